@@ -1,0 +1,1 @@
+#include "img/ImgFile.h"

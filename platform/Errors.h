@@ -1,0 +1,47 @@
+// The two kinds of failure that operations raise instead of returning a result code:
+// operating-system failures (EInOutError) and text that is not a whole number (EConvertError).
+// Both carry the exact text that the window's error display and the command line show.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// The user-facing text for an operating-system error number. `missing_folder` tells an ENOENT
+// whose folder does not exist ("Invalid filename") from one whose file does not ("File not found").
+std::string Io_Error_Text(int os_error, bool missing_folder = false);
+
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int os_error, bool missing_folder = false)
+        : std::runtime_error(Io_Error_Text(os_error, missing_folder)), error_code(os_error) {}
+    int Error_Code() const { return error_code; }
+
+private:
+    int error_code;
+};
+
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Throws EInOutError for `os_error`, deciding between "File not found" and "Invalid filename"
+// by whether the folder part of `path` exists.
+[[noreturn]] void Raise_Io_Error(int os_error, const std::string& path);
+
+// A whole number in decimal: optional leading blanks, an optional sign, digits, nothing after.
+// Throws EConvertError "'<text>' is not a valid integer value" otherwise, or when it does not
+// fit in 32 bits.
+int Str_To_Int(const std::string& text);
+
+// The error display's text: the message followed by "." unless it is empty or its last
+// character sorts at or below ".".
+std::string Error_Display_Text(const std::string& message);
+
+// The error display's caption: the executable's file name without its folder, cut at its first
+// ".", first character as stored and the rest in lower case ("Quarnel", "Quarnel-cli").
+std::string Application_Title(const std::string& executable_path);
+
+} // namespace platform

@@ -1,0 +1,90 @@
+// Shared helpers for the test suites: temporary folders, byte files, recorded message boxes,
+// byte comparison that names the first difference, and IMG fixtures built from the layout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Program.h"
+
+namespace test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class Temp_Folder {
+public:
+    Temp_Folder();
+    ~Temp_Folder();
+    Temp_Folder(const Temp_Folder&) = delete;
+    Temp_Folder& operator=(const Temp_Folder&) = delete;
+    const std::string& Path() const { return path; } // with a trailing "/"
+    std::string Path(const std::string& name) const { return path + name; }
+    // Names of the entries in the folder, sorted (to check that no temporary file was left).
+    std::vector<std::string> Entries() const;
+
+private:
+    std::string path;
+};
+
+// Points Program_Folder() at a temporary folder of the test's own while it lives.
+class Program_Folder_Scope {
+public:
+    Program_Folder_Scope();
+    ~Program_Folder_Scope();
+    const Temp_Folder& Folder() const { return folder; }
+    std::string Palette_Path() const { return folder.Path("Palette.555"); }
+
+private:
+    Temp_Folder folder;
+};
+
+struct Recorded_Message {
+    platform::Message_Kind Kind;
+    std::string Text;
+};
+
+// Records every message box the core shows while it lives.
+class Message_Recorder {
+public:
+    Message_Recorder();
+    ~Message_Recorder();
+    std::vector<Recorded_Message> Messages;
+
+private:
+    platform::Message_Sink previous;
+};
+
+void Write_Bytes(const std::string& path, const Bytes& bytes);
+Bytes Read_Bytes(const std::string& path);
+bool Exists(const std::string& path);
+void Make_Read_Only(const std::string& path);
+
+// Equal, or a failure that names the first differing offset and both sizes.
+::testing::AssertionResult Bytes_Equal(const Bytes& expected, const Bytes& actual);
+
+void Put_U16(Bytes& bytes, std::size_t offset, std::uint16_t value);
+std::uint16_t Get_U16(const Bytes& bytes, std::size_t offset);
+
+// The 30 header words of a valid IMG of `height` rows (offsets wrap at 16 bits).
+std::vector<std::uint16_t> Img_Header_Template(int height);
+
+// A complete, valid IMG file of `height` rows whose palette, pixels and name images are filled
+// with varied values derived from `seed` (palette words with bit 15 clear).
+Bytes Make_Img_Bytes(int height, std::uint32_t seed = 1);
+
+// 256 distinct RGB555 words, none zero and none with bit 15, as a 512-byte "Palette.555".
+Bytes Make_Distinct_Palette_555();
+
+// Runs `body` in a forked child and returns its exit status (or 128 + signal). Used for tests
+// that must change process-wide limits or drop root privileges.
+int Run_In_Child(const std::function<int()>& body);
+
+// True when the test runs as root (who ignores permission bits).
+bool Running_As_Root();
+
+} // namespace test

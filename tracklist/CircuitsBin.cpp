@@ -1,0 +1,1 @@
+#include "tracklist/CircuitsBin.h"

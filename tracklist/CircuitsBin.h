@@ -1,0 +1,60 @@
+// "Circuits.bin": the game's track list, written and read for exactly one track.
+//
+// 4,484 bytes. Bytes 0 to 3 hold the track count (1) plainly; every later byte is stored
+// XOR 0x50. Texts are stored one byte per character (8-bit character set) with no length byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+constexpr int Circuits_Bin_Size = 4484;
+
+struct TCircuit_Record {
+    std::string File_Name; // bytes, one per character
+    std::string Menu_Name;
+    std::string Tga_1;
+    std::string Tga_2;
+    std::string Tga_3;
+    std::uint8_t Id1 = 1;
+    std::uint8_t Id2 = 0;
+    std::uint16_t Length = 0;
+    std::uint8_t Laps = 1;
+    std::uint8_t Level = 2;
+};
+
+struct TTga_Names {
+    std::string Tga_1;
+    std::string Tga_2;
+    std::string Tga_3;
+};
+
+// First character upper case, characters 2 to 8 lower case (ASCII letters only); the result
+// is at most 8 characters.
+std::string Normalize_File_Name(const std::string& text);
+
+// "sm_" + p + ".tga", "sk_" + p + ".tga", "sk_" + p + "_2.tga" with p the first 6 characters.
+TTga_Names Derive_Tga_Names(const std::string& text);
+
+// The 4,484 bytes that Write_Circuits_Bin stores for `record`, XOR already applied.
+std::string Encode_Circuits_Bin(const TCircuit_Record& record);
+
+// Writes the record, replacing the file only once all of it is written. Checks no length or
+// range. Throws platform::EInOutError on failure (a read-only file: "File access denied").
+void Write_Circuits_Bin(const std::string& path, const TCircuit_Record& record);
+
+struct TCircuit_Read_Outcome {
+    std::string File_Name, Menu_Name, Tga_1, Tga_2, Tga_3;
+    // Present only when byte 128 is 3 and byte 129 is 1 to 3.
+    struct Numbers {
+        std::uint8_t Id1, Id2;
+        std::uint16_t Length;
+        std::uint8_t Laps, Level;
+    };
+    std::optional<Numbers> Number_Fields;
+};
+
+// Reads the first 4,484 bytes of a file. Empty when the file is shorter or does not start with
+// 01 00 00 00 (a silent rejection). Throws platform::EInOutError when it cannot be opened
+// (a missing file: "File not found").
+std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path);
