@@ -86,6 +86,10 @@ std::optional<std::string> Utf8_To_Cp1252(const std::string& utf8) {
                 return std::nullopt;
             cp = (cp << 6) | (next & 0x3F);
         }
+        // An overlong form is not valid UTF-8: "\xC1\x81" must not pass for 'A'.
+        constexpr char32_t Smallest[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < Smallest[extra])
+            return std::nullopt;
         i += static_cast<std::size_t>(extra) + 1;
         auto byte = Unicode_To_Cp1252(cp);
         if (!byte)

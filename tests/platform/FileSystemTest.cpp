@@ -1,0 +1,459 @@
+// The file layer against real failures of the operating system: no mocks.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using test::Bytes;
+using Names = std::vector<std::string>;
+
+template <typename Action> void Expect_Io_Error(Action&& action, const std::string& text) {
+    try {
+        action();
+        ADD_FAILURE() << "no error, expected \"" << text << "\"";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), text);
+    }
+}
+
+mode_t Mode_Of(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Sorted names in a folder, hidden temporary files included.
+Names Entries_Of(const std::string& folder) {
+    Names names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Is_Link(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+Bytes Pattern(std::size_t size, std::uint8_t seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 13);
+    return bytes;
+}
+
+class Umask_Scope {
+public:
+    explicit Umask_Scope(mode_t mask) : previous(::umask(mask)) {}
+    ~Umask_Scope() { ::umask(previous); }
+
+private:
+    mode_t previous;
+};
+
+class Read_Hook_Scope {
+public:
+    explicit Read_Hook_Scope(std::function<void(const std::string&)> hook) {
+        platform::Set_Read_Hook(std::move(hook));
+    }
+    ~Read_Hook_Scope() { platform::Set_Read_Hook({}); }
+};
+
+// A small tmpfs, unmounted when the scope ends whatever the test's assertions did.
+class Tmpfs_Mount {
+public:
+    Tmpfs_Mount(const std::string& where, const std::string& options) : where(where) {
+        mounted = ::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted)
+            error = errno;
+    }
+    ~Tmpfs_Mount() {
+        if (mounted && ::umount(where.c_str()) != 0)
+            ::umount2(where.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted; }
+    int Error() const { return error; }
+
+private:
+    std::string where;
+    bool mounted = false;
+    int error = 0;
+};
+
+// Exit codes of the child processes below.
+enum Child_Status { Child_Ok = 0, Child_No_Error = 1, Child_Wrong_Text = 2, Child_Setup = 3 };
+
+// Run in a child: the text of the EInOutError that `action` throws, judged as an exit code.
+template <typename Action> int Child_Expect_Io_Error(Action&& action, const std::string& text) {
+    try {
+        action();
+        return Child_No_Error;
+    } catch (const platform::EInOutError& e) {
+        return std::string(e.what()) == text ? Child_Ok : Child_Wrong_Text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Existence and reading
+
+TEST(FileExists, OnlyRegularFilesCount) {
+    test::Temp_Folder folder;
+    test::Write_Bytes(folder.Path("file.bin"), {1, 2, 3});
+    ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("file.bin", folder.Path("link").c_str()), 0);
+    ASSERT_EQ(::symlink("gone.bin", folder.Path("dangling").c_str()), 0);
+
+    const std::pair<std::string, bool> cases[] = {
+        {folder.Path("file.bin"), true},    {folder.Path("sub"), false},
+        {folder.Path("sub/"), false},       {folder.Path("missing.bin"), false},
+        {folder.Path("link"), true},        {folder.Path("dangling"), false},
+        {folder.Path("file.bin/x"), false}, {"", false},
+    };
+    for (const auto& [path, exists] : cases)
+        EXPECT_EQ(platform::File_Exists(path), exists) << path;
+}
+
+TEST(InputFile, ShortReadsAndEof) {
+    test::Temp_Folder folder;
+    Bytes content = Pattern(10, 1);
+    test::Write_Bytes(folder.Path("ten.bin"), content);
+
+    platform::Input_File file(folder.Path("ten.bin"));
+    EXPECT_EQ(file.Size(), 10);
+    EXPECT_FALSE(file.Eof());
+    std::uint8_t buffer[16] = {};
+    EXPECT_EQ(file.Read(buffer, 0), 0u);
+    EXPECT_EQ(file.Read(buffer, 4), 4u);
+    EXPECT_EQ(Bytes(buffer, buffer + 4), Bytes(content.begin(), content.begin() + 4));
+    EXPECT_FALSE(file.Eof());
+    EXPECT_EQ(file.Read(buffer, 16), 6u) << "short read at the end is not an error";
+    EXPECT_EQ(Bytes(buffer, buffer + 6), Bytes(content.begin() + 4, content.end()));
+    EXPECT_TRUE(file.Eof());
+    EXPECT_EQ(file.Read(buffer, 16), 0u);
+    EXPECT_TRUE(file.Eof());
+
+    test::Write_Bytes(folder.Path("empty.bin"), {});
+    platform::Input_File empty(folder.Path("empty.bin"));
+    EXPECT_EQ(empty.Size(), 0);
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_EQ(empty.Read(buffer, 16), 0u);
+}
+
+TEST(InputFile, OpenFailuresNameTheirCause) {
+    test::Temp_Folder folder;
+    test::Write_Bytes(folder.Path("file.bin"), {1});
+    ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.Path("missing.bin"), "File not found"},
+        {folder.Path("no folder/missing.bin"), "Invalid filename"},
+        {folder.Path("file.bin/missing.bin"), "Invalid filename"},
+        {folder.Path("sub"), "File access denied"},
+    };
+    for (const auto& [path, text] : cases) {
+        SCOPED_TRACE(path);
+        Expect_Io_Error([&] { platform::Input_File file(path); }, text);
+        Expect_Io_Error([&] { platform::Read_File(path); }, text);
+    }
+}
+
+TEST(InputFile, ReadHookRunsBeforeEveryReadAndSeesChanges) {
+    test::Temp_Folder folder;
+    std::string path = folder.Path("growing.bin");
+    test::Write_Bytes(path, {1, 2, 3, 4});
+
+    std::vector<std::string> calls;
+    {
+        Read_Hook_Scope hook([&](const std::string& read_path) {
+            calls.push_back(read_path);
+            if (calls.size() == 2) // between the two reads, the file grows
+                test::Write_Bytes(read_path, {1, 2, 3, 4, 5, 6});
+        });
+        platform::Input_File file(path);
+        EXPECT_TRUE(calls.empty()) << "opening is not reading";
+        std::uint8_t buffer[8] = {};
+        EXPECT_EQ(file.Read(buffer, 4), 4u);
+        EXPECT_EQ(file.Read(buffer, 8), 2u);
+        EXPECT_EQ(buffer[0], 5);
+        EXPECT_EQ(buffer[1], 6);
+        EXPECT_TRUE(file.Eof());
+        test::Write_Bytes(path, Bytes(9, 0));
+        EXPECT_FALSE(file.Eof()) << "the end follows the file's current size";
+    }
+    EXPECT_EQ(calls, (Names{path, path}));
+
+    platform::Input_File file(path);
+    std::uint8_t buffer[1];
+    file.Read(buffer, 1);
+    EXPECT_EQ(calls.size(), 2u) << "the hook was removed";
+}
+
+TEST(ReadFile, ReadsWholeFileOrUpToLimit) {
+    test::Temp_Folder folder;
+    Bytes content = Pattern(100, 7);
+    test::Write_Bytes(folder.Path("f.bin"), content);
+    EXPECT_TRUE(test::Bytes_Equal(content, platform::Read_File(folder.Path("f.bin"))));
+    EXPECT_TRUE(test::Bytes_Equal(Bytes(content.begin(), content.begin() + 10),
+                                  platform::Read_File(folder.Path("f.bin"), 10)));
+    EXPECT_TRUE(test::Bytes_Equal(content, platform::Read_File(folder.Path("f.bin"), 1000)));
+    test::Write_Bytes(folder.Path("empty.bin"), {});
+    EXPECT_TRUE(platform::Read_File(folder.Path("empty.bin")).empty());
+}
+
+TEST(ReadOnlyAttribute, IsOwnerWritePermission) {
+    test::Temp_Folder folder;
+    std::string path = folder.Path("f.bin");
+    test::Write_Bytes(path, {1});
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    EXPECT_FALSE(platform::Is_Read_Only(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_TRUE(platform::Is_Read_Only(path));
+    platform::Clear_Read_Only(path);
+    EXPECT_FALSE(platform::Is_Read_Only(path));
+    EXPECT_EQ(Mode_Of(path), 0644u) << "only the owner's write permission is added";
+
+    Expect_Io_Error([&] { platform::Is_Read_Only(folder.Path("missing")); }, "File not found");
+    Expect_Io_Error([&] { platform::Clear_Read_Only(folder.Path("missing")); }, "File not found");
+}
+
+TEST(FolderOf, KeepsTrailingSeparator) {
+    EXPECT_EQ(platform::Folder_Of("/a/b/c.bin"), "/a/b/");
+    EXPECT_EQ(platform::Folder_Of("/c.bin"), "/");
+    EXPECT_EQ(platform::Folder_Of("c.bin"), "");
+    EXPECT_EQ(platform::Folder_Of("a/"), "a/");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacing files
+
+TEST(ReplacingFile, NewFileGetsDefaultModeAfterUmask) {
+    for (mode_t mask : {mode_t(022), mode_t(027), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << mask);
+        test::Temp_Folder folder;
+        Bytes content = Pattern(5000, 3);
+        {
+            Umask_Scope scope(mask);
+            platform::Replace_File(folder.Path("new.bin"), content);
+        }
+        EXPECT_EQ(Mode_Of(folder.Path("new.bin")), 0666u & ~mask);
+        EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(folder.Path("new.bin"))));
+        EXPECT_EQ(folder.Entries(), (Names{"new.bin"}));
+    }
+}
+
+TEST(ReplacingFile, ExistingFileKeepsItsMode) {
+    for (mode_t mode : {mode_t(0600), mode_t(0604), mode_t(0755), mode_t(0620)}) {
+        SCOPED_TRACE(::testing::Message() << "mode 0" << std::oct << mode);
+        test::Temp_Folder folder;
+        std::string path = folder.Path("old.bin");
+        test::Write_Bytes(path, Pattern(300, 1));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        Bytes content = Pattern(20, 9);
+        platform::Replace_File(path, content);
+        EXPECT_EQ(Mode_Of(path), mode);
+        EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(path)));
+        EXPECT_EQ(folder.Entries(), (Names{"old.bin"}));
+    }
+}
+
+TEST(ReplacingFile, SymbolicLinkReplacesItsTargetAndStaysALink) {
+    test::Temp_Folder folder;
+    test::Temp_Folder other;
+    test::Write_Bytes(folder.Path("target.bin"), Pattern(50, 1));
+    test::Write_Bytes(other.Path("far.bin"), Pattern(50, 2));
+    ASSERT_EQ(::symlink("target.bin", folder.Path("near-link").c_str()), 0);
+    ASSERT_EQ(::symlink(other.Path("far.bin").c_str(), folder.Path("far-link").c_str()), 0);
+    ASSERT_EQ(::symlink("near-link", folder.Path("chain-link").c_str()), 0);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"near-link", folder.Path("target.bin")},
+        {"far-link", other.Path("far.bin")},
+        {"chain-link", folder.Path("target.bin")},
+    };
+    std::uint8_t seed = 10;
+    for (const auto& [link, target] : cases) {
+        SCOPED_TRACE(link);
+        Bytes content = Pattern(64, seed++);
+        platform::Replace_File(folder.Path(link), content);
+        EXPECT_TRUE(Is_Link(folder.Path(link)));
+        EXPECT_FALSE(Is_Link(target));
+        EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(target)));
+    }
+    EXPECT_TRUE(Is_Link(folder.Path("near-link")));
+    EXPECT_EQ(folder.Entries(), (Names{"chain-link", "far-link", "near-link", "target.bin"}));
+    EXPECT_EQ(other.Entries(), (Names{"far.bin"}));
+}
+
+TEST(ReplacingFile, RefusalsLeaveEverythingAsItWas) {
+    test::Temp_Folder folder;
+    Bytes old = Pattern(40, 5);
+    test::Write_Bytes(folder.Path("read-only.bin"), old);
+    ASSERT_EQ(::chmod(folder.Path("read-only.bin").c_str(), 0444), 0);
+    test::Write_Bytes(folder.Path("file.bin"), old);
+    ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
+    const Names before = folder.Entries();
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"read-only.bin", "File access denied"},
+        {"sub", "File access denied"},
+        {"no folder/new.bin", "Invalid filename"},
+        {"file.bin/new.bin", "Invalid filename"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        // Refused by the constructor, before a single byte is written.
+        Expect_Io_Error([&] { platform::Replacing_File file(folder.Path(name)); }, text);
+        Expect_Io_Error([&] { platform::Replace_File(folder.Path(name), Pattern(10, 1)); }, text);
+        EXPECT_EQ(folder.Entries(), before) << "a temporary file was left";
+    }
+    EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(folder.Path("read-only.bin"))));
+    EXPECT_EQ(Mode_Of(folder.Path("read-only.bin")), 0444u);
+    EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(folder.Path("file.bin"))));
+}
+
+TEST(ReplacingFile, DestinationChangesOnlyAtCommit) {
+    test::Temp_Folder folder;
+    std::string path = folder.Path("file.bin");
+    Bytes old = Pattern(100, 1);
+    test::Write_Bytes(path, old);
+    Bytes content = Pattern(3000, 2);
+    {
+        platform::Replacing_File file(path);
+        file.Write(content.data(), 1000);
+        file.Write(content.data() + 1000, 2000);
+        EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(path))) << "changed before Commit";
+        EXPECT_EQ(folder.Entries().size(), 2u) << "the new content goes to a temporary file";
+        file.Commit();
+    }
+    EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(path)));
+    EXPECT_EQ(folder.Entries(), (Names{"file.bin"}));
+
+    {
+        platform::Replacing_File file(path);
+        file.Write(Pattern(10, 3));
+        // Abandoned without Commit.
+    }
+    EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(path)));
+    EXPECT_EQ(folder.Entries(), (Names{"file.bin"}));
+
+    platform::Replace_File(path, {});
+    EXPECT_TRUE(test::Read_Bytes(path).empty());
+}
+
+TEST(ReplacingFile, FullDiskKeepsOldContent) {
+    if (!test::Running_As_Root())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    test::Temp_Folder folder;
+    std::string disk = folder.Path("disk");
+    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    Tmpfs_Mount mount(disk, "size=64k,mode=0755");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(mount.Error());
+
+    std::string path = disk + "/file.bin";
+    Bytes old = Pattern(1000, 4);
+    test::Write_Bytes(path, old);
+
+    Expect_Io_Error([&] { platform::Replace_File(path, Pattern(256 * 1024, 6)); }, "I/O error 28");
+    EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(path)));
+
+    // The same through the object, written in blocks, then abandoned by the exception.
+    try {
+        platform::Replacing_File file(path);
+        Bytes block = Pattern(16 * 1024, 8);
+        for (int i = 0; i < 16; ++i)
+            file.Write(block);
+        file.Commit();
+        ADD_FAILURE() << "256 KiB fitted on a 64 KiB disk";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_EQ(e.Error_Code(), ENOSPC);
+        EXPECT_EQ(std::string(e.what()), "I/O error 28");
+    }
+    EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(path)));
+
+    EXPECT_EQ(Entries_Of(disk), (Names{"file.bin"})) << "a temporary file was left";
+}
+
+TEST(ReplacingFile, FolderWithoutWritePermissionIsAccessDenied) {
+    test::Temp_Folder folder;
+    // Others may enter the test's folder but not write in "locked"; its owner may not either.
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    std::string locked = folder.Path("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    Bytes old = Pattern(30, 2);
+    test::Write_Bytes(locked + "/existing.bin", old);
+    ASSERT_EQ(::chmod((locked + "/existing.bin").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+
+    const std::string names[] = {"new.bin", "existing.bin"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        int status = test::Run_In_Child([&] {
+            if (test::Running_As_Root()) {
+                // Root ignores permissions: become nobody for the rest of this child.
+                const passwd* nobody = ::getpwnam("nobody");
+                if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
+                    ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                    return int(Child_Setup);
+            }
+            return Child_Expect_Io_Error(
+                [&] { platform::Replace_File(locked + "/" + name, Pattern(10, 1)); },
+                "File access denied");
+        });
+        EXPECT_EQ(status, Child_Ok);
+    }
+    EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(locked + "/existing.bin")));
+    EXPECT_EQ(Entries_Of(locked), (Names{"existing.bin"}));
+}
+
+TEST(FileLayer, TooManyOpenFiles) {
+    test::Temp_Folder folder;
+    test::Write_Bytes(folder.Path("file.bin"), Pattern(10, 1));
+    int status = test::Run_In_Child([&] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return int(Child_Setup);
+        limit.rlim_cur = 64;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return int(Child_Setup);
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+        }
+        if (errno != EMFILE)
+            return int(Child_Setup);
+        int input = Child_Expect_Io_Error(
+            [&] { platform::Input_File file(folder.Path("file.bin")); }, "Too many open files");
+        if (input != Child_Ok)
+            return 10 + input;
+        int output = Child_Expect_Io_Error(
+            [&] { platform::Replace_File(folder.Path("file.bin"), Pattern(5, 5)); },
+            "Too many open files");
+        if (output != Child_Ok)
+            return 20 + output;
+        return int(Child_Ok);
+    });
+    EXPECT_EQ(status, Child_Ok);
+    EXPECT_TRUE(test::Bytes_Equal(Pattern(10, 1), test::Read_Bytes(folder.Path("file.bin"))));
+    EXPECT_EQ(folder.Entries(), (Names{"file.bin"}));
+}
+
+} // namespace
