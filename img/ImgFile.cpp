@@ -1,1 +1,277 @@
 #include "img/ImgFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "img/ImgLayout.h"
+#include "img/PaletteMatch.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Program.h"
+
+using namespace img_layout;
+
+namespace {
+
+// Width x height as the header states it, but never more than Pixels holds: a header that was
+// read and rejected may describe a far larger image.
+std::size_t Pixel_Count(const TImg_File& document) {
+    const std::size_t stated =
+        static_cast<std::size_t>(document.Get_Width()) * document.Get_Height();
+    return std::min<std::size_t>(stated, Img_Pixel_Capacity);
+}
+
+void Append_Rgb(std::vector<std::uint8_t>& out, const TRgb_Triple& rgb) {
+    out.push_back(rgb.Red);
+    out.push_back(rgb.Green);
+    out.push_back(rgb.Blue);
+}
+
+template <std::size_t N>
+void Append_Words(std::vector<std::uint8_t>& out, const std::array<std::uint16_t, N>& words) {
+    for (std::uint16_t word : words)
+        Append_U16(out, word);
+}
+
+template <std::size_t N>
+void Export_Words_As_Rgb(const std::array<std::uint16_t, N>& words, const std::string& path) {
+    std::vector<std::uint8_t> out;
+    out.reserve(N * Raw_Triple_Bytes);
+    for (std::uint16_t word : words)
+        Append_Rgb(out, Color555_To_Rgb(word));
+    platform::Replace_File(path, out);
+}
+
+// A source that ends before the bytes its size promised has changed while it was read.
+[[noreturn]] void Raise_Short_Read() {
+    throw platform::EInOutError(EIO);
+}
+
+} // namespace
+
+TImg_File::TImg_File() = default;
+
+void TImg_File::Set_Size(std::uint16_t width, std::uint16_t height) {
+    Header[Word_Width] = width;
+    Header[Word_Height] = height;
+}
+
+void TImg_File::Palette_To_Rgb() {
+    for (std::size_t i = 0; i < Palette.size(); ++i)
+        Palette_Rgb[i] = Color555_To_Rgb(Palette[i]);
+}
+
+bool TImg_File::Check_Header(std::int32_t file_size) const {
+    if (file_size != File_Size_For(Get_Height()))
+        return false;
+    const auto expected = Header_Template(Get_Height());
+    return std::equal(Header.begin(), Header.end(), expected.begin());
+}
+
+int TImg_File::Load_IMG_File(const std::string& path) {
+    if (!platform::File_Exists(path))
+        return 1;
+    platform::Input_File file(path);
+    const std::int64_t size = file.Size();
+
+    std::uint8_t header[Header_Bytes];
+    std::size_t got = file.Read(header, sizeof header);
+    Store_Bytes_In_Words(Header.data(), header, got);
+    if (got < sizeof header || file.Eof())
+        return 2;
+    // A size beyond 32 bits can never be right; it must not wrap into a matching one.
+    if (size > std::numeric_limits<std::int32_t>::max() ||
+        !Check_Header(static_cast<std::int32_t>(size)))
+        return 2;
+    // A header can agree with its file size for any height, but Pixels holds only 170 rows.
+    if (Get_Height() > Img_Max_Height)
+        return 2;
+
+    std::uint8_t palette[Palette_Bytes];
+    got = file.Read(palette, sizeof palette);
+    Store_Bytes_In_Words(Palette.data(), palette, got);
+    if (got < sizeof palette || file.Eof())
+        return 3;
+    Palette_To_Rgb();
+
+    const std::size_t pixels = Pixel_Count(*this);
+    if (file.Read(Pixels.data(), pixels) < pixels || file.Eof())
+        return 4;
+
+    std::uint8_t name[Name_Image_Bytes];
+    got = file.Read(name, sizeof name);
+    Store_Bytes_In_Words(Name_Images[0].data(), name, got);
+    if (got < sizeof name || file.Eof())
+        return 5;
+
+    got = file.Read(name, sizeof name);
+    Store_Bytes_In_Words(Name_Images[1].data(), name, got);
+    if (got < sizeof name || !file.Eof())
+        return 6;
+    return 0;
+}
+
+void TImg_File::Save_IMG_File(const std::string& path) const {
+    const std::size_t pixels = Pixel_Count(*this);
+    std::vector<std::uint8_t> out;
+    out.reserve(Pixels_Offset + pixels + 2 * Name_Image_Bytes);
+    Append_Words(out, Header);
+    Append_Words(out, Palette);
+    out.insert(out.end(), Pixels.begin(), Pixels.begin() + static_cast<std::ptrdiff_t>(pixels));
+    Append_Words(out, Name_Images[0]);
+    Append_Words(out, Name_Images[1]);
+    platform::Replace_File(path, out);
+}
+
+std::uint16_t TImg_File::Rgb_To_555(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+}
+
+void TImg_File::Export_Circuit_Image(const std::string& path) const {
+    // Only this export overwrites a read-only destination: the attribute goes, the file stays.
+    if (platform::File_Exists(path) && platform::Is_Read_Only(path))
+        platform::Clear_Read_Only(path);
+    const std::size_t pixels = Pixel_Count(*this);
+    std::vector<std::uint8_t> out;
+    out.reserve(pixels * Raw_Triple_Bytes);
+    for (std::size_t i = 0; i < pixels; ++i)
+        Append_Rgb(out, Palette_Rgb[Pixels[i]]);
+    platform::Replace_File(path, out);
+}
+
+void TImg_File::Export_Circuit_Palette(const std::string& path) const {
+    Export_Words_As_Rgb(Palette, path);
+}
+
+void TImg_File::Export_Circuit_Name_1(const std::string& path) const {
+    Export_Words_As_Rgb(Name_Images[0], path);
+}
+
+void TImg_File::Export_Circuit_Name_2(const std::string& path) const {
+    Export_Words_As_Rgb(Name_Images[1], path);
+}
+
+int TImg_File::Import_Circuit_Image(const std::string& path) {
+    if (!platform::File_Exists(path))
+        return 4;
+    platform::Input_File image(path);
+    const std::int64_t size = image.Size();
+    const std::int64_t count = size / static_cast<std::int64_t>(Raw_Triple_Bytes);
+    const std::int64_t height = count / Img_Width;
+    if (height < 167 || height > Img_Max_Height) {
+        platform::Show_Message(platform::Message_Kind::Error,
+                               "Circuit Image must be between 167 and 170 High");
+        return 3;
+    }
+    Set_Size(Img_Width, static_cast<std::uint16_t>(height));
+    Header[Word_Name_1_Number] = 1;
+    Header[Word_Name_1_Offset] = static_cast<std::uint16_t>(Img_Width * height);
+
+    int result = 0;
+    {
+        platform::Input_File palette_file(Palette_555_Path());
+        std::uint8_t palette[Palette_Bytes];
+        const std::size_t got = palette_file.Read(palette, sizeof palette);
+        Store_Bytes_In_Words(Palette.data(), palette, got);
+        if (got == sizeof palette) {
+            // The palette runs up to and including the first zero entry after entry 0.
+            int i = 1;
+            while (i < 255 && Palette[static_cast<std::size_t>(i)] != 0)
+                ++i;
+            if (i < 255)
+                Palette_Count = i + 1;
+            else
+                Palette_Count = Palette[255] != 0 ? 256 : 255;
+        } else {
+            platform::Show_Message(platform::Message_Kind::Error, "Bad Palette.555 file");
+            result = 1;
+        }
+    }
+    if (result != 0)
+        return result;
+
+    const Palette_Match match(Palette, Palette_Count);
+    const auto pixels = static_cast<std::size_t>(count);
+    // Blocks of whole triples; the image is read in a few large reads.
+    constexpr std::size_t Block_Pixels = 16384;
+    std::vector<std::uint8_t> block(Block_Pixels * Raw_Triple_Bytes);
+    for (std::size_t first = 0; first < pixels; first += Block_Pixels) {
+        const std::size_t wanted = std::min(Block_Pixels, pixels - first);
+        const std::size_t got = image.Read(block.data(), wanted * Raw_Triple_Bytes);
+        const std::size_t complete = got / Raw_Triple_Bytes;
+        for (std::size_t k = 0; k < complete; ++k) {
+            const std::uint8_t red = block[3 * k];
+            const std::uint8_t green = block[3 * k + 1];
+            const std::uint8_t blue = block[3 * k + 2];
+            const int index = match.Index_Of(Rgb_To_555(red, green, blue));
+            if (index == Palette_Match::None) {
+                platform::Show_Message(platform::Message_Kind::Error,
+                                       "Color (R:" + std::to_string(red) +
+                                           " G:" + std::to_string(green) +
+                                           " B:" + std::to_string(blue) + ") not in Palette");
+                return 2;
+            }
+            // Pixels past 170 rows (a size that is not a whole number of rows) are matched but
+            // have no place in the document.
+            const std::size_t i = first + k;
+            if (i < Pixels.size())
+                Pixels[i] = static_cast<std::uint8_t>(index);
+        }
+        if (complete < wanted)
+            Raise_Short_Read();
+    }
+    platform::Show_Message(platform::Message_Kind::Information, "Circuit Image succesfully loaded");
+    return 0;
+}
+
+int TImg_File::Import_Circuit_Name_1(const std::string& path) {
+    return Import_Circuit_Name(path, 0);
+}
+
+int TImg_File::Import_Circuit_Name_2(const std::string& path) {
+    return Import_Circuit_Name(path, 1);
+}
+
+int TImg_File::Import_Circuit_Name(const std::string& path, int image) {
+    if (!platform::File_Exists(path))
+        return 2;
+    platform::Input_File file(path);
+    const std::int64_t size = file.Size();
+    // Each name import completes its part of the header from what earlier imports left there,
+    // before the file is judged.
+    if (image == 0) {
+        Header[Word_Name_2_Number] = 2;
+        Header[Word_Name_2_Offset] =
+            static_cast<std::uint16_t>(Header[Word_Name_1_Offset] + Name_Image_Bytes);
+    } else {
+        Header[Word_Picture_Count] = Picture_Count;
+        Header[Word_Data_Bytes] =
+            static_cast<std::uint16_t>(Header[Word_Name_2_Offset] + Name_Image_Bytes);
+    }
+    if (size / static_cast<std::int64_t>(Raw_Triple_Bytes) != Img_Name_Words)
+        return 1;
+
+    std::uint8_t raw[Raw_Name_Bytes];
+    if (file.Read(raw, sizeof raw) < sizeof raw)
+        Raise_Short_Read();
+    auto& words = Name_Images[static_cast<std::size_t>(image)];
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = Rgb_To_555(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]);
+    return 0;
+}
+
+void Init_Composer_Header(TImg_File& document) {
+    auto& header = document.Header;
+    header.fill(0);
+    header[Word_Prologue_Flag] = 1;
+    header[Word_Name_1_Width] = Img_Name_Width;
+    header[Word_Name_1_Height] = Img_Name_Height;
+    header[Word_Name_1_Flag] = Name_Flag;
+    header[Word_Name_2_Width] = Img_Name_Width;
+    header[Word_Name_2_Height] = Img_Name_Height;
+    header[Word_Name_2_Flag] = Name_Flag;
+}

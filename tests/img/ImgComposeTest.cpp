@@ -1,0 +1,236 @@
+// Composing a whole IMG file, round trips through the raw files, and the colour matching.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ImgTestSupport.h"
+#include "img/ImgFile.h"
+#include "img/PaletteMatch.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace img_test;
+using test::Bytes;
+
+struct Random {
+    std::uint32_t State;
+    std::uint32_t Next() {
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return State;
+    }
+};
+
+// The lowest index j below count (clamped to 0..256) with palette[j] == colour, or -1.
+int Plain_Search(const Palette_Words& palette, int count, std::uint16_t colour) {
+    const int limit = std::clamp(count, 0, 256);
+    for (int j = 0; j < limit; ++j)
+        if (palette[static_cast<std::size_t>(j)] == colour)
+            return j;
+    return -1;
+}
+
+// Few distinct colours (so many repeats), zeros, and entries with bit 15 set.
+Palette_Words Awkward_Palette(std::uint32_t seed) {
+    Random random{seed};
+    const std::uint16_t colours[] = {0x0000, 0x7FFF, 0x0001, 0x1234, 0x7C00, 0x03E0,
+                                     0x001F, 0x4210, 0x2108, 0x5AD6, 0x0C63, 0x6318};
+    Palette_Words palette{};
+    for (auto& entry : palette) {
+        std::uint32_t r = random.Next();
+        entry = colours[r % std::size(colours)];
+        if ((r >> 8) % 5 == 0)
+            entry |= 0x8000;
+    }
+    return palette;
+}
+
+Bytes Words_Raw(const std::vector<std::uint16_t>& words) {
+    Bytes out;
+    for (std::uint16_t word : words)
+        Append_Triple(out, Triple_Of(word));
+    return out;
+}
+
+TEST(ImgCompose, InitComposerHeaderSetsOnlyTheFixedWords) {
+    auto document = Patterned_Document();
+    auto before = Copy_Of(*document);
+    Init_Composer_Header(*document);
+    std::array<std::uint16_t, 30> expected_header{};
+    expected_header[4] = 1;
+    expected_header[14] = 68;
+    expected_header[15] = 17;
+    expected_header[20] = 65535;
+    expected_header[22] = 68;
+    expected_header[23] = 17;
+    expected_header[28] = 65535;
+    EXPECT_EQ(document->Header, expected_header);
+    auto expected = Copy_Of(*before);
+    expected->Header = expected_header;
+    EXPECT_TRUE(Same_Document(*expected, *document));
+}
+
+TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
+    test::Program_Folder_Scope scope;
+    test::Message_Recorder recorder;
+    const auto& folder = scope.Folder();
+    const Palette_Words palette = Distinct_Palette_Words();
+    test::Write_Bytes(scope.Palette_Path(), Palette_File(palette));
+
+    const int height = 168;
+    Random random{99};
+    std::vector<std::uint8_t> indices(288 * height);
+    for (auto& index : indices)
+        index = static_cast<std::uint8_t>(random.Next());
+    std::vector<std::uint16_t> names[2] = {std::vector<std::uint16_t>(1156),
+                                           std::vector<std::uint16_t>(1156)};
+    for (auto& name : names)
+        for (auto& word : name)
+            word = static_cast<std::uint16_t>(random.Next() & 0x7FFF);
+    test::Write_Bytes(
+        folder.Path("circuit.raw"),
+        Raw_Image(indices.size(), palette, [&](std::size_t i) { return indices[i]; }));
+    test::Write_Bytes(folder.Path("name1.raw"), Words_Raw(names[0]));
+    test::Write_Bytes(folder.Path("name2.raw"), Words_Raw(names[1]));
+
+    auto document = New_Document();
+    Init_Composer_Header(*document);
+    ASSERT_EQ(document->Import_Circuit_Image(folder.Path("circuit.raw")), 0);
+    ASSERT_EQ(document->Import_Circuit_Name_1(folder.Path("name1.raw")), 0);
+    ASSERT_EQ(document->Import_Circuit_Name_2(folder.Path("name2.raw")), 0);
+    document->Save_IMG_File(folder.Path("composed.img"));
+
+    Bytes expected = Words_To_Bytes(test::Img_Header_Template(height));
+    const Bytes palette_bytes = Palette_File(palette);
+    expected.insert(expected.end(), palette_bytes.begin(), palette_bytes.end());
+    expected.insert(expected.end(), indices.begin(), indices.end());
+    for (const auto& name : names) {
+        const Bytes name_bytes = Words_To_Bytes(name);
+        expected.insert(expected.end(), name_bytes.begin(), name_bytes.end());
+    }
+    EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("composed.img"))));
+
+    auto loaded = New_Document();
+    EXPECT_EQ(loaded->Load_IMG_File(folder.Path("composed.img")), 0);
+    EXPECT_EQ(loaded->Header, document->Header);
+}
+
+TEST(ImgCompose, NameImagesSurviveExportAndImport) {
+    test::Temp_Folder folder;
+    Bytes file = test::Make_Img_Bytes(167, 55);
+    // Bit 15 does not survive the raw form.
+    test::Put_U16(file, Name_1_At(167) + 10, 0x8000 | 0x1357);
+    test::Put_U16(file, Name_2_At(167), 0xFFFF);
+    test::Write_Bytes(folder.Path("source.img"), file);
+    auto source = New_Document();
+    ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), 0);
+    source->Export_Circuit_Name_1(folder.Path("name1.raw"));
+    source->Export_Circuit_Name_2(folder.Path("name2.raw"));
+
+    auto target = New_Document();
+    ASSERT_EQ(target->Import_Circuit_Name_1(folder.Path("name1.raw")), 0);
+    ASSERT_EQ(target->Import_Circuit_Name_2(folder.Path("name2.raw")), 0);
+    for (std::size_t k = 0; k < 2; ++k)
+        for (std::size_t i = 0; i < 1156; ++i)
+            ASSERT_EQ(target->Name_Images[k][i], source->Name_Images[k][i] & 0x7FFF)
+                << "image " << k << " word " << i;
+    EXPECT_EQ(target->Name_Images[0][5], 0x1357);
+    EXPECT_EQ(target->Name_Images[1][0], 0x7FFF);
+}
+
+TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
+    const struct {
+        const char* Name;
+        bool Duplicate;
+    } cases[] = {{"distinct palette", false}, {"entry 20 repeats entry 10", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::Program_Folder_Scope scope;
+        test::Message_Recorder recorder;
+        const auto& folder = scope.Folder();
+        Palette_Words palette = Distinct_Palette_Words();
+        if (c.Duplicate)
+            palette[20] = palette[10];
+        Bytes file = test::Make_Img_Bytes(170, 77);
+        const Bytes palette_bytes = Palette_File(palette);
+        std::copy(palette_bytes.begin(), palette_bytes.end(), file.begin() + 60);
+        test::Write_Bytes(folder.Path("source.img"), file);
+        test::Write_Bytes(scope.Palette_Path(), palette_bytes);
+
+        auto source = New_Document();
+        ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), 0);
+        source->Export_Circuit_Image(folder.Path("circuit.raw"));
+        auto target = New_Document();
+        ASSERT_EQ(target->Import_Circuit_Image(folder.Path("circuit.raw")), 0);
+        EXPECT_EQ(target->Get_Width(), 288);
+        EXPECT_EQ(target->Get_Height(), 170);
+        EXPECT_EQ(target->Header[18], 48960);
+        for (std::size_t i = 0; i < 48960; ++i) {
+            const std::uint8_t index = source->Pixels[i];
+            ASSERT_EQ(target->Pixels[i], c.Duplicate && index == 20 ? 10 : index) << i;
+        }
+    }
+}
+
+TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
+    std::vector<std::pair<const char*, Palette_Words>> palettes = {
+        {"awkward 1", Awkward_Palette(1)},
+        {"awkward 2", Awkward_Palette(2)},
+        {"distinct", Distinct_Palette_Words()},
+        {"all zero", Palette_Words{}},
+    };
+    Palette_Words all_bit_15{};
+    all_bit_15.fill(0xFFFF);
+    palettes.emplace_back("all 0xFFFF", all_bit_15);
+    for (const auto& [name, palette] : palettes) {
+        for (int count : {-3, 0, 1, 2, 101, 255, 256, 1000}) {
+            SCOPED_TRACE(std::string(name) + ", count " + std::to_string(count));
+            const Palette_Match match(palette, count);
+            for (std::uint32_t colour = 0; colour < 0x8000; ++colour)
+                ASSERT_EQ(match.Index_Of(static_cast<std::uint16_t>(colour)),
+                          Plain_Search(palette, count, static_cast<std::uint16_t>(colour)))
+                    << "colour " << colour;
+            // A packed colour never has bit 15, so such a word never matches.
+            for (std::uint16_t entry : palette)
+                ASSERT_EQ(match.Index_Of(static_cast<std::uint16_t>(entry | 0x8000)),
+                          Palette_Match::None);
+        }
+    }
+}
+
+TEST(ImgCompose, ImportMatchesLikePlainSearch) {
+    test::Program_Folder_Scope scope;
+    test::Message_Recorder recorder;
+    Palette_Words palette = Awkward_Palette(7);
+    palette[0] = 0x2108;
+    for (std::size_t j = 1; j < 180; ++j)
+        if (palette[j] == 0)
+            palette[j] = 0x5AD6;
+    palette[180] = 0; // Palette_Count 181
+    test::Write_Bytes(scope.Palette_Path(), Palette_File(palette));
+
+    std::vector<std::uint16_t> matchable;
+    for (std::size_t j = 0; j < 181; ++j)
+        if (palette[j] < 0x8000 &&
+            std::find(matchable.begin(), matchable.end(), palette[j]) == matchable.end())
+            matchable.push_back(palette[j]);
+    Bytes raw;
+    for (std::size_t i = 0; i < 288 * 167; ++i)
+        Append_Triple(raw, Triple_Of(matchable[(i * 7) % matchable.size()]));
+    test::Write_Bytes(scope.Folder().Path("circuit.raw"), raw);
+
+    auto document = New_Document();
+    ASSERT_EQ(document->Import_Circuit_Image(scope.Folder().Path("circuit.raw")), 0);
+    EXPECT_EQ(document->Palette_Count, 181);
+    for (std::size_t i = 0; i < 288 * 167; ++i)
+        ASSERT_EQ(document->Pixels[i],
+                  Plain_Search(palette, 181, matchable[(i * 7) % matchable.size()]))
+            << i;
+}
+
+} // namespace

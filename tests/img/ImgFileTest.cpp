@@ -1,0 +1,437 @@
+// The IMG document itself: colours, the header check, load and save.
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ImgTestSupport.h"
+#include "img/ImgFile.h"
+#include "platform/Errors.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace img_test;
+using test::Bytes;
+
+Bytes With_Header(const std::vector<std::uint16_t>& words, std::size_t size) {
+    Bytes bytes(size, 0);
+    for (std::size_t i = 0; i < words.size() && 2 * i + 1 < size; ++i)
+        test::Put_U16(bytes, 2 * i, words[i]);
+    return bytes;
+}
+
+// Checks every field of a document loaded with result 0 against the file's bytes.
+void Expect_Loaded_From(const TImg_File& document, const Bytes& file, int height) {
+    for (std::size_t i = 0; i < 30; ++i)
+        EXPECT_EQ(document.Header[i], test::Get_U16(file, 2 * i)) << "header word " << i;
+    for (std::size_t i = 0; i < 256; ++i) {
+        EXPECT_EQ(document.Palette[i], test::Get_U16(file, 60 + 2 * i)) << "palette " << i;
+        EXPECT_EQ(document.Palette_Rgb[i], Triple_Of(document.Palette[i])) << "rgb " << i;
+    }
+    std::size_t pixels = 288 * static_cast<std::size_t>(height);
+    EXPECT_TRUE(
+        test::Bytes_Equal(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
+                          Bytes(document.Pixels.begin(), document.Pixels.begin() + pixels)));
+    for (std::size_t i = 0; i < 1156; ++i) {
+        ASSERT_EQ(document.Name_Images[0][i], test::Get_U16(file, Name_1_At(height) + 2 * i));
+        ASSERT_EQ(document.Name_Images[1][i], test::Get_U16(file, Name_2_At(height) + 2 * i));
+    }
+}
+
+TEST(ImgFile, NewDocumentIsZeroFilled) {
+    auto document = New_Document();
+    auto zero = New_Document();
+    for (std::uint16_t word : document->Header)
+        EXPECT_EQ(word, 0);
+    EXPECT_EQ(document->Palette_Count, 0);
+    for (std::uint8_t pixel : document->Pixels)
+        ASSERT_EQ(pixel, 0);
+    for (const auto& rgb : document->Palette_Rgb)
+        ASSERT_EQ(rgb, TRgb_Triple{});
+    for (const auto& image : document->Name_Images)
+        for (std::uint16_t word : image)
+            ASSERT_EQ(word, 0);
+    EXPECT_EQ(document->Get_Width(), 0);
+    EXPECT_EQ(document->Get_Height(), 0);
+}
+
+TEST(ImgFile, SizeLivesInHeaderWordsSixAndSeven) {
+    auto document = New_Document();
+    document->Set_Size(288, 65535);
+    EXPECT_EQ(document->Header[6], 288);
+    EXPECT_EQ(document->Header[7], 65535);
+    EXPECT_EQ(document->Get_Width(), 288);
+    EXPECT_EQ(document->Get_Height(), 65535);
+    document->Header[7] = 167;
+    EXPECT_EQ(document->Get_Height(), 167);
+}
+
+TEST(ImgFile, PackingAndUnpackingColours) {
+    auto document = New_Document();
+    EXPECT_EQ(document->Rgb_To_555(255, 255, 255), 0x7FFF);
+    EXPECT_EQ(document->Rgb_To_555(7, 7, 7), 0);
+    EXPECT_EQ(document->Rgb_To_555(8, 16, 24), 0x0443);
+    EXPECT_EQ(document->Rgb_To_555(255, 0, 0), 0x7C00);
+    // The method and the colour unit agree on every channel value.
+    for (int value = 0; value < 256; ++value) {
+        auto v = static_cast<std::uint8_t>(value);
+        const std::uint8_t rgb[3] = {v, static_cast<std::uint8_t>(255 - value), v};
+        ASSERT_EQ(document->Rgb_To_555(rgb[0], rgb[1], rgb[2]), Rgb_To_Color555(rgb)) << value;
+    }
+
+    const std::uint16_t words[] = {0x7FFF, 0x8000, 0x0443, 0xFFFF, 0x0000, 0x7C00};
+    const TRgb_Triple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
+                                   {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        document->Palette[i] = words[i];
+    document->Palette[255] = 0x001F;
+    document->Palette_To_Rgb();
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        EXPECT_EQ(document->Palette_Rgb[i], triples[i]) << "entry " << i;
+    EXPECT_EQ(document->Palette_Rgb[255], (TRgb_Triple{0, 0, 248}));
+}
+
+struct Header_Case {
+    const char* Name;
+    int Height;
+    std::int32_t Size;
+    int Changed_Word; // -1: none
+    std::uint16_t Changed_Value;
+    bool Expected;
+};
+
+TEST(ImgFile, CheckHeaderDemandsSizeAndTemplate) {
+    const Header_Case cases[] = {
+        {"167 rows", 167, 53292, -1, 0, true},
+        {"170 rows", 170, 54156, -1, 0, true},
+        {"no rows", 0, 5196, -1, 0, true},
+        {"one byte more", 167, 53293, -1, 0, false},
+        {"one byte less", 167, 53291, -1, 0, false},
+        {"negative size", 167, -53292, -1, 0, false},
+        {"word 20 zero", 167, 53292, 20, 0, false},
+        {"word 28 zero", 167, 53292, 28, 0, false},
+        {"width 289", 167, 53292, 6, 289, false},
+        // Taller than Pixels, still a matching header: refusing it is the load's business.
+        {"171 rows", 171, 54444, -1, 0, true},
+        // 288 x 228 = 65,664 wraps to 128 in the stored offsets.
+        {"offsets wrap", 228, 288 * 228 + 5196, -1, 0, true},
+        {"offset word wrong", 228, 288 * 228 + 5196, 18, 0, false},
+        {"tallest", 65535, 288 * 65535 + 5196, -1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto document = New_Document();
+        auto words = test::Img_Header_Template(c.Height);
+        if (c.Changed_Word >= 0)
+            words[static_cast<std::size_t>(c.Changed_Word)] = c.Changed_Value;
+        std::copy(words.begin(), words.end(), document->Header.begin());
+        EXPECT_EQ(document->Check_Header(c.Size), c.Expected);
+    }
+    // Every single word of the template matters.
+    for (std::size_t word = 0; word < 30; ++word) {
+        auto document = New_Document();
+        auto words = test::Img_Header_Template(170);
+        words[word] ^= 0x0100;
+        std::copy(words.begin(), words.end(), document->Header.begin());
+        EXPECT_FALSE(document->Check_Header(54156)) << "word " << word;
+    }
+}
+
+struct Load_Case {
+    const char* Name;
+    std::function<Bytes()> Make;
+    int Expected;
+};
+
+TEST(ImgFile, LoadJudgesHeaderAndSize) {
+    const Load_Case cases[] = {
+        {"167 rows", [] { return test::Make_Img_Bytes(167, 3); }, 0},
+        {"170 rows", [] { return test::Make_Img_Bytes(170, 4); }, 0},
+        {"no rows: 5,196 bytes", [] { return test::Make_Img_Bytes(0, 5); }, 0},
+        {"extra byte",
+         [] {
+             auto bytes = test::Make_Img_Bytes(167, 3);
+             bytes.push_back(0);
+             return bytes;
+         },
+         2},
+        {"one byte short",
+         [] {
+             auto bytes = test::Make_Img_Bytes(167, 3);
+             bytes.pop_back();
+             return bytes;
+         },
+         2},
+        {"word 20 zero",
+         [] {
+             auto bytes = test::Make_Img_Bytes(167, 3);
+             test::Put_U16(bytes, 40, 0);
+             return bytes;
+         },
+         2},
+        {"59 bytes",
+         [] {
+             auto bytes = test::Make_Img_Bytes(167, 3);
+             bytes.resize(59);
+             return bytes;
+         },
+         2},
+        {"header only",
+         [] {
+             auto bytes = test::Make_Img_Bytes(167, 3);
+             bytes.resize(60);
+             return bytes;
+         },
+         2},
+        {"header and 300 palette bytes",
+         [] {
+             auto bytes = test::Make_Img_Bytes(167, 3);
+             bytes.resize(360);
+             return bytes;
+         },
+         2},
+        {"empty file", [] { return Bytes(); }, 2},
+        {"171 rows with a matching header", [] { return test::Make_Img_Bytes(171, 6); }, 2},
+        {"height 65,535 header in a short file",
+         [] { return With_Header(test::Img_Header_Template(65535), 60000); }, 2},
+    };
+    test::Temp_Folder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes bytes = c.Make();
+        std::string path = folder.Path("case.img");
+        test::Write_Bytes(path, bytes);
+        auto document = New_Document();
+        EXPECT_EQ(document->Load_IMG_File(path), c.Expected);
+        if (c.Expected == 0)
+            Expect_Loaded_From(*document, bytes, document->Get_Height());
+    }
+}
+
+TEST(ImgFile, RejectedLoadKeepsWhatWasReadAndNothingMore) {
+    test::Temp_Folder folder;
+    const Bytes first = test::Make_Img_Bytes(168, 11);
+    test::Write_Bytes(folder.Path("first.img"), first);
+    auto document = New_Document();
+    ASSERT_EQ(document->Load_IMG_File(folder.Path("first.img")), 0);
+    auto before = Copy_Of(*document);
+
+    // A wrong size: the header is stored before it is judged; the rest stays.
+    Bytes wrong = test::Make_Img_Bytes(167, 12);
+    wrong.push_back(0);
+    test::Write_Bytes(folder.Path("wrong.img"), wrong);
+    EXPECT_EQ(document->Load_IMG_File(folder.Path("wrong.img")), 2);
+    for (std::size_t i = 0; i < 30; ++i)
+        EXPECT_EQ(document->Header[i], test::Get_U16(wrong, 2 * i)) << "word " << i;
+    auto expected = Copy_Of(*before);
+    expected->Header = document->Header;
+    EXPECT_TRUE(Same_Document(*expected, *document));
+
+    // 59 bytes: 29 whole words and the low byte of word 29.
+    auto fresh = New_Document();
+    fresh->Header[29] = 0xABCD;
+    Bytes short_header = test::Make_Img_Bytes(167, 13);
+    short_header.resize(59);
+    short_header[58] = 0x12;
+    test::Write_Bytes(folder.Path("short.img"), short_header);
+    EXPECT_EQ(fresh->Load_IMG_File(folder.Path("short.img")), 2);
+    EXPECT_EQ(fresh->Header[7], 167);
+    EXPECT_EQ(fresh->Header[29], 0xAB12);
+    for (const auto& rgb : fresh->Palette_Rgb)
+        ASSERT_EQ(rgb, TRgb_Triple{});
+}
+
+TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
+    test::Temp_Folder folder;
+    const Bytes tall = test::Make_Img_Bytes(171, 21);
+    ASSERT_EQ(tall.size(), 288u * 171 + 5196);
+    test::Write_Bytes(folder.Path("tall.img"), tall);
+    auto document = Patterned_Document();
+    auto before = Copy_Of(*document);
+    EXPECT_EQ(document->Load_IMG_File(folder.Path("tall.img")), 2);
+    EXPECT_EQ(document->Get_Height(), 171);
+    auto expected = Copy_Of(*before);
+    expected->Header = document->Header;
+    EXPECT_TRUE(Same_Document(*expected, *document));
+}
+
+TEST(ImgFile, MissingPathGivesOneAndLeavesDocumentUntouched) {
+    test::Temp_Folder folder;
+    std::filesystem::create_directory(folder.Path("folder.img"));
+    for (const std::string& path : {folder.Path("missing.img"), folder.Path("folder.img"),
+                                    folder.Path("no-folder/missing.img")}) {
+        SCOPED_TRACE(path);
+        auto document = Patterned_Document();
+        auto before = Copy_Of(*document);
+        EXPECT_EQ(document->Load_IMG_File(path), 1);
+        EXPECT_TRUE(Same_Document(*before, *document));
+    }
+}
+
+struct Changing_Case {
+    const char* Name;
+    int Before_Read;       // the file changes just before this read (1: header ... 5: second name)
+    std::int64_t New_Size; // relative to the file's end when not positive
+    int Expected;
+};
+
+// The size is checked up front, so later blocks can only come up short when the file changes
+// while it is being read.
+TEST(ImgFile, FileChangingWhileLoadedGivesCodesThreeToSix) {
+    const int height = 167;
+    const auto b = static_cast<std::int64_t>(288 * height);
+    const Changing_Case cases[] = {
+        {"palette cut short", 2, 360, 3},
+        {"file ends with the palette", 2, 572, 3},
+        {"pixels cut short", 3, 572 + 100, 4},
+        {"file ends with the pixels", 3, 572 + b, 4},
+        {"first name cut short", 4, 572 + b + 1000, 5},
+        {"file ends with the first name", 4, 572 + b + 2312, 5},
+        {"second name cut short", 5, -1, 6},
+        {"a byte appended", 5, +1, 6},
+    };
+    test::Temp_Folder folder;
+    const Bytes file = test::Make_Img_Bytes(height, 31);
+    const std::string path = folder.Path("changing.img");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::Write_Bytes(path, file);
+        auto document = New_Document();
+        int reads = 0;
+        std::int64_t new_size = c.New_Size;
+        if (c.Before_Read == 5)
+            new_size = static_cast<std::int64_t>(file.size()) + c.New_Size;
+        {
+            Read_Hook_Scope hook([&](const std::string& read_path) {
+                if (read_path == path && ++reads == c.Before_Read) {
+                    ASSERT_EQ(::truncate(path.c_str(), new_size), 0);
+                }
+            });
+            EXPECT_EQ(document->Load_IMG_File(path), c.Expected);
+        }
+        // Every block read before the failure is in the document.
+        for (std::size_t i = 0; i < 30; ++i)
+            ASSERT_EQ(document->Header[i], test::Get_U16(file, 2 * i));
+        std::size_t palette_words =
+            c.Expected == 3 ? (static_cast<std::size_t>(new_size) - 60) / 2 : 256;
+        palette_words = std::min<std::size_t>(palette_words, 256);
+        for (std::size_t i = 0; i < palette_words; ++i)
+            ASSERT_EQ(document->Palette[i], test::Get_U16(file, 60 + 2 * i)) << i;
+        for (std::size_t i = palette_words; i < 256; ++i)
+            ASSERT_EQ(document->Palette[i], 0) << i;
+        bool rgb_filled = c.Expected > 3;
+        EXPECT_EQ(document->Palette_Rgb[1],
+                  rgb_filled ? Triple_Of(document->Palette[1]) : TRgb_Triple{});
+        if (c.Expected >= 5) {
+            EXPECT_EQ(document->Pixels[static_cast<std::size_t>(b - 1)],
+                      file[static_cast<std::size_t>(572 + b - 1)]);
+        }
+        if (c.Expected == 6) {
+            EXPECT_EQ(document->Name_Images[0][1155],
+                      test::Get_U16(file, static_cast<std::size_t>(572 + b + 2310)));
+        }
+    }
+}
+
+TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
+    test::Temp_Folder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const std::string path = folder.Path("secret.img");
+    test::Write_Bytes(path, test::Make_Img_Bytes(167));
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    // Root reads anything: the check runs as nobody in a child process.
+    const int status = test::Run_In_Child([&] {
+        if (test::Running_As_Root()) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
+                ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                return 2;
+        }
+        auto document = New_Document();
+        try {
+            document->Load_IMG_File(path);
+        } catch (const platform::EInOutError& error) {
+            return std::string(error.what()) == "File access denied" ? 0 : 3;
+        }
+        return 4;
+    });
+    EXPECT_EQ(status, 0) << "2: could not become nobody, 3: other text, 4: no error";
+}
+
+TEST(ImgFile, SaveReproducesLoadedFileByteForByte) {
+    test::Temp_Folder folder;
+    for (int height : {167, 170, 0}) {
+        SCOPED_TRACE(height);
+        const Bytes file = test::Make_Img_Bytes(height, 40 + static_cast<std::uint32_t>(height));
+        test::Write_Bytes(folder.Path("in.img"), file);
+        auto document = New_Document();
+        ASSERT_EQ(document->Load_IMG_File(folder.Path("in.img")), 0);
+        document->Save_IMG_File(folder.Path("out.img"));
+        EXPECT_TRUE(test::Bytes_Equal(file, test::Read_Bytes(folder.Path("out.img"))));
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.img", "out.img"}));
+}
+
+TEST(ImgFile, SaveWritesTheDocumentAsHeld) {
+    test::Temp_Folder folder;
+    auto document = Patterned_Document();
+    document->Set_Size(3, 5); // not a valid header: saved all the same
+    document->Save_IMG_File(folder.Path("odd.img"));
+    Bytes expected;
+    for (std::uint16_t word : document->Header)
+        expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
+    for (std::uint16_t word : document->Palette)
+        expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
+    expected.insert(expected.end(), document->Pixels.begin(), document->Pixels.begin() + 15);
+    for (const auto& image : document->Name_Images)
+        for (std::uint16_t word : image)
+            expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
+    EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("odd.img"))));
+
+    // A header describing more pixels than the document holds writes only what it holds.
+    document->Set_Size(65535, 65535);
+    document->Save_IMG_File(folder.Path("huge.img"));
+    Bytes huge = test::Read_Bytes(folder.Path("huge.img"));
+    ASSERT_EQ(huge.size(), 60u + 512 + 48960 + 4624);
+    EXPECT_TRUE(test::Bytes_Equal(Bytes(document->Pixels.begin(), document->Pixels.end()),
+                                  Bytes(huge.begin() + 572, huge.begin() + 572 + 48960)));
+    EXPECT_EQ(test::Get_U16(huge, 572 + 48960), document->Name_Images[0][0]);
+}
+
+TEST(ImgFile, SaveRefusesReadOnlyDestinationAndKeepsIt) {
+    test::Temp_Folder folder;
+    const std::string path = folder.Path("locked.img");
+    const Bytes old_content = {1, 2, 3};
+    test::Write_Bytes(path, old_content);
+    test::Make_Read_Only(path);
+    auto document = Patterned_Document();
+    try {
+        document->Save_IMG_File(path);
+        ADD_FAILURE() << "a read-only destination was written";
+    } catch (const platform::EInOutError& error) {
+        EXPECT_STREQ(error.what(), "File access denied");
+    }
+    EXPECT_TRUE(test::Bytes_Equal(old_content, test::Read_Bytes(path)));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"locked.img"});
+}
+
+TEST(ImgFile, SaveIntoMissingFolderFails) {
+    test::Temp_Folder folder;
+    auto document = New_Document();
+    try {
+        document->Save_IMG_File(folder.Path("missing/out.img"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::EInOutError& error) {
+        EXPECT_STREQ(error.what(), "Invalid filename");
+    }
+}
+
+} // namespace
