@@ -1,0 +1,15 @@
+// Printing for quarnel-cli: whole lines, flushed at once, so that the order of standard output
+// and standard error stays readable when both go to one terminal.
+#pragma once
+
+#include <string>
+
+namespace cli {
+
+void Print_Out(const std::string& text); // text and a line break to standard output
+void Print_Err(const std::string& text); // text and a line break to standard error
+
+// What the window shows for a non-zero result code: "Error : N".
+std::string Result_Text(int result);
+
+} // namespace cli

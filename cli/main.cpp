@@ -1,0 +1,57 @@
+// quarnel-cli: the command-line companion of Quarnel Composer, for batch work without a window.
+// This is the one place where failures are caught: each becomes the text the window's error
+// display would show, on standard error, and an exit status.
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/Output.h"
+#include "cli/Usage_Error.h"
+#include "platform/Errors.h"
+#include "platform/Program.h"
+
+namespace {
+
+int Failure(const std::string& message) {
+    cli::Print_Err(platform::Error_Display_Text(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The core's message boxes: errors to standard error, information to standard output.
+    platform::Set_Message_Sink([](platform::Message_Kind kind, const std::string& text) {
+        if (kind == platform::Message_Kind::Error)
+            cli::Print_Err(text);
+        else
+            cli::Print_Out(text);
+    });
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+
+    int status = 0;
+    try {
+        status = cli::Run_Command_Line(arguments);
+    } catch (const cli::Usage_Error& error) {
+        cli::Print_Err(std::string("quarnel-cli: ") + error.what());
+        cli::Print_Err(cli::Usage_Text(error.Command()));
+        return 2;
+    } catch (const platform::EInOutError& error) {
+        return Failure(error.what());
+    } catch (const platform::EConvertError& error) {
+        return Failure(error.what());
+    } catch (const std::exception& error) {
+        return Failure(error.what());
+    }
+
+    // Output that could not be written (a full disk behind a redirection) is a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Failure(platform::Io_Error_Text(errno));
+    return status;
+}

@@ -1,0 +1,26 @@
+// Runs the real quarnel-cli executable with the given arguments and captures what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace test {
+
+struct Cli_Result {
+    int Exit = -1; // the exit status, or 128 + signal
+    std::string Out;
+    std::string Err;
+};
+
+// The arguments go to the program as they are: no shell sees them.
+Cli_Result Run_Cli(const std::vector<std::string>& arguments);
+
+// For failure messages: the exit status and both outputs.
+std::string Describe(const Cli_Result& result);
+
+// Bytes of a text, for writing fixtures.
+Bytes To_Bytes(const std::string& text);
+
+} // namespace test
