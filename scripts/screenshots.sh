@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds, then renders the window once per tab into docs/screenshots/ (one PNG per tab).
+# Runs headless: the window is drawn offscreen, in the same fonts and style as on a desktop.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh >/dev/null
+build_dir=${BUILD_DIR:-build}
+runtime_dir=$(mktemp -d)
+trap 'rm -rf "$runtime_dir"' EXIT
+chmod 700 "$runtime_dir"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir} \
+  "$build_dir/ui/quarnel-screenshots" docs/screenshots

@@ -1,0 +1,62 @@
+// main() for the window's test programs: a headless QApplication around GoogleTest.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler previous_handler = nullptr;
+
+// The offscreen platform says so each time a window asks for something it cannot do; that is
+// expected there and would bury the real messages.
+void Filter_Platform_Warnings(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (previous_handler)
+        previous_handler(type, context, message);
+}
+
+// Qt wants a private runtime folder; a bare CI container has none.
+std::string Make_Runtime_Folder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quarnel-test-runtime-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    chmod(pattern.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    return pattern;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A run under Xvfb sets its own platform; only a run with none gets the offscreen one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string runtime_folder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        runtime_folder = Make_Runtime_Folder();
+    previous_handler = qInstallMessageHandler(Filter_Platform_Warnings);
+
+    testing::InitGoogleTest(&argc, argv);
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (!runtime_folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime_folder, ignored);
+    }
+    return result;
+}

@@ -1,0 +1,75 @@
+// A shown window over a program folder of the test's own, with every message box recorded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/Program.h"
+#include "support/TestSupport.h"
+#include "ui/ImgComposerPanel.h"
+#include "ui/ImgExtractorPanel.h"
+#include "ui/Main.h"
+#include "ui/QtTestSupport.h"
+#include "ui/Services.h"
+
+namespace test {
+
+// The error display's caption in this test program: its file name as the application title.
+inline const QString Test_Program_Title = QStringLiteral("Quarnel_ui_tests");
+
+inline QString Q(const std::string& path) {
+    return ui::From_Path(path);
+}
+
+// The triple an RGB555 word unpacks to: each 5-bit channel times 8 (bit 15 ignored).
+inline void Append_Word_As_Triple(Bytes& out, std::uint16_t word) {
+    out.push_back(static_cast<std::uint8_t>(((word >> 10) & 31) << 3));
+    out.push_back(static_cast<std::uint8_t>(((word >> 5) & 31) << 3));
+    out.push_back(static_cast<std::uint8_t>((word & 31) << 3));
+}
+
+class Window_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Reset_Program_State();
+        window = std::make_unique<ui::TQuarnel_Composer>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override {
+        window.reset();
+        ui::Reset_Program_State();
+        platform::Set_Message_Sink({});
+    }
+
+    ui::TImg_Extractor_Panel& Extractor() { return *window->IMG_Extractor_Panel; }
+    ui::TImg_Composer_Panel& Composer() { return *window->IMG_Composer_Panel; }
+
+    // Selects a tab the way a user does, by clicking it.
+    void Select_Tab(int index) {
+        QTabBar* tabs = window->Tab_Control->Tabs();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+    }
+
+    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The program folder, where "Palette.555" lives.
+    Program_Folder_Scope program;
+    Box_Recorder boxes;
+    // Where a test keeps its own files.
+    Temp_Folder files;
+    std::unique_ptr<ui::TQuarnel_Composer> window;
+};
+
+} // namespace test

@@ -1,0 +1,228 @@
+// The window's frame: size, caption, font, the tab strip and its panels, the start state of
+// every control on the two IMG tabs, focus order, and captions that fit their controls.
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include "ui/WindowFixture.h"
+
+namespace {
+
+using test::Window_Test;
+
+TEST_F(Window_Test, FrameIsFixedCentredWithCloseBoxOnly) {
+    EXPECT_EQ(window->size(), QSize(369, 255));
+    EXPECT_EQ(window->minimumSize(), QSize(369, 255));
+    EXPECT_EQ(window->maximumSize(), QSize(369, 255));
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quarnel Composer \\d+\\.\\d+\\.\\d+$"))
+                    .match(window->windowTitle())
+                    .hasMatch())
+        << window->windowTitle().toStdString();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2)
+        << "window " << window->frameGeometry().x() << "," << window->frameGeometry().y()
+        << " screen " << screen.width() << "x" << screen.height();
+    EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+    EXPECT_EQ(ui::Quarnel_Composer, window.get());
+}
+
+TEST_F(Window_Test, UsesMsSansSerifWhenTheFontFileIsThere) {
+    if (!QFile::exists(ui::Default_Window_Font_File()))
+        GTEST_SKIP() << "the fonts-wine package is not installed";
+    EXPECT_EQ(window->font().family(), "MS Sans Serif");
+    EXPECT_EQ(QFontInfo(window->font()).family(), "MS Sans Serif");
+}
+
+TEST_F(Window_Test, TabsBringTheirPanelToTheFront) {
+    QTabBar* tabs = window->Tab_Control->Tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "Circuits.bin Composer");
+    EXPECT_EQ(tabs->tabText(1), "IMG Extractor");
+    EXPECT_EQ(tabs->tabText(2), "IMG Composer");
+    EXPECT_EQ(window->Tab_Control->geometry(), QRect(0, 0, 370, 255));
+
+    QWidget* const panels[] = {window->Circuit_Bin_Panel, window->IMG_Extractor_Panel,
+                               window->IMG_Composer_Panel};
+    const char* const names[] = {"Circuit_Bin_Panel", "IMG_Extractor_Panel", "IMG_Composer_Panel"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(panels[i]->objectName(), names[i]);
+        EXPECT_EQ(panels[i]->parentWidget(), window->Tab_Control);
+        EXPECT_EQ(panels[i]->geometry(), QRect(5, 25, 360, 225));
+    }
+    // At start the first tab is selected and its panel is the visible one.
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    for (int front : {0, 1, 2, 1, 0}) {
+        SCOPED_TRACE(front);
+        Select_Tab(front);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panels[i]->isVisible(), i == front) << names[i];
+    }
+}
+
+struct Control_Case {
+    const char* Name;
+    const char* Parent;
+    QRect Geometry;
+    const char* Caption; // nullptr for an edit, which starts empty
+    bool Enabled;
+};
+
+void Expect_Start_State(QWidget* root, const std::vector<Control_Case>& controls) {
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.Name);
+        auto* widget = root->findChild<QWidget*>(QString::fromLatin1(control.Name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), control.Parent);
+        EXPECT_EQ(widget->geometry(), control.Geometry);
+        EXPECT_EQ(widget->isEnabled(), control.Enabled);
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            EXPECT_EQ(group->title(), control.Caption);
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            EXPECT_EQ(button->text(), control.Caption);
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            EXPECT_EQ(edit->text(), "");
+        else
+            ADD_FAILURE() << "unexpected kind of control";
+    }
+}
+
+// clang-format off
+TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
+    Expect_Start_State(window->IMG_Extractor_Panel, {
+        {"Source_IMG_File_Panel", "IMG_Extractor_Panel", {5, 5, 350, 55}, "Source IMG File", true},
+        {"Source_IMG_File_Edit", "Source_IMG_File_Panel", {10, 20, 270, 21}, nullptr, false},
+        {"Browse_Source_IMG_File_Btn", "Source_IMG_File_Panel", {290, 20, 50, 22}, "Browse", true},
+        {"File_IMG_Extraction_Panel", "IMG_Extractor_Panel", {5, 65, 350, 90}, "Image Extractions", true},
+        {"Extract_Circuit_Image_From_IMG_Btn", "File_IMG_Extraction_Panel", {10, 20, 160, 25}, "Extract Circuit Image", false},
+        {"Extract_Circuit_Palette_From_IMG_Btn", "File_IMG_Extraction_Panel", {180, 20, 160, 25}, "Extract Circuit Palette", false},
+        {"Extract_Circuit_Name_1_From_IMG_Btn", "File_IMG_Extraction_Panel", {10, 55, 160, 25}, "Extract Circuit Name Normal", false},
+        {"Extract_Circuit_Name_2_From_IMG_Btn", "File_IMG_Extraction_Panel", {180, 55, 160, 25}, "Extract Circuit Name Mirrored", false},
+        {"Empty_IMG_Extraction_Panel", "IMG_Extractor_Panel", {5, 160, 350, 55}, "Other Extractions", true},
+        {"Create_New_Palette_555_Btn", "Empty_IMG_Extraction_Panel", {8, 20, 160, 25}, "Create New Palette.555", true},
+        {"Extract_Palette_555_Btn", "Empty_IMG_Extraction_Panel", {180, 20, 160, 25}, "Extract Palette.555", true},
+    });
+    EXPECT_FALSE(ui::Img_File_Selected);
+    EXPECT_EQ(ui::Current_Img_File, nullptr);
+    EXPECT_EQ(ui::Last_Directory, "");
+}
+
+TEST_F(Window_Test, ComposerControlsStartAsDesigned) {
+    Expect_Start_State(window->IMG_Composer_Panel, {
+        {"Source_Circuit_Image_File_Panel", "IMG_Composer_Panel", {5, 5, 350, 55}, "Source Circuit Image File", true},
+        {"Source_Circuit_Image_File_Edit", "Source_Circuit_Image_File_Panel", {10, 20, 270, 21}, nullptr, false},
+        {"Source_Circuit_Image_File_Btn", "Source_Circuit_Image_File_Panel", {290, 20, 50, 22}, "Browse", true},
+        {"Source_Circuit_Name_File_Panel", "IMG_Composer_Panel", {5, 65, 350, 55}, "Source Circuit Name File", true},
+        {"Source_Circuit_Name_File_Edit", "Source_Circuit_Name_File_Panel", {10, 20, 270, 21}, nullptr, false},
+        {"Source_Circuit_Name_File_Btn", "Source_Circuit_Name_File_Panel", {290, 20, 50, 22}, "Browse", false},
+        {"Source_Circuit_Name_Mirrored_File_Panel", "IMG_Composer_Panel", {5, 125, 350, 55}, "Source Circuit Name Mirrored File", true},
+        {"Source_Circuit_Name_Mirrored_File_Edit", "Source_Circuit_Name_Mirrored_File_Panel", {10, 20, 270, 21}, nullptr, false},
+        {"Source_Circuit_Name_Mirrored_File_Btn", "Source_Circuit_Name_Mirrored_File_Panel", {290, 20, 50, 22}, "Browse", false},
+        {"Compose_IMG_File_Btn", "IMG_Composer_Panel", {5, 190, 350, 22}, "Create IMG File", false},
+    });
+    EXPECT_FALSE(ui::Composed_Img_Created);
+    EXPECT_EQ(ui::Composed_Img_File, nullptr);
+}
+// clang-format on
+
+// Presses Tab from `start` and names the controls the focus visits.
+std::vector<QWidget*> Focus_Walk(QWidget* start, std::size_t steps) {
+    std::vector<QWidget*> visited;
+    start->setFocus(Qt::OtherFocusReason);
+    for (std::size_t i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    return visited;
+}
+
+TEST_F(Window_Test, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Select_Tab(1);
+    auto& tab = Extractor();
+    ui::Img_File_Selected = true;
+    tab.Update_Extraction_Buttons();
+    EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 6),
+              (std::vector<QWidget*>{
+                  tab.Extract_Circuit_Image_From_IMG_Btn, tab.Extract_Circuit_Name_1_From_IMG_Btn,
+                  tab.Extract_Circuit_Name_2_From_IMG_Btn, tab.Extract_Circuit_Palette_From_IMG_Btn,
+                  tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
+    // At start the disabled extraction buttons are skipped.
+    ui::Img_File_Selected = false;
+    tab.Update_Extraction_Buttons();
+    EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 2),
+              (std::vector<QWidget*>{tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
+}
+
+TEST_F(Window_Test, ComposerFocusOrderRunsDownTheSteps) {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Select_Tab(2);
+    auto& tab = Composer();
+    // The edits are display only and never take the focus.
+    for (QPushButton* button :
+         {tab.Source_Circuit_Name_File_Btn, tab.Source_Circuit_Name_Mirrored_File_Btn,
+          tab.Compose_IMG_File_Btn})
+        button->setEnabled(true);
+    EXPECT_EQ(Focus_Walk(tab.Source_Circuit_Image_File_Btn, 3),
+              (std::vector<QWidget*>{tab.Source_Circuit_Name_File_Btn,
+                                     tab.Source_Circuit_Name_Mirrored_File_Btn,
+                                     tab.Compose_IMG_File_Btn}));
+}
+
+// Every caption on the IMG tabs and the tab strip is drawn whole inside its control.
+void Expect_Captions_Fit(ui::TQuarnel_Composer& window) {
+    QTabBar* tabs = window.Tab_Control->Tabs();
+    EXPECT_LE(tabs->geometry().bottom(), 24) << "the tabs reach into the panels";
+    EXPECT_LE(tabs->geometry().right(), 369);
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 8,
+                  tabs->tabRect(i).width())
+            << tabs->tabText(i).toStdString();
+    for (QWidget* panel : {static_cast<QWidget*>(window.IMG_Extractor_Panel),
+                           static_cast<QWidget*>(window.IMG_Composer_Panel)}) {
+        for (auto* button : panel->findChildren<QPushButton*>()) {
+            const QFontMetrics metrics = button->fontMetrics();
+            EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width())
+                << button->objectName().toStdString();
+            EXPECT_LE(metrics.height() + 4, button->height()) << button->objectName().toStdString();
+        }
+        for (auto* group : panel->findChildren<QGroupBox*>()) {
+            const QFontMetrics metrics = group->fontMetrics();
+            EXPECT_LE(metrics.horizontalAdvance(group->title()) + 10, group->width())
+                << group->objectName().toStdString();
+            // The title ends above the controls of the group.
+            const QRect contents = group->contentsRect();
+            for (auto* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_GE(child->y(), contents.top()) << child->objectName().toStdString();
+        }
+        for (auto* edit : panel->findChildren<QLineEdit*>())
+            EXPECT_LE(edit->fontMetrics().height() + 4, edit->height())
+                << edit->objectName().toStdString();
+    }
+}
+
+TEST_F(Window_Test, CaptionsFitTheirControls) {
+    Expect_Captions_Fit(*window);
+}
+
+TEST_F(Window_Test, CaptionsFitTheirControlsInTheFallbackFont) {
+    const QFont fallback = ui::Window_Font(files.Path("no-such-font.ttf").c_str());
+    EXPECT_NE(fallback.family(), "MS Sans Serif");
+    window->setFont(fallback);
+    QApplication::processEvents();
+    Expect_Captions_Fit(*window);
+}
+
+} // namespace

@@ -1,0 +1,606 @@
+// The Circuits.bin Composer tab in a shown window: layout, focus order, the change events, and
+// writing and loading track-list files through scripted dialogs.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "WidgetTestHelpers.h"
+#include "support/TestSupport.h"
+#include "ui/Main.h"
+#include "ui/QtTestSupport.h"
+#include "ui/circuitbin/CircuitBinPanel.h"
+#include "ui/circuitbin/MaskedEdit.h"
+#include "ui/circuitbin/SpinEdit.h"
+
+namespace {
+
+using test::Bytes;
+using ui::TCircuit_Bin_Panel;
+
+const QString Invalid_Input =
+    QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+
+// ---- Track-list files built from the layout -------------------------------------------------
+
+struct Track {
+    std::string File_Name, Menu_Name, Tga_1, Tga_2, Tga_3;
+    int Id1 = 1, Id2 = 0, Length = 0, Laps = 1, Level = 2;
+    int Byte_128 = 3;
+};
+
+// 4,484 bytes: the count 1 plainly, then every byte XOR 0x50. Each text is followed by a zero
+// byte; the numbers are placed after the texts.
+Bytes Track_File(const Track& track) {
+    Bytes image(4484, 0);
+    auto put = [&](std::size_t offset, const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            image.at(offset + i) = static_cast<std::uint8_t>(text[i]);
+        image.at(offset + text.size()) = 0;
+    };
+    put(4, track.File_Name);
+    put(24, track.Menu_Name);
+    put(88, track.Tga_1);
+    put(101, track.Tga_2);
+    put(114, track.Tga_3);
+    image[128] = static_cast<std::uint8_t>(track.Byte_128);
+    image[129] = static_cast<std::uint8_t>(track.Id1);
+    image[130] = static_cast<std::uint8_t>(track.Id2);
+    image[131] = 0;
+    test::Put_U16(image, 132, static_cast<std::uint16_t>(track.Length));
+    image[134] = image[135] = 0;
+    image[136] = static_cast<std::uint8_t>(track.Laps);
+    image[137] = static_cast<std::uint8_t>(track.Level);
+    for (std::size_t i = 4; i < image.size(); ++i)
+        image[i] ^= 0x50;
+    image[0] = 1;
+    image[1] = image[2] = image[3] = 0;
+    return image;
+}
+
+// ---- Fixture -------------------------------------------------------------------------------
+
+class CircuitBinTab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Reset_Program_State();
+        Build_Window();
+    }
+    void TearDown() override {
+        window.reset();
+        ui::Reset_Program_State();
+    }
+
+    void Build_Window() {
+        window.reset();
+        window = std::make_unique<QWidget>();
+        window->resize(369, 255);
+        panel = new TCircuit_Bin_Panel(window.get());
+        panel->setGeometry(5, 25, 360, 225);
+        ASSERT_TRUE(test::Show_Active(*window));
+    }
+
+    // Enters a field, selects its text (so that typing replaces it) and types.
+    void Fill(QWidget* field, const QString& text) {
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(test::Has_Focus_In(field));
+        test::Press(test::Focus(), Qt::Key_A, Qt::ControlModifier);
+        test::Type_Keys(test::Focus(), text);
+    }
+    void Leave() { test::Press(test::Focus(), Qt::Key_Tab); }
+
+    // Every control's text (a masked field's text, not its blanks), to see what changed.
+    std::vector<QString> Snapshot() const {
+        return {panel->Circuit_Bin_File_Name_MEdit->Text(), panel->Circuit_Bin_Name_MEdit->Text(),
+                panel->Circuit_Bin_Nbr_Laps_Spin->text(),   panel->Circuit_Bin_Length_MEdit->Text(),
+                panel->Circuit_Bin_Level_Spin->text(),      panel->Circuit_Bin_ID1_Spin->text(),
+                panel->Circuit_Bin_ID2_Spin->text(),        panel->Circuit_Bin_Tga_1_edit->text(),
+                panel->Circuit_Bin_Tga_2_Edit->text(),      panel->Circuit_Bin_Tga_3_Edit->text()};
+    }
+
+    std::vector<QString> Tga_Names() const {
+        return {panel->Circuit_Bin_Tga_1_edit->text(), panel->Circuit_Bin_Tga_2_Edit->text(),
+                panel->Circuit_Bin_Tga_3_Edit->text()};
+    }
+
+    QString Path(const char* name) const { return QString::fromStdString(folder.Path(name)); }
+
+    test::Temp_Folder folder;
+    test::Box_Recorder boxes;
+    std::unique_ptr<QWidget> window;
+    TCircuit_Bin_Panel* panel = nullptr;
+};
+
+std::vector<QString> Names(const char* a, const char* b, const char* c) {
+    return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c)};
+}
+
+// ---- Layout --------------------------------------------------------------------------------
+
+struct Geometry_Case {
+    const char* Name;
+    int Left, Top, Width, Height;
+};
+
+TEST_F(CircuitBinTab, ControlsSitWhereTheFormPutsThem) {
+    ASSERT_TRUE(panel->GroupBox1);
+    EXPECT_EQ(QStringLiteral("Circuit Information"), panel->GroupBox1->title());
+    EXPECT_EQ(QRect(5, 5, 350, 212), panel->GroupBox1->geometry());
+
+    const Geometry_Case cases[] = {
+        {"Circuit_Bin_File_Name_MEdit", 220, 20, 120, 21},
+        {"Circuit_Bin_Name_MEdit", 220, 45, 120, 21},
+        {"Circuit_Bin_Nbr_Laps_Spin", 260, 70, 80, 22},
+        {"Circuit_Bin_Length_MEdit", 142, 95, 40, 21},
+        {"Circuit_Bin_Level_Spin", 300, 95, 40, 22},
+        {"Circuit_Bin_ID1_Spin", 150, 120, 40, 22},
+        {"Circuit_Bin_ID2_Spin", 300, 120, 40, 22},
+        {"Circuit_Bin_Tga_1_edit", 10, 150, 100, 21},
+        {"Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21},
+        {"Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21},
+        {"Load_Circuit_Bin_Btn", 10, 180, 150, 22},
+        {"Create_Circuit_Bin_Btn", 190, 180, 150, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* control = panel->GroupBox1->findChild<QWidget*>(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(control);
+        EXPECT_EQ(panel->GroupBox1, control->parentWidget());
+        EXPECT_EQ(QRect(c.Left, c.Top, c.Width, c.Height), control->geometry());
+    }
+}
+
+struct Label_Case {
+    const char* Name;
+    int Left, Top;
+    const char* Caption;
+};
+
+TEST_F(CircuitBinTab, LabelsAndCaptions) {
+    const Label_Case cases[] = {
+        {"Label8", 10, 25, "Track File Name (Min 2 - Max 8 Char) :"},
+        {"Label1", 10, 50, "Track Menu Name (Min 2 - Max 9 Char) :"},
+        {"Label2", 10, 75, "Number of laps per race (Min 1 - Max 255) :"},
+        {"Label3", 10, 100, "Track Length (meters) : "},
+        {"Label7", 200, 100, "Track Level (2 - 4) :"},
+        {"Label4", 10, 125, "Track version : "},
+        {"Label5", 90, 125, "ID1 (1 - 3) :"},
+        {"Label6", 228, 125, "ID2 (0 - 255) :"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* label = panel->GroupBox1->findChild<QLabel*>(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(QPoint(c.Left, c.Top), label->pos());
+        EXPECT_EQ(QString::fromLatin1(c.Caption), label->text());
+    }
+    EXPECT_EQ(QStringLiteral("Load Existing Circuits.bin File"),
+              panel->Load_Circuit_Bin_Btn->text());
+    EXPECT_EQ(QStringLiteral("Create Circuits.bin File"), panel->Create_Circuit_Bin_Btn->text());
+}
+
+struct Spin_Case {
+    ui::TSpin_Edit* TCircuit_Bin_Panel::*Spin;
+    const char* Name;
+    int Minimum, Maximum, Max_Length;
+};
+
+TEST_F(CircuitBinTab, SettingsAndStartValues) {
+    EXPECT_EQ(QStringLiteral("LAaaaaaa;0;_"), panel->Circuit_Bin_File_Name_MEdit->Mask_Text());
+    EXPECT_EQ(QStringLiteral("LCccccccc;0;_"), panel->Circuit_Bin_Name_MEdit->Mask_Text());
+    EXPECT_EQ(QStringLiteral("09999;0;_"), panel->Circuit_Bin_Length_MEdit->Mask_Text());
+    EXPECT_EQ(QStringLiteral("________"), panel->Circuit_Bin_File_Name_MEdit->text());
+    EXPECT_EQ(QStringLiteral("_________"), panel->Circuit_Bin_Name_MEdit->text());
+    EXPECT_EQ(QStringLiteral("_____"), panel->Circuit_Bin_Length_MEdit->text());
+
+    const Spin_Case spins[] = {
+        {&TCircuit_Bin_Panel::Circuit_Bin_Nbr_Laps_Spin, "laps", 1, 255, 3},
+        {&TCircuit_Bin_Panel::Circuit_Bin_Level_Spin, "level", 2, 4, 1},
+        {&TCircuit_Bin_Panel::Circuit_Bin_ID1_Spin, "ID1", 1, 3, 1},
+        {&TCircuit_Bin_Panel::Circuit_Bin_ID2_Spin, "ID2", 0, 255, 3},
+    };
+    for (const auto& c : spins) {
+        SCOPED_TRACE(c.Name);
+        ui::TSpin_Edit* spin = panel->*c.Spin;
+        EXPECT_EQ(c.Minimum, spin->Minimum());
+        EXPECT_EQ(c.Maximum, spin->Maximum());
+        EXPECT_EQ(c.Max_Length, spin->Max_Length());
+        EXPECT_EQ(QString::number(c.Minimum), spin->text());
+    }
+
+    for (QLineEdit* edit : {panel->Circuit_Bin_Tga_1_edit, panel->Circuit_Bin_Tga_2_Edit,
+                            panel->Circuit_Bin_Tga_3_Edit}) {
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_EQ(QString(), edit->text());
+    }
+}
+
+TEST_F(CircuitBinTab, TabMovesThroughTheFormOrder) {
+    const std::vector<QWidget*> expected = {
+        panel->Circuit_Bin_Name_MEdit,      panel->Create_Circuit_Bin_Btn,
+        panel->Circuit_Bin_Nbr_Laps_Spin,   panel->Circuit_Bin_Length_MEdit,
+        panel->Circuit_Bin_ID1_Spin,        panel->Circuit_Bin_ID2_Spin,
+        panel->Circuit_Bin_Level_Spin,      panel->Load_Circuit_Bin_Btn,
+        panel->Circuit_Bin_File_Name_MEdit, // the display-only edits take no focus
+    };
+    panel->Circuit_Bin_Name_MEdit->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i]->objectName().toStdString());
+        EXPECT_TRUE(test::Has_Focus_In(expected[i]));
+        Leave();
+    }
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+// ---- Change events -------------------------------------------------------------------------
+
+struct Name_Case {
+    const char* Typed; // UTF-8
+    std::vector<QString> Tga_Names;
+};
+
+TEST_F(CircuitBinTab, PictureNamesFollowTheFileName) {
+    const Name_Case cases[] = {
+        {"Mountain", Names("sm_Mounta.tga", "sk_Mounta.tga", "sk_Mounta_2.tga")},
+        {"ab", Names("sm_ab.tga", "sk_ab.tga", "sk_ab_2.tga")},
+        {"mountain", Names("sm_mounta.tga", "sk_mounta.tga", "sk_mounta_2.tga")},
+        {"Élan", Names("sm_Élan.tga", "sk_Élan.tga", "sk_Élan_2.tga")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Fill(panel->Circuit_Bin_File_Name_MEdit, QString::fromUtf8(c.Typed));
+        EXPECT_EQ(c.Tga_Names, Tga_Names());
+    }
+
+    // Clearing the field.
+    test::Press(test::Focus(), Qt::Key_A, Qt::ControlModifier);
+    test::Press(test::Focus(), Qt::Key_Delete);
+    EXPECT_EQ(Names("sm_.tga", "sk_.tga", "sk__2.tga"), Tga_Names());
+
+    // A letter typed after an emptied position: the blank is part of the name.
+    test::Press(test::Focus(), Qt::Key_Right);
+    test::Type_Keys(test::Focus(), QStringLiteral("b"));
+    EXPECT_EQ(Names("sm_ b.tga", "sk_ b.tga", "sk_ b_2.tga"), Tga_Names());
+}
+
+TEST_F(CircuitBinTab, LengthAboveTheMaximumBecomes65535) {
+    const char* cases[][2] = {
+        {"70000", "65535"}, {"99999", "65535"}, {"65536", "65535"},
+        {"65535", "65535"}, {"2500", "2500"},   {"0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        Fill(panel->Circuit_Bin_Length_MEdit, QString::fromLatin1(c[0]));
+        EXPECT_EQ(QString::fromLatin1(c[1]), panel->Circuit_Bin_Length_MEdit->Text());
+    }
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+TEST_F(CircuitBinTab, LengthWithAGapRaisesTheConversionError) {
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    test::Press(test::Focus(), Qt::Key_Home);
+    test::Press(test::Focus(), Qt::Key_Right);
+    test::Press(test::Focus(), Qt::Key_Delete);
+    ASSERT_EQ(1u, boxes.Boxes.size());
+    EXPECT_EQ(ui::Box_Kind::Error_Display, boxes.Boxes[0].Kind);
+    EXPECT_EQ(QStringLiteral("'2 00' is not a valid integer value."), boxes.Boxes[0].Text);
+    EXPECT_EQ(QStringLiteral("2 00"), panel->Circuit_Bin_Length_MEdit->Text());
+}
+
+TEST_F(CircuitBinTab, LapsOf300Shows255WhenLeft) {
+    Fill(panel->Circuit_Bin_Nbr_Laps_Spin, QStringLiteral("300"));
+    EXPECT_EQ(QStringLiteral("300"), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+    Leave();
+    EXPECT_EQ(QStringLiteral("255"), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+}
+
+TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
+    test::Dialog_Script dialogs; // no dialog may open
+    Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("a"));
+    Leave();
+    ASSERT_EQ(1u, boxes.Boxes.size());
+    EXPECT_EQ(Invalid_Input, boxes.Boxes[0].Text);
+    EXPECT_TRUE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
+    EXPECT_EQ(1, panel->Circuit_Bin_File_Name_MEdit->cursorPosition());
+
+    // A click on "Create Circuits.bin File" is refused the same way: no dialog.
+    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    EXPECT_EQ(2u, boxes.Boxes.size());
+    EXPECT_TRUE(dialogs.Requests().empty());
+    EXPECT_TRUE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
+
+    // Escape abandons the change; the picture names follow.
+    test::Press(test::Focus(), Qt::Key_Escape);
+    EXPECT_EQ(QString(), panel->Circuit_Bin_File_Name_MEdit->Text());
+    EXPECT_EQ(Names("sm_.tga", "sk_.tga", "sk__2.tga"), Tga_Names());
+    Leave();
+    EXPECT_EQ(2u, boxes.Boxes.size());
+    EXPECT_FALSE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
+}
+
+// ---- Create Circuits.bin File --------------------------------------------------------------
+
+TEST_F(CircuitBinTab, CreateWritesTheFields) {
+    Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("mountain"));
+    Leave();
+    Fill(panel->Circuit_Bin_Name_MEdit, QStringLiteral("Ridge Top"));
+    Leave();
+    Fill(panel->Circuit_Bin_Nbr_Laps_Spin, QStringLiteral("12"));
+    Leave();
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Leave();
+    Fill(panel->Circuit_Bin_ID1_Spin, QStringLiteral("2"));
+    Leave();
+    Fill(panel->Circuit_Bin_ID2_Spin, QStringLiteral("200"));
+    Leave();
+    Fill(panel->Circuit_Bin_Level_Spin, QStringLiteral("4"));
+
+    const QString path = Path("Circuits.bin");
+    test::Dialog_Script dialogs{path};
+    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    EXPECT_TRUE(boxes.Boxes.empty());
+
+    ASSERT_EQ(1u, dialogs.Requests().size());
+    const auto& request = dialogs.Requests()[0];
+    EXPECT_EQ(ui::Dialog_Kind::Save, request.Kind);
+    EXPECT_EQ(ui::Name_Filters(QStringLiteral("Circuits.Bin File |*.bin|All Files (*.*)|*.*")),
+              request.Filters);
+    EXPECT_EQ(QStringLiteral("bin"), request.Default_Suffix);
+    EXPECT_EQ(QStringLiteral("Circuits.bin"), request.Proposed_Name);
+    EXPECT_EQ(QString(), ui::Last_Directory) << "saving records no folder";
+
+    // The file name is stored normalised; the picture names keep the lower-case m as typed.
+    Track expected{"Mountain", "Ridge Top", "sm_mounta.tga", "sk_mounta.tga", "sk_mounta_2.tga"};
+    expected.Id1 = 2;
+    expected.Id2 = 200;
+    expected.Length = 2500;
+    expected.Laps = 12;
+    expected.Level = 4;
+    EXPECT_TRUE(test::Bytes_Equal(Track_File(expected), test::Read_Bytes(path.toStdString())));
+}
+
+TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Leave();
+    panel->Circuit_Bin_Nbr_Laps_Spin->setFocus(Qt::TabFocusReason);
+    test::Press(test::Focus(), Qt::Key_Delete);
+    ASSERT_EQ(QString(), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+
+    const QString path = Path("Circuits.bin");
+    test::Dialog_Script dialogs{path};
+    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    EXPECT_EQ(QString(), panel->Circuit_Bin_Nbr_Laps_Spin->text()) << "no number, so kept";
+    Track expected{"", "", "", "", ""};
+    expected.Length = 2500;
+    expected.Laps = 1;
+    EXPECT_TRUE(test::Bytes_Equal(Track_File(expected), test::Read_Bytes(path.toStdString())));
+}
+
+TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
+    const QString path = Path("Circuits.bin");
+    test::Dialog_Script dialogs{path};
+    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    EXPECT_EQ(1u, dialogs.Requests().size());
+    ASSERT_EQ(1u, boxes.Boxes.size());
+    EXPECT_EQ(ui::Box_Kind::Error_Display, boxes.Boxes[0].Kind);
+    EXPECT_EQ(QStringLiteral("'' is not a valid integer value."), boxes.Boxes[0].Text);
+    EXPECT_FALSE(test::Exists(path.toStdString()));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(CircuitBinTab, CreateCancelledWritesNothing) {
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    test::Dialog_Script dialogs{std::nullopt};
+    panel->Create_Circuit_Bin_Btn->click();
+    EXPECT_EQ(1u, dialogs.Requests().size());
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(CircuitBinTab, CreateKeepsAReadOnlyFile) {
+    const std::string path = folder.Path("Circuits.bin");
+    const Bytes original = {1, 2, 3};
+    test::Write_Bytes(path, original);
+    test::Make_Read_Only(path);
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    test::Dialog_Script dialogs{QString::fromStdString(path)};
+    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    ASSERT_EQ(1u, boxes.Boxes.size());
+    EXPECT_EQ(QStringLiteral("File access denied."), boxes.Boxes[0].Text);
+    EXPECT_TRUE(test::Bytes_Equal(original, test::Read_Bytes(path)));
+}
+
+// ---- Load Existing Circuits.bin File -------------------------------------------------------
+
+TEST_F(CircuitBinTab, LoadSetsEveryField) {
+    // A menu name of ten characters and a third picture name of fourteen, as read.
+    Track track{"Mountain", "Ridgeline1", "sm_Mounta.tga", "sk_Mounta.tga", "sk_Mounta_2.tg"};
+    track.Id1 = 3;
+    track.Id2 = 200;
+    track.Length = 65000;
+    track.Laps = 12;
+    track.Level = 3;
+    const std::string path = folder.Path("track.bin");
+    test::Write_Bytes(path, Track_File(track));
+
+    test::Dialog_Script dialogs{QString::fromStdString(path)};
+    test::Click_In_Window(panel->Load_Circuit_Bin_Btn);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    ASSERT_EQ(1u, dialogs.Requests().size());
+    EXPECT_EQ(ui::Dialog_Kind::Open, dialogs.Requests()[0].Kind);
+    EXPECT_EQ(ui::Name_Filters(QStringLiteral("Circuits.bin File|*.bin|All Files (*.*)|*.*")),
+              dialogs.Requests()[0].Filters);
+    EXPECT_EQ(QStringLiteral("bin"), dialogs.Requests()[0].Default_Suffix);
+    EXPECT_EQ(QString::fromStdString(folder.Path()), ui::Last_Directory);
+
+    const std::vector<QString> expected = {
+        "Mountain",      "Ridgeline1",    "12", "65000", "3", "3", "200", "sm_Mounta.tga",
+        "sk_Mounta.tga", "sk_Mounta_2.tg"};
+    EXPECT_EQ(expected, Snapshot());
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), panel->Circuit_Bin_Name_MEdit->Text());
+
+    // Escape in a loaded field brings back what was loaded.
+    panel->Circuit_Bin_Name_MEdit->setFocus(Qt::TabFocusReason);
+    test::Type_Keys(test::Focus(), QStringLiteral("Xy"));
+    test::Press(test::Focus(), Qt::Key_Escape);
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), panel->Circuit_Bin_Name_MEdit->Text());
+}
+
+TEST_F(CircuitBinTab, WrittenFileLoadsBack) {
+    Fill(panel->Circuit_Bin_File_Name_MEdit, QString::fromUtf8("éLANDRIVE"));
+    Leave();
+    Fill(panel->Circuit_Bin_Name_MEdit, QString::fromUtf8("Ça va"));
+    Leave();
+    Fill(panel->Circuit_Bin_Nbr_Laps_Spin, QStringLiteral("7"));
+    Leave();
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("65535"));
+    Leave();
+    Fill(panel->Circuit_Bin_ID1_Spin, QStringLiteral("3"));
+    Leave();
+    Fill(panel->Circuit_Bin_ID2_Spin, QStringLiteral("255"));
+    Leave();
+    Fill(panel->Circuit_Bin_Level_Spin, QStringLiteral("3"));
+    Leave();
+    const QString path = Path("Circuits.bin");
+    {
+        test::Dialog_Script dialogs{path};
+        test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    }
+    ASSERT_TRUE(boxes.Boxes.empty());
+
+    Build_Window();
+    test::Dialog_Script dialogs{path};
+    panel->Load_Circuit_Bin_Btn->click();
+    // "éLANDRIV" is stored as "élandriv": only A to Z change case.
+    const std::vector<QString> expected = {QString::fromUtf8("élandriv"),
+                                           QString::fromUtf8("Ça va"),
+                                           "7",
+                                           "65535",
+                                           "3",
+                                           "3",
+                                           "255",
+                                           QString::fromUtf8("sm_éLANDR.tga"),
+                                           QString::fromUtf8("sk_éLANDR.tga"),
+                                           QString::fromUtf8("sk_éLANDR_2.tg")};
+    EXPECT_EQ(expected, Snapshot());
+    EXPECT_TRUE(boxes.Boxes.empty());
+}
+
+struct Rejected_Case {
+    const char* Name;
+    std::function<void(Bytes&)> Damage;
+};
+
+TEST_F(CircuitBinTab, RejectedFileChangesNoControl) {
+    const Rejected_Case cases[] = {
+        {"one byte short", [](Bytes& bytes) { bytes.pop_back(); }},
+        {"two tracks", [](Bytes& bytes) { bytes[0] = 2; }},
+        {"count stored XOR 0x50", [](Bytes& bytes) { bytes[0] = 0x51; }},
+        {"empty", [](Bytes& bytes) { bytes.clear(); }},
+    };
+    Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("Alder"));
+    Leave();
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("300"));
+    Leave();
+    const auto before = Snapshot();
+    Track track{"Mountain", "Ridge", "a", "b", "c"};
+    track.Laps = 9;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes bytes = Track_File(track);
+        c.Damage(bytes);
+        const std::string path = folder.Path("bad.bin");
+        test::Write_Bytes(path, bytes);
+        test::Dialog_Script dialogs{QString::fromStdString(path)};
+        test::Click_In_Window(panel->Load_Circuit_Bin_Btn);
+        EXPECT_EQ(1u, dialogs.Requests().size());
+        EXPECT_EQ(before, Snapshot());
+        EXPECT_TRUE(boxes.Boxes.empty());
+    }
+}
+
+struct Bad_Number_Case {
+    const char* Name;
+    int Byte_128;
+    int Id1;
+};
+
+TEST_F(CircuitBinTab, BadByte128Or129FillsOnlyTheTexts) {
+    const Bad_Number_Case cases[] = {
+        {"byte 128 is 2", 2, 1},
+        {"byte 129 is 0", 3, 0},
+        {"byte 129 is 4", 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build_Window();
+        Track track{"Mountain", "Ridge", "t1", "t2", "t3"};
+        track.Byte_128 = c.Byte_128;
+        track.Id1 = c.Id1;
+        track.Id2 = 9;
+        track.Length = 1234;
+        track.Laps = 9;
+        track.Level = 3;
+        const std::string path = folder.Path("numbers.bin");
+        test::Write_Bytes(path, Track_File(track));
+        test::Dialog_Script dialogs{QString::fromStdString(path)};
+        panel->Load_Circuit_Bin_Btn->click();
+        const std::vector<QString> expected = {"Mountain", "Ridge", "1",  "",   "2",
+                                               "1",        "0",     "t1", "t2", "t3"};
+        EXPECT_EQ(expected, Snapshot());
+    }
+}
+
+struct Clamp_Case {
+    int Laps, Level, Id1;
+    const char* Laps_Shown;
+    const char* Level_Shown;
+};
+
+TEST_F(CircuitBinTab, LoadedNumbersAreBroughtIntoRange) {
+    const Clamp_Case cases[] = {
+        {0, 7, 1, "1", "4"},
+        {255, 1, 2, "255", "2"},
+        {1, 255, 3, "1", "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "laps " << c.Laps << ", level " << c.Level);
+        Track track{"Ab", "Cd", "x", "y", "z"};
+        track.Laps = c.Laps;
+        track.Level = c.Level;
+        track.Id1 = c.Id1;
+        const std::string path = folder.Path("range.bin");
+        test::Write_Bytes(path, Track_File(track));
+        test::Dialog_Script dialogs{QString::fromStdString(path)};
+        panel->Load_Circuit_Bin_Btn->click();
+        EXPECT_EQ(QString::fromLatin1(c.Laps_Shown), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+        EXPECT_EQ(QString::fromLatin1(c.Level_Shown), panel->Circuit_Bin_Level_Spin->text());
+        EXPECT_EQ(QString::number(c.Id1), panel->Circuit_Bin_ID1_Spin->text());
+    }
+}
+
+TEST_F(CircuitBinTab, LoadOfAMissingFileShowsFileNotFound) {
+    const QString path = Path("missing.bin");
+    const auto before = Snapshot();
+    {
+        test::Dialog_Script dialogs{std::nullopt};
+        panel->Load_Circuit_Bin_Btn->click();
+        EXPECT_EQ(QString(), ui::Last_Directory) << "Cancel records nothing";
+    }
+    test::Dialog_Script dialogs{path};
+    panel->Load_Circuit_Bin_Btn->click();
+    ASSERT_EQ(1u, boxes.Boxes.size());
+    EXPECT_EQ(QStringLiteral("File not found."), boxes.Boxes[0].Text);
+    EXPECT_EQ(QString::fromStdString(folder.Path()), ui::Last_Directory);
+    EXPECT_EQ(before, Snapshot());
+}
+
+} // namespace

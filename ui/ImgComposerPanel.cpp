@@ -1,0 +1,131 @@
+#include "ui/ImgComposerPanel.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "img/ImgFile.h"
+#include "ui/Main.h"
+#include "ui/PanelParts.h"
+#include "ui/Services.h"
+
+namespace ui {
+
+using namespace parts;
+
+TImg_Composer_Panel::TImg_Composer_Panel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("IMG_Composer_Panel"));
+
+    Source_Circuit_Image_File_Panel =
+        Group(this, "Source_Circuit_Image_File_Panel", QStringLiteral("Source Circuit Image File"),
+              5, 5, 350, 55);
+    Source_Circuit_Image_File_Edit = Display_Edit(
+        Source_Circuit_Image_File_Panel, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
+    Source_Circuit_Image_File_Btn =
+        Button(Source_Circuit_Image_File_Panel, "Source_Circuit_Image_File_Btn",
+               QStringLiteral("Browse"), 290, 20, 50, 22);
+
+    Source_Circuit_Name_File_Panel =
+        Group(this, "Source_Circuit_Name_File_Panel", QStringLiteral("Source Circuit Name File"), 5,
+              65, 350, 55);
+    Source_Circuit_Name_File_Edit = Display_Edit(Source_Circuit_Name_File_Panel,
+                                                 "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
+    Source_Circuit_Name_File_Btn =
+        Button(Source_Circuit_Name_File_Panel, "Source_Circuit_Name_File_Btn",
+               QStringLiteral("Browse"), 290, 20, 50, 22);
+
+    Source_Circuit_Name_Mirrored_File_Panel =
+        Group(this, "Source_Circuit_Name_Mirrored_File_Panel",
+              QStringLiteral("Source Circuit Name Mirrored File"), 5, 125, 350, 55);
+    Source_Circuit_Name_Mirrored_File_Edit =
+        Display_Edit(Source_Circuit_Name_Mirrored_File_Panel,
+                     "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
+    Source_Circuit_Name_Mirrored_File_Btn =
+        Button(Source_Circuit_Name_Mirrored_File_Panel, "Source_Circuit_Name_Mirrored_File_Btn",
+               QStringLiteral("Browse"), 290, 20, 50, 22);
+
+    Compose_IMG_File_Btn =
+        Button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
+
+    setTabOrder(Source_Circuit_Image_File_Edit, Source_Circuit_Image_File_Btn);
+    setTabOrder(Source_Circuit_Image_File_Btn, Source_Circuit_Name_File_Edit);
+    setTabOrder(Source_Circuit_Name_File_Edit, Source_Circuit_Name_File_Btn);
+    setTabOrder(Source_Circuit_Name_File_Btn, Source_Circuit_Name_Mirrored_File_Edit);
+    setTabOrder(Source_Circuit_Name_Mirrored_File_Edit, Source_Circuit_Name_Mirrored_File_Btn);
+    setTabOrder(Source_Circuit_Name_Mirrored_File_Btn, Compose_IMG_File_Btn);
+
+    auto guarded = [this](void (TImg_Composer_Panel::*handler)()) {
+        return [this, handler] { Run_Guarded([this, handler] { (this->*handler)(); }); };
+    };
+    connect(Source_Circuit_Image_File_Btn, &QPushButton::clicked, this,
+            guarded(&TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick));
+    connect(Source_Circuit_Name_File_Btn, &QPushButton::clicked, this,
+            guarded(&TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick));
+    connect(Source_Circuit_Name_Mirrored_File_Btn, &QPushButton::clicked, this,
+            guarded(&TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick));
+    connect(Compose_IMG_File_Btn, &QPushButton::clicked, this,
+            guarded(&TImg_Composer_Panel::Compose_IMG_File_BtnClick));
+
+    Update_Composer_Buttons();
+}
+
+void TImg_Composer_Panel::Enable_Step(int step) {
+    steps_enabled = std::max(steps_enabled, step);
+    Update_Composer_Buttons();
+}
+
+void TImg_Composer_Panel::Update_Composer_Buttons() {
+    Source_Circuit_Image_File_Btn->setEnabled(true);
+    Source_Circuit_Name_File_Btn->setEnabled(steps_enabled >= 2);
+    Source_Circuit_Name_Mirrored_File_Btn->setEnabled(steps_enabled >= 3);
+    Compose_IMG_File_Btn->setEnabled(steps_enabled >= 4);
+}
+
+void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
+    const auto path = Dialogs().Open(Raw_Filter, Raw_Extension);
+    if (!path)
+        return;
+    if (!Composed_Img_Created) {
+        Composed_Img_File = std::make_unique<TImg_File>();
+        Init_Composer_Header(*Composed_Img_File);
+        Composed_Img_Created = true;
+    }
+    // Shown before the import, whose message boxes appear over it.
+    Source_Circuit_Image_File_Edit->setText(*path);
+    const int result = Composed_Img_File->Import_Circuit_Image(To_Path(*path));
+    if (result != 0)
+        Source_Circuit_Image_File_Edit->setText(Error_Text(result));
+    else
+        Enable_Step(2);
+}
+
+void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
+    const auto path = Dialogs().Open(Raw_Filter, Raw_Extension);
+    if (!path || !Composed_Img_File)
+        return;
+    Source_Circuit_Name_File_Edit->setText(*path);
+    const int result = Composed_Img_File->Import_Circuit_Name_1(To_Path(*path));
+    if (result != 0)
+        Source_Circuit_Name_File_Edit->setText(Error_Text(result));
+    else
+        Enable_Step(3);
+}
+
+void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
+    const auto path = Dialogs().Open(Raw_Filter, Raw_Extension);
+    if (!path || !Composed_Img_File)
+        return;
+    Source_Circuit_Name_Mirrored_File_Edit->setText(*path);
+    const int result = Composed_Img_File->Import_Circuit_Name_2(To_Path(*path));
+    if (result != 0)
+        Source_Circuit_Name_Mirrored_File_Edit->setText(Error_Text(result));
+    else
+        Enable_Step(4);
+}
+
+void TImg_Composer_Panel::Compose_IMG_File_BtnClick() {
+    const auto path = Dialogs().Save(Img_Filter, Img_Extension);
+    if (path && Composed_Img_File)
+        Composed_Img_File->Save_IMG_File(To_Path(*path));
+}
+
+} // namespace ui

@@ -1,0 +1,96 @@
+// The program's window and the state it keeps while the program runs.
+#pragma once
+
+#include <memory>
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class QTabBar;
+class TImg_File;
+
+namespace ui {
+
+// ---- Program state (all empty, false or absent at start) ----------------------------------
+
+// The document opened on the IMG Extractor tab; replaced by a fresh one on every chosen file.
+extern std::unique_ptr<TImg_File> Current_Img_File;
+// The document built on the IMG Composer tab; created by the first chosen circuit image and
+// kept until the program ends.
+extern std::unique_ptr<TImg_File> Composed_Img_File;
+// An IMG file was chosen on the IMG Extractor tab.
+extern bool Img_File_Selected;
+// Composed_Img_File exists.
+extern bool Composed_Img_Created;
+// Folder of the last file chosen in an open dialog, with its trailing separator; empty until
+// then.
+extern QString Last_Directory;
+
+// Puts the state back as at start (for tests that build several windows in one process).
+void Reset_Program_State();
+
+class TImg_Extractor_Panel;
+class TImg_Composer_Panel;
+
+// The tab strip: three tabs over a framed area on which the window stacks the tab panels.
+class TTab_Control : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTab_Control(QWidget* parent);
+    QTabBar* Tabs() const { return tabs; }
+    int Tab_Index() const;
+
+signals:
+    void Change(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTabBar* tabs;
+};
+
+// The window: fixed client area 369 x 255, close box only, centred, a tab strip whose tabs each
+// bring one panel to the front.
+class TQuarnel_Composer : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQuarnel_Composer(QWidget* parent = nullptr);
+    ~TQuarnel_Composer() override;
+
+    TTab_Control* Tab_Control = nullptr;
+    QWidget* Circuit_Bin_Panel = nullptr;
+    TImg_Extractor_Panel* IMG_Extractor_Panel = nullptr;
+    TImg_Composer_Panel* IMG_Composer_Panel = nullptr;
+
+    // Brings the panel of the selected tab to the front: 0 Circuits.bin Composer, 1 IMG
+    // Extractor, 2 IMG Composer.
+    void Tab_ControlChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void Centre_On_Screen();
+    bool centred = false;
+};
+
+// The one window, while it exists.
+extern TQuarnel_Composer* Quarnel_Composer;
+
+// The window's font: "MS Sans Serif" 11 pixels high loaded from font_file; when that cannot be
+// loaded, a fallback small enough that every caption still fits its control.
+QFont Window_Font(const QString& font_file);
+// Where the "MS Sans Serif" font is looked for.
+QString Default_Window_Font_File();
+
+// Makes the application draw every control in the same style on every desktop, so that the
+// fixed layout fits whatever theme the desktop uses. Call once, after the QApplication.
+void Use_Window_Style();
+
+// "Quarnel Composer" followed by a blank and the version.
+QString Window_Caption();
+
+} // namespace ui

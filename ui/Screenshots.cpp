@@ -1,0 +1,39 @@
+// Renders the window once per tab into PNG files, for the README: quarnel-screenshots FOLDER.
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTabBar>
+
+#include "ui/Main.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: quarnel-screenshots FOLDER\n");
+        return 2;
+    }
+    const QDir folder(arguments[1]);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(arguments[1]));
+        return 1;
+    }
+    ui::Use_Window_Style();
+    ui::TQuarnel_Composer window;
+    window.show();
+    const char* const names[] = {"circuits-bin-composer.png", "img-extractor.png",
+                                 "img-composer.png"};
+    for (int tab = 0; tab < 3; ++tab) {
+        window.Tab_Control->Tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QString path = folder.filePath(QString::fromLatin1(names[tab]));
+        if (!window.grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The Circuits.bin Composer tab: the fields of one track, written to a track-list file or
+// loaded from one. The three picture names follow the track file name.
+//
+// The fields show Unicode text; the file holds Windows-1252 bytes (see tracklist/Charset.h).
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+class TMasked_Edit;
+class TSpin_Edit;
+
+class TCircuit_Bin_Panel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCircuit_Bin_Panel(QWidget* parent);
+
+    QGroupBox* GroupBox1;
+    QLabel* Label8;
+    TMasked_Edit* Circuit_Bin_File_Name_MEdit;
+    QLabel* Label1;
+    TMasked_Edit* Circuit_Bin_Name_MEdit;
+    QLabel* Label2;
+    TSpin_Edit* Circuit_Bin_Nbr_Laps_Spin;
+    QLabel* Label3;
+    TMasked_Edit* Circuit_Bin_Length_MEdit;
+    QLabel* Label7;
+    TSpin_Edit* Circuit_Bin_Level_Spin;
+    QLabel* Label4;
+    QLabel* Label5;
+    TSpin_Edit* Circuit_Bin_ID1_Spin;
+    QLabel* Label6;
+    TSpin_Edit* Circuit_Bin_ID2_Spin;
+    QLineEdit* Circuit_Bin_Tga_1_edit;
+    QLineEdit* Circuit_Bin_Tga_2_Edit;
+    QLineEdit* Circuit_Bin_Tga_3_Edit;
+    QPushButton* Load_Circuit_Bin_Btn;
+    QPushButton* Create_Circuit_Bin_Btn;
+
+    // Each runs inside the error display.
+    // Every change of the track file name: the three picture names follow it.
+    void Circuit_Bin_Name_MEditChange();
+    // Every change of the length: the text must be a whole number, at most 65535.
+    void Circuit_Bin_Length_MEditChange();
+    void Create_Circuit_Bin_BtnClick();
+    void Load_Circuit_Bin_BtnClick();
+};
+
+} // namespace ui

@@ -1,0 +1,273 @@
+#include "ui/circuitbin/MaskEngine.h"
+
+#include <algorithm>
+
+#include "tracklist/Charset.h"
+
+namespace {
+
+bool Is_Digit(std::uint8_t byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+// Printable characters of Windows-1252: no control bytes and none of the five bytes that the
+// set leaves undefined.
+bool Is_Printable(std::uint8_t byte) {
+    if (byte < 0x20 || byte == 0x7F)
+        return false;
+    switch (byte) {
+    case 0x81:
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<TMask_Kind> Kind_Of(char c) {
+    switch (c) {
+    case 'L':
+        return TMask_Kind::Letter_Required;
+    case 'l':
+        return TMask_Kind::Letter_Optional;
+    case 'A':
+        return TMask_Kind::Alnum_Required;
+    case 'a':
+        return TMask_Kind::Alnum_Optional;
+    case 'C':
+        return TMask_Kind::Character_Required;
+    case 'c':
+        return TMask_Kind::Character_Optional;
+    case '0':
+        return TMask_Kind::Digit_Required;
+    case '9':
+        return TMask_Kind::Digit_Optional;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<TMask> Parse_Mask(std::string_view text) {
+    TMask mask;
+    std::size_t end = text.find(';');
+    std::string_view positions = text.substr(0, end);
+    if (positions.empty())
+        return std::nullopt;
+    for (char c : positions) {
+        auto kind = Kind_Of(c);
+        if (!kind)
+            return std::nullopt;
+        mask.Positions.push_back(*kind);
+    }
+    if (end == std::string_view::npos)
+        return mask;
+
+    std::string_view rest = text.substr(end + 1);
+    std::size_t second = rest.find(';');
+    std::string_view literals = rest.substr(0, second);
+    if (literals == "1")
+        mask.Save_Literals = true;
+    else if (literals != "0")
+        return std::nullopt;
+    if (second == std::string_view::npos)
+        return mask;
+
+    std::string_view blank = rest.substr(second + 1);
+    if (blank.size() != 1 || !Is_Printable(static_cast<std::uint8_t>(blank[0])))
+        return std::nullopt;
+    mask.Blank = static_cast<std::uint8_t>(blank[0]);
+    return mask;
+}
+
+bool Mask_Accepts(TMask_Kind kind, std::uint8_t byte) {
+    switch (kind) {
+    case TMask_Kind::Letter_Required:
+    case TMask_Kind::Letter_Optional:
+        return Is_Cp1252_Letter(byte);
+    case TMask_Kind::Alnum_Required:
+    case TMask_Kind::Alnum_Optional:
+        return Is_Cp1252_Letter(byte) || Is_Digit(byte);
+    case TMask_Kind::Character_Required:
+    case TMask_Kind::Character_Optional:
+        return Is_Printable(byte);
+    case TMask_Kind::Digit_Required:
+    case TMask_Kind::Digit_Optional:
+        return Is_Digit(byte);
+    }
+    return false;
+}
+
+bool Mask_Is_Required(TMask_Kind kind) {
+    switch (kind) {
+    case TMask_Kind::Letter_Required:
+    case TMask_Kind::Alnum_Required:
+    case TMask_Kind::Character_Required:
+    case TMask_Kind::Digit_Required:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMask_Field::TMask_Field(TMask mask_in) : mask(std::move(mask_in)) {
+    // A default-constructed or hand-made mask may be empty; give it one optional position so
+    // that the invariants hold for any TMask.
+    if (mask.Positions.empty())
+        mask.Positions.push_back(TMask_Kind::Character_Optional);
+    cells.assign(mask.Positions.size(), std::nullopt);
+    entered_cells = cells;
+}
+
+std::optional<std::uint8_t> TMask_Field::Cell(std::size_t position) const {
+    if (position >= cells.size())
+        return std::nullopt;
+    return cells[position];
+}
+
+void TMask_Field::Set_Cursor(std::size_t position) {
+    cursor = std::min(position, cells.size());
+    selection_start = cursor;
+    selection_length = 0;
+}
+
+void TMask_Field::Select(std::size_t start, std::size_t length) {
+    start = std::min(start, cells.size());
+    length = std::min(length, cells.size() - start);
+    cursor = start;
+    selection_start = start;
+    selection_length = length;
+}
+
+bool TMask_Field::Type(std::uint8_t byte) {
+    std::size_t position = selection_length > 0 ? selection_start : cursor;
+    if (position >= mask.Positions.size() || !Mask_Accepts(mask.Positions[position], byte))
+        return false;
+    auto before = cells;
+    if (selection_length > 0)
+        Empty_Range(selection_start, selection_length);
+    if (byte == mask.Blank)
+        cells[position] = std::nullopt;
+    else
+        cells[position] = byte;
+    Trim_Extra();
+    Set_Cursor(position + 1);
+    if (cells != before)
+        modified = true;
+    return true;
+}
+
+bool TMask_Field::Delete() {
+    auto before = cells;
+    if (selection_length > 0) {
+        std::size_t start = selection_start;
+        Empty_Range(start, selection_length);
+        Trim_Extra();
+        Set_Cursor(start);
+    } else if (cursor < cells.size()) {
+        std::size_t position = cursor;
+        cells[position] = std::nullopt;
+        Trim_Extra();
+        Set_Cursor(position);
+    }
+    bool changed = cells != before;
+    modified = modified || changed;
+    return changed;
+}
+
+bool TMask_Field::Backspace() {
+    auto before = cells;
+    if (selection_length > 0) {
+        std::size_t start = selection_start;
+        Empty_Range(start, selection_length);
+        Trim_Extra();
+        Set_Cursor(start);
+    } else if (cursor > 0) {
+        std::size_t position = cursor - 1;
+        cells[position] = std::nullopt;
+        Trim_Extra();
+        Set_Cursor(position);
+    }
+    bool changed = cells != before;
+    modified = modified || changed;
+    return changed;
+}
+
+void TMask_Field::Set_Text(std::string_view bytes) {
+    cells.assign(std::max(mask.Positions.size(), bytes.size()), std::nullopt);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        cells[i] = static_cast<std::uint8_t>(bytes[i]);
+    Trim_Extra();
+    Set_Cursor(cursor);
+}
+
+std::string TMask_Field::Text() const {
+    std::size_t end = cells.size();
+    while (end > 0 && !cells[end - 1])
+        --end;
+    std::string text;
+    text.reserve(end);
+    for (std::size_t i = 0; i < end; ++i)
+        text += static_cast<char>(cells[i] ? *cells[i] : ' ');
+    return text;
+}
+
+std::string TMask_Field::Display() const {
+    std::string text;
+    text.reserve(cells.size());
+    for (const auto& cell : cells)
+        text += static_cast<char>(cell ? *cell : mask.Blank);
+    return text;
+}
+
+std::optional<std::size_t> TMask_Field::First_Invalid_Position() const {
+    for (std::size_t i = 0; i < mask.Positions.size(); ++i) {
+        TMask_Kind kind = mask.Positions[i];
+        if (!Mask_Is_Required(kind))
+            continue;
+        const auto& cell = cells[i];
+        bool filled = cell && (*cell != ' ' || kind == TMask_Kind::Character_Required);
+        if (!filled)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void TMask_Field::Enter() {
+    entered_cells = cells;
+    modified = false;
+}
+
+bool TMask_Field::Escape() {
+    bool changed = cells != entered_cells;
+    cells = entered_cells;
+    modified = false;
+    Set_Cursor(0);
+    return changed;
+}
+
+std::optional<std::size_t> TMask_Field::Check_Modified() {
+    if (!modified)
+        return std::nullopt;
+    auto position = First_Invalid_Position();
+    if (position)
+        Set_Cursor(*position);
+    else
+        modified = false;
+    return position;
+}
+
+void TMask_Field::Empty_Range(std::size_t start, std::size_t length) {
+    std::size_t end = std::min(cells.size(), start + std::min(length, cells.size()));
+    for (std::size_t i = std::min(start, end); i < end; ++i)
+        cells[i] = std::nullopt;
+}
+
+void TMask_Field::Trim_Extra() {
+    while (cells.size() > mask.Positions.size() && !cells.back())
+        cells.pop_back();
+}

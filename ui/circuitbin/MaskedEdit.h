@@ -1,0 +1,78 @@
+// A single-line edit with a mask: a thin widget over TMask_Field (MaskEngine.h), which holds
+// the content and decides every edit. The widget only turns keys into engine calls, shows the
+// engine's display and guards the ways a QLineEdit could change its text on its own (paste,
+// drop, middle click, input methods, undo), so that the shown text is always the engine's.
+//
+// Behaviour:
+// - A key that the position at the cursor does not accept is refused with a beep (and Refused).
+// - Typing overwrites; Delete and Backspace empty positions without moving the rest.
+// - Leaving the field after changing it (Tab, Shift+Tab or a click on another control), or
+//   pressing Enter in it, checks the required positions. On failure the field keeps the focus,
+//   the cursor goes to the first offending position and the error display shows
+//   "Invalid input value.  Use escape key to abandon changes".
+// - Escape restores the text that the field had when it was entered.
+// - Set_Text (the program) is neither checked nor cut.
+// - Changed is emitted for every change of the content, by a key or by Set_Text.
+#pragma once
+
+#include <string>
+
+#include <QLineEdit>
+
+#include "ui/circuitbin/MaskEngine.h"
+
+namespace ui {
+
+class TMasked_Edit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // `mask` in the syntax of MaskEngine.h; an invalid mask is a programming error and gives a
+    // field of one optional character.
+    TMasked_Edit(const QString& mask, QWidget* parent);
+
+    // The field's text (empty positions at the end dropped, inner ones as spaces).
+    QString Text() const;
+    // The same, as the Windows-1252 bytes that the engine holds.
+    std::string Text_Bytes() const { return field.Text(); }
+    // Text set by the program. A character outside Windows-1252 becomes "?".
+    void Set_Text(const QString& text);
+    void Set_Text_Bytes(const std::string& bytes);
+
+    const TMask_Field& Field() const { return field; }
+    // The mask as given to the constructor.
+    const QString& Mask_Text() const { return mask_text; }
+
+    static const char* Invalid_Input_Message;
+
+signals:
+    void Changed();
+    void Refused();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void Take_Cursor_From_Widget();
+    void Render();
+    void Refuse();
+    // Types every character of `text`, stopping at the first refused one.
+    void Type_Text(const QString& text);
+    // Runs an engine edit and reports a change of the content.
+    template <typename Edit> void Edit_Field(Edit edit);
+    // The check made on leaving and on Enter: true when the field may be left.
+    bool Check_Before_Leaving();
+    bool Click_Moves_Focus(QWidget* target) const;
+
+    QString mask_text;
+    TMask_Field field;
+    bool returning_focus = false;
+};
+
+} // namespace ui
