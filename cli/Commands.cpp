@@ -1,17 +1,15 @@
 #include "cli/Commands.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QStringDecoder>
-#include <QStringList>
-
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "cli/Fields.h"
+#include "cli/ImgCommands.h"
 #include "cli/Output.h"
+#include "cli/Parsed_Command.h"
 #include "cli/Usage_Error.h"
 #include "colour/TextFunc.h"
 #include "img/ImgFile.h"
@@ -27,27 +25,28 @@ const char* const Program_Name = "quarnel-cli";
 
 struct Option_Entry {
     const char* Name;
-    const char* Value_Name;
+    const char* Value_Name; // nullptr: a flag, which takes no value
     const char* Description;
     bool Required;
+    const char* Short_Name; // a one-letter alias, or nullptr
 };
 
-struct Parsed_Command {
-    std::string Argument; // the one positional argument, for subcommands that take one
-    std::map<std::string, std::string> Options;
-
-    const std::string* Option(const std::string& name) const {
-        auto found = Options.find(name);
-        return found == Options.end() ? nullptr : &found->second;
-    }
-    // Only for options marked Required: parsing has made sure they are present.
-    const std::string& Required(const std::string& name) const { return Options.at(name); }
-};
+Option_Entry Value_Option(const char* name, const char* value_name, const char* description,
+                          bool required = false) {
+    return {name, value_name, description, required, nullptr};
+}
+Option_Entry Flag_Option(const char* name, const char* description) {
+    return {name, nullptr, description, false, nullptr};
+}
+Option_Entry Output_Option(const char* value_name, const char* description) {
+    return {"output", value_name, description, true, "o"};
+}
 
 struct Command_Entry {
     const char* Name;
     const char* Argument; // the positional argument's name, or nullptr when there is none
     const char* Argument_Description;
+    bool Several; // the positional argument may be given more than once
     const char* Summary;
     const char* Details; // further help lines, each ending in a line break
     std::vector<Option_Entry> Options;
@@ -55,109 +54,6 @@ struct Command_Entry {
 };
 
 // ---- The subcommands' bodies ----------------------------------------------------------------
-
-int Img_Info(const Parsed_Command& command) {
-    auto document = std::make_unique<TImg_File>();
-    int result = document->Load_IMG_File(command.Argument);
-    Print_Out("result: " + std::to_string(result));
-    Print_Out("width: " + std::to_string(document->Get_Width()));
-    Print_Out("height: " + std::to_string(document->Get_Height()));
-    if (result != 0) {
-        Print_Err(Result_Text(result));
-        return 1;
-    }
-    return 0;
-}
-
-int Img_Extract(const Parsed_Command& command) {
-    const std::string* image = command.Option("image");
-    const std::string* palette = command.Option("palette");
-    const std::string* name1 = command.Option("name1");
-    const std::string* name2 = command.Option("name2");
-    if (!image && !palette && !name1 && !name2)
-        throw Usage_Error("nothing to extract: give at least one of --image, --palette, "
-                          "--name1 and --name2",
-                          "img-extract");
-
-    auto document = std::make_unique<TImg_File>();
-    int result = document->Load_IMG_File(command.Argument);
-    if (result != 0) {
-        Print_Err(Result_Text(result));
-        return 1;
-    }
-    if (image)
-        document->Export_Circuit_Image(*image);
-    if (palette)
-        document->Export_Circuit_Palette(*palette);
-    if (name1)
-        document->Export_Circuit_Name_1(*name1);
-    if (name2)
-        document->Export_Circuit_Name_2(*name2);
-    return 0;
-}
-
-void Use_Palette_File(const Parsed_Command& command) {
-    if (const std::string* path = command.Option("palette-file"))
-        Set_Palette_555_Path(*path);
-}
-
-int Img_Compose(const Parsed_Command& command) {
-    Use_Palette_File(command);
-    auto document = std::make_unique<TImg_File>();
-    Init_Composer_Header(*document);
-
-    // The imports in the window's order: each completes the header words the next relies on.
-    struct Step {
-        const char* Option;
-        int (TImg_File::*Import)(const std::string&);
-    };
-    const Step steps[] = {{"image", &TImg_File::Import_Circuit_Image},
-                          {"name1", &TImg_File::Import_Circuit_Name_1},
-                          {"name2", &TImg_File::Import_Circuit_Name_2}};
-    for (const Step& step : steps) {
-        const std::string& source = command.Required(step.Option);
-        int result = ((*document).*step.Import)(source);
-        if (result != 0) {
-            Print_Err(Result_Text(result));
-            Print_Err(std::string("Nothing was written: the import of --") + step.Option + " '" +
-                      source + "' failed.");
-            return 1;
-        }
-    }
-    document->Save_IMG_File(command.Required("output"));
-    return 0;
-}
-
-// The core ignores a palette source of the wrong size without a word; here the size is judged
-// first, so that a batch learns that nothing was converted.
-int Palette_Create(const Parsed_Command& command) {
-    Use_Palette_File(command);
-    const std::string& source = command.Argument;
-    std::int64_t size = platform::Input_File(source).Size();
-    if (size != 768) {
-        Print_Err("Nothing was converted: '" + source + "' is " + std::to_string(size) +
-                  " bytes, but a raw palette must be exactly 768 bytes; '" + Palette_555_Path() +
-                  "' was not written.");
-        return 1;
-    }
-    Create_Palette_555(source);
-    return 0;
-}
-
-int Palette_Extract(const Parsed_Command& command) {
-    Use_Palette_File(command);
-    const std::string& destination = command.Argument;
-    const std::string palette = Palette_555_Path();
-    std::int64_t size = platform::Input_File(palette).Size();
-    if (size != 512) {
-        Print_Err("Nothing was converted: '" + palette + "' is " + std::to_string(size) +
-                  " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
-                  "' was not written.");
-        return 1;
-    }
-    Extract_Palette_555(destination);
-    return 0;
-}
 
 int Circuits_Write(const Parsed_Command& command) {
     // Every field is checked before anything is written.
@@ -204,101 +100,167 @@ int Circuits_Read(const Parsed_Command& command) {
 
 // ---- The table ------------------------------------------------------------------------------
 
-const Option_Entry Palette_File_To_Read = {
-    "palette-file", "PATH", "The Palette.555 to read, instead of the one beside quarnel-cli.",
-    false};
-const Option_Entry Palette_File_To_Write = {
-    "palette-file", "PATH", "The Palette.555 to write, instead of the one beside quarnel-cli.",
-    false};
+const Option_Entry Palette_File_To_Read = Value_Option(
+    "palette-file", "PATH", "The Palette.555 to read, instead of the one beside quarnel-cli.");
+const Option_Entry Palette_File_To_Write = Value_Option(
+    "palette-file", "PATH", "The Palette.555 to write, instead of the one beside quarnel-cli.");
 
 const std::vector<Command_Entry>& Commands() {
     static const std::vector<Command_Entry> commands = {
         {"img-info",
          "FILE.img",
-         "The IMG file to load.",
-         "Load an IMG file and print its result code, width and height.",
+         "The IMG files to load, one or more.",
+         true,
+         "Load IMG files and print their result code, width and height.",
          "Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 only\n"
-         "when the result is 0; otherwise it also prints 'Error : N' on standard error.\n"
+         "when every result is 0; otherwise it also prints 'Error : N' on standard error.\n"
+         "With several files, each file's lines follow a line 'file: PATH', an error is\n"
+         "printed as 'PATH: Error : N', and one bad file does not stop the others.\n"
          "Results: 0 loaded, 1 no such file, 2 header short or invalid, 3 palette short,\n"
          "4 pixels short, 5 first name image short, 6 second name image short or bytes\n"
-         "left after it.\n",
+         "left after it.\n"
+         "Example: quarnel-cli img-info alder.img ridge.img\n",
          {},
          Img_Info},
         {"img-extract",
          "FILE.img",
-         "The IMG file to load.",
-         "Write parts of an IMG file as raw RGB files (3 bytes a pixel, no header).",
+         "The IMG files to load, one or more (several need --output-dir).",
+         true,
+         "Write the parts of IMG files as PNG or raw RGB files.",
          "Loads FILE.img, then writes the chosen files in the order image, palette, name1,\n"
-         "name2; give at least one. A load whose result is not 0 prints 'Error : N' and\n"
+         "name2; give at least one. A name ending in .png gets a PNG: the circuit image as\n"
+         "an 8-bit indexed PNG with the IMG's palette (nothing is lost), the palette as a\n"
+         "16 x 16 swatch, each name as a 68 x 17 RGB picture. Any other name gets raw RGB\n"
+         "(3 bytes a pixel, no header). A load whose result is not 0 prints 'Error : N' and\n"
          "writes nothing. A read-only --image destination is overwritten; the other three\n"
-         "refuse a read-only destination with \"File access denied.\"\n",
-         {{"image", "OUT", "The circuit image: 864 bytes a row.", false},
-          {"palette", "OUT", "The IMG's own palette: 768 bytes.", false},
-          {"name1", "OUT", "The name image drawn normally: 68 x 17 pixels, 3468 bytes.", false},
-          {"name2", "OUT", "The mirrored name image: 68 x 17 pixels, 3468 bytes.", false}},
+         "refuse a read-only destination with \"File access denied.\"\n"
+         "With --output-dir, each file's parts go to DIR/NAME_image.png, NAME_palette.png,\n"
+         "NAME_name1.png and NAME_name2.png (.raw with --raw), NAME being the file's name\n"
+         "without its extension; a summary line is printed per file, one bad file does not\n"
+         "stop the others, and the exit status is 0 only when all were extracted. With more\n"
+         "than 5 files a progress line is shown on standard error when it is a terminal.\n"
+         "Example: quarnel-cli img-extract alder.img --image alder.png --name1 name.png\n"
+         "Example: quarnel-cli img-extract tracks/*.img --output-dir parts\n",
+         {Value_Option("image", "OUT",
+                       "The circuit image: indexed PNG, or raw with 864 bytes a row."),
+          Value_Option("palette", "OUT", "The IMG's own palette: 16 x 16 PNG, or raw 768 bytes."),
+          Value_Option("name1", "OUT", "The name image drawn normally: 68 x 17 pixels."),
+          Value_Option("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
+          Value_Option("output-dir", "DIR",
+                       "Write every part of every file into DIR (made when missing)."),
+          Flag_Option("raw", "With --output-dir: raw RGB files instead of PNG.")},
          Img_Extract},
         {"img-compose",
          nullptr,
          nullptr,
-         "Compose a new IMG file from three raw RGB files.",
+         false,
+         "Compose a new IMG file from a circuit image and two name images.",
          "Matches every pixel of the circuit image exactly against Palette.555, packs both\n"
-         "name images and writes OUT.img. Information texts go to standard output, error\n"
-         "texts to standard error. An import whose result is not 0 prints 'Error : N' and\n"
-         "nothing is written. Circuit image results: 1 bad Palette.555, 2 a colour not in\n"
-         "the palette, 3 height out of range, 4 no such file. Name image results: 1 wrong\n"
-         "file size, 2 no such file.\n",
-         {{"image", "RAW",
-           "The circuit image: 288 pixels wide, 167 to 170 rows (144288 to 146880 bytes).", true},
-          {"name1", "RAW", "The name image drawn normally: 68 x 17 pixels (3468 bytes).", true},
-          {"name2", "RAW", "The mirrored name image: 68 x 17 pixels (3468 bytes).", true},
-          {"output", "OUT.img", "The IMG file to write.", true},
-          Palette_File_To_Read},
+         "name images and writes OUT.img. Each input is raw RGB, or a PNG when its name ends\n"
+         "in .png. An indexed PNG circuit image keeps its indices and brings its own palette\n"
+         "(Palette.555 is not read); any other PNG is matched like a raw file. A PNG of the\n"
+         "wrong size is refused with its size and the size expected. Information texts go\n"
+         "to standard output, error texts to standard error. An import whose result is not\n"
+         "0 prints 'Error : N' and nothing is written. Circuit image results: 1 bad\n"
+         "Palette.555, 2 a colour not in the palette, 3 height out of range, 4 no such\n"
+         "file. Name image results: 1 wrong file size, 2 no such file.\n"
+         "With --report-colours, colours not in the palette are all listed on standard\n"
+         "output, each once, most frequent first, with its pixel count, its first position\n"
+         "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
+         "then 'Error : 2', and nothing is written.\n"
+         "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
+         "           --name2 name_mirrored.png --output alder.img\n",
+         {Value_Option("image", "IN",
+                       "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
+                       "146880 bytes).",
+                       true),
+          Value_Option("name1", "IN",
+                       "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
+          Value_Option("name2", "IN", "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).",
+                       true),
+          Output_Option("OUT.img", "The IMG file to write."), Palette_File_To_Read,
+          Flag_Option("report-colours", "List every colour that is not in the palette.")},
          Img_Compose},
         {"palette-create",
-         "RAW",
-         "A raw palette of 256 RGB triples (768 bytes).",
-         "Convert a raw palette into Palette.555.",
-         "Writes Palette.555 (256 RGB555 words, 512 bytes). A source of any other size\n"
-         "converts nothing: it is named with its size, Palette.555 is left as it was and\n"
-         "the exit status is 1.\n",
+         "IN",
+         "A raw palette of 256 RGB triples (768 bytes), or a 16 x 16 PNG.",
+         false,
+         "Convert a raw or PNG palette into Palette.555.",
+         "Writes Palette.555 (256 RGB555 words, 512 bytes). A PNG gives entry i from column\n"
+         "i % 16 of row i / 16. A source of any other size converts nothing: it is named with\n"
+         "its size, Palette.555 is left as it was and the exit status is 1.\n"
+         "Example: quarnel-cli palette-create palette.png --palette-file ./Palette.555\n",
          {Palette_File_To_Write},
          Palette_Create},
         {"palette-extract",
          "OUT",
-         "The raw palette to write (768 bytes).",
-         "Convert Palette.555 into a raw palette.",
+         "The palette to write: raw (768 bytes), or a 16 x 16 PNG when it ends in .png.",
+         false,
+         "Convert Palette.555 into a raw or PNG palette.",
          "A Palette.555 of any size but 512 bytes converts nothing: it is named with its\n"
-         "size, OUT is not written and the exit status is 1.\n",
+         "size, OUT is not written and the exit status is 1.\n"
+         "Example: quarnel-cli palette-extract palette.raw\n",
          {Palette_File_To_Read},
          Palette_Extract},
+        {"preview",
+         "FILE.img",
+         "The IMG file to show.",
+         false,
+         "Draw an IMG file's three images, labelled, as one PNG.",
+         "The circuit image is drawn above the two name images, each pixel as a square of\n"
+         "N x N pixels; the picture is 304 x (H + 73) pixels times N, H being the circuit\n"
+         "image's height. A load whose result is not 0 prints 'Error : N' and writes\n"
+         "nothing. Needs no display.\n"
+         "Example: quarnel-cli preview alder.img -o alder-preview.png --scale 3\n",
+         {Output_Option("OUT.png", "The PNG to write."),
+          Value_Option("scale", "N", "Pixels per image pixel, 1 to 16 (default 2).")},
+         Preview},
+        {"palette-show",
+         nullptr,
+         nullptr,
+         false,
+         "Draw Palette.555 as a labelled 16 x 16 grid of swatches.",
+         "Each of the 256 entries is a swatch with its index, entry 0 at the top left, rows\n"
+         "of 16; the picture is 592 x 612 pixels. A Palette.555 of any size but 512 bytes\n"
+         "is refused with its size. Needs no display.\n"
+         "Example: quarnel-cli palette-show -o palette.png\n",
+         {Output_Option("OUT.png", "The PNG to write."), Palette_File_To_Read},
+         Palette_Show},
         {"circuits-write",
          "OUT",
          "The track list to write (Circuits.bin).",
+         false,
          "Write a Circuits.bin track list for one track.",
          "Names are UTF-8 and must fit the track list's character set (Windows-1252);\n"
          "letters include accented ones. The file name is stored with its first letter in\n"
          "upper case and the rest in lower case; the picture names sm_P.tga, sk_P.tga and\n"
          "sk_P_2.tga take P, the first 6 characters of the file name, as typed.\n"
          "A value outside these rules is refused with a message naming its option, the\n"
-         "exit status is 2 and nothing is written.\n",
-         {{"file-name", "T",
-           "Track file name: 2 to 8 characters, a letter, then letters or digits.", true},
-          {"menu-name", "M",
-           "Track menu name: 2 to 9 characters, a letter, then any characters but '_'.", true},
-          {"id1", "N", "Track version ID1: 1 to 3.", true},
-          {"id2", "N", "Track version ID2: 0 to 255.", true},
-          {"length", "N", "Track length in metres: 1 to 5 digits, 0 to 65535.", true},
-          {"laps", "N", "Number of laps per race: 1 to 255.", true},
-          {"level", "N", "Track level: 2 to 4.", true}},
+         "exit status is 2 and nothing is written.\n"
+         "Example: quarnel-cli circuits-write Circuits.bin --file-name alder --menu-name Ridge \\\n"
+         "           --id1 1 --id2 0 --length 2500 --laps 3 --level 2\n",
+         {Value_Option("file-name", "T",
+                       "Track file name: 2 to 8 characters, a letter, then letters or digits.",
+                       true),
+          Value_Option("menu-name", "M",
+                       "Track menu name: 2 to 9 characters, a letter, then any characters but '_'.",
+                       true),
+          Value_Option("id1", "N", "Track version ID1: 1 to 3.", true),
+          Value_Option("id2", "N", "Track version ID2: 0 to 255.", true),
+          Value_Option("length", "N", "Track length in metres: 1 to 5 digits, 0 to 65535.", true),
+          Value_Option("laps", "N", "Number of laps per race: 1 to 255.", true),
+          Value_Option("level", "N", "Track level: 2 to 4.", true)},
          Circuits_Write},
         {"circuits-read",
          "FILE",
          "The track list to read.",
+         false,
          "Print the fields of a track list.",
          "Prints file_name=, menu_name=, tga_1=, tga_2=, tga_3= and, when the file holds\n"
          "valid numbers, id1=, id2=, length=, laps=, level=, one a line. Texts are printed\n"
          "in UTF-8, control characters as \\xHH and a backslash as \\\\. A file that is not\n"
-         "a track list for one track gets a message and the exit status 1.\n",
+         "a track list for one track gets a message and the exit status 1.\n"
+         "Example: quarnel-cli circuits-read Circuits.bin\n",
          {},
          Circuits_Read},
     };
@@ -316,44 +278,47 @@ const Command_Entry* Find_Command(const std::string& name) {
 std::string Synopsis(const Command_Entry& entry) {
     std::string text = std::string(Program_Name) + " " + entry.Name;
     if (entry.Argument)
-        text += std::string(" ") + entry.Argument;
+        text += std::string(" ") + entry.Argument + (entry.Several ? "..." : "");
     for (const Option_Entry& option : entry.Options) {
-        std::string usage = std::string("--") + option.Name + " " + option.Value_Name;
+        std::string usage = std::string("--") + option.Name;
+        if (option.Value_Name)
+            usage += std::string(" ") + option.Value_Name;
         text += option.Required ? " " + usage : " [" + usage + "]";
     }
     return text;
 }
 
-// The parser of one subcommand. `options` receives the option objects in table order.
-void Build_Parser(const Command_Entry& entry, QCommandLineParser& parser,
-                  QCommandLineOption& help_option, std::vector<QCommandLineOption>& options) {
-    parser.addOption(help_option);
-    for (const Option_Entry& option : entry.Options) {
-        options.emplace_back(QString::fromLatin1(option.Name),
-                             QString::fromUtf8(option.Description),
-                             QString::fromLatin1(option.Value_Name));
-        parser.addOption(options.back());
-    }
-    if (entry.Argument)
-        parser.addPositionalArgument(QString::fromLatin1(entry.Argument),
-                                     QString::fromUtf8(entry.Argument_Description));
-}
+const char* const Help_Description = "Shows this help.";
 
-QCommandLineOption Help_Option() {
-    return QCommandLineOption(QStringList{"h", "help"}, "Shows this help.");
+// The option and argument listing of one subcommand's help, names in one column.
+std::string Listing(const Command_Entry& entry) {
+    std::vector<std::pair<std::string, std::string>> options{{"-h, --help", Help_Description}};
+    for (const Option_Entry& option : entry.Options) {
+        std::string names = option.Short_Name ? std::string("-") + option.Short_Name + ", " : "";
+        names += std::string("--") + option.Name;
+        if (option.Value_Name)
+            names += std::string(" <") + option.Value_Name + ">";
+        options.emplace_back(names, option.Description);
+    }
+    std::size_t width = 0;
+    for (const auto& [names, description] : options)
+        width = std::max(width, names.size());
+    if (entry.Argument)
+        width = std::max(width, std::string(entry.Argument).size());
+    auto line = [width](const std::string& left, const std::string& right) {
+        return "  " + left + std::string(width + 2 - left.size(), ' ') + right + "\n";
+    };
+    std::string text = "\nOptions:\n";
+    for (const auto& [names, description] : options)
+        text += line(names, description);
+    if (entry.Argument)
+        text += "\nArguments:\n" + line(entry.Argument, entry.Argument_Description);
+    return text;
 }
 
 std::string Command_Help(const Command_Entry& entry) {
-    QCommandLineParser parser;
-    QCommandLineOption help_option = Help_Option();
-    std::vector<QCommandLineOption> options;
-    Build_Parser(entry, parser, help_option, options);
-    // The parser's own usage line names no subcommand: ours replaces it.
-    QString listing = parser.helpText();
-    qsizetype first_break = listing.indexOf(QLatin1Char('\n'));
-    listing = first_break < 0 ? QString() : listing.mid(first_break + 1);
     return "Usage: " + Synopsis(entry) + "\n" + entry.Summary + "\n" + entry.Details +
-           listing.toStdString();
+           Listing(entry);
 }
 
 std::string Full_Help() {
@@ -375,13 +340,16 @@ std::string Full_Help() {
             "Exit status:\n"
             "  0  done.\n"
             "  1  the operation failed: a file could not be read or written, a result code\n"
-            "     was not 0, a palette file had the wrong size, or a file was not a track\n"
-            "     list. The reason is on standard error, in the texts the window shows,\n"
-            "     such as \"File not found.\" or \"Error : 3\".\n"
+            "     was not 0, a palette file or PNG had the wrong size, or a file was not a\n"
+            "     track list; with several files, at least one of them failed. The reason\n"
+            "     is on standard error, in the texts the window shows, such as \"File not\n"
+            "     found.\" or \"Error : 3\".\n"
             "  2  the command line was refused: an unknown subcommand or option, a missing,\n"
             "     empty or repeated option, or a circuits-write value outside its rules.\n"
             "     Nothing was written.\n"
             "\n"
+            "Wherever a raw RGB file is read or written, a name ending in .png (any case)\n"
+            "means a PNG instead: an 8-bit indexed one for a circuit image that is written.\n"
             "Palette.555 is the one beside quarnel-cli unless --palette-file names another.\n"
             "Arguments must be valid UTF-8.\n";
     for (const Command_Entry& entry : Commands())
@@ -389,78 +357,160 @@ std::string Full_Help() {
     return text;
 }
 
-// Returns nothing when the help was asked for (and printed).
-std::optional<Parsed_Command> Parse(const Command_Entry& entry, const QStringList& arguments) {
-    QCommandLineParser parser;
-    QCommandLineOption help_option = Help_Option();
-    std::vector<QCommandLineOption> options;
-    Build_Parser(entry, parser, help_option, options);
-
-    QStringList line{QString::fromLatin1(Program_Name)};
-    line += arguments;
-    if (!parser.parse(line))
-        throw Usage_Error(parser.errorText().toStdString(), entry.Name);
-    if (parser.isSet(help_option)) {
+// Options are "--name VALUE", "--name=VALUE", "-x VALUE" or "-xVALUE" for those with a short
+// name, and "--flag"; "--" ends the options. Returns nothing when the help was asked for (and
+// printed).
+std::optional<Parsed_Command> Parse(const Command_Entry& entry,
+                                    const std::vector<std::string>& arguments) {
+    std::vector<std::vector<std::string>> values(entry.Options.size());
+    std::vector<bool> flags(entry.Options.size(), false);
+    std::vector<std::string> positional;
+    bool help = false;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (options_ended || argument.size() < 2 || argument[0] != '-') {
+            positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
+            continue;
+        }
+        const bool long_form = argument[1] == '-';
+        std::string name = argument.substr(long_form ? 2 : 1);
+        std::optional<std::string> value;
+        if (long_form) {
+            const std::size_t equals = name.find('=');
+            if (equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+            }
+        } else if (name.size() > 1 && name != "help") {
+            value = name.substr(1);
+            name.resize(1);
+        }
+        if (name == "help" || name == "h") {
+            help = true;
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < entry.Options.size() &&
+               !(long_form ? name == entry.Options[k].Name
+                           : entry.Options[k].Short_Name && name == entry.Options[k].Short_Name))
+            ++k;
+        if (k == entry.Options.size())
+            throw Usage_Error("Unknown option '" + name + "'.", entry.Name);
+        const std::string shown = (long_form ? "--" : "-") + name;
+        if (!entry.Options[k].Value_Name) {
+            if (value)
+                throw Usage_Error("Unexpected value after '" + shown + "'.", entry.Name);
+            flags[k] = true;
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size())
+                throw Usage_Error("Missing value after '" + shown + "'.", entry.Name);
+            value = arguments[++i];
+        }
+        values[k].push_back(*value);
+    }
+    if (help) {
         Print_Out(Command_Help(entry));
         return std::nullopt;
     }
 
     Parsed_Command parsed;
-    QStringList positional = parser.positionalArguments();
     if (!entry.Argument) {
-        if (!positional.isEmpty())
-            throw Usage_Error("unexpected argument '" + positional.first().toStdString() + "'",
-                              entry.Name);
-    } else if (positional.isEmpty()) {
+        if (!positional.empty())
+            throw Usage_Error("unexpected argument '" + positional.front() + "'", entry.Name);
+    } else if (positional.empty()) {
         throw Usage_Error(std::string(entry.Argument) + " is missing", entry.Name);
-    } else if (positional.size() > 1) {
-        throw Usage_Error("unexpected argument '" + positional.at(1).toStdString() + "'",
-                          entry.Name);
-    } else if (positional.first().isEmpty()) {
-        throw Usage_Error(std::string(entry.Argument) + " is empty", entry.Name);
+    } else if (positional.size() > 1 && !entry.Several) {
+        throw Usage_Error("unexpected argument '" + positional.at(1) + "'", entry.Name);
     } else {
-        parsed.Argument = positional.first().toStdString();
+        for (const std::string& argument : positional) {
+            if (argument.empty())
+                throw Usage_Error(std::string(entry.Argument) + " is empty", entry.Name);
+            parsed.Arguments.push_back(argument);
+        }
+        parsed.Argument = parsed.Arguments.front();
     }
 
     for (std::size_t i = 0; i < entry.Options.size(); ++i) {
         const Option_Entry& option = entry.Options[i];
         const std::string name = std::string("--") + option.Name;
-        QStringList values = parser.values(options[i]);
-        if (values.size() > 1)
+        if (!option.Value_Name) {
+            if (flags[i])
+                parsed.Options[option.Name] = "";
+            continue;
+        }
+        if (values[i].size() > 1)
             throw Usage_Error(name + " is given more than once", entry.Name);
-        if (values.isEmpty()) {
+        if (values[i].empty()) {
             if (option.Required)
                 throw Usage_Error(name + " is missing", entry.Name);
             continue;
         }
-        if (values.first().isEmpty())
+        if (values[i].front().empty())
             throw Usage_Error(name + " is empty", entry.Name);
-        parsed.Options[option.Name] = values.first().toStdString();
+        parsed.Options[option.Name] = values[i].front();
     }
     return parsed;
 }
 
-QStringList Decode_Arguments(const std::vector<std::string>& arguments) {
-    QStringList decoded;
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+bool Valid_Utf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (length > text.size() - i)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void Check_Arguments(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        // Stateless, so that a sequence cut at the end is an error; an initial BOM is kept.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless |
-                                   QStringConverter::Flag::ConvertInitialBom);
-        QString text = decoder(
-            QByteArrayView(arguments[i].data(), static_cast<qsizetype>(arguments[i].size())));
-        if (decoder.hasError())
+        if (!Valid_Utf8(arguments[i]))
             throw Usage_Error("argument " + std::to_string(i + 1) + " is not valid UTF-8",
                               i > 0 && Find_Command(arguments[0]) ? arguments[0] : "");
-        decoded.append(text);
     }
-    return decoded;
 }
 
 } // namespace
 
 int Run_Command_Line(const std::vector<std::string>& arguments) {
-    QStringList decoded = Decode_Arguments(arguments);
+    Check_Arguments(arguments);
     if (arguments.empty())
         throw Usage_Error("no subcommand given");
 
@@ -482,7 +532,8 @@ int Run_Command_Line(const std::vector<std::string>& arguments) {
     const Command_Entry* entry = Find_Command(first);
     if (!entry)
         throw Usage_Error("unknown subcommand '" + first + "'");
-    std::optional<Parsed_Command> parsed = Parse(*entry, decoded.mid(1));
+    std::optional<Parsed_Command> parsed =
+        Parse(*entry, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     if (!parsed)
         return 0;
     return entry->Body(*parsed);

@@ -17,6 +17,13 @@ struct Cli_Result {
 // The arguments go to the program as they are: no shell sees them.
 Cli_Result Run_Cli(const std::vector<std::string>& arguments);
 
+// The same for another copy of the executable.
+Cli_Result Run_Program(const std::string& program, const std::vector<std::string>& arguments);
+
+// The same, with standard error on a pseudo-terminal (for what is shown only on a terminal).
+// Err then holds what the terminal received; keep it short (a few kilobytes at most).
+Cli_Result Run_Cli_On_Terminal(const std::vector<std::string>& arguments);
+
 // For failure messages: the exit status and both outputs.
 std::string Describe(const Cli_Result& result);
 

@@ -24,8 +24,11 @@ struct Subcommand {
 
 const Subcommand Subcommands[] = {
     {"img-info", {}},
-    {"img-extract", {"--image", "--palette", "--name1", "--name2"}},
-    {"img-compose", {"--image", "--name1", "--name2", "--output", "--palette-file"}},
+    {"img-extract", {"--image", "--palette", "--name1", "--name2", "--output-dir", "--raw"}},
+    {"img-compose",
+     {"--image", "--name1", "--name2", "--output", "--palette-file", "--report-colours"}},
+    {"preview", {"--output", "--scale"}},
+    {"palette-show", {"--output", "--palette-file"}},
     {"palette-create", {"--palette-file"}},
     {"palette-extract", {"--palette-file"}},
     {"circuits-write",
@@ -61,6 +64,8 @@ TEST(CliHelp, EachSubcommandHasItsOwnHelp) {
             EXPECT_EQ("", result.Err);
             EXPECT_EQ(0u, result.Out.find("Usage: quarnel-cli " + subcommand.Name + " "))
                 << result.Out;
+            EXPECT_TRUE(Contains(result.Out, "\nExample: quarnel-cli " + subcommand.Name + " "))
+                << result.Out;
             for (const std::string& option : subcommand.Options)
                 EXPECT_TRUE(Contains(result.Out, option)) << option;
         }
@@ -73,7 +78,8 @@ TEST(CliHelp, RefusedCommandLinesExitWithTwo) {
         {{"img-shrink", "a.img"}, "unknown subcommand 'img-shrink'"},
         {{"help", "img-shrink"}, "unknown subcommand 'img-shrink'"},
         {{"img-info"}, "FILE.img is missing"},
-        {{"img-info", "a.img", "b.img"}, "unexpected argument 'b.img'"},
+        {{"preview", "a.img", "b.img", "-o", "c.png"}, "unexpected argument 'b.img'"},
+        {{"img-info", "a.img", ""}, "FILE.img is empty"},
         {{"img-info", "--verbose", "a.img"}, "verbose"},
         {{"img-extract", "a.img", "--image"}, "image"},
     };

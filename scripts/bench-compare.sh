@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Times, in one run:
+#  1. `quarnel-cli img-compose` on a 170-row raw circuit image against a full 256-entry
+#     Palette.555, beside ImageMagick's nearest analogue: the same raw RGB image reduced to an
+#     8-bit image with the same fixed palette through -remap (no dithering), written as an
+#     uncompressed 8-bit BMP (header, palette, one index a pixel, as an IMG holds them);
+#  2. the window's start to its first shown frame, beside a bare Qt window with three tabs
+#     (bench/BareWindow.cpp), both under Xvfb and measured the same way by
+#     bench/FirstFrame.cpp: from just before the process starts until the X server maps its
+#     first top-level window. (xdotool takes hundreds of milliseconds a call here, too coarse.)
+# Each figure is the median of RUNS runs (default 20), the two programs of a pair taking turns.
+# Installs ImageMagick and Xvfb when missing (apt-get, through sudo when not root).
+# Builds what it times in build-bench/ (Release), or in the existing build folder $BUILD_DIR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-20}
+build_dir=${BUILD_DIR:-build-bench}
+
+missing=()
+command -v convert >/dev/null 2>&1 || missing+=(imagemagick)
+command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb xauth)
+command -v xauth >/dev/null 2>&1 || missing+=(xauth)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+fi
+
+# A build folder that exists keeps its own configuration (a RelWithDebInfo one is fine).
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build_dir" --parallel "$(nproc)" \
+  --target quarnel-cli Quarnel quarnel_bare_window quarnel_bench_fixtures quarnel_first_frame \
+  quarnel_run_time \
+  >/dev/null
+cli=$(realpath "$build_dir/quarnel-cli")
+window=$(realpath "$build_dir/Quarnel")
+bare=$(realpath "$build_dir/bench/quarnel_bare_window")
+first_frame=$(realpath "$build_dir/bench/quarnel_first_frame")
+run_time=$(realpath "$build_dir/bench/quarnel_run_time")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build_dir/bench/quarnel_bench_fixtures" "$work"
+cd "$work"
+
+# Median of the numbers on standard input, one a line.
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+compose=("$cli" img-compose --image image.raw --name1 name1.raw --name2 name2.raw
+         --output out.img --palette-file Palette.555)
+remap=(convert -size 288x170 -depth 8 rgb:image.raw -dither None -remap palette.ppm
+       -type Palette -compress None BMP3:out.bmp)
+
+# Both must work before they are timed, and ours must rebuild the IMG exactly.
+"${compose[@]}" >/dev/null
+cmp -s out.img track.img || { echo "img-compose did not rebuild the IMG" >&2; exit 1; }
+"${remap[@]}"
+
+# Whole runs, taking turns, spawned and timed by bench/RunTime.cpp (no shell in the timing).
+"$run_time" "$runs" "${compose[@]}" --- "${remap[@]}" >command.times
+compose_us=$(sed -n 1p command.times)
+remap_us=$(sed -n 2p command.times)
+
+# The same in memory (/dev/shm), where the flush to disk that makes our saved IMG durable (and
+# that ImageMagick does not do) costs nothing: what is left is starting and converting.
+memory_us=()
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  memory=$(mktemp -d /dev/shm/quarnel-bench-XXXXXX)
+  trap 'rm -rf "$work" "$memory"' EXIT
+  cp image.raw name1.raw name2.raw Palette.555 palette.ppm "$memory"
+  (cd "$memory" && "$run_time" "$runs" "${compose[@]}" --- "${remap[@]}") >memory.times
+  memory_us=("$(sed -n 1p memory.times)" "$(sed -n 2p memory.times)")
+fi
+
+# The start timing runs inside Xvfb (kept from resetting whenever its last client leaves, when
+# it would refuse connections for a moment): a script of its own for xvfb-run.
+runtime_dir=$work/runtime
+mkdir -m 700 "$runtime_dir"
+cat >start.sh <<'INNER'
+set -euo pipefail
+"$FIRST_FRAME" "$WINDOW" >/dev/null # warm the caches
+"$FIRST_FRAME" "$BARE" >/dev/null
+: >window.times
+: >bare.times
+for _ in $(seq "$RUNS"); do
+  "$FIRST_FRAME" "$WINDOW" >>window.times
+  "$FIRST_FRAME" "$BARE" >>bare.times
+done
+INNER
+FIRST_FRAME=$first_frame WINDOW=$window BARE=$bare RUNS=$runs QT_QPA_PLATFORM=xcb \
+  XDG_RUNTIME_DIR=$runtime_dir \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash start.sh 2>start.log || { cat start.log >&2; exit 1; }
+window_us=$(median <window.times)
+bare_us=$(median <bare.times)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "Runs: $runs each, medians"
+printf 'img-compose (quarnel-cli)          %8.1f ms\n' "$(awk -v u="$compose_us" 'BEGIN { print u / 1000 }')"
+printf 'convert -remap (ImageMagick)       %8.1f ms\n' "$(awk -v u="$remap_us" 'BEGIN { print u / 1000 }')"
+echo   "  ImageMagick / quarnel-cli:  $(ratio "$remap_us" "$compose_us")x (target: at least 5x)"
+if [ ${#memory_us[@]} -eq 2 ]; then
+  printf 'img-compose in /dev/shm            %8.1f ms\n' "$(awk -v u="${memory_us[0]}" 'BEGIN { print u / 1000 }')"
+  printf 'convert -remap in /dev/shm         %8.1f ms\n' "$(awk -v u="${memory_us[1]}" 'BEGIN { print u / 1000 }')"
+  echo   "  ImageMagick / quarnel-cli:  $(ratio "${memory_us[1]}" "${memory_us[0]}")x in memory"
+fi
+printf 'Window start to first shown frame  %8.1f ms\n' "$(awk -v u="$window_us" 'BEGIN { print u / 1000 }')"
+printf 'Bare three-tab Qt window           %8.1f ms\n' "$(awk -v u="$bare_us" 'BEGIN { print u / 1000 }')"
+echo   "  window / bare window:       $(ratio "$window_us" "$bare_us")x (target: at most 1.25x)"
