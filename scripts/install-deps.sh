@@ -3,7 +3,7 @@
 # Safe to run again; works as root, or through sudo for a normal user.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
           fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev)
 
 missing=()
