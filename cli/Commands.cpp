@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/Fields.h"
 #include "cli/ImgCommands.h"
 #include "cli/Output.h"
@@ -350,205 +352,151 @@ std::string Full_Help() {
             "\n"
             "Wherever a raw RGB file is read or written, a name ending in .png (any case)\n"
             "means a PNG instead: an 8-bit indexed one for a circuit image that is written.\n"
-            "Palette.555 is the one beside quarnel-cli unless --palette-file names another.\n"
-            "Arguments must be valid UTF-8.\n";
+            "Palette.555 is the one beside quarnel-cli unless --palette-file names another.\n";
     for (const Command_Entry& entry : Commands())
         text += "\n" + Command_Help(entry);
     return text;
 }
 
-// Options are "--name VALUE", "--name=VALUE", "-x VALUE" or "-xVALUE" for those with a short
-// name, and "--flag"; "--" ends the options. Returns nothing when the help was asked for (and
-// printed).
-std::optional<Parsed_Command> Parse(const Command_Entry& entry,
-                                    const std::vector<std::string>& arguments) {
-    std::vector<std::vector<std::string>> values(entry.Options.size());
-    std::vector<bool> flags(entry.Options.size(), false);
-    std::vector<std::string> positional;
-    bool help = false;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (options_ended || argument.size() < 2 || argument[0] != '-') {
-            positional.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            options_ended = true;
-            continue;
-        }
-        const bool long_form = argument[1] == '-';
-        std::string name = argument.substr(long_form ? 2 : 1);
-        std::optional<std::string> value;
-        if (long_form) {
-            const std::size_t equals = name.find('=');
-            if (equals != std::string::npos) {
-                value = name.substr(equals + 1);
-                name.resize(equals);
-            }
-        } else if (name.size() > 1 && name != "help") {
-            value = name.substr(1);
-            name.resize(1);
-        }
-        if (name == "help" || name == "h") {
-            help = true;
-            continue;
-        }
-        std::size_t k = 0;
-        while (k < entry.Options.size() &&
-               !(long_form ? name == entry.Options[k].Name
-                           : entry.Options[k].Short_Name && name == entry.Options[k].Short_Name))
-            ++k;
-        if (k == entry.Options.size())
-            throw Usage_Error("Unknown option '" + name + "'.", entry.Name);
-        const std::string shown = (long_form ? "--" : "-") + name;
-        if (!entry.Options[k].Value_Name) {
-            if (value)
-                throw Usage_Error("Unexpected value after '" + shown + "'.", entry.Name);
-            flags[k] = true;
-            continue;
-        }
-        if (!value) {
-            if (i + 1 >= arguments.size())
-                throw Usage_Error("Missing value after '" + shown + "'.", entry.Name);
-            value = arguments[++i];
-        }
-        values[k].push_back(*value);
-    }
-    if (help) {
-        Print_Out(Command_Help(entry));
-        return std::nullopt;
-    }
-
-    Parsed_Command parsed;
-    if (!entry.Argument) {
-        if (!positional.empty())
-            throw Usage_Error("unexpected argument '" + positional.front() + "'", entry.Name);
-    } else if (positional.empty()) {
-        throw Usage_Error(std::string(entry.Argument) + " is missing", entry.Name);
-    } else if (positional.size() > 1 && !entry.Several) {
-        throw Usage_Error("unexpected argument '" + positional.at(1) + "'", entry.Name);
-    } else {
-        for (const std::string& argument : positional) {
-            if (argument.empty())
-                throw Usage_Error(std::string(entry.Argument) + " is empty", entry.Name);
-            parsed.Arguments.push_back(argument);
-        }
-        parsed.Argument = parsed.Arguments.front();
-    }
-
-    for (std::size_t i = 0; i < entry.Options.size(); ++i) {
-        const Option_Entry& option = entry.Options[i];
-        const std::string name = std::string("--") + option.Name;
-        if (!option.Value_Name) {
-            if (flags[i])
-                parsed.Options[option.Name] = "";
-            continue;
-        }
-        if (values[i].size() > 1)
-            throw Usage_Error(name + " is given more than once", entry.Name);
-        if (values[i].empty()) {
-            if (option.Required)
-                throw Usage_Error(name + " is missing", entry.Name);
-            continue;
-        }
-        if (values[i].front().empty())
-            throw Usage_Error(name + " is empty", entry.Name);
-        parsed.Options[option.Name] = values[i].front();
-    }
-    return parsed;
-}
-
-// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
-// nothing above U+10FFFF.
-bool Valid_Utf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (length > text.size() - i)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-void Check_Arguments(const std::vector<std::string>& arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (!Valid_Utf8(arguments[i]))
-            throw Usage_Error("argument " + std::to_string(i + 1) + " is not valid UTF-8",
-                              i > 0 && Find_Command(arguments[0]) ? arguments[0] : "");
-    }
-}
-
-} // namespace
-
-int Run_Command_Line(const std::vector<std::string>& arguments) {
-    Check_Arguments(arguments);
-    if (arguments.empty())
-        throw Usage_Error("no subcommand given");
-
-    const std::string& first = arguments[0];
-    if (first == "help" || first == "--help" || first == "-h") {
-        if (arguments.size() == 1) {
-            Print_Out(Full_Help());
-            return 0;
-        }
-        const Command_Entry* entry = Find_Command(arguments[1]);
-        if (!entry)
-            throw Usage_Error("unknown subcommand '" + arguments[1] + "'");
-        if (arguments.size() > 2)
-            throw Usage_Error("help takes one subcommand at most");
-        Print_Out(Command_Help(*entry));
-        return 0;
-    }
-
-    const Command_Entry* entry = Find_Command(first);
-    if (!entry)
-        throw Usage_Error("unknown subcommand '" + first + "'");
-    std::optional<Parsed_Command> parsed =
-        Parse(*entry, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-    if (!parsed)
-        return 0;
-    return entry->Body(*parsed);
-}
-
-std::string Usage_Text(const std::string& command) {
-    if (const Command_Entry* entry = Find_Command(command))
+// The usage lines of one subcommand, or of all of them when `entry` is null, followed by where
+// to find the full help.
+std::string Usage_Text(const Command_Entry* entry) {
+    if (entry)
         return "Usage: " + Synopsis(*entry) + "\nRun '" + Program_Name + " " + entry->Name +
                " --help' for its options.";
     std::string text = std::string("Usage: ") + Program_Name +
                        " SUBCOMMAND [options] [argument]\n"
                        "Subcommands:";
-    for (const Command_Entry& entry : Commands())
-        text += std::string(" ") + entry.Name;
+    for (const Command_Entry& command : Commands())
+        text += std::string(" ") + command.Name;
     return text + "\nRun '" + Program_Name + " --help' for the full help.";
+}
+
+// An empty value can name no file and no field, so it is refused rather than passed on.
+const CLI::Validator Not_Empty(
+    [](std::string& value) { return value.empty() ? std::string("must not be empty") : ""; }, "",
+    "NOT_EMPTY");
+
+const char* const Help_Command = "help";
+const char* const Help_Argument = "SUBCOMMAND";
+
+// One subcommand's parser, from its table entry. Options with a value take exactly one; the
+// positional argument is required.
+void Add_Subcommand(CLI::App& app, const Command_Entry& entry) {
+    CLI::App* command = app.add_subcommand(entry.Name, entry.Summary);
+    if (entry.Argument) {
+        command->add_option(entry.Argument, entry.Argument_Description)
+            ->required()
+            ->expected(1, entry.Several ? -1 : 1)
+            ->allow_extra_args(entry.Several)
+            ->type_name(entry.Argument)
+            ->check(Not_Empty);
+    }
+    for (const Option_Entry& option : entry.Options) {
+        const std::string names =
+            (option.Short_Name ? std::string("-") + option.Short_Name + "," : "") + "--" +
+            option.Name;
+        if (!option.Value_Name) {
+            // "--raw=false" and the like would only blur what a flag means.
+            command->add_flag(names, option.Description)->disable_flag_override();
+            continue;
+        }
+        CLI::Option* added = command->add_option(names, option.Description)
+                                 ->type_name(option.Value_Name)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+                                 ->check(Not_Empty);
+        if (option.Required)
+            added->required();
+    }
+}
+
+// The values of a parsed subcommand, by the table's names.
+Parsed_Command Parsed(const Command_Entry& entry, const CLI::App& command) {
+    Parsed_Command parsed;
+    if (entry.Argument) {
+        parsed.Arguments = command.get_option(entry.Argument)->results();
+        parsed.Argument = parsed.Arguments.front();
+    }
+    for (const Option_Entry& option : entry.Options) {
+        const CLI::Option* given = command.get_option(std::string("--") + option.Name);
+        if (given->count() == 0)
+            continue;
+        parsed.Options[option.Name] = option.Value_Name ? given->results().front() : "";
+    }
+    return parsed;
+}
+
+} // namespace
+
+Command_Line::Command_Line()
+    : app(std::make_unique<CLI::App>("Batch conversions without a window.", Program_Name)) {
+    // Subcommands take their help flag from here.
+    app->set_help_flag("-h,--help", Help_Description);
+    for (const Command_Entry& entry : Commands())
+        Add_Subcommand(*app, entry);
+    app->add_subcommand(Help_Command, "Shows the full help, or one subcommand's.")
+        ->add_option(Help_Argument, "The subcommand to show.");
+    app->require_subcommand(0, 1);
+    // Set after the subcommands, which would take it over and so accept unknown options: what
+    // is left over here is reported by Run, in words that name the mistake.
+    app->allow_extras();
+}
+
+Command_Line::~Command_Line() = default;
+
+const CLI::App* Command_Line::Named() const {
+    const std::vector<CLI::App*> named = app->get_subcommands();
+    return named.empty() ? nullptr : named.front();
+}
+
+int Command_Line::Run(const std::vector<std::string>& arguments) {
+    // CLI11 takes the arguments last first.
+    app->parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+
+    // Left over here: words before any subcommand, and what follows "--" once the subcommand's
+    // positional argument is complete (a file list then takes no more: "--" goes first).
+    const CLI::App* named = Named();
+    if (app->remaining_size() > 0) {
+        std::string first = "--";
+        for (const std::string& left : app->remaining()) {
+            if (left != "--") {
+                first = left;
+                break;
+            }
+        }
+        throw Usage_Error(named ? "unexpected argument '" + first + "'"
+                                : "unknown subcommand '" + first + "'");
+    }
+    if (!named)
+        throw Usage_Error("no subcommand given");
+
+    if (named->get_name() == Help_Command) {
+        const CLI::Option* asked = named->get_option(Help_Argument);
+        if (asked->count() == 0) {
+            Print_Out(Full_Help());
+            return 0;
+        }
+        const std::string& name = asked->results().front();
+        const Command_Entry* entry = Find_Command(name);
+        if (!entry)
+            throw Usage_Error("unknown subcommand '" + name + "'");
+        Print_Out(Command_Help(*entry));
+        return 0;
+    }
+
+    const Command_Entry* entry = Find_Command(named->get_name());
+    return entry->Body(Parsed(*entry, *named));
+}
+
+std::string Command_Line::Help() const {
+    const CLI::App* named = Named();
+    const Command_Entry* entry = named ? Find_Command(named->get_name()) : nullptr;
+    return entry ? Command_Help(*entry) : Full_Help();
+}
+
+std::string Command_Line::Usage() const {
+    const CLI::App* named = Named();
+    return Usage_Text(named ? Find_Command(named->get_name()) : nullptr);
 }
 
 } // namespace cli

@@ -1,20 +1,44 @@
 // The subcommands of quarnel-cli: the table that documents them, the parsing of their options
-// with QCommandLineParser, and their bodies, each a few calls into the core.
+// with CLI11, and their bodies, each a few calls into the core.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace cli {
 
-// Carries out a command line (the arguments after the program name) and returns the exit
-// status: 0 done, 1 the operation failed (its text is already on standard error). Throws
-// Usage_Error for a command line it refuses; the core's platform::EInOutError and
-// platform::EConvertError pass through to the caller.
-int Run_Command_Line(const std::vector<std::string>& arguments);
+// quarnel-cli's command line: one subcommand, its options and its arguments.
+class Command_Line {
+public:
+    Command_Line();
+    ~Command_Line();
+    Command_Line(const Command_Line&) = delete;
+    Command_Line& operator=(const Command_Line&) = delete;
 
-// The usage lines of one subcommand, or of all of them when `command` is empty or unknown,
-// followed by where to find the full help.
-std::string Usage_Text(const std::string& command);
+    // Carries out a command line (the arguments after the program name) and returns the exit
+    // status: 0 done, 1 the operation failed (its text is already on standard error). Throws
+    // CLI::CallForHelp when the help was asked for, and CLI::ParseError or Usage_Error for a
+    // command line it refuses, always before anything is written; the core's
+    // platform::EInOutError and platform::EConvertError pass through to the caller.
+    int Run(const std::vector<std::string>& arguments);
+
+    // The help of the subcommand that the command line named, or the full help when it named
+    // none. Valid after Run, also when Run threw.
+    std::string Help() const;
+
+    // The usage lines of the subcommand that the command line named, or of all of them when it
+    // named none, followed by where to find the full help. Valid after Run, also when it threw.
+    std::string Usage() const;
+
+private:
+    const CLI::App* Named() const; // the subcommand parsed, or nullptr
+
+    std::unique_ptr<CLI::App> app;
+};
 
 } // namespace cli

@@ -9,10 +9,8 @@ namespace cli {
 
 namespace {
 
-const char* const Command = "circuits-write";
-
 [[noreturn]] void Refuse(const std::string& option, const std::string& message) {
-    throw Usage_Error("--" + option + ": " + message, Command);
+    throw Usage_Error("--" + option + ": " + message);
 }
 
 std::string To_Track_Set(const std::string& option, const std::string& utf8) {

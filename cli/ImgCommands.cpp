@@ -410,20 +410,17 @@ int Img_Extract(const Parsed_Command& command) {
     const bool named = image || palette || name1 || name2;
     if (folder && named)
         throw Usage_Error("--output-dir names every part itself: leave out --image, --palette, "
-                          "--name1 and --name2",
-                          "img-extract");
+                          "--name1 and --name2");
     if (command.Flag("raw") && !folder)
-        throw Usage_Error("--raw goes with --output-dir", "img-extract");
+        throw Usage_Error("--raw goes with --output-dir");
     if (folder)
         return Extract_To_Folder(command, *folder);
     if (!named)
         throw Usage_Error("nothing to extract: give --output-dir, or at least one of --image, "
-                          "--palette, --name1 and --name2",
-                          "img-extract");
+                          "--palette, --name1 and --name2");
     if (command.Arguments.size() > 1)
         throw Usage_Error("several IMG files need --output-dir instead of --image, --palette, "
-                          "--name1 and --name2",
-                          "img-extract");
+                          "--name1 and --name2");
 
     auto document = std::make_unique<TImg_File>();
     int result = document->Load_IMG_File(command.Argument);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/Error.hpp>
+
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/Usage_Error.h"
@@ -18,6 +20,12 @@ namespace {
 int Failure(const std::string& message) {
     cli::Print_Err(platform::Error_Display_Text(message));
     return 1;
+}
+
+int Refused(const cli::Command_Line& line, const std::string& message) {
+    cli::Print_Err("quarnel-cli: " + message);
+    cli::Print_Err(line.Usage());
+    return 2;
 }
 
 } // namespace
@@ -37,11 +45,16 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     try {
-        status = cli::Run_Command_Line(arguments);
-    } catch (const cli::Usage_Error& error) {
-        cli::Print_Err(std::string("quarnel-cli: ") + error.what());
-        cli::Print_Err(cli::Usage_Text(error.Command()));
-        return 2;
+        cli::Command_Line line;
+        try {
+            status = line.Run(arguments);
+        } catch (const CLI::CallForHelp&) {
+            cli::Print_Out(line.Help());
+        } catch (const CLI::ParseError& error) {
+            return Refused(line, error.what());
+        } catch (const cli::Usage_Error& error) {
+            return Refused(line, error.what());
+        }
     } catch (const platform::EInOutError& error) {
         return Failure(error.what());
     } catch (const platform::EConvertError& error) {

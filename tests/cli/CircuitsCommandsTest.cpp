@@ -159,11 +159,11 @@ TEST(CliCircuits, MalformedCommandLinesWriteNothing) {
     no_destination.erase(no_destination.begin() + 1);
 
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {missing_level, "--level is missing"},
-        {repeated_laps, "--laps is given more than once"},
+        {missing_level, "--level is required"},
+        {repeated_laps, "--laps: At Most 1 required but received 2"},
         {unknown_option, "colour"},
-        {invalid_utf8, "argument 4 is not valid UTF-8"},
-        {no_destination, "OUT is missing"},
+        {invalid_utf8, "--file-name"},
+        {no_destination, "OUT is required"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(message);

@@ -77,11 +77,16 @@ TEST(CliHelp, RefusedCommandLinesExitWithTwo) {
         {{}, "no subcommand given"},
         {{"img-shrink", "a.img"}, "unknown subcommand 'img-shrink'"},
         {{"help", "img-shrink"}, "unknown subcommand 'img-shrink'"},
-        {{"img-info"}, "FILE.img is missing"},
-        {{"preview", "a.img", "b.img", "-o", "c.png"}, "unexpected argument 'b.img'"},
-        {{"img-info", "a.img", ""}, "FILE.img is empty"},
+        {{"img-info"}, "FILE.img is required"},
+        {{"preview", "a.img", "b.img", "-o", "c.png"}, "not expected: b.img"},
+        {{"img-info", "a.img", ""}, "FILE.img: must not be empty"},
         {{"img-info", "--verbose", "a.img"}, "verbose"},
         {{"img-extract", "a.img", "--image"}, "image"},
+        {{"img-extract", "a.img", "--image="}, "--image"},
+        {{"img-extract", "a.img", "--raw=yes", "--output-dir", "d"}, "raw"},
+        {{"preview", "a.img", "-o", "b.png", "--output", "c.png"}, "--output: At Most 1"},
+        {{"help", "img-info", "img-extract"}, "not expected: img-extract"},
+        {{"img-info", "a.img", "--", "-b.img"}, "unexpected argument '-b.img'"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(message);
@@ -91,6 +96,28 @@ TEST(CliHelp, RefusedCommandLinesExitWithTwo) {
         EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
         EXPECT_TRUE(Contains(result.Err, "Usage: quarnel-cli")) << result.Err;
     }
+}
+
+TEST(CliOptions, ValuesMayBeJoinedToTheirOption) {
+    test::Temp_Folder folder;
+    const std::string source = folder.Path("source.img");
+    test::Write_Bytes(source, test::Make_Img_Bytes(167, 4));
+    test::Cli_Result joined = Run_Cli({"img-extract", source, "--palette=" + folder.Path("a.raw"),
+                                       "--name1", folder.Path("b.raw")});
+    EXPECT_EQ(0, joined.Exit) << Describe(joined);
+    EXPECT_EQ(768u, test::Read_Bytes(folder.Path("a.raw")).size());
+    EXPECT_EQ(std::size_t{68 * 17 * 3}, test::Read_Bytes(folder.Path("b.raw")).size());
+    test::Cli_Result short_form = Run_Cli({"preview", source, "-o" + folder.Path("c.png")});
+    EXPECT_EQ(0, short_form.Exit) << Describe(short_form);
+    EXPECT_TRUE(test::Exists(folder.Path("c.png")));
+}
+
+TEST(CliOptions, DoubleDashBeforeTheFilesEndsTheOptions) {
+    // A name that starts with '-' is a file after "--", here one that does not exist.
+    test::Cli_Result result = Run_Cli({"img-info", "--", "-no-such.img"});
+    EXPECT_EQ(1, result.Exit) << Describe(result);
+    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.Out);
+    EXPECT_EQ("Error : 1\n", result.Err);
 }
 
 // Every subcommand that writes, aimed at one destination path.

@@ -264,7 +264,7 @@ TEST_F(CliImgCompose, RequiresEveryInputAndTheOutput) {
         }
         test::Cli_Result result = Run_Cli(arguments);
         EXPECT_EQ(2, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, std::string(option) + " is missing")) << result.Err;
+        EXPECT_TRUE(Contains(result.Err, std::string(option) + " is required")) << result.Err;
         EXPECT_FALSE(test::Exists(folder.Path("composed.img")));
     }
 }

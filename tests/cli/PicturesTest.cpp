@@ -81,13 +81,16 @@ TEST(CliPreview, RefusesBadFilesAndScales) {
         {{"preview", folder.Path("missing.img"), "-o", out}, 1, "Error : 1\n"},
         {{"preview", folder.Path("track.img"), "-o", out, "--scale", "0"}, 2, "--scale"},
         {{"preview", folder.Path("track.img"), "-o", out, "--scale", "17"}, 2, "--scale"},
-        {{"preview", folder.Path("track.img")}, 2, "--output is missing"},
+        {{"preview", folder.Path("track.img")}, 2, "--output is required"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
         test::Cli_Result result = Run_Cli(c.Arguments);
         EXPECT_EQ(c.Exit, result.Exit) << Describe(result);
         EXPECT_TRUE(Contains(result.Err, c.Message)) << result.Err;
+        if (c.Exit == 2) {
+            EXPECT_TRUE(Contains(result.Err, "Usage: quarnel-cli preview ")) << result.Err;
+        }
         EXPECT_FALSE(test::Exists(out));
     }
 }

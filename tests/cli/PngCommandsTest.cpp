@@ -213,7 +213,8 @@ TEST_F(CliPngMatch, WrongSizeNamesTheSizeFoundAndExpected) {
         test::Save_Png(picture, folder.Path(png));
         test::Cli_Result result = Compose(c.Image, c.Name1);
         EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, "'" + folder.Path(png) + "' " + c.Message + "."))
+        EXPECT_TRUE(
+            Contains(result.Err, std::string("'") + folder.Path(png) + "' " + c.Message + "."))
             << result.Err;
         EXPECT_TRUE(Contains(result.Err, "Nothing was written")) << result.Err;
         EXPECT_FALSE(test::Exists(folder.Path("out.img")));
