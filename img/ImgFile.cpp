@@ -46,6 +46,42 @@ void Export_Words_As_Rgb(const std::array<std::uint16_t, N>& words, const std::s
     platform::Replace_File(path, out);
 }
 
+// The largest valid IMG file: 170 rows.
+constexpr std::int64_t Largest_Img_Bytes = Img_Pixel_Capacity + Img_Fixed_Bytes; // 54,156
+
+// Memory for whole-file reads, kept for the thread's life: fresh pages for each read (a large
+// block freed back to the system and taken again) cost more than the read itself.
+std::uint8_t* Read_Buffer(std::size_t size) {
+    thread_local std::vector<std::uint8_t> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+// The bytes of one read of a whole file, handed out block after block. A block is short when
+// fewer bytes arrived than it needs; the file ends with a block when the bytes that arrived
+// end exactly there.
+class Arrived_Blocks {
+public:
+    Arrived_Blocks(const std::uint8_t* bytes, std::size_t count) : bytes(bytes), count(count) {}
+
+    // Moves on by up to `wanted` bytes; returns how many there were. Block() is their start.
+    std::size_t Take(std::size_t wanted) {
+        block = position;
+        const std::size_t got = std::min(wanted, count - position);
+        position += got;
+        return got;
+    }
+    const std::uint8_t* Block() const { return bytes + block; }
+    bool At_End() const { return position == count; }
+
+private:
+    const std::uint8_t* bytes;
+    std::size_t count;
+    std::size_t block = 0;
+    std::size_t position = 0;
+};
+
 // A source that ends before the bytes its size promised has changed while it was read.
 [[noreturn]] void Raise_Short_Read() {
     throw platform::EInOutError(EIO);
@@ -78,10 +114,17 @@ int TImg_File::Load_IMG_File(const std::string& path) {
     platform::Input_File file(path);
     const std::int64_t size = file.Size();
 
-    std::uint8_t header[Header_Bytes];
-    std::size_t got = file.Read(header, sizeof header);
-    Store_Bytes_In_Words(Header.data(), header, got);
-    if (got < sizeof header || file.Eof())
+    // The whole file in one read, judged block by block in memory. No valid file is larger
+    // than 170 rows, so the read never asks for more than that plus one byte, the byte that
+    // shows whether anything follows the second name image.
+    const auto limit =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, Largest_Img_Bytes)) + 1;
+    std::uint8_t* const bytes = Read_Buffer(limit);
+    Arrived_Blocks in{bytes, file.Read(bytes, limit)};
+
+    std::size_t got = in.Take(Header_Bytes);
+    Store_Bytes_In_Words(Header.data(), in.Block(), got);
+    if (got < Header_Bytes || in.At_End())
         return 2;
     // A size beyond 32 bits can never be right; it must not wrap into a matching one.
     if (size > std::numeric_limits<std::int32_t>::max() ||
@@ -91,26 +134,26 @@ int TImg_File::Load_IMG_File(const std::string& path) {
     if (Get_Height() > Img_Max_Height)
         return 2;
 
-    std::uint8_t palette[Palette_Bytes];
-    got = file.Read(palette, sizeof palette);
-    Store_Bytes_In_Words(Palette.data(), palette, got);
-    if (got < sizeof palette || file.Eof())
+    got = in.Take(Palette_Bytes);
+    Store_Bytes_In_Words(Palette.data(), in.Block(), got);
+    if (got < Palette_Bytes || in.At_End())
         return 3;
     Palette_To_Rgb();
 
     const std::size_t pixels = Pixel_Count(*this);
-    if (file.Read(Pixels.data(), pixels) < pixels || file.Eof())
+    got = in.Take(pixels);
+    std::copy_n(in.Block(), got, Pixels.begin());
+    if (got < pixels || in.At_End())
         return 4;
 
-    std::uint8_t name[Name_Image_Bytes];
-    got = file.Read(name, sizeof name);
-    Store_Bytes_In_Words(Name_Images[0].data(), name, got);
-    if (got < sizeof name || file.Eof())
+    got = in.Take(Name_Image_Bytes);
+    Store_Bytes_In_Words(Name_Images[0].data(), in.Block(), got);
+    if (got < Name_Image_Bytes || in.At_End())
         return 5;
 
-    got = file.Read(name, sizeof name);
-    Store_Bytes_In_Words(Name_Images[1].data(), name, got);
-    if (got < sizeof name || !file.Eof())
+    got = in.Take(Name_Image_Bytes);
+    Store_Bytes_In_Words(Name_Images[1].data(), in.Block(), got);
+    if (got < Name_Image_Bytes || !in.At_End())
         return 6;
     return 0;
 }
@@ -196,30 +239,25 @@ int TImg_File::Import_Circuit_Image(const std::string& path) {
 
     const Palette_Match match(Palette, Palette_Count);
     const auto pixels = static_cast<std::size_t>(count);
-    // Blocks of whole triples; the image is read in a few large reads.
-    constexpr std::size_t Block_Pixels = 16384;
-    std::vector<std::uint8_t> block(Block_Pixels * Raw_Triple_Bytes);
+    // One read for any accepted image: 170 rows and a partial row fit in one block.
+    constexpr std::size_t Block_Pixels = Img_Pixel_Capacity + Img_Width;
+    std::uint8_t* const block = Read_Buffer(std::min(pixels, Block_Pixels) * Raw_Triple_Bytes);
     for (std::size_t first = 0; first < pixels; first += Block_Pixels) {
         const std::size_t wanted = std::min(Block_Pixels, pixels - first);
-        const std::size_t got = image.Read(block.data(), wanted * Raw_Triple_Bytes);
-        const std::size_t complete = got / Raw_Triple_Bytes;
-        for (std::size_t k = 0; k < complete; ++k) {
-            const std::uint8_t red = block[3 * k];
-            const std::uint8_t green = block[3 * k + 1];
-            const std::uint8_t blue = block[3 * k + 2];
-            const int index = match.Index_Of(Rgb_To_555(red, green, blue));
-            if (index == Palette_Match::None) {
-                platform::Show_Message(platform::Message_Kind::Error,
-                                       "Color (R:" + std::to_string(red) +
-                                           " G:" + std::to_string(green) +
-                                           " B:" + std::to_string(blue) + ") not in Palette");
-                return 2;
-            }
-            // Pixels past 170 rows (a size that is not a whole number of rows) are matched but
-            // have no place in the document.
-            const std::size_t i = first + k;
-            if (i < Pixels.size())
-                Pixels[i] = static_cast<std::uint8_t>(index);
+        const std::size_t complete =
+            image.Read(block, wanted * Raw_Triple_Bytes) / Raw_Triple_Bytes;
+        // Pixels past 170 rows (a size that is not a whole number of rows) are matched but
+        // have no place in the document.
+        const std::size_t room = first < Pixels.size() ? Pixels.size() - first : 0;
+        const std::size_t matched = match.Match_Triples(
+            block, complete, Pixels.data() + std::min(first, Pixels.size()), room);
+        if (matched < complete) {
+            const std::uint8_t* const rgb = block + Raw_Triple_Bytes * matched;
+            platform::Show_Message(platform::Message_Kind::Error,
+                                   "Color (R:" + std::to_string(rgb[0]) +
+                                       " G:" + std::to_string(rgb[1]) +
+                                       " B:" + std::to_string(rgb[2]) + ") not in Palette");
+            return 2;
         }
         if (complete < wanted)
             Raise_Short_Read();

@@ -62,13 +62,11 @@ inline void Append_U16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 // k / 2. A trailing odd byte replaces only the low byte of its word, as a short read leaves it.
 inline void Store_Bytes_In_Words(std::uint16_t* words, const std::uint8_t* bytes,
                                  std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) {
-        std::uint16_t& word = words[k / 2];
-        if (k % 2 == 0)
-            word = static_cast<std::uint16_t>((word & 0xFF00) | bytes[k]);
-        else
-            word = static_cast<std::uint16_t>((word & 0x00FF) | (bytes[k] << 8));
-    }
+    const std::size_t whole = count / 2;
+    for (std::size_t i = 0; i < whole; ++i)
+        words[i] = Get_U16(bytes + 2 * i);
+    if (count % 2 != 0)
+        words[whole] = static_cast<std::uint16_t>((words[whole] & 0xFF00) | bytes[count - 1]);
 }
 
 } // namespace img_layout

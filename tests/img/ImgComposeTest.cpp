@@ -203,6 +203,62 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
     }
 }
 
+// Matching a block of raw triples: the same indices as the plain search, pixel by pixel, up to
+// the first colour without a match, and not a byte written past that pixel or the capacity.
+TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
+    Palette_Words palette = Awkward_Palette(3);
+    palette[0] = 0x1234;
+    const int count = 200;
+    std::vector<std::uint16_t> matchable;
+    for (int j = 0; j < count; ++j)
+        if (palette[static_cast<std::size_t>(j)] < 0x8000)
+            matchable.push_back(palette[static_cast<std::size_t>(j)]);
+    ASSERT_FALSE(matchable.empty());
+    const std::uint16_t absent = 0x0421; // not among the awkward colours
+    ASSERT_EQ(Plain_Search(palette, count, absent), -1);
+    const Palette_Match match(palette, count);
+
+    const std::size_t none = static_cast<std::size_t>(-1);
+    const struct {
+        std::size_t Pixels;
+        std::size_t Miss; // none: every pixel matches
+        std::size_t Capacity;
+    } cases[] = {
+        {0, none, 0},       {1, none, 1},       {1, 0, 1},          {3000, none, 3000},
+        {3000, 0, 3000},    {3000, 1023, 3000}, {3000, 1024, 3000}, {3000, 2999, 3000},
+        {3000, none, 1500}, {3000, 2000, 1500}, {3000, 1000, 1500}, {2048, none, 0},
+        {2, none, 2},       {3, 2, 3},          {2999, none, 2999}, {2999, 2998, 2999},
+    };
+    Random random{77};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("pixels " + std::to_string(c.Pixels) + ", miss " +
+                     std::to_string(static_cast<long>(c.Miss)) + ", capacity " +
+                     std::to_string(c.Capacity));
+        // Random low bits in every channel: packing drops them.
+        Bytes rgb;
+        std::vector<std::uint16_t> colours;
+        for (std::size_t i = 0; i < c.Pixels; ++i) {
+            const std::uint32_t r = random.Next();
+            const std::uint16_t colour = i == c.Miss ? absent : matchable[r % matchable.size()];
+            colours.push_back(colour);
+            TRgb_Triple triple = Triple_Of(colour);
+            triple.Red |= static_cast<std::uint8_t>((r >> 8) & 7);
+            triple.Green |= static_cast<std::uint8_t>((r >> 11) & 7);
+            triple.Blue |= static_cast<std::uint8_t>((r >> 14) & 7);
+            Append_Triple(rgb, triple);
+        }
+        Bytes indices(c.Pixels + 16, 0xEE);
+        const std::size_t matched =
+            match.Match_Triples(rgb.data(), c.Pixels, indices.data(), c.Capacity);
+        EXPECT_EQ(matched, c.Miss == none ? c.Pixels : c.Miss);
+        const std::size_t written = std::min(matched, c.Capacity);
+        for (std::size_t i = 0; i < written; ++i)
+            ASSERT_EQ(indices[i], Plain_Search(palette, count, colours[i])) << "pixel " << i;
+        for (std::size_t i = written; i < indices.size(); ++i)
+            ASSERT_EQ(indices[i], 0xEE) << "written past the end at " << i;
+    }
+}
+
 TEST(ImgCompose, ImportMatchesLikePlainSearch) {
     test::Program_Folder_Scope scope;
     test::Message_Recorder recorder;

@@ -1,8 +1,11 @@
 // The IMG document itself: colours, the header check, load and save.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <grp.h>
+#include <memory>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -276,68 +279,105 @@ TEST(ImgFile, MissingPathGivesOneAndLeavesDocumentUntouched) {
     }
 }
 
+// Stores `count` bytes over little-endian words as a short read leaves them: byte k goes to
+// word k / 2, and a last odd byte replaces only the low byte of its word.
+template <std::size_t N>
+void Store_Words(std::array<std::uint16_t, N>& words, const Bytes& file, std::size_t from,
+                 std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint16_t& word = words[k / 2];
+        const std::uint8_t byte = file[from + k];
+        word = k % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | byte)
+                          : static_cast<std::uint16_t>((word & 0x00FF) | (byte << 8));
+    }
+}
+
+// The document a load leaves when `arrived` bytes of `file` were there to be read and the load
+// gave `result`: every block it got to holds what arrived of it, the rest is as it was.
+std::unique_ptr<TImg_File> Expected_After_Load(const TImg_File& before, const Bytes& file,
+                                               std::size_t arrived, int result) {
+    auto expected = Copy_Of(before);
+    const auto part = [&](std::size_t from, std::size_t size) {
+        return arrived > from ? std::min(size, arrived - from) : 0;
+    };
+    Store_Words(expected->Header, file, 0, part(0, 60));
+    if (result == 2)
+        return expected;
+    Store_Words(expected->Palette, file, 60, part(60, 512));
+    if (result == 3)
+        return expected;
+    for (std::size_t i = 0; i < 256; ++i)
+        expected->Palette_Rgb[i] = Triple_Of(expected->Palette[i]);
+    const std::size_t pixels = 288 * static_cast<std::size_t>(expected->Get_Height());
+    const std::size_t got = part(572, pixels);
+    std::copy_n(file.begin() + 572, got, expected->Pixels.begin());
+    if (result == 4)
+        return expected;
+    Store_Words(expected->Name_Images[0], file, 572 + pixels, part(572 + pixels, 2312));
+    if (result == 5)
+        return expected;
+    Store_Words(expected->Name_Images[1], file, 2884 + pixels, part(2884 + pixels, 2312));
+    return expected;
+}
+
 struct Changing_Case {
     const char* Name;
-    int Before_Read;       // the file changes just before this read (1: header ... 5: second name)
-    std::int64_t New_Size; // relative to the file's end when not positive
+    std::int64_t At_Open; // the file's size when it is opened
+    std::int64_t At_Read; // its size once it has changed, just before the load reads it
     int Expected;
 };
 
-// The size is checked up front, so later blocks can only come up short when the file changes
-// while it is being read.
-TEST(ImgFile, FileChangingWhileLoadedGivesCodesThreeToSix) {
+// The size is taken once, at the open, and the whole file is read in one go afterwards: a block
+// can only come up short, or bytes follow the last one, when the file changes in between.
+TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
     const int height = 167;
-    const auto b = static_cast<std::int64_t>(288 * height);
+    const std::int64_t b = 288 * height;
+    const std::int64_t valid = b + 5196;
     const Changing_Case cases[] = {
-        {"palette cut short", 2, 360, 3},
-        {"file ends with the palette", 2, 572, 3},
-        {"pixels cut short", 3, 572 + 100, 4},
-        {"file ends with the pixels", 3, 572 + b, 4},
-        {"first name cut short", 4, 572 + b + 1000, 5},
-        {"file ends with the first name", 4, 572 + b + 2312, 5},
-        {"second name cut short", 5, -1, 6},
-        {"a byte appended", 5, +1, 6},
+        {"header cut short", valid, 59, 2},
+        {"file ends with the header", valid, 60, 2},
+        {"palette cut short", valid, 360, 3},
+        {"palette cut to an odd length", valid, 361, 3},
+        {"file ends with the palette", valid, 572, 3},
+        {"pixels cut short", valid, 572 + 100, 4},
+        {"file ends with the pixels", valid, 572 + b, 4},
+        {"first name cut to an odd length", valid, 572 + b + 1001, 5},
+        {"file ends with the first name", valid, 572 + b + 2312, 5},
+        {"second name cut short", valid, valid - 1, 6},
+        {"a byte appended", valid, valid + 1, 6},
+        {"many bytes appended", valid, valid + 70000, 6},
+        {"same size, new content", valid, valid, 0},
+        // The size judged is the one taken at the open, not the one the file reaches later.
+        {"short at the open, whole when read", valid - 1, valid, 2},
+        {"long at the open, right when read", valid + 1, valid, 2},
     };
     test::Temp_Folder folder;
-    const Bytes file = test::Make_Img_Bytes(height, 31);
+    const Bytes at_open = test::Make_Img_Bytes(height, 31);
+    // What the file holds after the change: another image of the same height, then filler.
+    Bytes changed = test::Make_Img_Bytes(height, 32);
+    changed.resize(static_cast<std::size_t>(valid + 70000), 0xA5);
     const std::string path = folder.Path("changing.img");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        test::Write_Bytes(path, file);
-        auto document = New_Document();
+        Bytes first = at_open;
+        first.resize(static_cast<std::size_t>(c.At_Open), 0x5A);
+        test::Write_Bytes(path, first);
+        const Bytes second(changed.begin(), changed.begin() + c.At_Read);
+        auto document = Patterned_Document();
+        auto before = Copy_Of(*document);
         int reads = 0;
-        std::int64_t new_size = c.New_Size;
-        if (c.Before_Read == 5)
-            new_size = static_cast<std::int64_t>(file.size()) + c.New_Size;
         {
             Read_Hook_Scope hook([&](const std::string& read_path) {
-                if (read_path == path && ++reads == c.Before_Read) {
-                    ASSERT_EQ(::truncate(path.c_str(), new_size), 0);
-                }
+                // Rewritten in place: the open file sees the change.
+                if (read_path == path && ++reads == 1)
+                    test::Write_Bytes(path, second);
             });
             EXPECT_EQ(document->Load_IMG_File(path), c.Expected);
         }
-        // Every block read before the failure is in the document.
-        for (std::size_t i = 0; i < 30; ++i)
-            ASSERT_EQ(document->Header[i], test::Get_U16(file, 2 * i));
-        std::size_t palette_words =
-            c.Expected == 3 ? (static_cast<std::size_t>(new_size) - 60) / 2 : 256;
-        palette_words = std::min<std::size_t>(palette_words, 256);
-        for (std::size_t i = 0; i < palette_words; ++i)
-            ASSERT_EQ(document->Palette[i], test::Get_U16(file, 60 + 2 * i)) << i;
-        for (std::size_t i = palette_words; i < 256; ++i)
-            ASSERT_EQ(document->Palette[i], 0) << i;
-        bool rgb_filled = c.Expected > 3;
-        EXPECT_EQ(document->Palette_Rgb[1],
-                  rgb_filled ? Triple_Of(document->Palette[1]) : TRgb_Triple{});
-        if (c.Expected >= 5) {
-            EXPECT_EQ(document->Pixels[static_cast<std::size_t>(b - 1)],
-                      file[static_cast<std::size_t>(572 + b - 1)]);
-        }
-        if (c.Expected == 6) {
-            EXPECT_EQ(document->Name_Images[0][1155],
-                      test::Get_U16(file, static_cast<std::size_t>(572 + b + 2310)));
-        }
+        EXPECT_EQ(reads, 1) << "the file is read in one call";
+        const std::size_t arrived = std::min<std::size_t>(second.size(), first.size() + 1);
+        EXPECT_TRUE(
+            Same_Document(*Expected_After_Load(*before, second, arrived, c.Expected), *document));
     }
 }
 
