@@ -1,0 +1,97 @@
+#include "FuzzSupport.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Program.h"
+
+namespace fuzz {
+
+namespace {
+
+std::string Make_Scratch_Folder() {
+    const char* base = "/dev/shm";
+    struct stat info {};
+    if (::stat(base, &info) != 0 || !S_ISDIR(info.st_mode) || ::access(base, W_OK) != 0)
+        base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string pattern = std::string(base) + "/quarnel-fuzz-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return std::string(name.data()) + "/";
+}
+
+void Remove_Scratch_Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Scratch_Folder(), ignored);
+}
+
+} // namespace
+
+const std::string& Scratch_Folder() {
+    static const std::string folder = [] {
+        std::string made = Make_Scratch_Folder();
+        platform::Set_Program_Folder(made);
+        platform::Set_Message_Sink([](platform::Message_Kind kind, const std::string& text) {
+            Message_Count& count = Messages();
+            (kind == platform::Message_Kind::Error ? count.Errors : count.Informations) += 1;
+            count.Last = text;
+        });
+        return made;
+    }();
+    static const bool cleanup = (std::atexit(Remove_Scratch_Folder), true);
+    (void)cleanup;
+    return folder;
+}
+
+std::string Scratch(const std::string& name) {
+    return Scratch_Folder() + name;
+}
+
+void Write_Bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    FUZZ_CHECK(fd >= 0);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t put = ::write(fd, data + done, size - done);
+        FUZZ_CHECK(put > 0);
+        done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+}
+
+Bytes Read_Bytes(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FUZZ_CHECK(fd >= 0);
+    Bytes bytes;
+    std::uint8_t block[65536];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        bytes.insert(bytes.end(), block, block + got);
+    ::close(fd);
+    return bytes;
+}
+
+long long Size_Of(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+void Remove(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+Message_Count& Messages() {
+    static Message_Count count;
+    return count;
+}
+
+void Reset_Messages() {
+    Messages() = Message_Count{};
+}
+
+} // namespace fuzz

@@ -1,0 +1,48 @@
+// Shared by the fuzz targets: a scratch folder on a memory file system where one exists (the
+// operations take paths, so every input goes through a file), byte files, and a check that
+// stops the run with a message when an invariant fails.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Stops the fuzzer with a report: an invariant of the code under test does not hold.
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);     \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// The folder of this process, with a trailing "/": created on first use, removed at exit.
+// It is also Program_Folder(), so "Palette.555" lives there.
+const std::string& Scratch_Folder();
+std::string Scratch(const std::string& name);
+
+void Write_Bytes(const std::string& path, const std::uint8_t* data, std::size_t size);
+inline void Write_Bytes(const std::string& path, const Bytes& bytes) {
+    Write_Bytes(path, bytes.data(), bytes.size());
+}
+Bytes Read_Bytes(const std::string& path);
+// The size of a file, or -1 when it does not exist.
+long long Size_Of(const std::string& path);
+void Remove(const std::string& path);
+
+// Message boxes of the core go nowhere, but are counted and the last text kept.
+struct Message_Count {
+    int Errors = 0;
+    int Informations = 0;
+    std::string Last;
+};
+Message_Count& Messages();
+void Reset_Messages();
+
+} // namespace fuzz

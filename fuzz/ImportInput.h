@@ -1,0 +1,68 @@
+// How a fuzz input describes one circuit-image import, so that short inputs reach the sizes
+// the import accepts (a raw image of 167 to 170 rows is 144 KB and more):
+//
+//   byte 0      flags: bit 0 set = no "Palette.555" at all; bit 1 set = pixels are drawn from
+//               the palette's own colours (so most of them match)
+//   bytes 1-2   length of "Palette.555", little-endian, modulo 1,025
+//   ...         that many bytes of "Palette.555" (fewer when the input ends)
+//   byte        rows: 164 + value modulo 8 (164 to 171)
+//   bytes 2     extra bytes after those rows, little-endian, modulo 1,728, minus 864
+//   ...         the rest: a pattern repeated over the image (palette indices or RGB bytes)
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "colour/TextFunc.h"
+
+namespace fuzz {
+
+struct Import_Input {
+    bool No_Palette = false;
+    std::vector<std::uint8_t> Palette_555;
+    std::vector<std::uint8_t> Image;
+};
+
+inline Import_Input Decode_Import_Input(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 0;
+    auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
+    Import_Input input;
+    std::uint8_t flags = next();
+    input.No_Palette = (flags & 1) != 0;
+    std::size_t palette_length = (next() | (next() << 8)) % 1025u;
+    palette_length = std::min(palette_length, size - std::min(size, at));
+    input.Palette_555.assign(data + at, data + at + palette_length);
+    at += palette_length;
+    std::size_t rows = 164 + next() % 8u;
+    long extra = static_cast<long>((next() | (next() << 8)) % 1728u) - 864;
+    std::size_t image_size = static_cast<std::size_t>(static_cast<long>(rows * 864) + extra);
+    const std::uint8_t* pattern = data + std::min(at, size);
+    std::size_t pattern_size = size - std::min(at, size);
+
+    input.Image.resize(image_size);
+    if (pattern_size == 0)
+        return input;
+    if (flags & 2) {
+        // Each pattern byte picks a palette entry; the low bits of each channel vary, since
+        // the colour match drops them.
+        for (std::size_t pixel = 0, i = 0; pixel + 2 < image_size; pixel += 3, ++i) {
+            std::uint8_t index = pattern[i % pattern_size];
+            std::uint16_t word = 0;
+            if (2u * index + 1 < input.Palette_555.size())
+                word = static_cast<std::uint16_t>(input.Palette_555[2u * index] |
+                                                  (input.Palette_555[2u * index + 1] << 8));
+            TRgb_Triple rgb = Color555_To_Rgb(word);
+            std::uint8_t low = static_cast<std::uint8_t>(i & 7);
+            input.Image[pixel] = static_cast<std::uint8_t>(rgb.Red | low);
+            input.Image[pixel + 1] = static_cast<std::uint8_t>(rgb.Green | (7 - low));
+            input.Image[pixel + 2] = rgb.Blue;
+        }
+    } else {
+        for (std::size_t i = 0; i < image_size; ++i)
+            input.Image[i] = pattern[i % pattern_size];
+    }
+    return input;
+}
+
+} // namespace fuzz

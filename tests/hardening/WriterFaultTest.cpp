@@ -1,0 +1,339 @@
+// Every writer against real failures of the system: a read-only destination, a missing folder,
+// a folder without write permission, a read-only file system, a full disk and no file handle
+// left. Each must show the failure's text, keep the destination's previous content and leave
+// no temporary file behind.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "colour/TextFunc.h"
+#include "img/ImgFile.h"
+#include "platform/Errors.h"
+#include "support/TestSupport.h"
+#include "tracklist/CircuitsBin.h"
+
+namespace {
+
+using test::Bytes;
+
+// What the writers read: a loaded IMG document, a raw palette and a "Palette.555".
+struct Sources {
+    const TImg_File* Document = nullptr;
+    std::string Raw_Palette;
+};
+
+struct Writer {
+    const char* Name;
+    std::function<void(const Sources& sources, const std::string& destination)> Write;
+    // Only the circuit-image export removes a read-only attribute and overwrites the file.
+    bool Clears_Read_Only = false;
+};
+
+// Names the writer in test names and messages.
+void PrintTo(const Writer& writer, std::ostream* out) {
+    *out << writer.Name;
+}
+
+TCircuit_Record Some_Record() {
+    TCircuit_Record record;
+    record.File_Name = "alder";
+    record.Menu_Name = "Ridge";
+    record.Length = 2500;
+    record.Laps = 3;
+    return record;
+}
+
+const std::vector<Writer>& Writers() {
+    static const std::vector<Writer> writers{
+        {"SaveIMGFile",
+         [](const Sources& s, const std::string& path) { s.Document->Save_IMG_File(path); }},
+        {"ExportCircuitImage",
+         [](const Sources& s, const std::string& path) { s.Document->Export_Circuit_Image(path); },
+         true},
+        {"ExportCircuitPalette",
+         [](const Sources& s, const std::string& path) {
+             s.Document->Export_Circuit_Palette(path);
+         }},
+        {"ExportCircuitName1",
+         [](const Sources& s, const std::string& path) {
+             s.Document->Export_Circuit_Name_1(path);
+         }},
+        {"ExportCircuitName2",
+         [](const Sources& s, const std::string& path) {
+             s.Document->Export_Circuit_Name_2(path);
+         }},
+        {"CreatePalette555",
+         [](const Sources& s, const std::string& path) {
+             // Its destination is wherever "Palette.555" is kept.
+             Set_Palette_555_Path(path);
+             try {
+                 Create_Palette_555(s.Raw_Palette);
+             } catch (...) {
+                 Set_Palette_555_Path("");
+                 throw;
+             }
+             Set_Palette_555_Path("");
+         }},
+        {"ExtractPalette555",
+         [](const Sources&, const std::string& path) { Extract_Palette_555(path); }},
+        {"WriteCircuitsBin",
+         [](const Sources&, const std::string& path) { Write_Circuits_Bin(path, Some_Record()); }},
+    };
+    return writers;
+}
+
+// What a writer did: the text the error display shows for its failure, or nothing.
+struct Outcome {
+    bool Failed = false;
+    std::string Shown;
+    bool Not_Set_Up = false; // the child could not change what the test needs changed
+};
+
+Outcome Run_Writer(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const platform::EInOutError& error) {
+        return {true, platform::Error_Display_Text(error.what())};
+    }
+    return {};
+}
+
+// Runs the writer in a forked child after `prepare` (which changes process-wide state there
+// only, and returns false when it cannot) and brings its outcome back through a pipe.
+Outcome Run_Writer_In_Child(const std::function<bool()>& prepare,
+                            const std::function<void()>& write) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return {true, "pipe failed"};
+    int status = test::Run_In_Child([&] {
+        ::close(pipe_ends[0]);
+        std::string report;
+        try {
+            if (!prepare()) {
+                report = "U";
+                return ::write(pipe_ends[1], report.data(), report.size()) == 1 ? 0 : 1;
+            }
+            Outcome outcome = Run_Writer(write);
+            report = outcome.Failed ? "E" + outcome.Shown : "S";
+        } catch (const std::exception& other) {
+            report = std::string("X") + other.what();
+        }
+        return ::write(pipe_ends[1], report.data(), report.size()) ==
+                       static_cast<ssize_t>(report.size())
+                   ? 0
+                   : 1;
+    });
+    ::close(pipe_ends[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe_ends[0]);
+    if (status != 0 || report.empty())
+        return {true, "child ended with status " + std::to_string(status) + ": " + report};
+    if (report[0] == 'E')
+        return {true, report.substr(1)};
+    if (report[0] == 'S')
+        return {};
+    if (report[0] == 'U')
+        return {true, "", true};
+    return {true, "unexpected exception: " + report.substr(1)};
+}
+
+// A tmpfs mounted on a folder for the test's lifetime (root only).
+class Mounted_Tmpfs {
+public:
+    Mounted_Tmpfs(const std::string& folder, const std::string& options) : folder(folder) {
+        mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted)
+            error = errno;
+    }
+    ~Mounted_Tmpfs() {
+        if (mounted)
+            ::umount2(folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted; }
+    int Error() const { return error; }
+    bool Remount_Read_Only() {
+        return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string folder;
+    bool mounted = false;
+    int error = 0;
+};
+
+const Bytes Previous_Content(100, 'P');
+
+class WriterFault : public ::testing::TestWithParam<Writer> {
+protected:
+    void SetUp() override {
+        test::Write_Bytes(program.Palette_Path(), test::Make_Distinct_Palette_555());
+        sources.Raw_Palette = inputs.Path("palette.raw");
+        Bytes raw(768);
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            raw[i] = static_cast<std::uint8_t>(i * 7);
+        test::Write_Bytes(sources.Raw_Palette, raw);
+        test::Write_Bytes(inputs.Path("track.img"), test::Make_Img_Bytes(167, 21));
+        ASSERT_EQ(document->Load_IMG_File(inputs.Path("track.img")), 0);
+        sources.Document = document.get();
+    }
+
+    void Write(const std::string& destination) { GetParam().Write(sources, destination); }
+
+    // A new folder inside the target folder, with a trailing separator.
+    std::string Make_Destination_Folder(const std::string& name) {
+        std::string path = target.Path(name);
+        EXPECT_EQ(::mkdir(path.c_str(), 0755), 0);
+        return path + "/";
+    }
+
+    // The destination kept its previous content and nothing else appeared beside it.
+    void Expect_Untouched(const std::string& folder, std::vector<std::string> entries) {
+        EXPECT_TRUE(test::Bytes_Equal(Previous_Content, test::Read_Bytes(folder + "out")));
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(found, entries);
+    }
+
+    test::Program_Folder_Scope program;
+    test::Temp_Folder inputs;
+    test::Temp_Folder target;
+    std::unique_ptr<TImg_File> document = std::make_unique<TImg_File>();
+    Sources sources;
+};
+
+TEST_P(WriterFault, ReadOnlyDestination) {
+    std::string destination = target.Path("out");
+    test::Write_Bytes(destination, Previous_Content);
+    test::Make_Read_Only(destination);
+    Outcome outcome = Run_Writer([&] { Write(destination); });
+    if (GetParam().Clears_Read_Only) {
+        EXPECT_FALSE(outcome.Failed) << outcome.Shown;
+        EXPECT_EQ(test::Read_Bytes(destination).size(), std::size_t{3 * 288 * 167});
+        EXPECT_EQ(target.Entries(), std::vector<std::string>{"out"});
+        return;
+    }
+    EXPECT_TRUE(outcome.Failed);
+    EXPECT_EQ(outcome.Shown, "File access denied.");
+    Expect_Untouched(target.Path(), {"out"});
+}
+
+TEST_P(WriterFault, MissingFolder) {
+    Outcome outcome = Run_Writer([&] { Write(target.Path("missing/out")); });
+    EXPECT_TRUE(outcome.Failed);
+    EXPECT_EQ(outcome.Shown, "Invalid filename.");
+    EXPECT_TRUE(target.Entries().empty());
+}
+
+// Root ignores permission bits, so as root the writer runs in a child that has become nobody.
+TEST_P(WriterFault, FolderWithoutWritePermission) {
+    std::string folder = Make_Destination_Folder("locked");
+    test::Write_Bytes(folder + "out", Previous_Content);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    Outcome outcome;
+    if (test::Running_As_Root()) {
+        // Nobody must still reach the sources and the destination's folder.
+        for (const std::string& path : {program.Folder().Path(), inputs.Path(), target.Path()})
+            ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+        outcome = Run_Writer_In_Child(
+            [] {
+                gid_t none[1] = {65534};
+                return ::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            },
+            [&] { Write(folder + "out"); });
+        if (outcome.Not_Set_Up)
+            GTEST_SKIP() << "cannot become the user nobody here";
+    } else {
+        outcome = Run_Writer([&] { Write(folder + "out"); });
+    }
+    EXPECT_TRUE(outcome.Failed);
+    EXPECT_EQ(outcome.Shown, "File access denied.");
+    Expect_Untouched(folder, {"out"});
+}
+
+TEST_P(WriterFault, ReadOnlyFileSystem) {
+    if (!test::Running_As_Root())
+        GTEST_SKIP() << "mounting a read-only file system needs root";
+    std::string folder = Make_Destination_Folder("readonly");
+    Mounted_Tmpfs mount(folder, "size=64k");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (errno " << mount.Error() << ")";
+    test::Write_Bytes(folder + "out", Previous_Content);
+    ASSERT_TRUE(mount.Remount_Read_Only());
+    Outcome outcome = Run_Writer([&] { Write(folder + "out"); });
+    EXPECT_TRUE(outcome.Failed);
+    EXPECT_EQ(outcome.Shown, "File access denied.");
+    Expect_Untouched(folder, {"out"});
+}
+
+TEST_P(WriterFault, FullDisk) {
+    if (!test::Running_As_Root())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    std::string folder = Make_Destination_Folder("full");
+    Mounted_Tmpfs mount(folder, "size=64k");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (errno " << mount.Error() << ")";
+    test::Write_Bytes(folder + "out", Previous_Content);
+    {
+        // Fill every block that is left.
+        int filler = ::open((folder + "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(filler, 0);
+        std::vector<char> block(4096, 'F');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(filler);
+    }
+    Outcome outcome = Run_Writer([&] { Write(folder + "out"); });
+    EXPECT_TRUE(outcome.Failed);
+    EXPECT_EQ(outcome.Shown, "I/O error 28.");
+    Expect_Untouched(folder, {"filler", "out"});
+}
+
+TEST_P(WriterFault, TooManyOpenFiles) {
+    std::string destination = target.Path("out");
+    test::Write_Bytes(destination, Previous_Content);
+    Outcome outcome = Run_Writer_In_Child(
+        [] {
+            // The lowest free descriptor becomes the limit: no further file can be opened.
+            int lowest = ::open("/dev/null", O_RDONLY);
+            if (lowest < 0)
+                return false;
+            ::close(lowest);
+            rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+            return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+        },
+        [&] { Write(destination); });
+    if (outcome.Not_Set_Up)
+        GTEST_SKIP() << "cannot lower the limit of open files here";
+    EXPECT_TRUE(outcome.Failed);
+    EXPECT_EQ(outcome.Shown, "Too many open files.");
+    Expect_Untouched(target.Path(), {"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterFault, ::testing::ValuesIn(Writers()),
+                         [](const ::testing::TestParamInfo<Writer>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
