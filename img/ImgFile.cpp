@@ -109,10 +109,11 @@ bool TImg_File::Check_Header(std::int32_t file_size) const {
 }
 
 int TImg_File::Load_IMG_File(const std::string& path) {
-    if (!platform::File_Exists(path))
+    auto opened = platform::Input_File::Open_If_Exists(path);
+    if (!opened)
         return 1;
-    platform::Input_File file(path);
-    const std::int64_t size = file.Size();
+    platform::Input_File& file = *opened;
+    const std::int64_t size = file.Size_At_Open();
 
     // The whole file in one read, judged block by block in memory. No valid file is larger
     // than 170 rows, so the read never asks for more than that plus one byte, the byte that
@@ -199,10 +200,11 @@ void TImg_File::Export_Circuit_Name_2(const std::string& path) const {
 }
 
 int TImg_File::Import_Circuit_Image(const std::string& path) {
-    if (!platform::File_Exists(path))
+    auto opened = platform::Input_File::Open_If_Exists(path);
+    if (!opened)
         return 4;
-    platform::Input_File image(path);
-    const std::int64_t size = image.Size();
+    platform::Input_File& image = *opened;
+    const std::int64_t size = image.Size_At_Open();
     const std::int64_t count = size / static_cast<std::int64_t>(Raw_Triple_Bytes);
     const std::int64_t height = count / Img_Width;
     if (height < 167 || height > Img_Max_Height) {
@@ -216,9 +218,9 @@ int TImg_File::Import_Circuit_Image(const std::string& path) {
 
     int result = 0;
     {
-        platform::Input_File palette_file(Palette_555_Path());
         std::uint8_t palette[Palette_Bytes];
-        const std::size_t got = palette_file.Read(palette, sizeof palette);
+        const std::size_t got =
+            platform::Read_File_Start(Palette_555_Path(), palette, sizeof palette);
         Store_Bytes_In_Words(Palette.data(), palette, got);
         if (got == sizeof palette) {
             // The palette runs up to and including the first zero entry after entry 0.
@@ -275,10 +277,11 @@ int TImg_File::Import_Circuit_Name_2(const std::string& path) {
 }
 
 int TImg_File::Import_Circuit_Name(const std::string& path, int image) {
-    if (!platform::File_Exists(path))
+    auto opened = platform::Input_File::Open_If_Exists(path);
+    if (!opened)
         return 2;
-    platform::Input_File file(path);
-    const std::int64_t size = file.Size();
+    platform::Input_File& file = *opened;
+    const std::int64_t size = file.Size_At_Open();
     // Each name import completes its part of the header from what earlier imports left there,
     // before the file is judged.
     if (image == 0) {

@@ -20,6 +20,26 @@ std::function<void(const std::string&)>& Read_Hook() {
     return hook;
 }
 
+// Reads until `count` bytes arrived or the file ended; the read hook runs first.
+std::size_t Read_Up_To(int fd, const std::string& path, void* buffer, std::size_t count) {
+    if (Read_Hook())
+        Read_Hook()(path);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::read(fd, bytes + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Raise_Io_Error(errno, path);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 std::string Base_Name_Of(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -91,6 +111,42 @@ Input_File::Input_File(const std::string& path_) : path(path_) {
         fd = -1;
         Raise_Io_Error(error, path);
     }
+    size_at_open = static_cast<std::int64_t>(info.st_size);
+}
+
+Input_File::Input_File(std::string path_, int fd_, std::int64_t size)
+    : path(std::move(path_)), fd(fd_), size_at_open(size) {}
+
+Input_File::Input_File(Input_File&& other) noexcept
+    : path(std::move(other.path)), fd(std::exchange(other.fd, -1)),
+      size_at_open(other.size_at_open), position(other.position) {}
+
+std::optional<Input_File> Input_File::Open_If_Exists(const std::string& path) {
+    // Non-blocking, so that a pipe without a writer cannot stall the open; reads of a regular
+    // file ignore the flag.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        // A failed open does not say whether the file is there (no permission to search a
+        // folder hides it; no permission to read it does not): ask as File_Exists does.
+        if (!File_Exists(path))
+            return std::nullopt;
+        Raise_Io_Error(error, path);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Raise_Io_Error(error, path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return Input_File(path, fd, static_cast<std::int64_t>(info.st_size));
 }
 
 Input_File::~Input_File() {
@@ -106,26 +162,14 @@ std::int64_t Input_File::Size() const {
 }
 
 std::size_t Input_File::Read(void* buffer, std::size_t count) {
-    if (Read_Hook())
-        Read_Hook()(path);
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t got = ::read(fd, bytes + done, count - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            Raise_Io_Error(errno, path);
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
+    const std::size_t done = Read_Up_To(fd, path, buffer, count);
     position += static_cast<std::int64_t>(done);
     return done;
 }
 
-bool Input_File::Eof() const { return position >= Size(); }
+bool Input_File::Eof() const {
+    return position >= Size();
+}
 
 Replacing_File::Replacing_File(const std::string& path) : destination(Follow_Links(path)) {
     struct stat existing {};
@@ -210,6 +254,25 @@ void Replace_File(const std::string& path, const std::vector<std::uint8_t>& byte
     Replacing_File file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        Raise_Io_Error(errno, path);
+    // No fstat: a folder opens, and its first read fails with the same error the constructor
+    // of Input_File gives it.
+    try {
+        const std::size_t done = Read_Up_To(fd, path, buffer, count);
+        ::close(fd);
+        return done;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
 }
 
 std::vector<std::uint8_t> Read_File(const std::string& path, std::size_t limit) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,21 @@ class Input_File {
 public:
     // Throws EInOutError when the file cannot be opened.
     explicit Input_File(const std::string& path);
+    // Opens `path` when File_Exists(path) holds; returns nothing where it would not (nothing
+    // there, a folder, a pipe or a device: none of them is opened in a way that could block).
+    // Throws EInOutError where an existing regular file cannot be opened. One system call fewer
+    // than File_Exists followed by the constructor, and no gap between the look and the open.
+    static std::optional<Input_File> Open_If_Exists(const std::string& path);
     ~Input_File();
+    Input_File(Input_File&& other) noexcept;
     Input_File(const Input_File&) = delete;
     Input_File& operator=(const Input_File&) = delete;
+    Input_File& operator=(Input_File&&) = delete;
 
     // Current size of the file in bytes.
     std::int64_t Size() const;
+    // The size the file had when it was opened, without asking the system again.
+    std::int64_t Size_At_Open() const { return size_at_open; }
     // Reads up to `count` bytes; returns how many were read (fewer only at the end of the file).
     // Throws EInOutError on a read failure.
     std::size_t Read(void* buffer, std::size_t count);
@@ -38,8 +48,11 @@ public:
     const std::string& Path() const { return path; }
 
 private:
+    Input_File(std::string path, int fd, std::int64_t size_at_open);
+
     std::string path;
     int fd = -1;
+    std::int64_t size_at_open = 0;
     std::int64_t position = 0;
 };
 
@@ -80,6 +93,11 @@ private:
 
 // Writes `bytes` as the whole new content of `path` through a Replacing_File.
 void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Reads the first `count` bytes of a file (fewer when it is shorter) into `buffer` and returns
+// how many arrived. Throws EInOutError as opening and reading an Input_File would (a folder gives
+// "File access denied"); one system call fewer.
+std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count);
 
 // Reads a whole file (at most `limit` bytes). Throws EInOutError when it cannot be opened.
 std::vector<std::uint8_t> Read_File(const std::string& path,

@@ -130,8 +130,65 @@ TEST(FileExists, OnlyRegularFilesCount) {
         {folder.Path("link"), true},        {folder.Path("dangling"), false},
         {folder.Path("file.bin/x"), false}, {"", false},
     };
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0644), 0);
     for (const auto& [path, exists] : cases)
         EXPECT_EQ(platform::File_Exists(path), exists) << path;
+    EXPECT_FALSE(platform::File_Exists(folder.Path("pipe")));
+}
+
+// Opening only what File_Exists accepts, in one step: the same answer for every kind of path, a
+// pipe without a writer refused rather than waited on, and the size taken at the open.
+TEST(InputFile, OpenIfExistsAgreesWithFileExists) {
+    test::Temp_Folder folder;
+    test::Write_Bytes(folder.Path("file.bin"), {1, 2, 3});
+    ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("file.bin", folder.Path("link").c_str()), 0);
+    ASSERT_EQ(::symlink("gone.bin", folder.Path("dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0644), 0);
+    const std::string names[] = {"file.bin", "sub",  "sub/",       "missing.bin", "link",
+                                 "dangling", "pipe", "file.bin/x", "no folder/x"};
+    for (const auto& name : names) {
+        const std::string path = folder.Path(name);
+        SCOPED_TRACE(path);
+        auto file = platform::Input_File::Open_If_Exists(path);
+        ASSERT_EQ(file.has_value(), platform::File_Exists(path));
+        if (file) {
+            EXPECT_EQ(file->Size_At_Open(), 3);
+            std::uint8_t buffer[8] = {};
+            EXPECT_EQ(file->Read(buffer, sizeof buffer), 3u);
+            EXPECT_EQ(buffer[2], 3);
+        }
+    }
+    EXPECT_FALSE(platform::Input_File::Open_If_Exists(""));
+}
+
+// An existing file that cannot be read is an error, not a missing file; a file hidden behind a
+// folder that may not be searched is missing, as File_Exists sees it.
+TEST(InputFile, OpenIfExistsTellsUnreadableFromHidden) {
+    test::Temp_Folder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    test::Write_Bytes(folder.Path("secret.bin"), {1});
+    ASSERT_EQ(::chmod(folder.Path("secret.bin").c_str(), 0200), 0);
+    ASSERT_EQ(::mkdir(folder.Path("closed").c_str(), 0755), 0);
+    test::Write_Bytes(folder.Path("closed/inside.bin"), {1});
+    ASSERT_EQ(::chmod(folder.Path("closed").c_str(), 0600), 0);
+    int status = test::Run_In_Child([&] {
+        if (test::Running_As_Root()) {
+            // Root ignores permissions: become nobody for the rest of this child.
+            const passwd* nobody = ::getpwnam("nobody");
+            if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
+                ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                return int(Child_Setup);
+        }
+        if (platform::File_Exists(folder.Path("closed/inside.bin")) ||
+            platform::Input_File::Open_If_Exists(folder.Path("closed/inside.bin")))
+            return 10;
+        return Child_Expect_Io_Error(
+            [&] { platform::Input_File::Open_If_Exists(folder.Path("secret.bin")); },
+            "File access denied");
+    });
+    EXPECT_EQ(status, Child_Ok);
+    ASSERT_EQ(::chmod(folder.Path("closed").c_str(), 0755), 0);
 }
 
 TEST(InputFile, ShortReadsAndEof) {
@@ -141,6 +198,7 @@ TEST(InputFile, ShortReadsAndEof) {
 
     platform::Input_File file(folder.Path("ten.bin"));
     EXPECT_EQ(file.Size(), 10);
+    EXPECT_EQ(file.Size_At_Open(), 10);
     EXPECT_FALSE(file.Eof());
     std::uint8_t buffer[16] = {};
     EXPECT_EQ(file.Read(buffer, 0), 0u);
@@ -174,7 +232,28 @@ TEST(InputFile, OpenFailuresNameTheirCause) {
         SCOPED_TRACE(path);
         Expect_Io_Error([&] { platform::Input_File file(path); }, text);
         Expect_Io_Error([&] { platform::Read_File(path); }, text);
+        std::uint8_t buffer[4];
+        Expect_Io_Error([&] { platform::Read_File_Start(path, buffer, sizeof buffer); }, text);
     }
+}
+
+TEST(ReadFileStart, ReadsUpToCountAndRunsTheReadHook) {
+    test::Temp_Folder folder;
+    const Bytes content = Pattern(10, 4);
+    test::Write_Bytes(folder.Path("ten.bin"), content);
+    std::vector<std::string> calls;
+    Read_Hook_Scope hook([&](const std::string& path) { calls.push_back(path); });
+    for (std::size_t count : {0u, 4u, 10u, 16u}) {
+        SCOPED_TRACE(count);
+        Bytes buffer(count + 1, 0xEE);
+        const std::size_t got =
+            platform::Read_File_Start(folder.Path("ten.bin"), buffer.data(), count);
+        EXPECT_EQ(got, std::min<std::size_t>(count, 10));
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got)),
+                  Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(got)));
+        EXPECT_EQ(buffer[got], 0xEE) << "written past what arrived";
+    }
+    EXPECT_EQ(calls.size(), 4u);
 }
 
 TEST(InputFile, ReadHookRunsBeforeEveryReadAndSeesChanges) {
@@ -199,6 +278,8 @@ TEST(InputFile, ReadHookRunsBeforeEveryReadAndSeesChanges) {
         EXPECT_TRUE(file.Eof());
         test::Write_Bytes(path, Bytes(9, 0));
         EXPECT_FALSE(file.Eof()) << "the end follows the file's current size";
+        EXPECT_EQ(file.Size(), 9);
+        EXPECT_EQ(file.Size_At_Open(), 4);
     }
     EXPECT_EQ(calls, (Names{path, path}));
 
