@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define QUARNEL_HAS_SSSE3_KERNEL 1
+#endif
+
 namespace {
 
 // Pixels matched between two looks at the miss flag: small enough that the run's indices stay
@@ -17,8 +22,8 @@ inline std::uint32_t Pack(const std::uint8_t* triple) {
 }
 
 // Two triples packed at once from the eight bytes at `pair` (red lowest, the last two bytes
-// ignored): the first triple's colour in bits 0 to 14, the second's in bits 24 to 38. Only for
-// a pair of triples that is followed by at least two more bytes of the buffer.
+// ignored): the first triple's colour in bits 0 to 14, the second's in bits 24 to 38. Only where
+// eight bytes may be read at `pair`.
 inline std::uint64_t Pack_Pair(const std::uint8_t* pair) {
     const auto byte = [pair](int i) { return static_cast<std::uint64_t>(pair[i]) << (8 * i); };
     const std::uint64_t bytes =
@@ -29,57 +34,175 @@ inline std::uint64_t Pack_Pair(const std::uint8_t* pair) {
     return ((bytes << 7) & Red) | ((bytes >> 6) & Green) | ((bytes >> 19) & Blue);
 }
 
+// A kernel packs the `length` triples at `source`, looks each up in `table` and writes the low
+// byte of what it found to run[0..length). It may read `readable` bytes at `source` (at least
+// 3 * length) and returns the OR of the table words it found, so a result at or above No_Match
+// means at least one triple had no match (and its byte in `run` means nothing).
+using Kernel_Function = std::uint32_t (*)(const std::uint16_t* table, const std::uint8_t* source,
+                                          std::size_t length, std::size_t readable,
+                                          std::uint8_t* run);
+
+std::uint32_t Run_Portable(const std::uint16_t* table, const std::uint8_t* source,
+                           std::size_t length, std::size_t readable, std::uint8_t* run) {
+    std::uint32_t words = 0;
+    std::size_t k = 0;
+    // Pairs while the pair's eight-byte load stays within what may be read.
+    for (; k + 2 <= length && 3 * k + 8 <= readable; k += 2) {
+        const std::uint64_t colours = Pack_Pair(source + 3 * k);
+        const std::uint16_t word_1 = table[colours & 0x7FFF];
+        const std::uint16_t word_2 = table[colours >> 24];
+        run[k] = static_cast<std::uint8_t>(word_1);
+        run[k + 1] = static_cast<std::uint8_t>(word_2);
+        words |= static_cast<std::uint32_t>(word_1 | word_2);
+    }
+    for (; k < length; ++k) {
+        const std::uint16_t word = table[Pack(source + 3 * k)];
+        run[k] = static_cast<std::uint8_t>(word);
+        words |= word;
+    }
+    return words;
+}
+
+#ifdef QUARNEL_HAS_SSSE3_KERNEL
+// The packed colours of the four triples that `spread` picks from `bytes`, one per 32-bit lane.
+__attribute__((target("ssse3"))) inline __m128i Pack_Four(__m128i bytes, __m128i spread) {
+    // A 16-bit shift moves each byte's top five bits down; the mask drops what came from the
+    // byte above.
+    const __m128i top_bits = _mm_and_si128(_mm_srli_epi16(bytes, 3), _mm_set1_epi8(0x1F));
+    const __m128i lanes = _mm_shuffle_epi8(top_bits, spread);
+    // (red * 32 + green, blue) in 16-bit halves, then (red * 32 + green) * 32 + blue.
+    const __m128i red_green =
+        _mm_maddubs_epi16(lanes, _mm_setr_epi8(32, 1, 1, 0, 32, 1, 1, 0, 32, 1, 1, 0, 32, 1, 1, 0));
+    return _mm_madd_epi16(red_green, _mm_setr_epi16(32, 1, 32, 1, 32, 1, 32, 1));
+}
+
+// Eight triples at a time. Every byte is cut to its top five bits in place; two shuffles spread
+// the group's 24 bytes over eight 32-bit lanes as red, green, blue, 0; two multiply-adds join
+// each lane into red * 1024 + green * 32 + blue, the packed colour. The eight words the table
+// gives are gathered into one register so that their low bytes are stored with one write.
+// Reads exactly the group's 24 bytes.
+__attribute__((target("ssse3"))) std::uint32_t Run_Ssse3(const std::uint16_t* table,
+                                                         const std::uint8_t* source,
+                                                         std::size_t length, std::size_t readable,
+                                                         std::uint8_t* run) {
+    // Triples 0-3 are bytes 0-11 of the load at the group's start; triples 4-7 are bytes 4-15
+    // of the load eight bytes further on, which ends where the group ends.
+    const __m128i first_four = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i last_four =
+        _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    __m128i found = _mm_setzero_si128();
+    std::size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+        const std::uint8_t* const group = source + 3 * k;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 8));
+        const __m128i colours =
+            _mm_packs_epi32(Pack_Four(low, first_four), Pack_Four(high, last_four));
+        __m128i words = _mm_cvtsi32_si128(table[_mm_extract_epi16(colours, 0)]);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 1)], 1);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 2)], 2);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 3)], 3);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 4)], 4);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 5)], 5);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 6)], 6);
+        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 7)], 7);
+        found = _mm_or_si128(found, words);
+        // A word of No_Match saturates to 255 here; the miss is reported through `found`.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(run + k), _mm_packus_epi16(words, words));
+    }
+    const bool any_high_byte =
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(found, 8), _mm_setzero_si128())) != 0xFFFF;
+    return (any_high_byte ? 0xFF00u : 0u) |
+           Run_Portable(table, source + 3 * k, length - k, readable - 3 * k, run + k);
+}
+#endif
+
+Kernel_Function Function_For(Palette_Match::Kernel kernel) {
+#ifdef QUARNEL_HAS_SSSE3_KERNEL
+    if (kernel != Palette_Match::Kernel::Portable &&
+        Palette_Match::Available(Palette_Match::Kernel::Ssse3))
+        return Run_Ssse3;
+#endif
+    (void)kernel;
+    return Run_Portable;
+}
+
 } // namespace
 
-Palette_Match::Palette_Match(const std::array<std::uint16_t, 256>& palette, std::int32_t count)
-    : table(0x8000, 0) {
+bool Palette_Match::Available(Kernel kernel) {
+    switch (kernel) {
+    case Kernel::Ssse3:
+#ifdef QUARNEL_HAS_SSSE3_KERNEL
+        return __builtin_cpu_supports("ssse3");
+#else
+        return false;
+#endif
+    case Kernel::Automatic:
+    case Kernel::Portable:
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+struct Thread_Table {
+    std::vector<std::uint16_t> Words;
+    bool In_Use = false;
+};
+
+Thread_Table& The_Thread_Table() {
+    thread_local Thread_Table table;
+    return table;
+}
+
+} // namespace
+
+Palette_Match::Palette_Match(const std::array<std::uint16_t, 256>& palette, std::int32_t count) {
+    Thread_Table& thread_table = The_Thread_Table();
+    if (!thread_table.In_Use) {
+        if (thread_table.Words.empty())
+            thread_table.Words.assign(Colours, No_Match);
+        thread_table.In_Use = true;
+        borrowed = true;
+        table = thread_table.Words.data();
+    } else {
+        own_table.assign(Colours, No_Match);
+        table = own_table.data();
+    }
     const int limit = static_cast<int>(std::clamp<std::int32_t>(count, 0, 256));
-    entry.fill(0xFFFF);
-    std::copy_n(palette.begin(), limit, entry.begin());
     // Walking down from the last entry lets the lowest index of a repeated colour win.
     for (int j = limit - 1; j >= 0; --j) {
         const std::uint16_t colour = palette[static_cast<std::size_t>(j)];
-        if (colour < table.size())
-            table[colour] = static_cast<std::uint8_t>(j);
+        if (colour < Colours) {
+            table[colour] = static_cast<std::uint16_t>(j);
+            written[written_count++] = colour;
+        }
     }
 }
 
+Palette_Match::~Palette_Match() {
+    if (!borrowed)
+        return;
+    for (std::size_t i = 0; i < written_count; ++i)
+        table[written[i]] = No_Match;
+    The_Thread_Table().In_Use = false;
+}
+
 std::size_t Palette_Match::Match_Triples(const std::uint8_t* rgb, std::size_t count,
-                                         std::uint8_t* indices, std::size_t capacity) const {
-    const std::uint8_t* const lookup = table.data();
-    const std::uint16_t* const named = entry.data();
+                                         std::uint8_t* indices, std::size_t capacity,
+                                         Kernel kernel) const {
+    const Kernel_Function run_kernel = Function_For(kernel);
     std::uint8_t run[Run_Pixels];
     for (std::size_t first = 0; first < count; first += Run_Pixels) {
         const std::size_t length = std::min(Run_Pixels, count - first);
         const std::uint8_t* const source = rgb + 3 * first;
-        // Pairs of triples while two more bytes follow the pair; the last triples of all are
-        // packed one by one.
-        const std::size_t remaining = count - first;
-        const std::size_t in_pairs =
-            std::min(length, remaining > 2 ? remaining - 2 : 0) & ~std::size_t{1};
-        // No branch per pixel: a miss only leaves bits in `missed`, and is looked for after
-        // the run.
-        std::uint32_t missed = 0;
-        for (std::size_t k = 0; k < in_pairs; k += 2) {
-            const std::uint64_t colours = Pack_Pair(source + 3 * k);
-            const auto colour_1 = static_cast<std::uint32_t>(colours & 0x7FFF);
-            const auto colour_2 = static_cast<std::uint32_t>(colours >> 24);
-            const std::uint8_t index_1 = lookup[colour_1];
-            const std::uint8_t index_2 = lookup[colour_2];
-            run[k] = index_1;
-            run[k + 1] = index_2;
-            missed |= (named[index_1] ^ colour_1) | (named[index_2] ^ colour_2);
-        }
-        for (std::size_t k = in_pairs; k < length; ++k) {
-            const std::uint32_t colour = Pack(source + 3 * k);
-            const std::uint8_t index = lookup[colour];
-            run[k] = index;
-            missed |= named[index] ^ colour;
-        }
+        // No branch per pixel: a miss only raises the OR of the words found, looked at once
+        // per run.
         std::size_t matched = length;
-        if (missed != 0) {
+        if (run_kernel(table, source, length, 3 * (count - first), run) >= No_Match) {
             matched = 0;
-            while (Index_Of(static_cast<std::uint16_t>(Pack(source + 3 * matched))) != None)
+            while (table[Pack(source + 3 * matched)] < No_Match)
                 ++matched;
         }
         if (first < capacity)

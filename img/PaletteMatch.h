@@ -10,36 +10,54 @@
 // A lookup table of the lowest index j below `count` with palette[j] == colour, built once per
 // import so that each pixel costs one look-up instead of a search through the palette.
 //
-// The table holds one byte per 15-bit colour (32 KiB, small enough to stay in the first-level
-// cache), so "no match" has no value of its own: it is stored as 0. Whatever the table gives is
-// confirmed by comparing the colour with the entry it names, which holds exactly when the colour
-// matched: a matching colour names its own entry, and a colour without a match names entry 0,
-// which would otherwise be its match.
+// The table holds one 16-bit word per 15-bit colour: the index, or No_Match (256, above any
+// index) for a colour that is not in the palette, so a whole run of pixels is checked for a miss
+// by OR-ing what the table gave. Only the lines of the few hundred colours a palette holds are
+// ever touched, so the 64 KiB do not crowd the first-level cache.
+//
+// Filling 64 KiB costs as much as matching several rows, so each thread keeps one table filled
+// with No_Match for its whole life: a match writes its palette's colours into it and puts
+// No_Match back when destroyed. A second match alive on the same thread gets a table of its own.
 class Palette_Match {
 public:
     static constexpr int None = -1;
 
+    // The ways of packing and looking up a run of triples. All give the same results; Automatic
+    // is the fastest one this processor supports.
+    enum class Kernel { Automatic, Portable, Ssse3 };
+    // Whether `kernel` can run on this processor (Portable and Automatic always can).
+    static bool Available(Kernel kernel);
+
     // `count` is clamped to 0..256. Entries with bit 15 set can never equal a packed colour, so
     // they never match.
     Palette_Match(const std::array<std::uint16_t, 256>& palette, std::int32_t count);
+    ~Palette_Match();
+    Palette_Match(const Palette_Match&) = delete;
+    Palette_Match& operator=(const Palette_Match&) = delete;
 
     // The lowest matching index, or None. Colours with bit 15 set never match.
     int Index_Of(std::uint16_t colour) const {
-        if (colour >= table.size())
+        if (colour >= Colours)
             return None;
-        const std::uint8_t index = table[colour];
-        return entry[index] == colour ? index : None;
+        const std::uint16_t index = table[colour];
+        return index < No_Match ? index : None;
     }
 
     // Matches `count` raw RGB triples in order, each packed as Rgb_To_Color555 packs it.
     // Returns how many matched before the first one that has no match (`count` when all did).
     // The index of matched triple i goes to indices[i] while i < `capacity`; nothing else is
-    // written, in particular nothing for the triple that failed or any after it.
+    // written, in particular nothing for the triple that failed or any after it. Reads no byte
+    // outside the 3 * `count` bytes at `rgb`. An unavailable `kernel` falls back to Portable.
     std::size_t Match_Triples(const std::uint8_t* rgb, std::size_t count, std::uint8_t* indices,
-                              std::size_t capacity) const;
+                              std::size_t capacity, Kernel kernel = Kernel::Automatic) const;
 
 private:
-    std::vector<std::uint8_t> table; // one entry per 15-bit colour; 0 also for no match
-    // The palette's entries below the count; 0xFFFF, which no packed colour equals, elsewhere.
-    std::array<std::uint16_t, 256> entry;
+    static constexpr std::uint16_t No_Match = 256;
+    static constexpr std::size_t Colours = 0x8000;
+
+    std::vector<std::uint16_t> own_table;     // only while the thread's table is in use
+    std::uint16_t* table;                     // one word per 15-bit colour: its index or No_Match
+    bool borrowed = false;                    // `table` is the thread's
+    std::array<std::uint16_t, 256> written{}; // the colours set in `table`
+    std::size_t written_count = 0;
 };

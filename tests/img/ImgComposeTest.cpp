@@ -1,6 +1,8 @@
 // Composing a whole IMG file, round trips through the raw files, and the colour matching.
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,8 +205,38 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
     }
 }
 
-// Matching a block of raw triples: the same indices as the plain search, pixel by pixel, up to
-// the first colour without a match, and not a byte written past that pixel or the capacity.
+// Each thread reuses one table; a match alive beside another, or made after one, must see only
+// its own palette.
+TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
+    const auto expect_matches = [](const Palette_Match& match, const Palette_Words& palette,
+                                   int count) {
+        for (std::uint32_t colour = 0; colour < 0x8000; ++colour)
+            ASSERT_EQ(match.Index_Of(static_cast<std::uint16_t>(colour)),
+                      Plain_Search(palette, count, static_cast<std::uint16_t>(colour)))
+                << "colour " << colour;
+    };
+    const Palette_Words first_palette = Awkward_Palette(11);
+    const Palette_Words second_palette = Distinct_Palette_Words();
+    {
+        const Palette_Match first(first_palette, 256);
+        {
+            const Palette_Match second(second_palette, 256);
+            SCOPED_TRACE("both alive");
+            expect_matches(first, first_palette, 256);
+            expect_matches(second, second_palette, 256);
+        }
+        SCOPED_TRACE("the second gone");
+        expect_matches(first, first_palette, 256);
+    }
+    const Palette_Match third(second_palette, 7);
+    SCOPED_TRACE("made after both");
+    expect_matches(third, second_palette, 7);
+}
+
+// Matching a block of raw triples, with every kernel this processor runs: the same indices as
+// the plain search, pixel by pixel, up to the first colour without a match, and not a byte
+// written past that pixel or the capacity. The triples sit in a buffer of exactly their size, so
+// a read past them shows under the address sanitizer.
 TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
     Palette_Words palette = Awkward_Palette(3);
     palette[0] = 0x1234;
@@ -228,34 +260,44 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
         {3000, 0, 3000},    {3000, 1023, 3000}, {3000, 1024, 3000}, {3000, 2999, 3000},
         {3000, none, 1500}, {3000, 2000, 1500}, {3000, 1000, 1500}, {2048, none, 0},
         {2, none, 2},       {3, 2, 3},          {2999, none, 2999}, {2999, 2998, 2999},
+        {8, 7, 8},          {9, 8, 9},          {16, 5, 16},        {7, none, 7},
+        {15, none, 15},     {1031, 1027, 1031}, {1031, none, 1031}, {48960, 48959, 48960},
     };
-    Random random{77};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("pixels " + std::to_string(c.Pixels) + ", miss " +
-                     std::to_string(static_cast<long>(c.Miss)) + ", capacity " +
-                     std::to_string(c.Capacity));
-        // Random low bits in every channel: packing drops them.
-        Bytes rgb;
-        std::vector<std::uint16_t> colours;
-        for (std::size_t i = 0; i < c.Pixels; ++i) {
-            const std::uint32_t r = random.Next();
-            const std::uint16_t colour = i == c.Miss ? absent : matchable[r % matchable.size()];
-            colours.push_back(colour);
-            TRgb_Triple triple = Triple_Of(colour);
-            triple.Red |= static_cast<std::uint8_t>((r >> 8) & 7);
-            triple.Green |= static_cast<std::uint8_t>((r >> 11) & 7);
-            triple.Blue |= static_cast<std::uint8_t>((r >> 14) & 7);
-            Append_Triple(rgb, triple);
+    using Kernel = Palette_Match::Kernel;
+    for (const Kernel kernel : {Kernel::Automatic, Kernel::Portable, Kernel::Ssse3}) {
+        if (!Palette_Match::Available(kernel)) {
+            std::cout << "[ SKIPPED  ] a kernel this processor lacks\n";
+            continue;
         }
-        Bytes indices(c.Pixels + 16, 0xEE);
-        const std::size_t matched =
-            match.Match_Triples(rgb.data(), c.Pixels, indices.data(), c.Capacity);
-        EXPECT_EQ(matched, c.Miss == none ? c.Pixels : c.Miss);
-        const std::size_t written = std::min(matched, c.Capacity);
-        for (std::size_t i = 0; i < written; ++i)
-            ASSERT_EQ(indices[i], Plain_Search(palette, count, colours[i])) << "pixel " << i;
-        for (std::size_t i = written; i < indices.size(); ++i)
-            ASSERT_EQ(indices[i], 0xEE) << "written past the end at " << i;
+        Random random{77};
+        for (const auto& c : cases) {
+            SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)) + ", pixels " +
+                         std::to_string(c.Pixels) + ", miss " +
+                         std::to_string(static_cast<long>(c.Miss)) + ", capacity " +
+                         std::to_string(c.Capacity));
+            // Random low bits in every channel: packing drops them.
+            const std::size_t size = 3 * c.Pixels;
+            const auto rgb = std::make_unique<std::uint8_t[]>(size);
+            std::vector<std::uint16_t> colours;
+            for (std::size_t i = 0; i < c.Pixels; ++i) {
+                const std::uint32_t r = random.Next();
+                const std::uint16_t colour = i == c.Miss ? absent : matchable[r % matchable.size()];
+                colours.push_back(colour);
+                const TRgb_Triple triple = Triple_Of(colour);
+                rgb[3 * i] = static_cast<std::uint8_t>(triple.Red | ((r >> 8) & 7));
+                rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.Green | ((r >> 11) & 7));
+                rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.Blue | ((r >> 14) & 7));
+            }
+            Bytes indices(c.Pixels + 16, 0xEE);
+            const std::size_t matched =
+                match.Match_Triples(rgb.get(), c.Pixels, indices.data(), c.Capacity, kernel);
+            EXPECT_EQ(matched, c.Miss == none ? c.Pixels : c.Miss);
+            const std::size_t written = std::min(matched, c.Capacity);
+            for (std::size_t i = 0; i < written; ++i)
+                ASSERT_EQ(indices[i], Plain_Search(palette, count, colours[i])) << "pixel " << i;
+            for (std::size_t i = written; i < indices.size(); ++i)
+                ASSERT_EQ(indices[i], 0xEE) << "written past the end at " << i;
+        }
     }
 }
 
