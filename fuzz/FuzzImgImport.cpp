@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "ImportInput.h"
 #include "img/ImgFile.h"
+#include "img/PaletteMatch.h"
 #include "platform/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else if (result == 2) {
         FUZZ_CHECK(messages.Errors == 1 && messages.Last.rfind("Color (R:", 0) == 0);
+    }
+
+    if (result == 0 || result == 2) {
+        // Every kernel the processor runs gives the same answer as the portable one.
+        const Palette_Match match(document->Palette, document->Palette_Count);
+        const std::size_t triples = input.Image.size() / 3;
+        std::vector<std::uint8_t> portable(triples), fastest(triples);
+        const std::size_t portable_matched = match.Match_Triples(
+            input.Image.data(), triples, portable.data(), triples, Palette_Match::Kernel::Portable);
+        const std::size_t fastest_matched = match.Match_Triples(
+            input.Image.data(), triples, fastest.data(), triples, Palette_Match::Kernel::Automatic);
+        FUZZ_CHECK(portable_matched == fastest_matched);
+        FUZZ_CHECK((portable_matched == triples) == (result == 0));
+        FUZZ_CHECK(portable == fastest);
     }
 
     document->Save_IMG_File(saved);
