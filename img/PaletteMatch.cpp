@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define QUARNEL_HAS_SSSE3_KERNEL 1
 #endif
@@ -80,7 +80,7 @@ __attribute__((target("ssse3"))) inline __m128i Pack_Four(__m128i bytes, __m128i
 // the group's 24 bytes over eight 32-bit lanes as red, green, blue, 0; two multiply-adds join
 // each lane into red * 1024 + green * 32 + blue, the packed colour. The eight words the table
 // gives are gathered into one register so that their low bytes are stored with one write.
-// Reads exactly the group's 24 bytes.
+// Reads exactly the group's 24 bytes. The look-ups, not the packing, take most of the time.
 __attribute__((target("ssse3"))) std::uint32_t Run_Ssse3(const std::uint16_t* table,
                                                          const std::uint8_t* source,
                                                          std::size_t length, std::size_t readable,
@@ -96,16 +96,24 @@ __attribute__((target("ssse3"))) std::uint32_t Run_Ssse3(const std::uint16_t* ta
         const std::uint8_t* const group = source + 3 * k;
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 8));
-        const __m128i colours =
-            _mm_packs_epi32(Pack_Four(low, first_four), Pack_Four(high, last_four));
-        __m128i words = _mm_cvtsi32_si128(table[_mm_extract_epi16(colours, 0)]);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 1)], 1);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 2)], 2);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 3)], 3);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 4)], 4);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 5)], 5);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 6)], 6);
-        words = _mm_insert_epi16(words, table[_mm_extract_epi16(colours, 7)], 7);
+        const __m128i first_colours = Pack_Four(low, first_four);
+        const __m128i last_colours = Pack_Four(high, last_four);
+        // Two colours at a time into a general register (cheaper than one extraction each),
+        // and each word found straight from the table into its lane.
+        const auto colours_0_1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(first_colours));
+        const auto colours_2_3 = static_cast<std::uint64_t>(
+            _mm_cvtsi128_si64(_mm_unpackhi_epi64(first_colours, first_colours)));
+        const auto colours_4_5 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(last_colours));
+        const auto colours_6_7 = static_cast<std::uint64_t>(
+            _mm_cvtsi128_si64(_mm_unpackhi_epi64(last_colours, last_colours)));
+        __m128i words = _mm_cvtsi32_si128(table[static_cast<std::uint32_t>(colours_0_1)]);
+        words = _mm_insert_epi16(words, table[colours_0_1 >> 32], 1);
+        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours_2_3)], 2);
+        words = _mm_insert_epi16(words, table[colours_2_3 >> 32], 3);
+        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours_4_5)], 4);
+        words = _mm_insert_epi16(words, table[colours_4_5 >> 32], 5);
+        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours_6_7)], 6);
+        words = _mm_insert_epi16(words, table[colours_6_7 >> 32], 7);
         found = _mm_or_si128(found, words);
         // A word of No_Match saturates to 255 here; the miss is reported through `found`.
         _mm_storel_epi64(reinterpret_cast<__m128i*>(run + k), _mm_packus_epi16(words, words));
