@@ -17,7 +17,10 @@ runs=${RUNS:-20}
 build_dir=${BUILD_DIR:-build-bench}
 
 missing=()
-command -v convert >/dev/null 2>&1 || missing+=(imagemagick)
+# ImageMagick's own program, from Debian's package: a `convert` found earlier on PATH may be a
+# script in front of it, whose start would be timed as ImageMagick's.
+imagemagick=/usr/bin/convert
+[ -x "$imagemagick" ] || missing+=(imagemagick)
 command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb xauth)
 command -v xauth >/dev/null 2>&1 || missing+=(xauth)
 if [ ${#missing[@]} -gt 0 ]; then
@@ -54,7 +57,7 @@ median() {
 
 compose=("$cli" img-compose --image image.raw --name1 name1.raw --name2 name2.raw
          --output out.img --palette-file Palette.555)
-remap=(convert -size 288x170 -depth 8 rgb:image.raw -dither None -remap palette.ppm
+remap=("$imagemagick" -size 288x170 -depth 8 rgb:image.raw -dither None -remap palette.ppm
        -type Palette -compress None BMP3:out.bmp)
 
 # Both must work before they are timed, and ours must rebuild the IMG exactly.
