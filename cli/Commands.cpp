@@ -377,6 +377,28 @@ const CLI::Validator Not_Empty(
     [](std::string& value) { return value.empty() ? std::string("must not be empty") : ""; }, "",
     "NOT_EMPTY");
 
+// CLI11 reads a word written "[a,b]" given to a list as the two values a and b; a file may be
+// called that. Such a word is parsed with a NUL at its end, which no word of a command line can
+// hold, so that CLI11 takes it whole, and the NUL comes off every value and text taken from the
+// parser.
+const char Kept_Whole_Mark = '\0';
+
+std::string Kept_Whole(const std::string& word) {
+    return word.size() >= 2 && word.front() == '[' && word.back() == ']' ? word + Kept_Whole_Mark
+                                                                         : word;
+}
+
+std::string Unmarked(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), Kept_Whole_Mark), text.end());
+    return text;
+}
+
+std::vector<std::string> Unmarked(std::vector<std::string> values) {
+    for (std::string& value : values)
+        value = Unmarked(std::move(value));
+    return values;
+}
+
 const char* const Help_Command = "help";
 const char* const Help_Argument = "SUBCOMMAND";
 
@@ -414,14 +436,14 @@ void Add_Subcommand(CLI::App& app, const Command_Entry& entry) {
 Parsed_Command Parsed(const Command_Entry& entry, const CLI::App& command) {
     Parsed_Command parsed;
     if (entry.Argument) {
-        parsed.Arguments = command.get_option(entry.Argument)->results();
+        parsed.Arguments = Unmarked(command.get_option(entry.Argument)->results());
         parsed.Argument = parsed.Arguments.front();
     }
     for (const Option_Entry& option : entry.Options) {
         const CLI::Option* given = command.get_option(std::string("--") + option.Name);
         if (given->count() == 0)
             continue;
-        parsed.Options[option.Name] = option.Value_Name ? given->results().front() : "";
+        parsed.Options[option.Name] = option.Value_Name ? Unmarked(given->results().front()) : "";
     }
     return parsed;
 }
@@ -451,7 +473,17 @@ const CLI::App* Command_Line::Named() const {
 
 int Command_Line::Run(const std::vector<std::string>& arguments) {
     // CLI11 takes the arguments last first.
-    app->parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    std::vector<std::string> reversed;
+    reversed.reserve(arguments.size());
+    for (auto word = arguments.rbegin(); word != arguments.rend(); ++word)
+        reversed.push_back(Kept_Whole(*word));
+    try {
+        app->parse(std::move(reversed));
+    } catch (const CLI::CallForHelp&) {
+        throw;
+    } catch (const CLI::ParseError& error) {
+        throw Usage_Error(Unmarked(error.what()));
+    }
 
     // Left over here: words before any subcommand, and what follows "--" once the subcommand's
     // positional argument is complete (a file list then takes no more: "--" goes first).
@@ -460,7 +492,7 @@ int Command_Line::Run(const std::vector<std::string>& arguments) {
         std::string first = "--";
         for (const std::string& left : app->remaining()) {
             if (left != "--") {
-                first = left;
+                first = Unmarked(left);
                 break;
             }
         }
@@ -476,7 +508,7 @@ int Command_Line::Run(const std::vector<std::string>& arguments) {
             Print_Out(Full_Help());
             return 0;
         }
-        const std::string& name = asked->results().front();
+        const std::string name = Unmarked(asked->results().front());
         const Command_Entry* entry = Find_Command(name);
         if (!entry)
             throw Usage_Error("unknown subcommand '" + name + "'");

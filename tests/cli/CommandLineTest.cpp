@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
@@ -118,6 +120,64 @@ TEST(CliOptions, DoubleDashBeforeTheFilesEndsTheOptions) {
     EXPECT_EQ(1, result.Exit) << Describe(result);
     EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.Out);
     EXPECT_EQ("Error : 1\n", result.Err);
+}
+
+// Runs the test in `folder` for its lifetime, so that the command line can name files
+// relatively.
+class Working_Folder {
+public:
+    explicit Working_Folder(const std::string& folder) : previous(Current()) {
+        if (::chdir(folder.c_str()) != 0)
+            ADD_FAILURE() << "cannot enter " << folder;
+    }
+    ~Working_Folder() {
+        if (::chdir(previous.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << previous;
+    }
+
+private:
+    static std::string Current() {
+        char path[4096];
+        return ::getcwd(path, sizeof path) ? path : "/";
+    }
+    std::string previous;
+};
+
+// A file may be called "[a,b].img": a word the parser reads as a list written in brackets is
+// still one file, one value, one name in a message.
+TEST(CliOptions, BracketedWordsAreTakenWhole) {
+    test::Temp_Folder folder;
+    Working_Folder here(folder.Path());
+    test::Write_Bytes("[a,b].img", test::Make_Img_Bytes(167, 4));
+    test::Write_Bytes("[c]", test::Make_Img_Bytes(170, 2));
+
+    test::Cli_Result info = Run_Cli({"img-info", "[a,b].img", "[c]"});
+    EXPECT_EQ(0, info.Exit) << Describe(info);
+    EXPECT_EQ("file: [a,b].img\nresult: 0\nwidth: 288\nheight: 167\n"
+              "file: [c]\nresult: 0\nwidth: 288\nheight: 170\n",
+              info.Out);
+
+    test::Cli_Result extract = Run_Cli({"img-extract", "[c]", "--palette", "[p,q]"});
+    EXPECT_EQ(0, extract.Exit) << Describe(extract);
+    EXPECT_EQ(768u, test::Read_Bytes("[p,q]").size());
+
+    test::Cli_Result missing = Run_Cli({"img-info", "[x,y]"});
+    EXPECT_EQ(1, missing.Exit) << Describe(missing);
+    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", missing.Out);
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"[x,y]"}, "unknown subcommand '[x,y]'"},
+        {{"help", "[x,y]"}, "unknown subcommand '[x,y]'"},
+        {{"img-info", "[c]", "--", "[x,y]"}, "unexpected argument '[x,y]'"},
+        {{"preview", "[c]", "[x,y]", "-o", "p.png"}, "not expected: [x,y]"},
+    };
+    for (const auto& [arguments, message] : refused) {
+        SCOPED_TRACE(message);
+        test::Cli_Result result = Run_Cli(arguments);
+        EXPECT_EQ(2, result.Exit) << Describe(result);
+        EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
+        EXPECT_EQ(result.Err.find('\0'), std::string::npos) << "a NUL reached the output";
+    }
 }
 
 // Every subcommand that writes, aimed at one destination path.
