@@ -32,7 +32,9 @@ std::optional<std::uint8_t> Unicode_To_Cp1252(char32_t code_point) {
 bool Is_Cp1252_Letter(std::uint8_t byte) {
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))
         return true;
+    // The other lower- and upper-case letters of Windows-1252, and its two ordinal indicators.
     switch (byte) {
+    case 0x83:
     case 0x8A:
     case 0x8C:
     case 0x8E:
