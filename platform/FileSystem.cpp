@@ -20,6 +20,15 @@ std::function<void(const std::string&)>& Read_Hook() {
     return hook;
 }
 
+// open(2) for reading, tried again when a signal interrupts it. -1 with errno set on failure.
+int Open_For_Reading(const std::string& path, int extra_flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | extra_flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Reads until `count` bytes arrived or the file ended; the read hook runs first.
 std::size_t Read_Up_To(int fd, const std::string& path, void* buffer, std::size_t count) {
     if (Read_Hook())
@@ -99,9 +108,7 @@ void Set_Read_Hook(std::function<void(const std::string& path)> hook) {
 }
 
 Input_File::Input_File(const std::string& path_) : path(path_) {
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    fd = Open_For_Reading(path, 0);
     if (fd < 0)
         Raise_Io_Error(errno, path);
     struct stat info {};
@@ -124,10 +131,7 @@ Input_File::Input_File(Input_File&& other) noexcept
 std::optional<Input_File> Input_File::Open_If_Exists(const std::string& path) {
     // Non-blocking, so that a pipe without a writer cannot stall the open; reads of a regular
     // file ignore the flag.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = Open_For_Reading(path, O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         // A failed open does not say whether the file is there (no permission to search a
@@ -257,10 +261,7 @@ void Replace_File(const std::string& path, const std::vector<std::uint8_t>& byte
 }
 
 std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = Open_For_Reading(path, 0);
     if (fd < 0)
         Raise_Io_Error(errno, path);
     // No fstat: a folder opens, and its first read fails with the same error the constructor
