@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <grp.h>
 #include <memory>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -389,12 +387,9 @@ TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     // Root reads anything: the check runs as nobody in a child process.
     const int status = test::Run_In_Child([&] {
-        if (test::Running_As_Root()) {
-            const passwd* nobody = ::getpwnam("nobody");
-            if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
-                ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-                return 2;
-        }
+        // Root ignores permission bits.
+        if (!test::Leave_Root_In_Child())
+            return 2;
         auto document = New_Document();
         try {
             document->Load_IMG_File(path);

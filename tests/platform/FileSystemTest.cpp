@@ -9,8 +9,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -173,13 +171,9 @@ TEST(InputFile, OpenIfExistsTellsUnreadableFromHidden) {
     test::Write_Bytes(folder.Path("closed/inside.bin"), {1});
     ASSERT_EQ(::chmod(folder.Path("closed").c_str(), 0600), 0);
     int status = test::Run_In_Child([&] {
-        if (test::Running_As_Root()) {
-            // Root ignores permissions: become nobody for the rest of this child.
-            const passwd* nobody = ::getpwnam("nobody");
-            if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
-                ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-                return int(Child_Setup);
-        }
+        // Root ignores permission bits.
+        if (!test::Leave_Root_In_Child())
+            return int(Child_Setup);
         if (platform::File_Exists(folder.Path("closed/inside.bin")) ||
             platform::Input_File::Open_If_Exists(folder.Path("closed/inside.bin")))
             return 10;
@@ -490,13 +484,9 @@ TEST(ReplacingFile, FolderWithoutWritePermissionIsAccessDenied) {
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         int status = test::Run_In_Child([&] {
-            if (test::Running_As_Root()) {
-                // Root ignores permissions: become nobody for the rest of this child.
-                const passwd* nobody = ::getpwnam("nobody");
-                if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
-                    ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-                    return int(Child_Setup);
-            }
+            // Root ignores permission bits.
+            if (!test::Leave_Root_In_Child())
+                return int(Child_Setup);
             return Child_Expect_Io_Error(
                 [&] { platform::Replace_File(locked + "/" + name, Pattern(10, 1)); },
                 "File access denied");

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -180,5 +182,13 @@ int Run_In_Child(const std::function<int()>& body) {
 }
 
 bool Running_As_Root() { return ::geteuid() == 0; }
+
+bool Leave_Root_In_Child() {
+    if (!Running_As_Root())
+        return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+           ::setuid(nobody->pw_uid) == 0;
+}
 
 } // namespace test

@@ -87,4 +87,8 @@ int Run_In_Child(const std::function<int()>& body);
 // True when the test runs as root (who ignores permission bits).
 bool Running_As_Root();
 
+// For a child process of Run_In_Child that must meet permission bits: when running as root,
+// becomes the user nobody for the rest of the process. False when that failed.
+bool Leave_Root_In_Child();
+
 } // namespace test
