@@ -1,9 +1,12 @@
 // The program: one window, open until it is closed.
 #include <QApplication>
 
+#include "platform/FileSystem.h"
 #include "ui/Main.h"
 
 int main(int argc, char** argv) {
+    // Ended by a signal in the middle of a write, the program leaves no temporary file behind.
+    platform::Remove_Temporary_Files_On_Signals();
     QApplication application(argc, argv);
     ui::Use_Window_Style();
     ui::TQuarnel_Composer window;

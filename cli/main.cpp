@@ -13,6 +13,7 @@
 #include "cli/Output.h"
 #include "cli/Usage_Error.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Program.h"
 
 namespace {
@@ -31,6 +32,9 @@ int Refused(const cli::Command_Line& line, const std::string& message) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Ctrl-C or a kill in the middle of a write leaves no temporary file beside the destination.
+    platform::Remove_Temporary_Files_On_Signals();
+
     // The core's message boxes: errors to standard error, information to standard output.
     platform::Set_Message_Sink([](platform::Message_Kind kind, const std::string& text) {
         if (kind == platform::Message_Kind::Error)

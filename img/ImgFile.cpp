@@ -176,15 +176,14 @@ std::uint16_t TImg_File::Rgb_To_555(std::uint8_t red, std::uint8_t green, std::u
 }
 
 void TImg_File::Export_Circuit_Image(const std::string& path) const {
-    // Only this export overwrites a read-only destination: the attribute goes, the file stays.
-    if (platform::File_Exists(path) && platform::Is_Read_Only(path))
-        platform::Clear_Read_Only(path);
     const std::size_t pixels = Pixel_Count(*this);
     std::vector<std::uint8_t> out;
     out.reserve(pixels * Raw_Triple_Bytes);
     for (std::size_t i = 0; i < pixels; ++i)
         Append_Rgb(out, Palette_Rgb[Pixels[i]]);
-    platform::Replace_File(path, out);
+    // Only this export overwrites a read-only destination: the new content loses the attribute,
+    // and a failed write leaves the old file with it.
+    platform::Replace_File(path, out, platform::Read_Only_Destination::Overwrite);
 }
 
 void TImg_File::Export_Circuit_Palette(const std::string& path) const {

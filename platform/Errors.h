@@ -12,10 +12,16 @@ namespace platform {
 // whose folder does not exist ("Invalid filename") from one whose file does not ("File not found").
 std::string Io_Error_Text(int os_error, bool missing_folder = false);
 
+// Texts for refusals that no operating-system error number names clearly.
+inline constexpr const char* Not_Regular_File_Text = "Not a regular file";
+inline constexpr const char* Pipe_Without_Reader_Text = "The pipe has no reader";
+
 class EInOutError : public std::runtime_error {
 public:
     EInOutError(int os_error, bool missing_folder = false)
         : std::runtime_error(Io_Error_Text(os_error, missing_folder)), error_code(os_error) {}
+    // A failure with a text of its own (one of the texts above).
+    EInOutError(int os_error, const char* text) : std::runtime_error(text), error_code(os_error) {}
     int Error_Code() const { return error_code; }
 
 private:

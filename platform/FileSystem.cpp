@@ -1,10 +1,15 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -20,13 +25,18 @@ std::function<void(const std::string&)>& Read_Hook() {
     return hook;
 }
 
-// open(2) for reading, tried again when a signal interrupts it. -1 with errno set on failure.
-int Open_For_Reading(const std::string& path, int extra_flags) {
+// open(2), tried again when a signal interrupts it. -1 with errno set on failure.
+int Open_Retrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | extra_flags);
+        fd = ::open(path, flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// Opening for reading never waits: not for a pipe's writer, not for a device.
+int Open_For_Reading(const std::string& path) {
+    return Open_Retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
 }
 
 // Reads until `count` bytes arrived or the file ended; the read hook runs first.
@@ -54,6 +64,16 @@ std::string Base_Name_Of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// At most `limit` bytes of a UTF-8 text, never ending inside a character.
+std::string Cut_Utf8(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    std::size_t size = limit;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    return text.substr(0, size);
+}
+
 // Follows symbolic links so that replacing a link replaces the file it points to, not the link.
 std::string Follow_Links(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
@@ -70,13 +90,141 @@ std::string Follow_Links(std::string path) {
     throw EInOutError(ELOOP);
 }
 
-mode_t Current_Umask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+// Refuses an existing destination that the caller may not write, before anything is written.
+void Check_May_Write(const std::string& path, const struct stat& existing,
+                     Read_Only_Destination read_only) {
+    const bool read_only_attribute = (existing.st_mode & S_IWUSR) == 0;
+    const uid_t caller = ::geteuid();
+    if (caller == 0) {
+        // Root may write anything, so the owner's write permission stands in for the read-only
+        // attribute.
+        if (read_only_attribute && read_only == Read_Only_Destination::Refuse)
+            Raise_Io_Error(EACCES, path);
+        return;
+    }
+    // The owner may always clear the attribute of their own file.
+    if (read_only_attribute && read_only == Read_Only_Destination::Overwrite &&
+        existing.st_uid == caller)
+        return;
+    // A writable folder would let anyone rename over any file in it: the file itself decides.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        Raise_Io_Error(errno, path);
+}
+
+// ---- Temporary files that a fatal signal must not leave behind ------------------------------
+//
+// The handler may only use what is async-signal-safe: fixed slots in static memory, lock-free
+// atomics and unlink(2).
+
+constexpr int Temporary_Slot_Count = 16;
+
+enum Slot_State : int { Slot_Free, Slot_Claimed, Slot_Live };
+
+struct Temporary_Slot {
+    std::atomic<int> state{Slot_Free};
+    char path[PATH_MAX];
+};
+
+Temporary_Slot temporary_slots[Temporary_Slot_Count];
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
+
+const int Fatal_Signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A slot for `path`, or -1 when every slot is taken or the path is too long to keep.
+int Register_Temporary(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < Temporary_Slot_Count; ++i) {
+        int expected = Slot_Free;
+        Temporary_Slot& slot = temporary_slots[i];
+        if (slot.state.compare_exchange_strong(expected, Slot_Claimed)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(Slot_Live, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Unregister_Temporary(int slot) {
+    if (slot >= 0)
+        temporary_slots[slot].state.store(Slot_Free, std::memory_order_release);
+}
+
+extern "C" void Remove_Temporaries_And_Die(int signal_number) {
+    const int saved = errno;
+    for (Temporary_Slot& slot : temporary_slots) {
+        if (slot.state.load(std::memory_order_acquire) == Slot_Live)
+            ::unlink(slot.path);
+    }
+    errno = saved;
+    // The handler was installed with SA_RESETHAND: the signal, raised again, takes its default
+    // course as soon as this handler returns.
+    ::raise(signal_number);
+}
+
+// Blocks the fatal signals while it lives, so that a temporary file is never created without
+// being registered.
+class Fatal_Signals_Blocked {
+public:
+    Fatal_Signals_Blocked() {
+        sigset_t fatal;
+        sigemptyset(&fatal);
+        for (int signal_number : Fatal_Signals)
+            sigaddset(&fatal, signal_number);
+        ::pthread_sigmask(SIG_BLOCK, &fatal, &previous);
+    }
+    ~Fatal_Signals_Blocked() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    Fatal_Signals_Blocked(const Fatal_Signals_Blocked&) = delete;
+    Fatal_Signals_Blocked& operator=(const Fatal_Signals_Blocked&) = delete;
+
+private:
+    sigset_t previous;
+};
+
+// Six letters or digits, different for every temporary file of any process.
+std::string Random_Suffix() {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = Letters[pick(generator)];
+    return suffix;
+}
+
+// Flushes a folder, so that a name just put in it survives a power cut. A folder that cannot be
+// opened for reading (no permission to list it) is left to the system.
+void Flush_Folder_Of(const std::string& path) {
+    const std::string folder = Folder_Of(path);
+    const int fd = Open_Retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    const int flushed = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder at all; that is no failure of this write.
+    if (flushed != 0 && error != EINVAL && error != EROFS)
+        Raise_Io_Error(error, path);
 }
 
 } // namespace
+
+void Remove_Temporary_Files_On_Signals() {
+    for (int signal_number : Fatal_Signals) {
+        struct sigaction current {};
+        ::sigaction(signal_number, nullptr, &current);
+        // A signal the program was started to ignore (nohup) stays ignored.
+        if (current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = Remove_Temporaries_And_Die;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
 
 std::string Folder_Of(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
@@ -108,15 +256,23 @@ void Set_Read_Hook(std::function<void(const std::string& path)> hook) {
 }
 
 Input_File::Input_File(const std::string& path_) : path(path_) {
-    fd = Open_For_Reading(path, 0);
+    fd = Open_For_Reading(path);
     if (fd < 0)
         Raise_Io_Error(errno, path);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
         fd = -1;
         Raise_Io_Error(error, path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        if (S_ISDIR(info.st_mode))
+            Raise_Io_Error(EISDIR, path);
+        // A pipe or a device has no size to judge and may never end.
+        throw EInOutError(EINVAL, Not_Regular_File_Text);
     }
     size_at_open = static_cast<std::int64_t>(info.st_size);
 }
@@ -129,9 +285,7 @@ Input_File::Input_File(Input_File&& other) noexcept
       size_at_open(other.size_at_open), position(other.position) {}
 
 std::optional<Input_File> Input_File::Open_If_Exists(const std::string& path) {
-    // Non-blocking, so that a pipe without a writer cannot stall the open; reads of a regular
-    // file ignore the flag.
-    const int fd = Open_For_Reading(path, O_NONBLOCK | O_NOCTTY);
+    const int fd = Open_For_Reading(path);
     if (fd < 0) {
         const int error = errno;
         // A failed open does not say whether the file is there (no permission to search a
@@ -175,39 +329,80 @@ bool Input_File::Eof() const {
     return position >= Size();
 }
 
-Replacing_File::Replacing_File(const std::string& path) : destination(Follow_Links(path)) {
+Replacing_File::Replacing_File(const std::string& path, Read_Only_Destination read_only) {
     struct stat existing {};
-    bool exists = ::stat(destination.c_str(), &existing) == 0;
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        Raise_Io_Error(errno, path);
     if (exists) {
         if (S_ISDIR(existing.st_mode))
-            Raise_Io_Error(EISDIR, destination);
-        // Root ignores permission bits, so the read-only attribute is honoured here, whoever
-        // runs the tool.
-        if ((existing.st_mode & S_IWUSR) == 0)
-            Raise_Io_Error(EACCES, destination);
-    } else if (errno != ENOENT) {
-        Raise_Io_Error(errno, destination);
+            Raise_Io_Error(EISDIR, path);
+        Check_May_Write(path, existing, read_only);
     }
 
-    std::string base = Base_Name_Of(destination).substr(0, 100);
-    std::string pattern = Folder_Of(destination) + "." + base + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        Raise_Io_Error(errno, destination);
-    temporary.assign(name.data());
-
-    mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~Current_Umask());
-    if (exists && ::geteuid() == 0) {
-        // Keeping the owner only works for root; anyone else keeps their own ownership.
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe is written in place, as a shell redirection writes it: renaming a
+        // file over it would replace /dev/null itself.
+        destination = path;
+        fd = Open_Retrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            if (errno == ENXIO && S_ISFIFO(existing.st_mode))
+                throw EInOutError(ENXIO, Pipe_Without_Reader_Text);
+            Raise_Io_Error(errno, path);
         }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode)) {
+            // It became a regular file after it was looked at: writing it in place would leave
+            // the end of its old content.
+            const int error = S_ISREG(opened.st_mode) ? EAGAIN : errno;
+            Discard();
+            Raise_Io_Error(error, path);
+        }
+        // From here on the writes wait for a slow reader, as any writer to a pipe does.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            Discard();
+            Raise_Io_Error(error, path);
+        }
+        return;
     }
-    if (::fchmod(fd, mode) != 0) {
-        int error = errno;
-        Discard();
-        Raise_Io_Error(error, destination);
+
+    destination = Follow_Links(path);
+    const std::string prefix =
+        Folder_Of(destination) + "." + Cut_Utf8(Base_Name_Of(destination), 100) + ".";
+    {
+        Fatal_Signals_Blocked blocked;
+        int error = 0;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            std::string name = prefix + Random_Suffix();
+            // Mode 0666: the system applies the umask (and a folder's default permissions) to a
+            // new file itself.
+            fd = Open_Retrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0)
+                temporary = std::move(name);
+            else if ((error = errno) != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            Raise_Io_Error(error, destination);
+        temporary_slot = Register_Temporary(temporary);
+    }
+
+    if (exists) {
+        // The replacement keeps the file's owner where the caller may give it: root keeps
+        // both, anyone else at least the group. Before fchmod, which a change of owner resets.
+        const uid_t owner = ::geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1);
+        if (::fchown(fd, owner, existing.st_gid) != 0) {
+        }
+        mode_t mode = existing.st_mode & 07777;
+        if (read_only == Read_Only_Destination::Overwrite)
+            mode |= S_IWUSR;
+        if (::fchmod(fd, mode) != 0) {
+            const int error = errno;
+            Discard();
+            Raise_Io_Error(error, destination);
+        }
     }
 }
 
@@ -225,6 +420,8 @@ void Replacing_File::Discard() noexcept {
         ::unlink(temporary.c_str());
         temporary.clear();
     }
+    Unregister_Temporary(temporary_slot);
+    temporary_slot = -1;
 }
 
 void Replacing_File::Write(const void* buffer, std::size_t count) {
@@ -242,30 +439,43 @@ void Replacing_File::Write(const void* buffer, std::size_t count) {
 }
 
 void Replacing_File::Commit() {
+    if (temporary.empty()) {
+        // Written in place: a pipe or a device has nothing to flush or rename.
+        const int closing = ::close(fd);
+        fd = -1;
+        if (closing != 0)
+            Raise_Io_Error(errno, destination);
+        committed = true;
+        return;
+    }
     if (::fsync(fd) != 0)
         Raise_Io_Error(errno, destination);
-    int closing = ::close(fd);
+    const int closing = ::close(fd);
     fd = -1;
     if (closing != 0)
         Raise_Io_Error(errno, destination);
     if (::rename(temporary.c_str(), destination.c_str()) != 0)
         Raise_Io_Error(errno, destination);
     temporary.clear();
+    Unregister_Temporary(temporary_slot);
+    temporary_slot = -1;
     committed = true;
+    Flush_Folder_Of(destination);
 }
 
-void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    Replacing_File file(path);
+void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                  Read_Only_Destination read_only) {
+    Replacing_File file(path, read_only);
     file.Write(bytes);
     file.Commit();
 }
 
 std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count) {
-    const int fd = Open_For_Reading(path, 0);
+    const int fd = Open_For_Reading(path);
     if (fd < 0)
         Raise_Io_Error(errno, path);
     // No fstat: a folder opens, and its first read fails with the same error the constructor
-    // of Input_File gives it.
+    // of Input_File gives it; a pipe or a device gives what it holds without waiting.
     try {
         const std::size_t done = Read_Up_To(fd, path, buffer, count);
         ::close(fd);

@@ -16,6 +16,8 @@ namespace platform {
 bool File_Exists(const std::string& path);
 
 // The read-only attribute; on POSIX the owner's write permission. Throws on a missing file.
+// Root ignores permission bits, so the file layer reads this attribute itself wherever it must
+// refuse a read-only file.
 bool Is_Read_Only(const std::string& path);
 // Removes the read-only attribute and nothing else. Throws on failure.
 void Clear_Read_Only(const std::string& path);
@@ -23,7 +25,9 @@ void Clear_Read_Only(const std::string& path);
 // A file opened for reading only. Closed by the destructor.
 class Input_File {
 public:
-    // Throws EInOutError when the file cannot be opened.
+    // Throws EInOutError when the file cannot be opened, and for anything but a regular file
+    // ("File access denied" for a folder, "Not a regular file" for a pipe, a device or a
+    // socket): the open never waits for a pipe's writer or a device.
     explicit Input_File(const std::string& path);
     // Opens `path` when File_Exists(path) holds; returns nothing where it would not (nothing
     // there, a folder, a pipe or a device: none of them is opened in a way that could block).
@@ -60,17 +64,37 @@ private:
 // change a file between two reads of it. Pass an empty function to remove it.
 void Set_Read_Hook(std::function<void(const std::string& path)> hook);
 
+// What a writer does with an existing destination whose read-only attribute is set.
+enum class Read_Only_Destination {
+    Refuse,   // "File access denied", before anything is written
+    Overwrite // the new content replaces it and has the attribute cleared; on any failure the
+              // old file stays as it was, attribute included
+};
+
 // Replaces a file only once its whole new content is written: the bytes go to a temporary file
-// in the destination's folder, which Commit() flushes and renames over the destination. If the
-// object is destroyed without Commit(), or any step fails, the destination is untouched and the
-// temporary file is removed.
+// in the destination's folder, which Commit() flushes and renames over the destination, then the
+// folder is flushed so that the new name lasts too. If the object is destroyed without Commit(),
+// or any step fails, the destination is untouched and the temporary file is removed (also when
+// a program that called Remove_Temporary_Files_On_Signals() is interrupted or killed by
+// SIGINT, SIGTERM or SIGHUP).
 //
-// The constructor refuses a read-only destination ("File access denied") and a destination in a
-// missing folder ("Invalid filename"), both before anything is written. A destination that is a
-// symbolic link replaces the file it points to; an existing destination keeps its permissions.
+// The constructor refuses, before anything is written: a destination in a missing folder
+// ("Invalid filename"); a folder ("File access denied"); an existing file that the caller may
+// not write ("File access denied": another user's file is never replaced, whoever owns the
+// folder; for root, who ignores permission bits, a file whose read-only attribute is set,
+// unless `read_only` says Overwrite).
+//
+// A destination that is a symbolic link replaces the file it points to; an existing destination
+// keeps its permissions (and, for root, its owner; for others, its group where they may).
+//
+// A destination that exists and is not a regular file (a device such as /dev/null, a named pipe,
+// /dev/stdout) is written in place, as a shell redirection would, never replaced: there is then
+// no temporary file, and a failure leaves what was written. Opening it never waits: a pipe that
+// nothing reads from fails at once with "The pipe has no reader".
 class Replacing_File {
 public:
-    explicit Replacing_File(const std::string& path);
+    explicit Replacing_File(const std::string& path,
+                            Read_Only_Destination read_only = Read_Only_Destination::Refuse);
     ~Replacing_File();
     Replacing_File(const Replacing_File&) = delete;
     Replacing_File& operator=(const Replacing_File&) = delete;
@@ -86,17 +110,26 @@ private:
     void Discard() noexcept;
 
     std::string destination; // after following symbolic links
-    std::string temporary;
+    std::string temporary;   // empty when writing in place
+    int temporary_slot = -1; // where the signal handler finds `temporary`
     int fd = -1;
     bool committed = false;
 };
 
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every Replacing_File still
+// open before the program dies of the signal as it would have without this. Call once, early in
+// main().
+void Remove_Temporary_Files_On_Signals();
+
 // Writes `bytes` as the whole new content of `path` through a Replacing_File.
-void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                  Read_Only_Destination read_only = Read_Only_Destination::Refuse);
 
 // Reads the first `count` bytes of a file (fewer when it is shorter) into `buffer` and returns
 // how many arrived. Throws EInOutError as opening and reading an Input_File would (a folder gives
-// "File access denied"); one system call fewer.
+// "File access denied"); one system call fewer, since it does not ask what kind of file it
+// opened: a pipe or a device gives what it holds at once, never waiting for more (a pipe that
+// has a writer but no data yet gives "I/O error 11").
 std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count);
 
 // Reads a whole file (at most `limit` bytes). Throws EInOutError when it cannot be opened.

@@ -302,66 +302,6 @@ TEST_F(PaletteFile, MissingFilesRaiseFileNotFoundAndCreateNothing) {
     EXPECT_TRUE(Entries().empty());
 }
 
-struct Refusal_Case {
-    const char* Name;
-    bool Extract;         // else Create
-    bool Read_Only;       // else a destination in a missing folder
-    const char* Expected; // the error text
-};
-
-TEST_F(PaletteFile, DestinationThatCannotBeReplacedIsRefusedAndKept) {
-    const Refusal_Case cases[] = {
-        {"read-only raw destination", true, true, "File access denied"},
-        {"read-only Palette.555", false, true, "File access denied"},
-        {"raw destination in a missing folder", true, false, "Invalid filename"},
-        {"Palette.555 in a missing folder", false, false, "Invalid filename"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        test::Temp_Folder folder;
-        Set_Palette_555_Path("");
-        Bytes words = test::Make_Distinct_Palette_555();
-        Bytes raw = Make_Raw_Palette();
-        test::Write_Bytes(Palette(), words);
-        test::Write_Bytes(folder.Path("in.raw"), raw);
-        Bytes old = Pattern(768, 2);
-        std::string destination;
-        if (c.Read_Only) {
-            destination = c.Extract ? folder.Path("out.raw") : Palette();
-            test::Write_Bytes(destination, old);
-            test::Make_Read_Only(destination);
-        } else {
-            destination = folder.Path("no such folder/") + (c.Extract ? "out.raw" : "Palette.555");
-            if (!c.Extract)
-                Set_Palette_555_Path(destination);
-        }
-
-        try {
-            if (c.Extract)
-                Extract_Palette_555(destination);
-            else
-                Create_Palette_555(folder.Path("in.raw"));
-            ADD_FAILURE() << "no error";
-        } catch (const platform::EInOutError& e) {
-            EXPECT_STREQ(e.what(), c.Expected);
-        }
-
-        if (c.Read_Only) {
-            EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(destination)));
-            EXPECT_TRUE(platform::Is_Read_Only(destination)) << "attribute removed";
-        }
-        if (c.Extract || !c.Read_Only) {
-            EXPECT_TRUE(test::Bytes_Equal(words, test::Read_Bytes(Palette())));
-        }
-        EXPECT_EQ(Entries(), (std::vector<std::string>{"Palette.555"}));
-        EXPECT_EQ(folder.Entries(), c.Extract && c.Read_Only
-                                        ? (std::vector<std::string>{"in.raw", "out.raw"})
-                                        : (std::vector<std::string>{"in.raw"}));
-        Set_Palette_555_Path("");
-        platform::Clear_Read_Only(Palette());
-    }
-}
-
 TEST_F(PaletteFile, SetPathIsUsedByBothConversions) {
     Set_Palette_555_Path(Path("elsewhere.555"));
     Bytes raw = Make_Raw_Palette();

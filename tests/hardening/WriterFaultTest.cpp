@@ -1,7 +1,8 @@
-// Every writer against real failures of the system: a read-only destination, a missing folder,
-// a folder without write permission, a read-only file system, a full disk and no file handle
-// left. Each must show the failure's text, keep the destination's previous content and leave
-// no temporary file behind.
+// Every writer against real failures of the system and destinations that are not plain files of
+// the caller's: a read-only destination, a missing folder, a folder without write permission, a
+// read-only file system, a full disk, no file handle left, another user's file, a device and a
+// named pipe. A refused or failed write shows the failure's text, keeps the destination's
+// content, permissions and owner, and leaves no temporary file behind.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -9,13 +10,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +182,32 @@ private:
 
 const Bytes Previous_Content(100, 'P');
 
+// What a refused write must leave exactly as it was.
+struct File_State {
+    Bytes Content;
+    mode_t Mode = 0; // type and permissions
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    friend bool operator==(const File_State&, const File_State&) = default;
+};
+
+void PrintTo(const File_State& state, std::ostream* out) {
+    *out << state.Content.size() << " bytes, mode 0" << std::oct << state.Mode << std::dec
+         << ", owner " << state.Owner << ":" << state.Group;
+}
+
+File_State State_Of(const std::string& path) {
+    File_State state;
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    state.Mode = info.st_mode;
+    state.Owner = info.st_uid;
+    state.Group = info.st_gid;
+    if (S_ISREG(info.st_mode))
+        state.Content = test::Read_Bytes(path);
+    return state;
+}
+
 class WriterFault : public ::testing::TestWithParam<Writer> {
 protected:
     void SetUp() override {
@@ -197,6 +224,15 @@ protected:
 
     void Write(const std::string& destination) { GetParam().Write(sources, destination); }
 
+    // What the writer writes, as a regular file would receive it.
+    Bytes Expected_Content() {
+        const std::string path = inputs.Path("expected");
+        Write(path);
+        Bytes content = test::Read_Bytes(path);
+        ::unlink(path.c_str());
+        return content;
+    }
+
     // A new folder inside the target folder, with a trailing separator.
     std::string Make_Destination_Folder(const std::string& name) {
         std::string path = target.Path(name);
@@ -204,9 +240,13 @@ protected:
         return path + "/";
     }
 
-    // The destination kept its previous content and nothing else appeared beside it.
-    void Expect_Untouched(const std::string& folder, std::vector<std::string> entries) {
-        EXPECT_TRUE(test::Bytes_Equal(Previous_Content, test::Read_Bytes(folder + "out")));
+    // The destination "out" is as `before` described it, nothing else appeared beside it, and
+    // the shared "Palette.555" is as it was.
+    void Expect_Untouched(const std::string& folder, const File_State& before,
+                          std::vector<std::string> entries) {
+        EXPECT_EQ(State_Of(folder + "out"), before);
+        EXPECT_TRUE(test::Bytes_Equal(test::Make_Distinct_Palette_555(),
+                                      test::Read_Bytes(program.Palette_Path())));
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             found.push_back(entry.path().filename().string());
@@ -225,24 +265,113 @@ protected:
 TEST_P(WriterFault, ReadOnlyDestination) {
     std::string destination = target.Path("out");
     test::Write_Bytes(destination, Previous_Content);
+    ASSERT_EQ(::chmod(destination.c_str(), 0654), 0);
     test::Make_Read_Only(destination);
+    const File_State before = State_Of(destination);
+    ASSERT_EQ(before.Mode & 07777, 0454u);
+    const Bytes expected = Expected_Content();
     Outcome outcome = Run_Writer([&] { Write(destination); });
     if (GetParam().Clears_Read_Only) {
         EXPECT_FALSE(outcome.Failed) << outcome.Shown;
-        EXPECT_EQ(test::Read_Bytes(destination).size(), std::size_t{3 * 288 * 167});
+        EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(destination)));
+        // Only the owner's write permission came back; everything else is as it was.
+        EXPECT_EQ(State_Of(destination).Mode & 07777, 0654u);
+        EXPECT_EQ(State_Of(destination).Owner, before.Owner);
         EXPECT_EQ(target.Entries(), std::vector<std::string>{"out"});
         return;
     }
     EXPECT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Shown, "File access denied.");
-    Expect_Untouched(target.Path(), {"out"});
+    Expect_Untouched(target.Path(), before, {"out"});
 }
 
 TEST_P(WriterFault, MissingFolder) {
-    Outcome outcome = Run_Writer([&] { Write(target.Path("missing/out")); });
+    for (const char* name : {"missing/out", "missing/deeper/out"}) {
+        SCOPED_TRACE(name);
+        Outcome outcome = Run_Writer([&] { Write(target.Path(name)); });
+        EXPECT_TRUE(outcome.Failed);
+        EXPECT_EQ(outcome.Shown, "Invalid filename.");
+        EXPECT_TRUE(target.Entries().empty());
+        EXPECT_TRUE(test::Bytes_Equal(test::Make_Distinct_Palette_555(),
+                                      test::Read_Bytes(program.Palette_Path())));
+    }
+}
+
+// In a folder that everyone may write to, a file of another user that the caller may not
+// write is neither replaced nor taken over, whichever writer tries.
+TEST_P(WriterFault, OtherUsersFile) {
+    if (!test::Running_As_Root())
+        GTEST_SKIP() << "giving a file to another user needs root";
+    std::string folder = Make_Destination_Folder("shared");
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    for (const std::string& path : {program.Folder().Path(), inputs.Path(), target.Path()})
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    const std::string destination = folder + "out";
+    const mode_t modes[] = {0644, 0444};
+    for (mode_t mode : modes) {
+        SCOPED_TRACE(::testing::Message() << "mode 0" << std::oct << mode);
+        test::Write_Bytes(destination, Previous_Content);
+        // The user "daemon" owns it; the writer runs as "nobody".
+        ASSERT_EQ(::chown(destination.c_str(), 1, 1), 0);
+        ASSERT_EQ(::chmod(destination.c_str(), mode), 0);
+        const File_State before = State_Of(destination);
+        Outcome outcome =
+            Run_Writer_In_Child([] { return test::Leave_Root_In_Child(); },
+                                [&] { Write(destination); });
+        if (outcome.Not_Set_Up)
+            GTEST_SKIP() << "cannot become the user nobody here";
+        EXPECT_TRUE(outcome.Failed);
+        EXPECT_EQ(outcome.Shown, "File access denied.");
+        Expect_Untouched(folder, before, {"out"});
+    }
+}
+
+// A device is written in place, never replaced by a regular file.
+TEST_P(WriterFault, Device) {
+    std::string device = target.Path("out");
+    // A null device of the test's own where it may make one; /dev/null itself otherwise (a
+    // caller who is not root could not replace it anyway).
+    if (!test::Running_As_Root() ||
+        ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        device = "/dev/null";
+    const File_State before = State_Of(device);
+    ASSERT_TRUE(S_ISCHR(before.Mode));
+    Outcome outcome = Run_Writer([&] { Write(device); });
+    EXPECT_FALSE(outcome.Failed) << outcome.Shown;
+    EXPECT_EQ(State_Of(device), before);
+    if (device != "/dev/null") {
+        EXPECT_EQ(target.Entries(), std::vector<std::string>{"out"});
+    }
+}
+
+// A named pipe is written in place: a reader gets every byte, and without a reader the write
+// fails at once instead of waiting for one. Either way the pipe stays a pipe.
+TEST_P(WriterFault, NamedPipe) {
+    const Bytes expected = Expected_Content();
+    const std::string pipe = target.Path("out");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const File_State before = State_Of(pipe);
+
+    // Without a reader; in a child whose alarm ends a write that would wait for ever.
+    Outcome outcome = Run_Writer_In_Child([] { return ::alarm(20), true; }, [&] { Write(pipe); });
     EXPECT_TRUE(outcome.Failed);
-    EXPECT_EQ(outcome.Shown, "Invalid filename.");
-    EXPECT_TRUE(target.Entries().empty());
+    EXPECT_EQ(outcome.Shown, "The pipe has no reader.");
+    Expect_Untouched(target.Path(), before, {"out"});
+
+    // With a reader, which holds the pipe open before the writer starts; the pipe is made large
+    // enough to take everything, so that the test reads it all afterwards.
+    const int reading = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reading, 0);
+    ASSERT_GE(::fcntl(reading, F_SETPIPE_SZ, 1 << 20), static_cast<int>(expected.size()));
+    outcome = Run_Writer([&] { Write(pipe); });
+    Bytes received;
+    std::uint8_t buffer[4096];
+    for (ssize_t got; (got = ::read(reading, buffer, sizeof buffer)) > 0;)
+        received.insert(received.end(), buffer, buffer + got);
+    ::close(reading);
+    EXPECT_FALSE(outcome.Failed) << outcome.Shown;
+    EXPECT_TRUE(test::Bytes_Equal(expected, received));
+    Expect_Untouched(target.Path(), before, {"out"});
 }
 
 // Root ignores permission bits, so as root the writer runs in a child that has become nobody.
@@ -250,17 +379,14 @@ TEST_P(WriterFault, FolderWithoutWritePermission) {
     std::string folder = Make_Destination_Folder("locked");
     test::Write_Bytes(folder + "out", Previous_Content);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const File_State before = State_Of(folder + "out");
     Outcome outcome;
     if (test::Running_As_Root()) {
         // Nobody must still reach the sources and the destination's folder.
         for (const std::string& path : {program.Folder().Path(), inputs.Path(), target.Path()})
             ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
-        outcome = Run_Writer_In_Child(
-            [] {
-                gid_t none[1] = {65534};
-                return ::setgroups(1, none) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-            },
-            [&] { Write(folder + "out"); });
+        outcome = Run_Writer_In_Child([] { return test::Leave_Root_In_Child(); },
+                                      [&] { Write(folder + "out"); });
         if (outcome.Not_Set_Up)
             GTEST_SKIP() << "cannot become the user nobody here";
     } else {
@@ -268,7 +394,7 @@ TEST_P(WriterFault, FolderWithoutWritePermission) {
     }
     EXPECT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Shown, "File access denied.");
-    Expect_Untouched(folder, {"out"});
+    Expect_Untouched(folder, before, {"out"});
 }
 
 TEST_P(WriterFault, ReadOnlyFileSystem) {
@@ -280,10 +406,11 @@ TEST_P(WriterFault, ReadOnlyFileSystem) {
         GTEST_SKIP() << "cannot mount a tmpfs here (errno " << mount.Error() << ")";
     test::Write_Bytes(folder + "out", Previous_Content);
     ASSERT_TRUE(mount.Remount_Read_Only());
+    const File_State before = State_Of(folder + "out");
     Outcome outcome = Run_Writer([&] { Write(folder + "out"); });
     EXPECT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Shown, "File access denied.");
-    Expect_Untouched(folder, {"out"});
+    Expect_Untouched(folder, before, {"out"});
 }
 
 TEST_P(WriterFault, FullDisk) {
@@ -304,15 +431,17 @@ TEST_P(WriterFault, FullDisk) {
         EXPECT_EQ(errno, ENOSPC);
         ::close(filler);
     }
+    const File_State before = State_Of(folder + "out");
     Outcome outcome = Run_Writer([&] { Write(folder + "out"); });
     EXPECT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Shown, "I/O error 28.");
-    Expect_Untouched(folder, {"filler", "out"});
+    Expect_Untouched(folder, before, {"filler", "out"});
 }
 
 TEST_P(WriterFault, TooManyOpenFiles) {
     std::string destination = target.Path("out");
     test::Write_Bytes(destination, Previous_Content);
+    const File_State before = State_Of(destination);
     Outcome outcome = Run_Writer_In_Child(
         [] {
             // The lowest free descriptor becomes the limit: no further file can be opened.
@@ -328,7 +457,7 @@ TEST_P(WriterFault, TooManyOpenFiles) {
         GTEST_SKIP() << "cannot lower the limit of open files here";
     EXPECT_TRUE(outcome.Failed);
     EXPECT_EQ(outcome.Shown, "Too many open files.");
-    Expect_Untouched(target.Path(), {"out"});
+    Expect_Untouched(target.Path(), before, {"out"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFault, ::testing::ValuesIn(Writers()),

@@ -103,58 +103,6 @@ TEST(ImgExport, PaletteAndNameImages) {
     EXPECT_EQ((Bytes(name2.begin() + 3, name2.begin() + 6)), (Bytes{248, 0, 0}));
 }
 
-TEST(ImgExport, CircuitImageOverwritesReadOnlyDestination) {
-    test::Temp_Folder folder;
-    const Bytes file = test::Make_Img_Bytes(167, 9);
-    auto document = Loaded(folder, file);
-    const std::string path = folder.Path("locked.raw");
-    test::Write_Bytes(path, Bytes(5, 1));
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read);
-    test::Make_Read_Only(path);
-    ASSERT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read |
-                                                  fs::perms::group_exec | fs::perms::others_read);
-
-    document->Export_Circuit_Image(path);
-
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Circuit_Image(file, 167), test::Read_Bytes(path)));
-    // Only the owner's write permission came back; everything else is as it was.
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write |
-                                                  fs::perms::group_read | fs::perms::group_exec |
-                                                  fs::perms::others_read);
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"locked.raw", "source.img"}));
-}
-
-TEST(ImgExport, OtherExportsRefuseReadOnlyDestination) {
-    test::Temp_Folder folder;
-    auto document = Loaded(folder, test::Make_Img_Bytes(167, 10));
-    const struct {
-        const char* Name;
-        std::function<void(const std::string&)> Export;
-    } cases[] = {
-        {"palette", [&](const std::string& p) { document->Export_Circuit_Palette(p); }},
-        {"name 1", [&](const std::string& p) { document->Export_Circuit_Name_1(p); }},
-        {"name 2", [&](const std::string& p) { document->Export_Circuit_Name_2(p); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string path = folder.Path("locked.raw");
-        const Bytes old_content = {4, 5, 6, 7};
-        if (test::Exists(path))
-            fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
-        test::Write_Bytes(path, old_content);
-        test::Make_Read_Only(path);
-        try {
-            c.Export(path);
-            ADD_FAILURE() << "a read-only destination was written";
-        } catch (const platform::EInOutError& error) {
-            EXPECT_STREQ(error.what(), "File access denied");
-        }
-        EXPECT_TRUE(test::Bytes_Equal(old_content, test::Read_Bytes(path)));
-        EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
-    }
-}
-
 TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
     test::Temp_Folder folder;
     const struct {
@@ -182,16 +130,6 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
             Append_Triple(expected, document->Palette_Rgb[index]);
         EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("circuit.raw"))));
     }
-}
-
-TEST(ImgExport, DestinationInMissingFolderFails) {
-    test::Temp_Folder folder;
-    auto document = New_Document();
-    EXPECT_THROW(document->Export_Circuit_Image(folder.Path("missing/circuit.raw")),
-                 platform::EInOutError);
-    EXPECT_THROW(document->Export_Circuit_Palette(folder.Path("missing/palette.raw")),
-                 platform::EInOutError);
-    EXPECT_TRUE(folder.Entries().empty());
 }
 
 } // namespace

@@ -441,32 +441,4 @@ TEST(ImgFile, SaveWritesTheDocumentAsHeld) {
     EXPECT_EQ(test::Get_U16(huge, 572 + 48960), document->Name_Images[0][0]);
 }
 
-TEST(ImgFile, SaveRefusesReadOnlyDestinationAndKeepsIt) {
-    test::Temp_Folder folder;
-    const std::string path = folder.Path("locked.img");
-    const Bytes old_content = {1, 2, 3};
-    test::Write_Bytes(path, old_content);
-    test::Make_Read_Only(path);
-    auto document = Patterned_Document();
-    try {
-        document->Save_IMG_File(path);
-        ADD_FAILURE() << "a read-only destination was written";
-    } catch (const platform::EInOutError& error) {
-        EXPECT_STREQ(error.what(), "File access denied");
-    }
-    EXPECT_TRUE(test::Bytes_Equal(old_content, test::Read_Bytes(path)));
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"locked.img"});
-}
-
-TEST(ImgFile, SaveIntoMissingFolderFails) {
-    test::Temp_Folder folder;
-    auto document = New_Document();
-    try {
-        document->Save_IMG_File(folder.Path("missing/out.img"));
-        ADD_FAILURE() << "no error";
-    } catch (const platform::EInOutError& error) {
-        EXPECT_STREQ(error.what(), "Invalid filename");
-    }
-}
-
 } // namespace

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,54 @@ TEST(InputFile, OpenIfExistsTellsUnreadableFromHidden) {
     });
     EXPECT_EQ(status, Child_Ok);
     ASSERT_EQ(::chmod(folder.Path("closed").c_str(), 0755), 0);
+}
+
+// A pipe or a device as a source: refused at once, never waited on, whether or not a writer
+// holds the pipe open. Each case runs in a child whose alarm ends an open or read that waits.
+TEST(InputFile, PipesAndDevicesAreRefusedWithoutWaiting) {
+    test::Temp_Folder folder;
+    ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0644), 0);
+    const struct {
+        const char* Name;
+        std::string Path;
+        bool Writer; // a writer holds the pipe open, writing nothing
+    } cases[] = {
+        {"pipe without a writer", folder.Path("pipe"), false},
+        {"pipe with a silent writer", folder.Path("pipe"), true},
+        {"endless device", "/dev/zero", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int status = test::Run_In_Child([&] {
+            ::alarm(10);
+            int writer = -1;
+            if (c.Writer) {
+                const int reader = ::open(c.Path.c_str(), O_RDONLY | O_NONBLOCK);
+                writer = ::open(c.Path.c_str(), O_WRONLY | O_NONBLOCK);
+                ::close(reader);
+                if (writer < 0)
+                    return int(Child_Setup);
+            }
+            const int input = Child_Expect_Io_Error(
+                [&] { platform::Input_File file(c.Path); }, "Not a regular file");
+            if (input != Child_Ok)
+                return 10 + input;
+            const int whole = Child_Expect_Io_Error([&] { platform::Read_File(c.Path); },
+                                                    "Not a regular file");
+            if (whole != Child_Ok)
+                return 20 + whole;
+            // Reading a file's start does not ask what it opened: it takes what is there.
+            std::uint8_t buffer[16];
+            try {
+                platform::Read_File_Start(c.Path, buffer, sizeof buffer);
+            } catch (const platform::EInOutError&) {
+            }
+            if (platform::Input_File::Open_If_Exists(c.Path))
+                return 30;
+            return int(Child_Ok);
+        });
+        EXPECT_EQ(status, Child_Ok);
+    }
 }
 
 TEST(InputFile, ShortReadsAndEof) {
@@ -433,6 +483,71 @@ TEST(ReplacingFile, DestinationChangesOnlyAtCommit) {
 
     platform::Replace_File(path, {});
     EXPECT_TRUE(test::Read_Bytes(path).empty());
+}
+
+// A folder that takes the destination's name after the writer started: the rename fails,
+// nothing is replaced and no temporary file is left.
+TEST(ReplacingFile, FailureAtCommitLeavesNothingBehind) {
+    test::Temp_Folder folder;
+    const std::string path = folder.Path("out.bin");
+    try {
+        platform::Replacing_File file(path);
+        file.Write(Pattern(100, 1));
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        file.Commit();
+        ADD_FAILURE() << "a folder was replaced";
+    } catch (const platform::EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(folder.Entries(), (Names{"out.bin"}));
+}
+
+// The temporary file's name is cut so that it fits beside a destination whose name is as long as
+// the system allows, without splitting a character.
+TEST(ReplacingFile, LongestFileNameStillSaves) {
+    test::Temp_Folder folder;
+    std::string accented;
+    for (int i = 0; i < 127; ++i)
+        accented += "\xC3\xA9"; // "é"
+    const std::string names[] = {std::string(255, 'n'), accented + "x"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        ASSERT_EQ(name.size(), 255u);
+        const Bytes content = Pattern(500, 3);
+        platform::Replace_File(folder.Path(name), content);
+        EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(folder.Path(name))));
+        platform::Replace_File(folder.Path(name), Pattern(20, 4));
+        EXPECT_TRUE(test::Bytes_Equal(Pattern(20, 4), test::Read_Bytes(folder.Path(name))));
+        EXPECT_EQ(folder.Entries(), (Names{name}));
+        ::unlink(folder.Path(name).c_str());
+    }
+}
+
+// Interrupted while writing, a program that asked for it removes its temporary files and then
+// dies of the signal as it would have; the destination keeps its old content.
+TEST(ReplacingFile, FatalSignalRemovesTemporaryFiles) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        test::Temp_Folder folder;
+        const std::string path = folder.Path("out.bin");
+        test::Write_Bytes(path, Pattern(10, 1));
+        const int status = test::Run_In_Child([&] {
+            platform::Remove_Temporary_Files_On_Signals();
+            platform::Replacing_File first(path);
+            platform::Replacing_File second(folder.Path("other.bin"));
+            first.Write(Pattern(1000, 2));
+            if (folder.Entries().size() != 3)
+                return int(Child_Setup);
+            ::kill(::getpid(), signal_number);
+            return int(Child_No_Error);
+        });
+        EXPECT_EQ(status, 128 + signal_number);
+        EXPECT_EQ(folder.Entries(), (Names{"out.bin"}));
+        EXPECT_TRUE(test::Bytes_Equal(Pattern(10, 1), test::Read_Bytes(path)));
+    }
 }
 
 TEST(ReplacingFile, FullDiskKeepsOldContent) {

@@ -237,28 +237,6 @@ TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
     EXPECT_EQ(image[Size - 1], 'x' ^ 0x50);
 }
 
-TEST(CircuitsBinWrite, ReadOnlyOrMissingFolderIsRefusedAndKept) {
-    test::Temp_Folder folder;
-    Bytes old(Size, 0x11);
-    test::Write_Bytes(folder.Path("Circuits.bin"), old);
-    test::Make_Read_Only(folder.Path("Circuits.bin"));
-    try {
-        Write_Circuits_Bin(folder.Path("Circuits.bin"), Alder_Record());
-        ADD_FAILURE() << "read-only file replaced";
-    } catch (const platform::EInOutError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
-    EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(folder.Path("Circuits.bin"))));
-
-    try {
-        Write_Circuits_Bin(folder.Path("nowhere/Circuits.bin"), Alder_Record());
-        ADD_FAILURE() << "no error for a missing folder";
-    } catch (const platform::EInOutError& e) {
-        EXPECT_STREQ(e.what(), "Invalid filename");
-    }
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Circuits.bin"}));
-}
-
 TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
     test::Temp_Folder folder;
     test::Write_Bytes(folder.Path("Circuits.bin"), Bytes(9000, 0x33));
