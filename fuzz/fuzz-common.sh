@@ -14,6 +14,12 @@ declare -A fuzz_corpus=([fuzz_img_load]=img_load [fuzz_img_import]=img_import
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
+# fuzz_final_lines <log>: what libFuzzer printed at the end of a run (its DONE line and its
+# final statistics), or the line that ended it early.
+fuzz_final_lines() {
+  grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+== ?ERROR|SUMMARY:|Done [0-9]+ runs)' "$1" || true
+}
+
 fuzz_build() {
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
         -DQUARNEL_FUZZ=ON -DQUARNEL_BUILD_TESTS=OFF >/dev/null
@@ -29,8 +35,9 @@ fuzz_run() {
   local target=$1 seconds=$2 seed=$3 work=$4
   local binary="$build_dir/fuzz/$target"
   if [ ! -x "$binary" ]; then
-    echo "$target: not built (its library is missing), skipped"
-    return 0
+    # A target that silently stopped being built must not pass for one that ran.
+    echo "$target FAILED: $binary was not built"
+    return 1
   fi
   mkdir -p "$work"
   echo "== $target: $seconds s"
@@ -40,7 +47,7 @@ fuzz_run() {
             -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
             -artifact_prefix="$build_dir/artifacts/$target-" \
             "$work" "$build_dir/seeds/${fuzz_corpus[$target]}" >"$log" 2>&1 || result=$?
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$log" || true
+  fuzz_final_lines "$log"
   if [ $result -ne 0 ]; then
     echo "$target FAILED (exit $result); the end of $log:"
     tail -n 60 "$log"
