@@ -31,7 +31,7 @@ struct Source_Case {
     const char* Name;
     Reader Read;
     std::string Expected;        // for a pipe
-    std::string Expected_Device; // for /dev/zero, where it differs
+    std::string Expected_Device = {}; // for /dev/zero, where it differs
 };
 
 void PrintTo(const Source_Case& source_case, std::ostream* out) {
