@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -83,6 +84,11 @@ TTab_Control::TTab_Control(QWidget* parent) : QWidget(parent), tabs(new QTabBar(
 
 int TTab_Control::Tab_Index() const {
     return tabs->currentIndex();
+}
+
+void TTab_Control::Select_Quietly(int index) {
+    const QSignalBlocker blocker(tabs);
+    tabs->setCurrentIndex(index);
 }
 
 void TTab_Control::paintEvent(QPaintEvent*) {
@@ -172,9 +178,26 @@ void TQuarnel_Composer::FormCreate() {
     Install_Message_Sink();
 }
 
+bool TQuarnel_Composer::Panel_May_Be_Left(int index) {
+    // Only the Circuits.bin tab has fields that check their input.
+    return index != 0 || Circuit_Bin_Panel->Confirm_Leaving();
+}
+
 void TQuarnel_Composer::Tab_ControlChange() {
     QWidget* const panels[] = {Circuit_Bin_Panel, IMG_Extractor_Panel, IMG_Composer_Panel};
     const int index = Tab_Control->Tab_Index();
+    if (index == front_index)
+        return;
+    if (front_index >= 0) {
+        // The tab goes back first, so that an error shown by the check stands under the tab of
+        // the panel it belongs to; it moves on only once the panel lets the focus go. However
+        // the tab was changed (click, wheel, keys, the program), the same check runs.
+        Tab_Control->Select_Quietly(front_index);
+        if (!Panel_May_Be_Left(front_index))
+            return;
+        Tab_Control->Select_Quietly(index);
+    }
+    front_index = index;
     // Only the front panel is shown, so that the keyboard never reaches a covered one.
     for (int i = 0; i < 3; ++i)
         panels[i]->setVisible(i == index);

@@ -30,6 +30,7 @@ extern QString Last_Directory;
 // Puts the state back as at start (for tests that build several windows in one process).
 void Reset_Program_State();
 
+class TCircuit_Bin_Panel;
 class TImg_Extractor_Panel;
 class TImg_Composer_Panel;
 
@@ -40,6 +41,8 @@ public:
     explicit TTab_Control(QWidget* parent);
     QTabBar* Tabs() const { return tabs; }
     int Tab_Index() const;
+    // Selects a tab without reporting a change, for the window deciding on one.
+    void Select_Quietly(int index);
 
 signals:
     void Change(int index);
@@ -60,12 +63,13 @@ public:
     ~TQuarnel_Composer() override;
 
     TTab_Control* Tab_Control = nullptr;
-    QWidget* Circuit_Bin_Panel = nullptr;
+    TCircuit_Bin_Panel* Circuit_Bin_Panel = nullptr;
     TImg_Extractor_Panel* IMG_Extractor_Panel = nullptr;
     TImg_Composer_Panel* IMG_Composer_Panel = nullptr;
 
     // Brings the panel of the selected tab to the front: 0 Circuits.bin Composer, 1 IMG
-    // Extractor, 2 IMG Composer.
+    // Extractor, 2 IMG Composer. The panel in front is asked first whether it may be left: a
+    // changed field that fails its check keeps the focus, and the tab goes back to that panel.
     void Tab_ControlChange();
 
 protected:
@@ -74,7 +78,11 @@ protected:
 private:
     void FormCreate();
     void Centre_On_Screen();
+    bool Panel_May_Be_Left(int index);
     bool centred = false;
+    // The tab whose panel is in front (-1 before the first); only Tab_ControlChange sets it, and
+    // with it which panel is shown.
+    int front_index = -1;
 };
 
 // The one window, while it exists.

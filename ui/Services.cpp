@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 
 #include "platform/Errors.h"
@@ -58,12 +61,41 @@ QString Executable_Path() {
     return path;
 }
 
+// A message box modal to its parent. Qt centres a box over its parent; one made with on_screen
+// stands at the centre of the screen that its parent is on instead.
+class Message_Box : public QMessageBox {
+public:
+    Message_Box(QWidget* parent, bool on_screen) : QMessageBox(parent), on_screen(on_screen) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The base class gives the box its final size.
+        QMessageBox::showEvent(event);
+        if (!on_screen)
+            return;
+        const QWidget* parent = parentWidget();
+        const QScreen* screen = parent ? parent->screen() : this->screen();
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        // The frame counts, title bar included, as for the window.
+        QRect frame(QPoint(0, 0), frameGeometry().size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+private:
+    bool on_screen;
+};
+
 void Show_Box(const Message_Box_Record& box) {
     if (Recorder()) {
         Recorder()(box);
         return;
     }
-    QMessageBox message_box(Dialog_Parent());
+    // The import boxes stand at the centre of the screen; the error display over the window.
+    Message_Box message_box(Dialog_Parent(), box.Kind != Box_Kind::Error_Display);
     message_box.setIcon(box.Kind == Box_Kind::Information ? QMessageBox::Information
                                                           : QMessageBox::Critical);
     message_box.setWindowTitle(box.Caption);

@@ -31,6 +31,7 @@ enum class Box_Kind { Error, Information, Error_Display };
 
 // A modal box with one OK button that Escape closes too: "Error" with the stop icon or
 // "Information" with the information icon, the text shown exactly as given (never as rich text).
+// It stands at the centre of the screen that the window is on, wherever the window is.
 void Show_Message_Box(Box_Kind kind, const QString& text);
 
 // Routes the core's message seam (platform::Show_Message) to Show_Message_Box. Called once by
@@ -97,7 +98,8 @@ File_Dialogs& Dialogs();
 // Forgets both dialogs and what they remember (the next Dialogs() starts afresh).
 void Reset_Dialogs();
 
-// Where the dialogs and boxes are centred; the main window once it exists.
+// The parent of the dialogs and boxes, which are modal to it: the main window once it exists.
+// The file dialogs and the error display are centred over it, the other boxes on its screen.
 void Set_Dialog_Parent(QWidget* parent);
 
 // ---- Test seams ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "ui/Main.h"
 #include "ui/QtTestSupport.h"
 #include "ui/Services.h"
+#include "ui/circuitbin/CircuitBinPanel.h"
 
 namespace test {
 

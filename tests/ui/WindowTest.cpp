@@ -1,5 +1,9 @@
-// The window's frame: size, caption, font, the tab strip and its panels, the start state of
-// every control on the two IMG tabs, focus order, and captions that fit their controls.
+// The window's frame: size, caption, font, the tab strip and its panels, where message boxes
+// stand, the start state of every control on the two IMG tabs, focus order, and captions that
+// fit their controls.
+#include <functional>
+#include <utility>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -35,6 +39,60 @@ TEST_F(Window_Test, FrameIsFixedCentredWithCloseBoxOnly) {
         << " screen " << screen.width() << "x" << screen.height();
     EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
     EXPECT_EQ(ui::Quarnel_Composer, window.get());
+}
+
+// Where a real box stands, with the window moved into the top left corner of the screen.
+struct Box_Place_Case {
+    const char* Name;
+    std::function<void()> Show;
+    bool On_Screen; // centred on the screen, or else over the window
+};
+
+TEST_F(Window_Test, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
+    const QRect screen = window->screen()->availableGeometry();
+    window->move(screen.topLeft());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->frameGeometry().topLeft() == screen.topLeft(); }, 2000));
+    ASSERT_GT((window->frameGeometry().center() - screen.center()).manhattanLength(), 100)
+        << "the screen is too small to tell the two places apart";
+
+    // Real boxes instead of recorded ones, for this test only.
+    struct Real_Boxes {
+        ui::Message_Box_Recorder saved = ui::Set_Message_Box_Recorder({});
+        ~Real_Boxes() { ui::Set_Message_Box_Recorder(std::move(saved)); }
+    } real_boxes;
+
+    const Box_Place_Case cases[] = {
+        {"error",
+         [] {
+             platform::Show_Message(platform::Message_Kind::Error,
+                                    "Circuit Image must be between 167 and 170 High");
+         },
+         true},
+        {"information",
+         [] {
+             platform::Show_Message(platform::Message_Kind::Information,
+                                    "Circuit Image succesfully loaded");
+         },
+         true},
+        // The error display is not an import box: Qt places it over the window.
+        {"error display", [] { ui::Show_Error_Display("File not found"); }, false},
+    };
+    for (const auto& box_case : cases) {
+        SCOPED_TRACE(box_case.Name);
+        const QPoint expected =
+            box_case.On_Screen ? screen.center() : window->frameGeometry().center();
+        QRect shown;
+        test::Modal_Handler handler([&](QWidget* modal) {
+            shown = modal->frameGeometry();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        box_case.Show();
+        ASSERT_TRUE(handler.Handled());
+        EXPECT_LE((shown.center() - expected).manhattanLength(), 2)
+            << "box " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+            << shown.height() << ", expected centre " << expected.x() << "," << expected.y();
+    }
 }
 
 TEST_F(Window_Test, UsesMsSansSerifWhenTheFontFileIsThere) {

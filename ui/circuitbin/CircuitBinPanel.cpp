@@ -126,6 +126,22 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
             &TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick);
 }
 
+bool TCircuit_Bin_Panel::Confirm_Leaving() {
+    TMasked_Edit* const fields[] = {Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit,
+                                    Circuit_Bin_File_Name_MEdit};
+    // The field being edited first: when it fails, the focus must not go to another field.
+    const QWidget* focus = window()->focusWidget();
+    for (TMasked_Edit* field : fields) {
+        if (field == focus && !field->Confirm_Leaving())
+            return false;
+    }
+    for (TMasked_Edit* field : fields) {
+        if (!field->Confirm_Leaving())
+            return false;
+    }
+    return true;
+}
+
 void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
     Run_Guarded([this] {
         TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
@@ -149,6 +165,9 @@ void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
 
 void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
     Run_Guarded([this] {
+        // However the focus came here: a click, a key, or the program.
+        if (!Confirm_Leaving())
+            return;
         auto path = Dialogs().Save(Save_Filter, Extension, Proposed_Name);
         if (!path)
             return;
@@ -171,6 +190,8 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
 
 void TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick() {
     Run_Guarded([this] {
+        if (!Confirm_Leaving())
+            return;
         auto path = Dialogs().Open(Open_Filter, Extension);
         if (!path)
             return;

@@ -43,11 +43,17 @@ public:
     QPushButton* Load_Circuit_Bin_Btn;
     QPushButton* Create_Circuit_Bin_Btn;
 
+    // Runs the leaving check of every masked field that the user changed (the field being
+    // edited first): true when each may be left; otherwise the failing field has the focus and
+    // its error was shown. Asked before the panel is hidden and before either button's dialog.
+    bool Confirm_Leaving();
+
     // Each runs inside the error display.
     // Every change of the track file name: the three picture names follow it.
     void Circuit_Bin_Name_MEditChange();
     // Every change of the length: the text must be a whole number, at most 65535.
     void Circuit_Bin_Length_MEditChange();
+    // Neither button opens its dialog while a changed field fails its check.
     void Create_Circuit_Bin_BtnClick();
     void Load_Circuit_Bin_BtnClick();
 };

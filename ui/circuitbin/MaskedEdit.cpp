@@ -176,12 +176,23 @@ void TMasked_Edit::Type_Text(const QString& text) {
         Refuse();
 }
 
-bool TMasked_Edit::Check_Before_Leaving() {
+bool TMasked_Edit::Confirm_Leaving() {
     if (!field.Check_Modified())
         return true;
+    Refuse_Leaving();
+    return false;
+}
+
+void TMasked_Edit::Refuse_Leaving() {
+    // Back into the field without entering it afresh, so that Escape still restores the text
+    // that it had before the change.
+    if (!hasFocus() && isVisible() && isEnabled()) {
+        returning_focus = true;
+        setFocus(Qt::OtherFocusReason);
+        returning_focus = false;
+    }
     Render(); // the cursor is on the first offending position
     ui::Show_Error_Display(Invalid_Input_Message);
-    return false;
 }
 
 bool TMasked_Edit::event(QEvent* event) {
@@ -190,7 +201,7 @@ bool TMasked_Edit::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !Check_Before_Leaving()) {
+            !Confirm_Leaving()) {
             event->accept();
             return true;
         }
@@ -223,7 +234,7 @@ void TMasked_Edit::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Check_Before_Leaving();
+        Confirm_Leaving();
         return;
     case Qt::Key_Delete:
         Take_Cursor_From_Widget();
@@ -288,7 +299,7 @@ bool TMasked_Edit::eventFilter(QObject* watched, QEvent* event) {
         if (watched == top->windowHandle()) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             QWidget* target = top->childAt(mouse->position().toPoint());
-            if (Click_Moves_Focus(target ? target : top) && !Check_Before_Leaving())
+            if (Click_Moves_Focus(target ? target : top) && !Confirm_Leaving())
                 return true;
         }
     }
@@ -307,17 +318,14 @@ void TMasked_Edit::focusOutEvent(QFocusEvent* event) {
     if (Is_Window_Change(event->reason()))
         return;
     qApp->removeEventFilter(this);
-    // The focus left by a way that could not be stopped beforehand (the program moved it, say):
-    // bring it back and show the error once the move is over.
+    // The focus left by a way that nobody checked beforehand (the program moved it, say): bring
+    // it back and show the error once the move is over. A field that cannot take the focus
+    // stays changed, and the next Confirm_Leaving checks it.
     if (field.Check_Modified()) {
         QTimer::singleShot(0, this, [this] {
-            if (!isVisible() || !isEnabled())
-                return;
-            returning_focus = true;
-            setFocus(Qt::OtherFocusReason);
-            returning_focus = false;
-            Render();
-            ui::Show_Error_Display(Invalid_Input_Message);
+            // hasFocus: a check made in the meantime already took the focus back.
+            if (isVisible() && isEnabled() && !hasFocus())
+                Refuse_Leaving();
         });
     }
 }

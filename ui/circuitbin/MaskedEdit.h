@@ -9,7 +9,11 @@
 // - Leaving the field after changing it (Tab, Shift+Tab or a click on another control), or
 //   pressing Enter in it, checks the required positions. On failure the field keeps the focus,
 //   the cursor goes to the first offending position and the error display shows
-//   "Invalid input value.  Use escape key to abandon changes".
+//   "Invalid input value.  Use escape key to abandon changes". Whoever moves the focus away in
+//   a way the field cannot see coming (a tab change that hides it, a button's handler run
+//   without a click) asks Confirm_Leaving first.
+// - Focus going to another window (another application, a box the window shows) is not
+//   leaving: nothing is checked.
 // - Escape restores the text that the field had when it was entered.
 // - Set_Text (the program) is neither checked nor cut.
 // - Changed is emitted for every change of the content, by a key or by Set_Text.
@@ -43,6 +47,13 @@ public:
     // The mask as given to the constructor.
     const QString& Mask_Text() const { return mask_text; }
 
+    // The check made on leaving the field, for whoever is about to take the focus from it: true
+    // when the user did not change the field or every required position is filled. Otherwise
+    // the field takes the focus back if it lost it (still remembering its text on entry for
+    // Escape), the cursor goes to the first offending position, the error display shows
+    // Invalid_Input_Message, and the answer is false.
+    bool Confirm_Leaving();
+
     static const char* Invalid_Input_Message;
 
 signals:
@@ -66,8 +77,8 @@ private:
     void Type_Text(const QString& text);
     // Runs an engine edit and reports a change of the content.
     template <typename Edit> void Edit_Field(Edit edit);
-    // The check made on leaving and on Enter: true when the field may be left.
-    bool Check_Before_Leaving();
+    // The failed check: focus back in the field, cursor on the offending position, the error.
+    void Refuse_Leaving();
     bool Click_Moves_Focus(QWidget* target) const;
 
     QString mask_text;

@@ -1,10 +1,12 @@
 // The Circuits.bin Composer tab in a shown window: layout, focus order, the change events, and
 // writing and loading track-list files through scripted dialogs.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@ namespace {
 
 using test::Bytes;
 using ui::TCircuit_Bin_Panel;
+using ui::TMasked_Edit;
 
 const QString Invalid_Input =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
@@ -324,6 +327,76 @@ TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
     Leave();
     EXPECT_EQ(2u, boxes.Boxes.size());
     EXPECT_FALSE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
+}
+
+// ---- A changed field is checked before a dialog opens --------------------------------------
+
+struct Unchecked_Case {
+    const char* Name;
+    bool Load;              // "Load Existing Circuits.bin File", else "Create Circuits.bin File"
+    bool Left_While_Hidden; // the field lost the focus while hidden, so nothing checked it
+};
+
+// However the focus moved, neither button opens its dialog while the menu name holds one typed
+// letter: the field is checked as Tab checks it, and it takes the focus back.
+TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
+    Track track{"Mountain", "Ridgeline", "sm_Mounta.tga", "sk_Mounta.tga", "sk_Mounta_2.tga"};
+    track.Length = 2500;
+    const std::string source = folder.Path("track.bin");
+    test::Write_Bytes(source, Track_File(track));
+    const std::string target = folder.Path("Circuits.bin");
+    // A valid length, so that a write that got through would succeed.
+    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Leave();
+
+    const Unchecked_Case cases[] = {
+        {"Create, field focused", false, false},
+        {"Load, field focused", true, false},
+        {"Create, field left while hidden", false, true},
+        {"Load, field left while hidden", true, true},
+    };
+    TMasked_Edit* menu = panel->Circuit_Bin_Name_MEdit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        boxes.Boxes.clear();
+        QPushButton* button = c.Load ? panel->Load_Circuit_Bin_Btn : panel->Create_Circuit_Bin_Btn;
+        // The answer is ready: a dialog that opened would load or write at once.
+        test::Dialog_Script dialogs{QString::fromStdString(c.Load ? source : target)};
+        // Entered afresh: Escape goes back to the text it has now.
+        panel->Circuit_Bin_Nbr_Laps_Spin->setFocus(Qt::TabFocusReason);
+        const QString before = menu->Text();
+        Fill(menu, QStringLiteral("a"));
+        if (c.Left_While_Hidden) {
+            menu->hide();
+            QCoreApplication::processEvents(); // the deferred check finds the field hidden
+            menu->show();
+            ASSERT_FALSE(menu->hasFocus());
+            ASSERT_TRUE(boxes.Boxes.empty());
+        }
+        // click() runs the handler wherever the focus is.
+        button->click();
+        EXPECT_TRUE(dialogs.Requests().empty());
+        ASSERT_EQ(1u, boxes.Boxes.size());
+        EXPECT_EQ(Invalid_Input, boxes.Boxes[0].Text);
+        EXPECT_TRUE(menu->hasFocus());
+        EXPECT_EQ(1, menu->cursorPosition());
+        EXPECT_EQ(QStringLiteral("a"), menu->Text());
+        EXPECT_FALSE(test::Exists(target));
+
+        // Escape abandons the change (taking the focus back did not enter the field afresh);
+        // then the dialog opens and the action runs.
+        test::Press(menu, Qt::Key_Escape);
+        EXPECT_EQ(before, menu->Text());
+        button->click();
+        EXPECT_EQ(1u, dialogs.Requests().size());
+        EXPECT_EQ(1u, boxes.Boxes.size());
+        if (c.Load) {
+            EXPECT_EQ(QStringLiteral("Ridgeline"), menu->Text());
+        } else {
+            EXPECT_TRUE(test::Exists(target));
+            std::filesystem::remove(target);
+        }
+    }
 }
 
 // ---- Create Circuits.bin File --------------------------------------------------------------
