@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Fixtures.h"
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 #include "img/ImgFile.h"
 #include "platform/Program.h"
 #include "tracklist/CircuitsBin.h"
@@ -56,9 +56,6 @@ struct Files {
         const std::string encoded = Encode_Circuits_Bin(record);
         circuits = Bytes(encoded.begin(), encoded.end());
         bench::Write_Plain(Path("Circuits.bin"), circuits);
-        Set_Palette_555_Path(Path("Palette.555"));
-        // The import's message boxes would only cost printing.
-        platform::Set_Message_Sink([](platform::Message_Kind, const std::string&) {});
     }
     ~Files() { std::filesystem::remove_all(folder); }
     std::string Path(const std::string& name) const { return folder + "/" + name; }
@@ -109,7 +106,7 @@ void Load_Img(benchmark::State& state) {
     Files& files = The_Files();
     auto document = std::make_unique<TImg_File>();
     for (auto _ : state) {
-        if (document->Load_IMG_File(files.Path("track.img")) != 0)
+        if (document->Load_IMG_File(files.Path("track.img")) != Load_Result::Loaded)
             state.SkipWithError("the IMG did not load");
         benchmark::DoNotOptimize(document->Pixels.data());
     }
@@ -157,7 +154,8 @@ void Import_Circuit_Image(benchmark::State& state) {
     Files& files = The_Files();
     auto document = std::make_unique<TImg_File>();
     for (auto _ : state) {
-        if (document->Import_Circuit_Image(files.Path("image.raw")) != 0)
+        if (document->Import_Circuit_Image(files.Path("image.raw"), files.Path("Palette.555"))
+                .Result != Image_Import_Result::Imported)
             state.SkipWithError("the import failed");
         benchmark::DoNotOptimize(document->Pixels.data());
     }

@@ -13,7 +13,7 @@
 #include "cli/Output.h"
 #include "cli/Parsed_Command.h"
 #include "cli/Usage_Error.h"
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 #include "img/ImgFile.h"
 #include "platform/FileSystem.h"
 #include "tracklist/Charset.h"

@@ -1,6 +1,5 @@
 #include "cli/ImgCommands.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +19,8 @@
 #include "cli/PngFiles.h"
 #include "cli/QtPart.h"
 #include "cli/Usage_Error.h"
-#include "colour/TextFunc.h"
+#include "colour/PaletteFile.h"
+#include "colour/Rgb555.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
 #include "platform/Errors.h"
@@ -31,84 +31,32 @@ namespace cli {
 
 namespace {
 
-// Header words that the circuit-image import fills besides the size: the first name image's
-// picture number and its offset after the circuit image.
-constexpr int Word_Name_1_Number = 16;
-constexpr int Word_Name_1_Offset = 18;
-
-constexpr int Min_Height = 167;
-
 const char* const No_Font =
     "No font was found, so the labels were left out (install fonts-dejavu-core).";
 
 // More files than this get a progress line on a terminal.
 constexpr std::size_t Progress_Threshold = 5;
 
-void Use_Palette_File(const Parsed_Command& command) {
+// The Palette.555 a command reads or writes: --palette-file, or the one beside quarnel-cli.
+std::string Palette_Path(const Parsed_Command& command) {
     if (const std::string* path = command.Option("palette-file"))
-        Set_Palette_555_Path(*path);
+        return *path;
+    return Palette_555_Path(platform::Program_Folder());
+}
+
+// The box an import asks for: an error to standard error, information to standard output.
+void Print_Box(const std::optional<Message>& box) {
+    if (!box)
+        return;
+    if (box->Kind == Message_Kind::Error)
+        Print_Err(box->Text);
+    else
+        Print_Out(box->Text);
 }
 
 std::string Size_Text(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
-
-// A PNG's pixels as a raw RGB file, so that the core's imports treat them exactly as they
-// treat a raw file. Removed when it goes.
-class Temp_Raw {
-public:
-    explicit Temp_Raw(const std::vector<std::uint8_t>& triples) {
-        const char* base = std::getenv("TMPDIR");
-        path = std::string(base && *base ? base : "/tmp") + "/quarnel-cli-XXXXXX";
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0)
-            throw std::runtime_error("A temporary file could not be made as '" + path + "'");
-        std::size_t done = 0;
-        while (done < triples.size()) {
-            const ssize_t put = ::write(fd, triples.data() + done, triples.size() - done);
-            if (put <= 0)
-                break;
-            done += static_cast<std::size_t>(put);
-        }
-        ::close(fd);
-        if (done < triples.size()) {
-            ::unlink(path.c_str());
-            throw std::runtime_error("A temporary file could not be written as '" + path + "'");
-        }
-    }
-    ~Temp_Raw() { ::unlink(path.c_str()); }
-    Temp_Raw(const Temp_Raw&) = delete;
-    Temp_Raw& operator=(const Temp_Raw&) = delete;
-    const std::string& Path() const { return path; }
-
-private:
-    std::string path;
-};
-
-// Passes every message box on except the first unmatched colour's, which the full colour
-// report replaces. Restores the previous sink when it goes.
-class Report_Sink {
-public:
-    Report_Sink() {
-        previous = platform::Set_Message_Sink(
-            [this](platform::Message_Kind kind, const std::string& text) {
-                const bool unmatched =
-                    kind == platform::Message_Kind::Error && text.rfind("Color (R:", 0) == 0;
-                if (unmatched)
-                    return;
-                if (previous)
-                    previous(kind, text);
-                else
-                    platform::Show_Message(kind, text);
-            });
-    }
-    ~Report_Sink() { platform::Set_Message_Sink(previous); }
-    Report_Sink(const Report_Sink&) = delete;
-    Report_Sink& operator=(const Report_Sink&) = delete;
-
-private:
-    platform::Message_Sink previous;
-};
 
 std::string Rgb_Text(const TRgb_Triple& rgb) {
     return "R:" + std::to_string(rgb.Red) + " G:" + std::to_string(rgb.Green) +
@@ -144,79 +92,71 @@ void Print_Colour_Report(const std::vector<TUnmatched_Colour>& colours, std::int
     }
 }
 
-// The core's circuit-image import on a raw file. With the colour report, an unmatched colour
-// makes it list every such colour; `triples` are the file's pixels when they are at hand.
-int Import_Raw_Image(TImg_File& document, const std::string& path, bool report,
-                     const std::vector<std::uint8_t>* triples) {
-    if (!report)
-        return document.Import_Circuit_Image(path);
-    int result = 0;
-    {
-        Report_Sink sink;
-        result = document.Import_Circuit_Image(path);
+// The circuit-image import of raw RGB bytes (a raw file's, or a PNG's pixels), with the core's
+// result. With the colour report, a colour not in the palette makes it list every such colour
+// instead of showing the first.
+Image_Import_Result Import_Rgb_Image(TImg_File& document, std::span<const std::uint8_t> triples,
+                                     std::int64_t size, const std::string& palette_path,
+                                     bool report) {
+    const Image_Import_Outcome outcome = document.Import_Circuit_Image(
+        triples, size, [&] { return Read_Palette_555(palette_path); });
+    if (!report || outcome.Result != Image_Import_Result::Colour_Not_In_Palette) {
+        Print_Box(outcome.Box);
+        return outcome.Result;
     }
-    if (result != 2)
-        return result;
-    std::vector<std::uint8_t> read;
-    if (!triples) {
-        read = platform::Read_File(path);
-        triples = &read;
-    }
-    const std::size_t pixels = triples->size() / 3;
+    const std::size_t pixels = std::min(triples.size(), static_cast<std::size_t>(size)) / 3;
     const std::int32_t usable = std::clamp<std::int32_t>(document.Palette_Count, 0, 256);
     Print_Colour_Report(
-        Report_Unmatched_Colours(triples->data(), pixels, Img_Width, document.Palette, usable),
+        Report_Unmatched_Colours(triples.data(), pixels, Img_Width, document.Palette, usable),
         usable, document.Palette);
-    return result;
+    return outcome.Result;
 }
 
-// An indexed PNG keeps its indices and brings its own palette: nothing is matched.
-void Place_Indexed(TImg_File& document, const Png_Picture& picture) {
-    const auto height = static_cast<std::uint16_t>(picture.Height);
-    document.Set_Size(Img_Width, height);
-    document.Header[Word_Name_1_Number] = 1;
-    document.Header[Word_Name_1_Offset] = static_cast<std::uint16_t>(Img_Width * height);
-    document.Palette.fill(0);
-    std::copy(picture.Palette.begin(), picture.Palette.end(), document.Palette.begin());
-    document.Palette_Count = static_cast<std::int32_t>(picture.Palette.size());
-    std::copy(picture.Indices.begin(), picture.Indices.end(), document.Pixels.begin());
-}
+// The largest circuit-image source an import accepts: 170 rows and a partial row.
+constexpr std::size_t Largest_Image_Source_Bytes =
+    static_cast<std::size_t>(Img_Max_Height + 1) * Img_Width * Raw_Triple_Bytes - 1;
 
 // The circuit-image step of img-compose, with the core's result codes.
-int Import_Image(TImg_File& document, const std::string& source, bool report) {
-    if (!Is_Png_Path(source))
-        return Import_Raw_Image(document, source, report, nullptr);
+int Import_Image(TImg_File& document, const std::string& source, const std::string& palette_path,
+                 bool report) {
+    if (!Is_Png_Path(source)) {
+        const auto file = platform::Read_File_If_Exists(source, Largest_Image_Source_Bytes + 1);
+        if (!file)
+            return Code(Image_Import_Result::No_Such_File);
+        return Code(Import_Rgb_Image(document, file->Bytes, file->Size_At_Open, palette_path, report));
+    }
     if (!platform::File_Exists(source))
-        return 4; // as for a missing raw file
+        return Code(Image_Import_Result::No_Such_File); // as for a missing raw file
     const Png_Picture picture = Qt_Part().Read_Png(source);
-    if (picture.Width != Img_Width || picture.Height < Min_Height ||
+    if (picture.Width != Img_Width || picture.Height < Img_Min_Height ||
         picture.Height > Img_Max_Height)
         throw Png_Error("'" + source + "' is " + Size_Text(picture.Width, picture.Height) +
                         " pixels, but a circuit image must be 288 wide and 167 to 170 high");
     if (picture.Indexed) {
-        Place_Indexed(document, picture);
-        platform::Show_Message(platform::Message_Kind::Information,
-                               "Circuit Image succesfully loaded");
-        return 0;
+        // An indexed PNG keeps its indices and brings its own palette: nothing is matched.
+        document.Place_Indexed_Image(picture.Height, picture.Indices, picture.Palette);
+        Print_Box(Image_Imported_Message());
+        return Code(Image_Import_Result::Imported);
     }
-    const Temp_Raw raw(picture.Triples);
-    return Import_Raw_Image(document, raw.Path(), report, &picture.Triples);
+    return Code(Import_Rgb_Image(document, picture.Triples,
+                                 static_cast<std::int64_t>(picture.Triples.size()), palette_path,
+                                 report));
 }
 
 // A name-image step of img-compose (`image` 0 or 1), with the core's result codes.
 int Import_Name(TImg_File& document, const std::string& source, int image) {
-    auto import =
-        image == 0 ? &TImg_File::Import_Circuit_Name_1 : &TImg_File::Import_Circuit_Name_2;
-    if (!Is_Png_Path(source))
-        return (document.*import)(source);
+    if (!Is_Png_Path(source)) {
+        return Code(image == 0 ? document.Import_Circuit_Name_1(source)
+                               : document.Import_Circuit_Name_2(source));
+    }
     if (!platform::File_Exists(source))
-        return 2; // as for a missing raw file
+        return Code(Name_Import_Result::No_Such_File); // as for a missing raw file
     const Png_Picture picture = Qt_Part().Read_Png(source);
     if (picture.Width != Img_Name_Width || picture.Height != Img_Name_Height)
         throw Png_Error("'" + source + "' is " + Size_Text(picture.Width, picture.Height) +
                         " pixels, but a name image must be 68 x 17");
-    const Temp_Raw raw(picture.Triples);
-    return (document.*import)(raw.Path());
+    return Code(document.Import_Circuit_Name(image, picture.Triples,
+                                             static_cast<std::int64_t>(picture.Triples.size())));
 }
 
 int Nothing_Written(const char* option, const std::string& source) {
@@ -322,10 +262,10 @@ int Extract_To_Folder(const Parsed_Command& command, const std::string& folder) 
                 return false;
             }
             auto document = std::make_unique<TImg_File>();
-            const int result = document->Load_IMG_File(path);
-            if (result != 0) {
+            const Load_Result result = document->Load_IMG_File(path);
+            if (result != Load_Result::Loaded) {
                 progress.Clear();
-                Print_Err(path + ": " + Result_Text(result));
+                Print_Err(path + ": " + Error_Field_Text(result));
                 return false;
             }
             const std::string prefix = Join_Path(folder, name);
@@ -353,20 +293,17 @@ int Extract_To_Folder(const Parsed_Command& command, const std::string& folder) 
 
 // Palette.555 as 256 words, after checking that it is exactly 512 bytes; empty when it is not
 // (the reason is then on standard error, naming `destination`).
-std::optional<std::array<std::uint16_t, 256>> Read_Palette_555(const std::string& destination) {
-    const std::string palette = Palette_555_Path();
-    const std::vector<std::uint8_t> bytes = platform::Read_File(palette, 513);
-    if (bytes.size() != 512) {
-        const std::int64_t size = platform::Input_File(palette).Size();
-        Print_Err("Nothing was converted: '" + palette + "' is " + std::to_string(size) +
+std::optional<Palette_Words> Read_Exact_Palette(const std::string& palette,
+                                                const std::string& destination) {
+    const Palette_555_Contents contents = Read_Palette_555(palette);
+    if (!contents.Exact()) {
+        Print_Err("Nothing was converted: '" + palette + "' is " +
+                  std::to_string(contents.File_Size) +
                   " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
                   "' was not written.");
         return std::nullopt;
     }
-    std::array<std::uint16_t, 256> words{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return words;
+    return contents.Words();
 }
 
 } // namespace
@@ -376,15 +313,15 @@ int Img_Info(const Parsed_Command& command) {
     Progress progress(command.Arguments.size());
     auto info = [&](const std::string& path) {
         auto document = std::make_unique<TImg_File>();
-        const int result = document->Load_IMG_File(path);
+        const Load_Result result = document->Load_IMG_File(path);
         progress.Clear();
         if (several)
             Print_Out("file: " + path);
-        Print_Out("result: " + std::to_string(result));
+        Print_Out("result: " + std::to_string(Code(result)));
         Print_Out("width: " + std::to_string(document->Get_Width()));
         Print_Out("height: " + std::to_string(document->Get_Height()));
-        if (result != 0) {
-            Print_Err(several ? path + ": " + Result_Text(result) : Result_Text(result));
+        if (result != Load_Result::Loaded) {
+            Print_Err(several ? path + ": " + Error_Field_Text(result) : Error_Field_Text(result));
             return false;
         }
         return true;
@@ -423,9 +360,9 @@ int Img_Extract(const Parsed_Command& command) {
                           "--name1 and --name2");
 
     auto document = std::make_unique<TImg_File>();
-    int result = document->Load_IMG_File(command.Argument);
-    if (result != 0) {
-        Print_Err(Result_Text(result));
+    const Load_Result result = document->Load_IMG_File(command.Argument);
+    if (result != Load_Result::Loaded) {
+        Print_Err(Error_Field_Text(result));
         return 1;
     }
     if (image)
@@ -440,7 +377,7 @@ int Img_Extract(const Parsed_Command& command) {
 }
 
 int Img_Compose(const Parsed_Command& command) {
-    Use_Palette_File(command);
+    const std::string palette_path = Palette_Path(command);
     const bool report = command.Flag("report-colours");
     auto document = std::make_unique<TImg_File>();
     Init_Composer_Header(*document);
@@ -451,14 +388,14 @@ int Img_Compose(const Parsed_Command& command) {
         const std::string& source = command.Required(steps[step]);
         int result = 0;
         try {
-            result = step == 0 ? Import_Image(*document, source, report)
+            result = step == 0 ? Import_Image(*document, source, palette_path, report)
                                : Import_Name(*document, source, step - 1);
         } catch (const Png_Error& error) {
             Print_Err(platform::Error_Display_Text(error.what()));
             return Nothing_Written(steps[step], source);
         }
         if (result != 0) {
-            Print_Err(Result_Text(result));
+            Print_Err(Error_Field_Text(result));
             return Nothing_Written(steps[step], source);
         }
     }
@@ -466,10 +403,10 @@ int Img_Compose(const Parsed_Command& command) {
     return 0;
 }
 
-// The core ignores a palette source of the wrong size without a word; here the size is judged
-// first, so that a batch learns that nothing was converted.
+// The core ignores a palette source of the wrong size without a word; here the size is judged,
+// so that a batch learns that nothing was converted.
 int Palette_Create(const Parsed_Command& command) {
-    Use_Palette_File(command);
+    const std::string palette_path = Palette_Path(command);
     const std::string& source = command.Argument;
     if (Is_Png_Path(source)) {
         const Png_Picture picture = Qt_Part().Read_Png(source);
@@ -478,34 +415,35 @@ int Palette_Create(const Parsed_Command& command) {
                       Size_Text(picture.Width, picture.Height) +
                       " pixels, but a palette picture must be 16 x 16 (entry i at column i % 16, "
                       "row i / 16); '" +
-                      Palette_555_Path() + "' was not written.");
+                      palette_path + "' was not written.");
             return 1;
         }
-        const Temp_Raw raw(picture.Triples);
-        Create_Palette_555(raw.Path());
+        const auto words = Palette_555_From_Raw(picture.Triples, Raw_Palette_Bytes);
+        platform::Replace_File(palette_path, *words);
         return 0;
     }
-    std::int64_t size = platform::Input_File(source).Size();
-    if (size != 768) {
-        Print_Err("Nothing was converted: '" + source + "' is " + std::to_string(size) +
-                  " bytes, but a raw palette must be exactly 768 bytes; '" + Palette_555_Path() +
+    const platform::File_Contents raw = platform::Read_File(source, Raw_Palette_Bytes + 1);
+    const auto words = Palette_555_From_Raw(raw.Bytes, raw.Size_At_Open);
+    if (!words) {
+        Print_Err("Nothing was converted: '" + source + "' is " +
+                  std::to_string(raw.Size_At_Open) +
+                  " bytes, but a raw palette must be exactly 768 bytes; '" + palette_path +
                   "' was not written.");
         return 1;
     }
-    Create_Palette_555(source);
+    platform::Replace_File(palette_path, *words);
     return 0;
 }
 
 int Palette_Extract(const Parsed_Command& command) {
-    Use_Palette_File(command);
     const std::string& destination = command.Argument;
-    const auto words = Read_Palette_555(destination);
+    const auto words = Read_Exact_Palette(Palette_Path(command), destination);
     if (!words)
         return 1;
     if (Is_Png_Path(destination))
         Qt_Part().Write_Palette_Png(*words, destination);
     else
-        Extract_Palette_555(destination);
+        platform::Replace_File(destination, Raw_From_Palette(*words));
     return 0;
 }
 
@@ -514,9 +452,9 @@ int Preview(const Parsed_Command& command) {
     if (const std::string* text = command.Option("scale"))
         scale = Spin_Value("scale", *text, 1, 16);
     auto document = std::make_unique<TImg_File>();
-    const int result = document->Load_IMG_File(command.Argument);
-    if (result != 0) {
-        Print_Err(Result_Text(result));
+    const Load_Result result = document->Load_IMG_File(command.Argument);
+    if (result != Load_Result::Loaded) {
+        Print_Err(Error_Field_Text(result));
         return 1;
     }
     if (!Qt_Part().Write_Preview(*document, scale, command.Required("output")))
@@ -525,12 +463,12 @@ int Preview(const Parsed_Command& command) {
 }
 
 int Palette_Show(const Parsed_Command& command) {
-    Use_Palette_File(command);
+    const std::string palette_path = Palette_Path(command);
     const std::string& destination = command.Required("output");
-    const auto words = Read_Palette_555(destination);
+    const auto words = Read_Exact_Palette(palette_path, destination);
     if (!words)
         return 1;
-    if (!Qt_Part().Write_Palette_Picture(*words, "Palette.555: " + Palette_555_Path(), destination))
+    if (!Qt_Part().Write_Palette_Picture(*words, "Palette.555: " + palette_path, destination))
         Print_Err(No_Font);
     return 0;
 }

@@ -19,8 +19,4 @@ void Print_Err(const std::string& text) {
     Print_Line(stderr, text);
 }
 
-std::string Result_Text(int result) {
-    return "Error : " + std::to_string(result);
-}
-
 } // namespace cli

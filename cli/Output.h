@@ -9,7 +9,4 @@ namespace cli {
 void Print_Out(const std::string& text); // text and a line break to standard output
 void Print_Err(const std::string& text); // text and a line break to standard error
 
-// What the window shows for a non-zero result code: "Error : N".
-std::string Result_Text(int result);
-
 } // namespace cli

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 #include "platform/FileSystem.h"
 
 namespace cli {
@@ -48,7 +48,8 @@ QImage Words_Image(const std::array<std::uint16_t, N>& words, int width, int hei
 
 } // namespace
 
-void Write_Png_Image(const QImage& image, const std::string& path) {
+void Write_Png_Image(const QImage& image, const std::string& path,
+                     platform::Read_Only_Destination read_only) {
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
@@ -57,13 +58,10 @@ void Write_Png_Image(const QImage& image, const std::string& path) {
         throw Png_Error("'" + path +
                         "' could not be encoded as a PNG: " + writer.errorString().toStdString());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(encoded.constData());
-    platform::Replace_File(path, std::vector<std::uint8_t>(bytes, bytes + encoded.size()));
+    platform::Replace_File(path, std::vector<std::uint8_t>(bytes, bytes + encoded.size()), read_only);
 }
 
 void Write_Circuit_Image_Png(const TImg_File& document, const std::string& path) {
-    // As the raw export: a read-only destination loses the attribute and is overwritten.
-    if (platform::File_Exists(path) && platform::Is_Read_Only(path))
-        platform::Clear_Read_Only(path);
     const int width = document.Get_Width();
     // Never more rows than Pixels holds, whatever the header says.
     const int height =
@@ -77,7 +75,8 @@ void Write_Circuit_Image_Png(const TImg_File& document, const std::string& path)
     for (int y = 0; y < height; ++y)
         std::copy_n(document.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
                     image.scanLine(y));
-    Write_Png_Image(image, path);
+    // As the raw export: a read-only destination is overwritten.
+    Write_Png_Image(image, path, platform::Read_Only_Destination::Overwrite);
 }
 
 void Write_Palette_Png(const std::array<std::uint16_t, 256>& palette, const std::string& path) {
@@ -90,7 +89,7 @@ void Write_Name_Png(const std::array<std::uint16_t, Img_Name_Words>& words,
 }
 
 Png_Picture Read_Png(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = platform::Read_File(path, Png_Read_Limit + 1);
+    const std::vector<std::uint8_t> bytes = platform::Read_File(path, Png_Read_Limit + 1).Bytes;
     if (bytes.size() > Png_Read_Limit)
         throw Png_Error("'" + path + "' is too large for a PNG picture of this kind");
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),

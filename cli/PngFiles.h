@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "img/ImgFile.h"
+#include "platform/FileSystem.h"
 
 class QImage;
 
@@ -51,6 +52,8 @@ struct Png_Picture {
 Png_Picture Read_Png(const std::string& path);
 
 // Any picture (preview, palette-show) as a PNG, written through the file layer.
-void Write_Png_Image(const QImage& image, const std::string& path);
+void Write_Png_Image(const QImage& image, const std::string& path,
+                     platform::Read_Only_Destination read_only =
+                         platform::Read_Only_Destination::Refuse);
 
 } // namespace cli

@@ -14,7 +14,6 @@
 #include "cli/Usage_Error.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
-#include "platform/Program.h"
 
 namespace {
 
@@ -34,14 +33,6 @@ int Refused(const cli::Command_Line& line, const std::string& message) {
 int main(int argc, char* argv[]) {
     // Ctrl-C or a kill in the middle of a write leaves no temporary file beside the destination.
     platform::Remove_Temporary_Files_On_Signals();
-
-    // The core's message boxes: errors to standard error, information to standard output.
-    platform::Set_Message_Sink([](platform::Message_Kind kind, const std::string& text) {
-        if (kind == platform::Message_Kind::Error)
-            cli::Print_Err(text);
-        else
-            cli::Print_Out(text);
-    });
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)

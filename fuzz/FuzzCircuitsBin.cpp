@@ -1,4 +1,4 @@
-// Any bytes as a Circuits.bin: read, then write what it yielded and read that again.
+// Any bytes as a Circuits.bin: decode, then write what it yielded and read that file again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -7,11 +7,9 @@
 #include "tracklist/CircuitsBin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string source = fuzz::Scratch("source.bin");
     const std::string written = fuzz::Scratch("Circuits.bin");
-    fuzz::Write_Bytes(source, data, size);
 
-    std::optional<TCircuit_Read_Outcome> outcome = Read_Circuits_Bin(source);
+    std::optional<TCircuit_Read_Outcome> outcome = Decode_Circuits_Bin({data, size});
     bool valid_start = size >= std::size_t(Circuits_Bin_Size) && data[0] == 1 && data[1] == 0 &&
                        data[2] == 0 && data[3] == 0;
     FUZZ_CHECK(outcome.has_value() == valid_start);

@@ -1,6 +1,7 @@
 // A circuit-image import with any "Palette.555" (or none) and any raw image of sizes around
-// the accepted heights, then a save of the composed document.
+// the accepted heights, then the file bytes of the composed document.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,56 +14,59 @@
 #include "platform/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string image = fuzz::Scratch("circuit.raw");
-    const std::string saved = fuzz::Scratch("composed.img");
-    const std::string palette_555 = Palette_555_Path();
-    fuzz::Import_Input input = fuzz::Decode_Import_Input(data, size);
-    if (input.No_Palette)
-        fuzz::Remove(palette_555);
-    else
-        fuzz::Write_Bytes(palette_555, input.Palette_555);
-    fuzz::Write_Bytes(image, input.Image);
+    const fuzz::Import_Input input = fuzz::Decode_Import_Input(data, size);
+    const auto read_palette = [&] {
+        if (input.No_Palette)
+            throw platform::EInOutError(ENOENT);
+        return Palette_555_From_Bytes(input.Palette_555,
+                                      static_cast<std::int64_t>(input.Palette_555.size()));
+    };
 
     auto document = std::make_unique<TImg_File>();
     Init_Composer_Header(*document);
-    fuzz::Reset_Messages();
     const std::size_t rows = input.Image.size() / 3 / Img_Width;
-    int result = -1;
+    Image_Import_Outcome outcome;
     try {
-        result = document->Import_Circuit_Image(image);
+        outcome = document->Import_Circuit_Image(
+            input.Image, static_cast<std::int64_t>(input.Image.size()), read_palette);
     } catch (const platform::EInOutError& error) {
         // Only a missing "Palette.555" may fail this way, after the size was accepted.
         FUZZ_CHECK(input.No_Palette && rows >= 167 && rows <= 170);
         FUZZ_CHECK(std::string(error.what()) == "File not found");
         return 0;
     }
-    const fuzz::Message_Count& messages = fuzz::Messages();
-    FUZZ_CHECK(result >= 0 && result <= 3);
-    FUZZ_CHECK(messages.Errors + messages.Informations == 1);
+    const Image_Import_Result result = outcome.Result;
+    FUZZ_CHECK(Code(result) >= 0 && Code(result) <= 3);
+    // Exactly one box for every outcome of an import that ran.
+    FUZZ_CHECK(outcome.Box.has_value());
     if (rows < 167 || rows > 170) {
-        FUZZ_CHECK(result == 3);
-        FUZZ_CHECK(messages.Last == "Circuit Image must be between 167 and 170 High");
+        FUZZ_CHECK(result == Image_Import_Result::Height_Out_Of_Range);
+        FUZZ_CHECK(*outcome.Box == Height_Out_Of_Range_Message());
         return 0;
     }
     FUZZ_CHECK(!input.No_Palette);
     FUZZ_CHECK(document->Get_Width() == Img_Width && document->Get_Height() == rows);
-    FUZZ_CHECK((result == 1) == (input.Palette_555.size() < 512));
-    if (result == 0) {
-        FUZZ_CHECK(messages.Informations == 1 &&
-                   messages.Last == "Circuit Image succesfully loaded");
+    FUZZ_CHECK((result == Image_Import_Result::Bad_Palette) == (input.Palette_555.size() < 512));
+    if (result == Image_Import_Result::Bad_Palette)
+        FUZZ_CHECK(*outcome.Box == Bad_Palette_Message());
+    if (result == Image_Import_Result::Imported) {
+        FUZZ_CHECK(*outcome.Box == Image_Imported_Message());
         FUZZ_CHECK(document->Palette_Count >= 2 && document->Palette_Count <= 256);
         // Every stored pixel names an entry of the colour it came from.
-        std::size_t stored = std::min<std::size_t>(input.Image.size() / 3, Img_Pixel_Capacity);
+        const std::size_t stored =
+            std::min<std::size_t>(input.Image.size() / 3, Img_Pixel_Capacity);
         for (std::size_t i = 0; i < stored; ++i) {
-            std::uint8_t index = document->Pixels[i];
+            const std::uint8_t index = document->Pixels[i];
             FUZZ_CHECK(index < document->Palette_Count);
             FUZZ_CHECK(document->Palette[index] == Rgb_To_Color555(&input.Image[3 * i]));
         }
-    } else if (result == 2) {
-        FUZZ_CHECK(messages.Errors == 1 && messages.Last.rfind("Color (R:", 0) == 0);
+    } else if (result == Image_Import_Result::Colour_Not_In_Palette) {
+        FUZZ_CHECK(outcome.Box->Kind == Message_Kind::Error &&
+                   outcome.Box->Text.rfind("Color (R:", 0) == 0);
     }
 
-    if (result == 0 || result == 2) {
+    if (result == Image_Import_Result::Imported ||
+        result == Image_Import_Result::Colour_Not_In_Palette) {
         // Every kernel the processor runs gives the same answer as the portable one.
         const Palette_Match match(document->Palette, document->Palette_Count);
         const std::size_t triples = input.Image.size() / 3;
@@ -72,11 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t fastest_matched = match.Match_Triples(
             input.Image.data(), triples, fastest.data(), triples, Palette_Match::Kernel::Automatic);
         FUZZ_CHECK(portable_matched == fastest_matched);
-        FUZZ_CHECK((portable_matched == triples) == (result == 0));
+        FUZZ_CHECK((portable_matched == triples) == (result == Image_Import_Result::Imported));
         FUZZ_CHECK(portable == fastest);
     }
 
-    document->Save_IMG_File(saved);
-    FUZZ_CHECK(fuzz::Size_Of(saved) == static_cast<long long>(Img_Fixed_Bytes + Img_Width * rows));
+    FUZZ_CHECK(document->Img_File_Bytes().size() == Img_Fixed_Bytes + Img_Width * rows);
     return 0;
 }

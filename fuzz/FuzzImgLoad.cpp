@@ -1,37 +1,38 @@
-// Any bytes as an IMG file: load, then the four exports and a save of whatever the load left.
+// Any bytes as an IMG file: load, then the four raw forms and the file bytes of whatever the
+// load left. The first byte also decides how many of the bytes arrived of the file's size, as
+// when a file changes while it is read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "FuzzSupport.h"
 #include "img/ImgFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string source = fuzz::Scratch("source.img");
-    const std::string output = fuzz::Scratch("output");
-    fuzz::Write_Bytes(source, data, size);
+    const std::span<const std::uint8_t> file(data, size);
+    // Mostly the file as it is; sometimes a size at the open that differs from what arrived.
+    std::int64_t file_size = static_cast<std::int64_t>(size);
+    if (size > 0 && data[0] % 8 == 7)
+        file_size += static_cast<std::int64_t>(data[size - 1]) - 128;
 
     auto document = std::make_unique<TImg_File>();
-    int result = document->Load_IMG_File(source);
-    FUZZ_CHECK(result == 0 || (result >= 2 && result <= 6));
+    const Load_Result result = document->Load_IMG_File(file, file_size);
+    FUZZ_CHECK(result != Load_Result::No_Such_File);
+    FUZZ_CHECK(Code(result) >= 0 && Code(result) <= 6);
 
     const std::size_t pixels = std::min<std::size_t>(
         std::size_t{document->Get_Width()} * document->Get_Height(), Img_Pixel_Capacity);
-    document->Save_IMG_File(output);
-    FUZZ_CHECK(fuzz::Size_Of(output) == static_cast<long long>(Img_Fixed_Bytes + pixels));
-    if (result == 0) {
-        fuzz::Bytes saved = fuzz::Read_Bytes(output);
+    const std::vector<std::uint8_t> saved = document->Img_File_Bytes();
+    FUZZ_CHECK(saved.size() == Img_Fixed_Bytes + pixels);
+    if (result == Load_Result::Loaded) {
+        FUZZ_CHECK(file_size == static_cast<std::int64_t>(size));
         FUZZ_CHECK(std::equal(saved.begin(), saved.end(), data, data + size));
     }
-
-    document->Export_Circuit_Image(output);
-    FUZZ_CHECK(fuzz::Size_Of(output) == static_cast<long long>(3 * pixels));
-    document->Export_Circuit_Palette(output);
-    FUZZ_CHECK(fuzz::Size_Of(output) == 768);
-    document->Export_Circuit_Name_1(output);
-    FUZZ_CHECK(fuzz::Size_Of(output) == 3468);
-    document->Export_Circuit_Name_2(output);
-    FUZZ_CHECK(fuzz::Size_Of(output) == 3468);
+    FUZZ_CHECK(document->Circuit_Image_Rgb().size() == 3 * pixels);
+    FUZZ_CHECK(document->Circuit_Palette_Rgb().size() == 768);
+    FUZZ_CHECK(document->Circuit_Name_Rgb(0).size() == Raw_Name_Bytes);
+    FUZZ_CHECK(document->Circuit_Name_Rgb(1).size() == Raw_Name_Bytes);
     return 0;
 }

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "colour/TextFunc.h"
+#include "colour/PaletteFile.h"
+#include "colour/Rgb555.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ fuzz::Bytes Previous_Palette() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string raw = fuzz::Scratch("palette.raw");
-    const std::string palette_555 = Palette_555_Path();
+    const std::string palette_555 = fuzz::Scratch("Palette.555");
     static const fuzz::Bytes previous = Previous_Palette();
 
     fuzz::Write_Bytes(palette_555, previous);
     fuzz::Write_Bytes(raw, data, size);
-    Create_Palette_555(raw);
+    Create_Palette_555(raw, palette_555);
     fuzz::Bytes made = fuzz::Read_Bytes(palette_555);
     if (size == 768) {
         FUZZ_CHECK(made.size() == 512);
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::Write_Bytes(palette_555, data, size);
     fuzz::Remove(raw);
-    Extract_Palette_555(raw);
+    Extract_Palette_555(palette_555, raw);
     fuzz::Bytes extracted = fuzz::Read_Bytes(raw);
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(extracted.empty());
     }
     // Converting onto "Palette.555" itself reads it before replacing it.
-    Extract_Palette_555(palette_555);
+    Extract_Palette_555(palette_555, palette_555);
     FUZZ_CHECK(fuzz::Read_Bytes(palette_555) == extracted);
     return 0;
 }

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Program.h"
-
 namespace fuzz {
 
 namespace {
@@ -35,14 +33,7 @@ void Remove_Scratch_Folder() {
 
 const std::string& Scratch_Folder() {
     static const std::string folder = [] {
-        std::string made = Make_Scratch_Folder();
-        platform::Set_Program_Folder(made);
-        platform::Set_Message_Sink([](platform::Message_Kind kind, const std::string& text) {
-            Message_Count& count = Messages();
-            (kind == platform::Message_Kind::Error ? count.Errors : count.Informations) += 1;
-            count.Last = text;
-        });
-        return made;
+        return Make_Scratch_Folder();
     }();
     static const bool cleanup = (std::atexit(Remove_Scratch_Folder), true);
     (void)cleanup;
@@ -83,15 +74,6 @@ long long Size_Of(const std::string& path) {
 
 void Remove(const std::string& path) {
     ::unlink(path.c_str());
-}
-
-Message_Count& Messages() {
-    static Message_Count count;
-    return count;
-}
-
-void Reset_Messages() {
-    Messages() = Message_Count{};
 }
 
 } // namespace fuzz

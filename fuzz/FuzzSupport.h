@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: a scratch folder on a memory file system where one exists (the
-// operations take paths, so every input goes through a file), byte files, and a check that
+// Shared by the fuzz targets: a scratch folder on a memory file system where one exists (for the
+// targets that also go through the path forms of the operations), byte files, and a check that
 // stops the run with a message when an invariant fails.
 #pragma once
 
@@ -23,7 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
     } while (0)
 
 // The folder of this process, with a trailing "/": created on first use, removed at exit.
-// It is also Program_Folder(), so "Palette.555" lives there.
 const std::string& Scratch_Folder();
 std::string Scratch(const std::string& name);
 
@@ -35,14 +34,5 @@ Bytes Read_Bytes(const std::string& path);
 // The size of a file, or -1 when it does not exist.
 long long Size_Of(const std::string& path);
 void Remove(const std::string& path);
-
-// Message boxes of the core go nowhere, but are counted and the last text kept.
-struct Message_Count {
-    int Errors = 0;
-    int Informations = 0;
-    std::string Last;
-};
-Message_Count& Messages();
-void Reset_Messages();
 
 } // namespace fuzz

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 
 namespace fuzz {
 

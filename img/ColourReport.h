@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 
 struct TUnmatched_Colour {
     TRgb_Triple Colour;       // exactly as the image holds it

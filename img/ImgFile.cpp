@@ -4,16 +4,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <limits>
-#include <string>
-#include <vector>
 
-#include "img/ImgLayout.h"
 #include "img/PaletteMatch.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
-#include "platform/Program.h"
-
-using namespace img_layout;
 
 namespace {
 
@@ -38,46 +32,37 @@ void Append_Words(std::vector<std::uint8_t>& out, const std::array<std::uint16_t
 }
 
 template <std::size_t N>
-void Export_Words_As_Rgb(const std::array<std::uint16_t, N>& words, const std::string& path) {
+std::vector<std::uint8_t> Words_As_Rgb(const std::array<std::uint16_t, N>& words) {
     std::vector<std::uint8_t> out;
     out.reserve(N * Raw_Triple_Bytes);
     for (std::uint16_t word : words)
         Append_Rgb(out, Color555_To_Rgb(word));
-    platform::Replace_File(path, out);
+    return out;
 }
 
-// The largest valid IMG file: 170 rows.
-constexpr std::int64_t Largest_Img_Bytes = Img_Pixel_Capacity + Img_Fixed_Bytes; // 54,156
-
-// Memory for whole-file reads, kept for the thread's life: fresh pages for each read (a large
-// block freed back to the system and taken again) cost more than the read itself.
-std::uint8_t* Read_Buffer(std::size_t size) {
-    thread_local std::vector<std::uint8_t> buffer;
-    if (buffer.size() < size)
-        buffer.resize(size);
-    return buffer.data();
-}
+// The largest circuit-image source an import accepts: 170 rows and a partial row.
+constexpr std::size_t Largest_Image_Source_Bytes =
+    static_cast<std::size_t>(Img_Max_Height + 1) * Img_Width * Raw_Triple_Bytes - 1;
 
 // The bytes of one read of a whole file, handed out block after block. A block is short when
 // fewer bytes arrived than it needs; the file ends with a block when the bytes that arrived
 // end exactly there.
 class Arrived_Blocks {
 public:
-    Arrived_Blocks(const std::uint8_t* bytes, std::size_t count) : bytes(bytes), count(count) {}
+    explicit Arrived_Blocks(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
 
     // Moves on by up to `wanted` bytes; returns how many there were. Block() is their start.
     std::size_t Take(std::size_t wanted) {
         block = position;
-        const std::size_t got = std::min(wanted, count - position);
+        const std::size_t got = std::min(wanted, bytes.size() - position);
         position += got;
         return got;
     }
-    const std::uint8_t* Block() const { return bytes + block; }
-    bool At_End() const { return position == count; }
+    const std::uint8_t* Block() const { return bytes.data() + block; }
+    bool At_End() const { return position == bytes.size(); }
 
 private:
-    const std::uint8_t* bytes;
-    std::size_t count;
+    std::span<const std::uint8_t> bytes;
     std::size_t block = 0;
     std::size_t position = 0;
 };
@@ -108,58 +93,55 @@ bool TImg_File::Check_Header(std::int32_t file_size) const {
     return std::equal(Header.begin(), Header.end(), expected.begin());
 }
 
-int TImg_File::Load_IMG_File(const std::string& path) {
-    auto opened = platform::Input_File::Open_If_Exists(path);
-    if (!opened)
-        return 1;
-    platform::Input_File& file = *opened;
-    const std::int64_t size = file.Size_At_Open();
-
-    // The whole file in one read, judged block by block in memory. No valid file is larger
-    // than 170 rows, so the read never asks for more than that plus one byte, the byte that
-    // shows whether anything follows the second name image.
-    const auto limit =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, Largest_Img_Bytes)) + 1;
-    std::uint8_t* const bytes = Read_Buffer(limit);
-    Arrived_Blocks in{bytes, file.Read(bytes, limit)};
+Load_Result TImg_File::Load_IMG_File(std::span<const std::uint8_t> arrived, std::int64_t size) {
+    Arrived_Blocks in{arrived};
 
     std::size_t got = in.Take(Header_Bytes);
     Store_Bytes_In_Words(Header.data(), in.Block(), got);
     if (got < Header_Bytes || in.At_End())
-        return 2;
+        return Load_Result::Bad_Header;
     // A size beyond 32 bits can never be right; it must not wrap into a matching one.
     if (size > std::numeric_limits<std::int32_t>::max() ||
         !Check_Header(static_cast<std::int32_t>(size)))
-        return 2;
+        return Load_Result::Bad_Header;
     // A header can agree with its file size for any height, but Pixels holds only 170 rows.
     if (Get_Height() > Img_Max_Height)
-        return 2;
+        return Load_Result::Bad_Header;
 
     got = in.Take(Palette_Bytes);
     Store_Bytes_In_Words(Palette.data(), in.Block(), got);
     if (got < Palette_Bytes || in.At_End())
-        return 3;
+        return Load_Result::Short_Palette;
     Palette_To_Rgb();
 
     const std::size_t pixels = Pixel_Count(*this);
     got = in.Take(pixels);
     std::copy_n(in.Block(), got, Pixels.begin());
     if (got < pixels || in.At_End())
-        return 4;
+        return Load_Result::Short_Pixels;
 
     got = in.Take(Name_Image_Bytes);
     Store_Bytes_In_Words(Name_Images[0].data(), in.Block(), got);
     if (got < Name_Image_Bytes || in.At_End())
-        return 5;
+        return Load_Result::Short_First_Name;
 
     got = in.Take(Name_Image_Bytes);
     Store_Bytes_In_Words(Name_Images[1].data(), in.Block(), got);
     if (got < Name_Image_Bytes || !in.At_End())
-        return 6;
-    return 0;
+        return Load_Result::Short_Second_Name;
+    return Load_Result::Loaded;
 }
 
-void TImg_File::Save_IMG_File(const std::string& path) const {
+Load_Result TImg_File::Load_IMG_File(const std::string& path) {
+    // No valid file is larger than 170 rows, so the read never asks for more than that plus one
+    // byte, the byte that shows whether anything follows the second name image.
+    const auto file = platform::Read_File_If_Exists(path, Largest_Img_Bytes + 1);
+    if (!file)
+        return Load_Result::No_Such_File;
+    return Load_IMG_File(file->Bytes, file->Size_At_Open);
+}
+
+std::vector<std::uint8_t> TImg_File::Img_File_Bytes() const {
     const std::size_t pixels = Pixel_Count(*this);
     std::vector<std::uint8_t> out;
     out.reserve(Pixels_Offset + pixels + 2 * Name_Image_Bytes);
@@ -168,123 +150,117 @@ void TImg_File::Save_IMG_File(const std::string& path) const {
     out.insert(out.end(), Pixels.begin(), Pixels.begin() + static_cast<std::ptrdiff_t>(pixels));
     Append_Words(out, Name_Images[0]);
     Append_Words(out, Name_Images[1]);
-    platform::Replace_File(path, out);
+    return out;
 }
 
-std::uint16_t TImg_File::Rgb_To_555(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+void TImg_File::Save_IMG_File(const std::string& path) const {
+    platform::Replace_File(path, Img_File_Bytes());
 }
 
-void TImg_File::Export_Circuit_Image(const std::string& path) const {
+std::vector<std::uint8_t> TImg_File::Circuit_Image_Rgb() const {
     const std::size_t pixels = Pixel_Count(*this);
     std::vector<std::uint8_t> out;
     out.reserve(pixels * Raw_Triple_Bytes);
     for (std::size_t i = 0; i < pixels; ++i)
         Append_Rgb(out, Palette_Rgb[Pixels[i]]);
-    // Only this export overwrites a read-only destination: the new content loses the attribute,
-    // and a failed write leaves the old file with it.
-    platform::Replace_File(path, out, platform::Read_Only_Destination::Overwrite);
+    return out;
+}
+
+std::vector<std::uint8_t> TImg_File::Circuit_Palette_Rgb() const {
+    return Words_As_Rgb(Palette);
+}
+
+std::vector<std::uint8_t> TImg_File::Circuit_Name_Rgb(int image) const {
+    return Words_As_Rgb(Name_Images[image == 0 ? 0 : 1]);
+}
+
+void TImg_File::Export_Circuit_Image(const std::string& path) const {
+    // Kept: only this export overwrites a read-only destination; the other writers refuse one.
+    platform::Replace_File(path, Circuit_Image_Rgb(), platform::Read_Only_Destination::Overwrite);
 }
 
 void TImg_File::Export_Circuit_Palette(const std::string& path) const {
-    Export_Words_As_Rgb(Palette, path);
+    platform::Replace_File(path, Circuit_Palette_Rgb());
 }
 
 void TImg_File::Export_Circuit_Name_1(const std::string& path) const {
-    Export_Words_As_Rgb(Name_Images[0], path);
+    platform::Replace_File(path, Circuit_Name_Rgb(0));
 }
 
 void TImg_File::Export_Circuit_Name_2(const std::string& path) const {
-    Export_Words_As_Rgb(Name_Images[1], path);
+    platform::Replace_File(path, Circuit_Name_Rgb(1));
 }
 
-int TImg_File::Import_Circuit_Image(const std::string& path) {
-    auto opened = platform::Input_File::Open_If_Exists(path);
-    if (!opened)
-        return 4;
-    platform::Input_File& image = *opened;
-    const std::int64_t size = image.Size_At_Open();
-    const std::int64_t count = size / static_cast<std::int64_t>(Raw_Triple_Bytes);
-    const std::int64_t height = count / Img_Width;
-    if (height < 167 || height > Img_Max_Height) {
-        platform::Show_Message(platform::Message_Kind::Error,
-                               "Circuit Image must be between 167 and 170 High");
-        return 3;
-    }
+bool TImg_File::Begin_Circuit_Image(std::int64_t file_size) {
+    const std::int64_t height = file_size / Raw_Triple_Bytes / Img_Width;
+    if (height < Img_Min_Height || height > Img_Max_Height)
+        return false;
     Set_Size(Img_Width, static_cast<std::uint16_t>(height));
-    Header[Word_Name_1_Number] = 1;
+    Header[Word_Name_1_Number] = Name_1_Number;
     Header[Word_Name_1_Offset] = static_cast<std::uint16_t>(Img_Width * height);
+    return true;
+}
 
-    int result = 0;
-    {
-        std::uint8_t palette[Palette_Bytes];
-        const std::size_t got =
-            platform::Read_File_Start(Palette_555_Path(), palette, sizeof palette);
-        Store_Bytes_In_Words(Palette.data(), palette, got);
-        if (got == sizeof palette) {
-            // The palette runs up to and including the first zero entry after entry 0.
-            int i = 1;
-            while (i < 255 && Palette[static_cast<std::size_t>(i)] != 0)
-                ++i;
-            if (i < 255)
-                Palette_Count = i + 1;
-            else
-                Palette_Count = Palette[255] != 0 ? 256 : 255;
-        } else {
-            platform::Show_Message(platform::Message_Kind::Error, "Bad Palette.555 file");
-            result = 1;
-        }
-    }
-    if (result != 0)
-        return result;
+Image_Import_Outcome TImg_File::Import_Circuit_Image(std::span<const std::uint8_t> arrived,
+                                                     std::int64_t file_size,
+                                                     const Palette_Reader& read_palette) {
+    if (!Begin_Circuit_Image(file_size))
+        return {Image_Import_Result::Height_Out_Of_Range, Height_Out_Of_Range_Message()};
 
+    // The bytes that arrive replace the start of the palette, also when too few arrive.
+    const Palette_555_Contents palette = read_palette();
+    Store_Bytes_In_Words(Palette.data(), palette.Bytes.data(),
+                         std::min(palette.Count, Palette_555_Bytes));
+    if (!palette.Complete())
+        return {Image_Import_Result::Bad_Palette, Bad_Palette_Message()};
+    Palette_Count = Usable_Entries(Palette);
+
+    // Pixels past 170 rows (a size that is not a whole number of rows) are matched but have no
+    // place in the document.
+    const auto pixels = static_cast<std::size_t>(file_size / Raw_Triple_Bytes);
+    const std::size_t complete = std::min(arrived.size() / Raw_Triple_Bytes, pixels);
     const Palette_Match match(Palette, Palette_Count);
-    const auto pixels = static_cast<std::size_t>(count);
-    // One read for any accepted image: 170 rows and a partial row fit in one block.
-    constexpr std::size_t Block_Pixels = Img_Pixel_Capacity + Img_Width;
-    std::uint8_t* const block = Read_Buffer(std::min(pixels, Block_Pixels) * Raw_Triple_Bytes);
-    for (std::size_t first = 0; first < pixels; first += Block_Pixels) {
-        const std::size_t wanted = std::min(Block_Pixels, pixels - first);
-        const std::size_t complete =
-            image.Read(block, wanted * Raw_Triple_Bytes) / Raw_Triple_Bytes;
-        // Pixels past 170 rows (a size that is not a whole number of rows) are matched but
-        // have no place in the document.
-        const std::size_t room = first < Pixels.size() ? Pixels.size() - first : 0;
-        const std::size_t matched = match.Match_Triples(
-            block, complete, Pixels.data() + std::min(first, Pixels.size()), room);
-        if (matched < complete) {
-            const std::uint8_t* const rgb = block + Raw_Triple_Bytes * matched;
-            platform::Show_Message(platform::Message_Kind::Error,
-                                   "Color (R:" + std::to_string(rgb[0]) +
-                                       " G:" + std::to_string(rgb[1]) +
-                                       " B:" + std::to_string(rgb[2]) + ") not in Palette");
-            return 2;
-        }
-        if (complete < wanted)
-            Raise_Short_Read();
+    const std::size_t matched =
+        match.Match_Triples(arrived.data(), complete, Pixels.data(), Pixels.size());
+    if (matched < complete) {
+        const std::uint8_t* const rgb = arrived.data() + Raw_Triple_Bytes * matched;
+        return {Image_Import_Result::Colour_Not_In_Palette,
+                Colour_Not_In_Palette_Message(rgb[0], rgb[1], rgb[2])};
     }
-    platform::Show_Message(platform::Message_Kind::Information, "Circuit Image succesfully loaded");
-    return 0;
+    if (complete < pixels)
+        Raise_Short_Read();
+    return {Image_Import_Result::Imported, Image_Imported_Message()};
 }
 
-int TImg_File::Import_Circuit_Name_1(const std::string& path) {
-    return Import_Circuit_Name(path, 0);
+Image_Import_Outcome TImg_File::Import_Circuit_Image(const std::string& path,
+                                                     const std::string& palette_path) {
+    // Never more than the largest image an import accepts: a larger file is refused by its size.
+    const auto image = platform::Read_File_If_Exists(path, Largest_Image_Source_Bytes + 1);
+    if (!image)
+        return {Image_Import_Result::No_Such_File, std::nullopt};
+    return Import_Circuit_Image(image->Bytes, image->Size_At_Open,
+                                [&] { return Read_Palette_555(palette_path); });
 }
 
-int TImg_File::Import_Circuit_Name_2(const std::string& path) {
-    return Import_Circuit_Name(path, 1);
+void TImg_File::Place_Indexed_Image(int height, std::span<const std::uint8_t> indices,
+                                    std::span<const std::uint16_t> palette) {
+    if (height < Img_Min_Height || height > Img_Max_Height ||
+        indices.size() != static_cast<std::size_t>(Img_Width) * height ||
+        palette.size() > Palette.size())
+        return;
+    Begin_Circuit_Image(static_cast<std::int64_t>(indices.size()) * Raw_Triple_Bytes);
+    Palette.fill(0);
+    std::copy(palette.begin(), palette.end(), Palette.begin());
+    Palette_Count = static_cast<std::int32_t>(palette.size());
+    std::copy(indices.begin(), indices.end(), Pixels.begin());
 }
 
-int TImg_File::Import_Circuit_Name(const std::string& path, int image) {
-    auto opened = platform::Input_File::Open_If_Exists(path);
-    if (!opened)
-        return 2;
-    platform::Input_File& file = *opened;
-    const std::int64_t size = file.Size_At_Open();
+Name_Import_Result TImg_File::Import_Circuit_Name(int image, std::span<const std::uint8_t> arrived,
+                                                  std::int64_t file_size) {
     // Each name import completes its part of the header from what earlier imports left there,
     // before the file is judged.
     if (image == 0) {
-        Header[Word_Name_2_Number] = 2;
+        Header[Word_Name_2_Number] = Name_2_Number;
         Header[Word_Name_2_Offset] =
             static_cast<std::uint16_t>(Header[Word_Name_1_Offset] + Name_Image_Bytes);
     } else {
@@ -292,22 +268,35 @@ int TImg_File::Import_Circuit_Name(const std::string& path, int image) {
         Header[Word_Data_Bytes] =
             static_cast<std::uint16_t>(Header[Word_Name_2_Offset] + Name_Image_Bytes);
     }
-    if (size / static_cast<std::int64_t>(Raw_Triple_Bytes) != Img_Name_Words)
-        return 1;
-
-    std::uint8_t raw[Raw_Name_Bytes];
-    if (file.Read(raw, sizeof raw) < sizeof raw)
+    if (file_size / Raw_Triple_Bytes != Img_Name_Words)
+        return Name_Import_Result::Wrong_Size;
+    if (arrived.size() < Raw_Name_Bytes)
         Raise_Short_Read();
-    auto& words = Name_Images[static_cast<std::size_t>(image)];
+    auto& words = Name_Images[image == 0 ? 0 : 1];
     for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = Rgb_To_555(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]);
-    return 0;
+        words[i] = Rgb_To_555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
+    return Name_Import_Result::Imported;
+}
+
+Name_Import_Result TImg_File::Import_Circuit_Name(int image, const std::string& path) {
+    const auto file = platform::Read_File_If_Exists(path, Raw_Name_Bytes + Raw_Triple_Bytes);
+    if (!file)
+        return Name_Import_Result::No_Such_File;
+    return Import_Circuit_Name(image, file->Bytes, file->Size_At_Open);
+}
+
+Name_Import_Result TImg_File::Import_Circuit_Name_1(const std::string& path) {
+    return Import_Circuit_Name(0, path);
+}
+
+Name_Import_Result TImg_File::Import_Circuit_Name_2(const std::string& path) {
+    return Import_Circuit_Name(1, path);
 }
 
 void Init_Composer_Header(TImg_File& document) {
     auto& header = document.Header;
     header.fill(0);
-    header[Word_Prologue_Flag] = 1;
+    header[Word_Prologue_Flag] = Prologue_Flag;
     header[Word_Name_1_Width] = Img_Name_Width;
     header[Word_Name_1_Height] = Img_Name_Height;
     header[Word_Name_1_Flag] = Name_Flag;

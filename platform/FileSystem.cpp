@@ -20,11 +20,6 @@ namespace platform {
 
 namespace {
 
-std::function<void(const std::string&)>& Read_Hook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
-
 // open(2), tried again when a signal interrupts it. -1 with errno set on failure.
 int Open_Retrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
@@ -39,10 +34,8 @@ int Open_For_Reading(const std::string& path) {
     return Open_Retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
 }
 
-// Reads until `count` bytes arrived or the file ended; the read hook runs first.
+// Reads until `count` bytes arrived or the file ended.
 std::size_t Read_Up_To(int fd, const std::string& path, void* buffer, std::size_t count) {
-    if (Read_Hook())
-        Read_Hook()(path);
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -249,10 +242,6 @@ void Clear_Read_Only(const std::string& path) {
         Raise_Io_Error(errno, path);
     if (::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) != 0)
         Raise_Io_Error(errno, path);
-}
-
-void Set_Read_Hook(std::function<void(const std::string& path)> hook) {
-    Read_Hook() = std::move(hook);
 }
 
 Input_File::Input_File(const std::string& path_) : path(path_) {
@@ -470,30 +459,33 @@ void Replace_File(const std::string& path, const std::vector<std::uint8_t>& byte
     file.Commit();
 }
 
-std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count) {
-    const int fd = Open_For_Reading(path);
-    if (fd < 0)
-        Raise_Io_Error(errno, path);
-    // No fstat: a folder opens, and its first read fails with the same error the constructor
-    // of Input_File gives it; a pipe or a device gives what it holds without waiting.
-    try {
-        const std::size_t done = Read_Up_To(fd, path, buffer, count);
-        ::close(fd);
-        return done;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+namespace {
+
+File_Contents Read_Up_To_Limit(Input_File& file, std::size_t limit) {
+    File_Contents contents;
+    contents.Size_At_Open = file.Size_At_Open();
+    const std::int64_t size = std::max<std::int64_t>(contents.Size_At_Open, 0);
+    // One byte more than the size, when the limit allows it, shows a file that grew meanwhile.
+    const std::size_t wanted = static_cast<std::uint64_t>(size) < limit
+                                   ? static_cast<std::size_t>(size) + 1
+                                   : limit;
+    contents.Bytes.resize(wanted);
+    contents.Bytes.resize(file.Read(contents.Bytes.data(), wanted));
+    return contents;
 }
 
-std::vector<std::uint8_t> Read_File(const std::string& path, std::size_t limit) {
+} // namespace
+
+File_Contents Read_File(const std::string& path, std::size_t limit) {
     Input_File file(path);
-    std::vector<std::uint8_t> bytes;
-    std::int64_t size = file.Size();
-    std::size_t expected = size > 0 ? static_cast<std::size_t>(size) : 0;
-    bytes.resize(std::min(expected, limit));
-    bytes.resize(file.Read(bytes.data(), bytes.size()));
-    return bytes;
+    return Read_Up_To_Limit(file, limit);
+}
+
+std::optional<File_Contents> Read_File_If_Exists(const std::string& path, std::size_t limit) {
+    auto file = Input_File::Open_If_Exists(path);
+    if (!file)
+        return std::nullopt;
+    return Read_Up_To_Limit(*file, limit);
 }
 
 } // namespace platform

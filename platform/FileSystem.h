@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,10 +58,6 @@ private:
     std::int64_t size_at_open = 0;
     std::int64_t position = 0;
 };
-
-// Test seam: called with the file's path before every Input_File::Read, so that a test can
-// change a file between two reads of it. Pass an empty function to remove it.
-void Set_Read_Hook(std::function<void(const std::string& path)> hook);
 
 // What a writer does with an existing destination whose read-only attribute is set.
 enum class Read_Only_Destination {
@@ -125,16 +120,22 @@ void Remove_Temporary_Files_On_Signals();
 void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes,
                   Read_Only_Destination read_only = Read_Only_Destination::Refuse);
 
-// Reads the first `count` bytes of a file (fewer when it is shorter) into `buffer` and returns
-// how many arrived. Throws EInOutError as opening and reading an Input_File would (a folder gives
-// "File access denied"); one system call fewer, since it does not ask what kind of file it
-// opened: a pipe or a device gives what it holds at once, never waiting for more (a pipe that
-// has a writer but no data yet gives "I/O error 11").
-std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count);
+// What one read of a whole file brought: the bytes that arrived (never more than the limit asked
+// for) and the size the file had when it was opened. The two differ when the file is longer than
+// the limit, or changed while it was read; the caller judges which matters.
+struct File_Contents {
+    std::vector<std::uint8_t> Bytes;
+    std::int64_t Size_At_Open = 0;
+};
 
-// Reads a whole file (at most `limit` bytes). Throws EInOutError when it cannot be opened.
-std::vector<std::uint8_t> Read_File(const std::string& path,
-                                    std::size_t limit = static_cast<std::size_t>(-1));
+// Reads a file from its start, at most `limit` bytes. Throws EInOutError as the constructor of
+// Input_File does (a folder, a pipe or a device is refused) and when a read fails.
+File_Contents Read_File(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
+
+// The same for a file that File_Exists accepts; nothing, without an error, where it would not
+// (nothing there, a folder, a pipe, a device). Throws EInOutError where an existing regular file
+// cannot be opened or read.
+std::optional<File_Contents> Read_File_If_Exists(const std::string& path, std::size_t limit);
 
 // The folder part of a path, with its trailing separator; empty when the path has none.
 std::string Folder_Of(const std::string& path);

@@ -16,11 +16,6 @@ std::string& Folder_Override() {
     static std::string folder;
     return folder;
 }
-
-Message_Sink& Current_Sink() {
-    static Message_Sink sink;
-    return sink;
-}
 } // namespace
 
 std::string Program_Folder() {
@@ -38,17 +33,5 @@ void Set_Program_Folder(const std::string& folder) {
     if (!folder.empty() && folder.back() != '/')
         Folder_Override() += '/';
 }
-
-void Show_Message(Message_Kind kind, const std::string& text) {
-    if (Current_Sink()) {
-        Current_Sink()(kind, text);
-        return;
-    }
-    std::FILE* stream = kind == Message_Kind::Error ? stderr : stdout;
-    std::fprintf(stream, "%s\n", text.c_str());
-    std::fflush(stream);
-}
-
-Message_Sink Set_Message_Sink(Message_Sink sink) { return std::exchange(Current_Sink(), sink); }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "tracklist/CircuitsBin.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -102,16 +103,12 @@ void Write_Circuits_Bin(const std::string& path, const TCircuit_Record& record) 
     platform::Replace_File(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
-std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path) {
-    std::array<std::uint8_t, File_Size> image{};
-    std::size_t got = 0;
-    {
-        platform::Input_File file(path);
-        got = file.Read(image.data(), image.size());
-    }
-    if (got != File_Size || image[0] != 1 || image[1] != 0 || image[2] != 0 || image[3] != 0)
+std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < File_Size || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 ||
+        bytes[3] != 0)
         return std::nullopt;
-
+    std::array<std::uint8_t, File_Size> image{};
+    std::copy_n(bytes.begin(), File_Size, image.begin());
     for (std::size_t i = Plain_Prefix; i < File_Size; ++i)
         image[i] ^= Xor_Key;
 
@@ -134,4 +131,9 @@ std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path) 
         outcome.Number_Fields = numbers;
     }
     return outcome;
+}
+
+std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path) {
+    // Only the first 4,484 bytes of a longer file are used.
+    return Decode_Circuits_Bin(platform::Read_File(path, File_Size).Bytes);
 }

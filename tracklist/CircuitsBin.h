@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 constexpr int Circuits_Bin_Size = 4484;
@@ -54,7 +55,10 @@ struct TCircuit_Read_Outcome {
     std::optional<Numbers> Number_Fields;
 };
 
-// Reads the first 4,484 bytes of a file. Empty when the file is shorter or does not start with
-// 01 00 00 00 (a silent rejection). Throws platform::EInOutError when it cannot be opened
-// (a missing file: "File not found").
+// What a track list holds, from its first bytes (only the first 4,484 count). Empty when fewer
+// arrived or they do not start with 01 00 00 00 (a silent rejection).
+std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes);
+
+// Reads the first 4,484 bytes of a file and decodes them. Throws platform::EInOutError when it
+// cannot be opened (a missing file: "File not found").
 std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path);

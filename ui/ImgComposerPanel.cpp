@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
+#include "platform/Program.h"
 #include "ui/Main.h"
 #include "ui/PanelParts.h"
 #include "ui/Services.h"
@@ -91,9 +93,13 @@ void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
     }
     // Shown before the import, whose message boxes appear over it.
     Source_Circuit_Image_File_Edit->setText(*path);
-    const int result = Composed_Img_File->Import_Circuit_Image(To_Path(*path));
-    if (result != 0)
-        Source_Circuit_Image_File_Edit->setText(Error_Text(result));
+    const Image_Import_Outcome outcome = Composed_Img_File->Import_Circuit_Image(
+        To_Path(*path), Palette_555_Path(platform::Program_Folder()));
+    // The box first; the field shows the result once it is closed.
+    if (outcome.Box)
+        Show_Message_Box(*outcome.Box);
+    if (outcome.Result != Image_Import_Result::Imported)
+        Source_Circuit_Image_File_Edit->setText(Error_Text(outcome.Result));
     else
         Enable_Step(2);
 }
@@ -103,8 +109,8 @@ void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
     if (!path || !Composed_Img_File)
         return;
     Source_Circuit_Name_File_Edit->setText(*path);
-    const int result = Composed_Img_File->Import_Circuit_Name_1(To_Path(*path));
-    if (result != 0)
+    const Name_Import_Result result = Composed_Img_File->Import_Circuit_Name_1(To_Path(*path));
+    if (result != Name_Import_Result::Imported)
         Source_Circuit_Name_File_Edit->setText(Error_Text(result));
     else
         Enable_Step(3);
@@ -115,8 +121,8 @@ void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
     if (!path || !Composed_Img_File)
         return;
     Source_Circuit_Name_Mirrored_File_Edit->setText(*path);
-    const int result = Composed_Img_File->Import_Circuit_Name_2(To_Path(*path));
-    if (result != 0)
+    const Name_Import_Result result = Composed_Img_File->Import_Circuit_Name_2(To_Path(*path));
+    if (result != Name_Import_Result::Imported)
         Source_Circuit_Name_Mirrored_File_Edit->setText(Error_Text(result));
     else
         Enable_Step(4);

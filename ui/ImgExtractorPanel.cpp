@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "colour/TextFunc.h"
+#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
+#include "platform/Program.h"
 #include "ui/Main.h"
 #include "ui/PanelParts.h"
 #include "ui/Services.h"
@@ -87,8 +88,8 @@ void TImg_Extractor_Panel::Browse_Source_IMG_File_BtnClick() {
         Source_IMG_File_Edit->setText(*path);
         // The previous document is dropped with its replacement.
         Current_Img_File = std::make_unique<TImg_File>();
-        const int result = Current_Img_File->Load_IMG_File(To_Path(*path));
-        if (result != 0)
+        const Load_Result result = Current_Img_File->Load_IMG_File(To_Path(*path));
+        if (result != Load_Result::Loaded)
             Source_IMG_File_Edit->setText(Error_Text(result));
     } else {
         Img_File_Selected = false;
@@ -129,12 +130,12 @@ void TImg_Extractor_Panel::Extract_Circuit_Name_2_From_IMG_BtnClick() {
 
 void TImg_Extractor_Panel::Create_New_Palette_555_BtnClick() {
     if (const auto path = Dialogs().Open(Raw_Filter, Raw_Extension))
-        Create_Palette_555(To_Path(*path));
+        Create_Palette_555(To_Path(*path), Palette_555_Path(platform::Program_Folder()));
 }
 
 void TImg_Extractor_Panel::Extract_Palette_555_BtnClick() {
     if (const auto path = Dialogs().Save(Raw_Filter, Raw_Extension))
-        Extract_Palette_555(To_Path(*path));
+        Extract_Palette_555(Palette_555_Path(platform::Program_Folder()), To_Path(*path));
 }
 
 } // namespace ui

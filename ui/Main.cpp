@@ -172,10 +172,9 @@ void TQuarnel_Composer::showEvent(QShowEvent* event) {
 }
 
 void TQuarnel_Composer::FormCreate() {
-    // Dialogs and boxes belong to the window; the core's messages become its boxes. Each
-    // action gives the dialogs their initial folder when it shows them.
+    // Dialogs and boxes belong to the window. Each action gives the dialogs their initial folder
+    // when it shows them.
     Set_Dialog_Parent(this);
-    Install_Message_Sink();
 }
 
 bool TQuarnel_Composer::Panel_May_Be_Left(int index) {

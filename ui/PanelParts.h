@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "img/Results.h"
+
 namespace ui::parts {
 
 inline const QString Img_Filter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
@@ -15,8 +17,8 @@ inline const QString Raw_Filter = QStringLiteral("Raw File (*.raw)|*.raw|All Fil
 inline const QString Raw_Extension = QStringLiteral("raw");
 
 // "Error : " and a result code, shown in a step's edit.
-inline QString Error_Text(int result) {
-    return QStringLiteral("Error : ") + QString::number(result);
+template <typename Result> QString Error_Text(Result result) {
+    return QString::fromStdString(Error_Field_Text(result));
 }
 
 inline QGroupBox* Group(QWidget* parent, const char* name, const QString& caption, int left,

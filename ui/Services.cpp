@@ -153,12 +153,10 @@ void Show_Message_Box(Box_Kind kind, const QString& text) {
     Show_Box(box);
 }
 
-void Install_Message_Sink() {
-    platform::Set_Message_Sink([](platform::Message_Kind kind, const std::string& text) {
-        Show_Message_Box(kind == platform::Message_Kind::Information ? Box_Kind::Information
-                                                                     : Box_Kind::Error,
-                         QString::fromStdString(text));
-    });
+void Show_Message_Box(const Message& message) {
+    Show_Message_Box(message.Kind == Message_Kind::Information ? Box_Kind::Information
+                                                              : Box_Kind::Error,
+                     QString::fromStdString(message.Text));
 }
 
 std::string To_Path(const QString& path) {

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "img/Results.h"
+
 class QWidget;
 
 namespace ui {
@@ -34,9 +36,8 @@ enum class Box_Kind { Error, Information, Error_Display };
 // It stands at the centre of the screen that the window is on, wherever the window is.
 void Show_Message_Box(Box_Kind kind, const QString& text);
 
-// Routes the core's message seam (platform::Show_Message) to Show_Message_Box. Called once by
-// the window at start; tests call it too.
-void Install_Message_Sink();
+// The box an import asks for.
+void Show_Message_Box(const Message& message);
 
 // A path of the platform's file layer from a dialog's path, and back.
 std::string To_Path(const QString& path);

@@ -187,7 +187,7 @@ protected:
         const std::string source = folder.Path("source.img");
         test::Write_Bytes(source, test::Make_Img_Bytes(167, 5));
         auto document = std::make_unique<TImg_File>();
-        ASSERT_EQ(0, document->Load_IMG_File(source));
+        ASSERT_EQ(Load_Result::Loaded, document->Load_IMG_File(source));
         document->Export_Circuit_Image(folder.Path("image.raw"));
         document->Export_Circuit_Palette(folder.Path("palette.raw"));
         document->Export_Circuit_Name_1(folder.Path("name1.raw"));

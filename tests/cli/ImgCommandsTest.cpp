@@ -80,7 +80,7 @@ TEST(CliImgExtract, WritesWhatTheExportsWrite) {
     EXPECT_EQ("", result.Err);
 
     auto document = std::make_unique<TImg_File>();
-    ASSERT_EQ(0, document->Load_IMG_File(source));
+    ASSERT_EQ(Load_Result::Loaded, document->Load_IMG_File(source));
     document->Export_Circuit_Image(folder.Path("image.expected"));
     document->Export_Circuit_Palette(folder.Path("palette.expected"));
     document->Export_Circuit_Name_1(folder.Path("name1.expected"));

@@ -61,7 +61,7 @@ protected:
     void Check(const Bytes& bytes, int expected_result) {
         test::Write_Bytes(source, bytes);
         auto document = std::make_unique<TImg_File>();
-        int result = document->Load_IMG_File(source);
+        int result = Code(document->Load_IMG_File(source));
         EXPECT_EQ(result, expected_result);
         ASSERT_GE(result, 0);
         ASSERT_LE(result, 6);

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "colour/TextFunc.h"
+#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
@@ -30,8 +30,7 @@ using Reader = std::function<std::string(const std::string& source)>;
 struct Source_Case {
     const char* Name;
     Reader Read;
-    std::string Expected;        // for a pipe
-    std::string Expected_Device = {}; // for /dev/zero, where it differs
+    std::string Expected; // for a pipe and for /dev/zero alike
 };
 
 void PrintTo(const Source_Case& source_case, std::ostream* out) {
@@ -44,8 +43,8 @@ std::string& Scratch_Folder() {
     return folder;
 }
 
-std::string Result(int code) {
-    return "result " + std::to_string(code);
+template <typename Result_Type> std::string Result(Result_Type result) {
+    return "result " + std::to_string(Code(result));
 }
 
 const std::vector<Source_Case>& Cases() {
@@ -55,7 +54,9 @@ const std::vector<Source_Case>& Cases() {
          "result 1"},
         {"ImportCircuitImage",
          [](const std::string& source) {
-             return Result(std::make_unique<TImg_File>()->Import_Circuit_Image(source));
+             return Result(std::make_unique<TImg_File>()
+                               ->Import_Circuit_Image(source, Scratch_Folder() + "Palette.555")
+                               .Result);
          },
          "result 4"},
         {"ImportCircuitName1",
@@ -70,33 +71,25 @@ const std::vector<Source_Case>& Cases() {
          "Not a regular file."},
         {"CreatePalette555",
          [](const std::string& source) {
-             Create_Palette_555(source);
+             Create_Palette_555(source, Scratch_Folder() + "Palette.555");
              return std::string("done");
          },
          "Not a regular file."},
         {"ExtractPalette555FromIt",
          [](const std::string& source) {
-             Set_Palette_555_Path(source);
-             Extract_Palette_555(Scratch_Folder() + "out.raw");
+             Extract_Palette_555(source, Scratch_Folder() + "out.raw");
              return std::string("done");
          },
          "Not a regular file."},
-        // Palette.555 is read for its first 512 bytes without asking what it is: a pipe with
-        // nothing in it gives none, which is a bad palette.
         {"ImportCircuitImageWithItAsPalette",
          [](const std::string& source) {
-             Set_Palette_555_Path(source);
              const std::string image = Scratch_Folder() + "image.raw";
              test::Write_Bytes(image, Bytes(288 * 167 * 3, 0));
-             test::Message_Recorder recorder;
-             const int result = std::make_unique<TImg_File>()->Import_Circuit_Image(image);
-             return Result(result) + (recorder.Messages.size() == 1
-                                          ? ", " + recorder.Messages[0].Text
-                                          : ", messages: " + std::to_string(recorder.Messages.size()));
+             const Image_Import_Outcome outcome =
+                 std::make_unique<TImg_File>()->Import_Circuit_Image(image, source);
+             return Result(outcome.Result) + (outcome.Box ? ", " + outcome.Box->Text : "");
          },
-         "result 1, Bad Palette.555 file",
-         // 512 zero bytes: entries 0 and 1 are usable, both black, and black pixels match.
-         "result 0, Circuit Image succesfully loaded"},
+         "Not a regular file."},
     };
     return cases;
 }
@@ -105,7 +98,7 @@ class SourceFault : public ::testing::TestWithParam<Source_Case> {
 protected:
     void SetUp() override {
         Scratch_Folder() = folder.Path();
-        test::Write_Bytes(program.Palette_Path(), test::Make_Distinct_Palette_555());
+        test::Write_Bytes(Scratch_Folder() + "Palette.555", test::Make_Distinct_Palette_555());
     }
     void TearDown() override { Scratch_Folder().clear(); }
 
@@ -139,7 +132,6 @@ protected:
         return answer;
     }
 
-    test::Program_Folder_Scope program;
     test::Temp_Folder folder;
 };
 
@@ -151,16 +143,15 @@ TEST_P(SourceFault, NamedPipeWithoutWriter) {
     ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_TRUE(test::Bytes_Equal(test::Make_Distinct_Palette_555(),
-                                  test::Read_Bytes(program.Palette_Path())));
+                                  test::Read_Bytes(folder.Path("Palette.555"))));
     const std::vector<std::string> left = folder.Entries();
-    EXPECT_TRUE(left == std::vector<std::string>{"source"} ||
-                left == (std::vector<std::string>{"image.raw", "source"}))
+    EXPECT_TRUE(left == (std::vector<std::string>{"Palette.555", "source"}) ||
+                left == (std::vector<std::string>{"Palette.555", "image.raw", "source"}))
         << ::testing::PrintToString(left);
 }
 
 TEST_P(SourceFault, EndlessDevice) {
-    const Source_Case& c = GetParam();
-    EXPECT_EQ(Answer("/dev/zero"), c.Expected_Device.empty() ? c.Expected : c.Expected_Device);
+    EXPECT_EQ(Answer("/dev/zero"), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, SourceFault, ::testing::ValuesIn(Cases()),

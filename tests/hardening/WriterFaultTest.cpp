@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "colour/TextFunc.h"
+#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
@@ -36,6 +36,7 @@ using test::Bytes;
 struct Sources {
     const TImg_File* Document = nullptr;
     std::string Raw_Palette;
+    std::string Palette_555;
 };
 
 struct Writer {
@@ -79,19 +80,10 @@ const std::vector<Writer>& Writers() {
              s.Document->Export_Circuit_Name_2(path);
          }},
         {"CreatePalette555",
-         [](const Sources& s, const std::string& path) {
-             // Its destination is wherever "Palette.555" is kept.
-             Set_Palette_555_Path(path);
-             try {
-                 Create_Palette_555(s.Raw_Palette);
-             } catch (...) {
-                 Set_Palette_555_Path("");
-                 throw;
-             }
-             Set_Palette_555_Path("");
-         }},
+         // Its destination is wherever "Palette.555" is kept.
+         [](const Sources& s, const std::string& path) { Create_Palette_555(s.Raw_Palette, path); }},
         {"ExtractPalette555",
-         [](const Sources&, const std::string& path) { Extract_Palette_555(path); }},
+         [](const Sources& s, const std::string& path) { Extract_Palette_555(s.Palette_555, path); }},
         {"WriteCircuitsBin",
          [](const Sources&, const std::string& path) { Write_Circuits_Bin(path, Some_Record()); }},
     };
@@ -211,14 +203,15 @@ File_State State_Of(const std::string& path) {
 class WriterFault : public ::testing::TestWithParam<Writer> {
 protected:
     void SetUp() override {
-        test::Write_Bytes(program.Palette_Path(), test::Make_Distinct_Palette_555());
+        sources.Palette_555 = program.Path("Palette.555");
+        test::Write_Bytes(sources.Palette_555, test::Make_Distinct_Palette_555());
         sources.Raw_Palette = inputs.Path("palette.raw");
         Bytes raw(768);
         for (std::size_t i = 0; i < raw.size(); ++i)
             raw[i] = static_cast<std::uint8_t>(i * 7);
         test::Write_Bytes(sources.Raw_Palette, raw);
         test::Write_Bytes(inputs.Path("track.img"), test::Make_Img_Bytes(167, 21));
-        ASSERT_EQ(document->Load_IMG_File(inputs.Path("track.img")), 0);
+        ASSERT_EQ(document->Load_IMG_File(inputs.Path("track.img")), Load_Result::Loaded);
         sources.Document = document.get();
     }
 
@@ -246,7 +239,7 @@ protected:
                           std::vector<std::string> entries) {
         EXPECT_EQ(State_Of(folder + "out"), before);
         EXPECT_TRUE(test::Bytes_Equal(test::Make_Distinct_Palette_555(),
-                                      test::Read_Bytes(program.Palette_Path())));
+                                      test::Read_Bytes(sources.Palette_555)));
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             found.push_back(entry.path().filename().string());
@@ -255,7 +248,7 @@ protected:
         EXPECT_EQ(found, entries);
     }
 
-    test::Program_Folder_Scope program;
+    test::Temp_Folder program; // where "Palette.555" is kept
     test::Temp_Folder inputs;
     test::Temp_Folder target;
     std::unique_ptr<TImg_File> document = std::make_unique<TImg_File>();
@@ -293,7 +286,7 @@ TEST_P(WriterFault, MissingFolder) {
         EXPECT_EQ(outcome.Shown, "Invalid filename.");
         EXPECT_TRUE(target.Entries().empty());
         EXPECT_TRUE(test::Bytes_Equal(test::Make_Distinct_Palette_555(),
-                                      test::Read_Bytes(program.Palette_Path())));
+                                      test::Read_Bytes(sources.Palette_555)));
     }
 }
 
@@ -304,7 +297,7 @@ TEST_P(WriterFault, OtherUsersFile) {
         GTEST_SKIP() << "giving a file to another user needs root";
     std::string folder = Make_Destination_Folder("shared");
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-    for (const std::string& path : {program.Folder().Path(), inputs.Path(), target.Path()})
+    for (const std::string& path : {program.Path(), inputs.Path(), target.Path()})
         ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
     const std::string destination = folder + "out";
     const mode_t modes[] = {0644, 0444};
@@ -383,7 +376,7 @@ TEST_P(WriterFault, FolderWithoutWritePermission) {
     Outcome outcome;
     if (test::Running_As_Root()) {
         // Nobody must still reach the sources and the destination's folder.
-        for (const std::string& path : {program.Folder().Path(), inputs.Path(), target.Path()})
+        for (const std::string& path : {program.Path(), inputs.Path(), target.Path()})
             ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
         outcome = Run_Writer_In_Child([] { return test::Leave_Root_In_Child(); },
                                       [&] { Write(folder + "out"); });

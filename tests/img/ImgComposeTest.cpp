@@ -78,11 +78,10 @@ TEST(ImgCompose, InitComposerHeaderSetsOnlyTheFixedWords) {
 }
 
 TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
-    test::Program_Folder_Scope scope;
-    test::Message_Recorder recorder;
-    const auto& folder = scope.Folder();
+    test::Temp_Folder folder;
+    const std::string palette_path = folder.Path("Palette.555");
     const Palette_Words palette = Distinct_Palette_Words();
-    test::Write_Bytes(scope.Palette_Path(), Palette_File(palette));
+    test::Write_Bytes(palette_path, Palette_File(palette));
 
     const int height = 168;
     Random random{99};
@@ -102,9 +101,10 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
 
     auto document = New_Document();
     Init_Composer_Header(*document);
-    ASSERT_EQ(document->Import_Circuit_Image(folder.Path("circuit.raw")), 0);
-    ASSERT_EQ(document->Import_Circuit_Name_1(folder.Path("name1.raw")), 0);
-    ASSERT_EQ(document->Import_Circuit_Name_2(folder.Path("name2.raw")), 0);
+    ASSERT_EQ(document->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
+              Image_Import_Result::Imported);
+    ASSERT_EQ(document->Import_Circuit_Name_1(folder.Path("name1.raw")), Name_Import_Result::Imported);
+    ASSERT_EQ(document->Import_Circuit_Name_2(folder.Path("name2.raw")), Name_Import_Result::Imported);
     document->Save_IMG_File(folder.Path("composed.img"));
 
     Bytes expected = Words_To_Bytes(test::Img_Header_Template(height));
@@ -118,7 +118,7 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
     EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("composed.img"))));
 
     auto loaded = New_Document();
-    EXPECT_EQ(loaded->Load_IMG_File(folder.Path("composed.img")), 0);
+    EXPECT_EQ(loaded->Load_IMG_File(folder.Path("composed.img")), Load_Result::Loaded);
     EXPECT_EQ(loaded->Header, document->Header);
 }
 
@@ -130,13 +130,13 @@ TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     test::Put_U16(file, Name_2_At(167), 0xFFFF);
     test::Write_Bytes(folder.Path("source.img"), file);
     auto source = New_Document();
-    ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), 0);
+    ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), Load_Result::Loaded);
     source->Export_Circuit_Name_1(folder.Path("name1.raw"));
     source->Export_Circuit_Name_2(folder.Path("name2.raw"));
 
     auto target = New_Document();
-    ASSERT_EQ(target->Import_Circuit_Name_1(folder.Path("name1.raw")), 0);
-    ASSERT_EQ(target->Import_Circuit_Name_2(folder.Path("name2.raw")), 0);
+    ASSERT_EQ(target->Import_Circuit_Name_1(folder.Path("name1.raw")), Name_Import_Result::Imported);
+    ASSERT_EQ(target->Import_Circuit_Name_2(folder.Path("name2.raw")), Name_Import_Result::Imported);
     for (std::size_t k = 0; k < 2; ++k)
         for (std::size_t i = 0; i < 1156; ++i)
             ASSERT_EQ(target->Name_Images[k][i], source->Name_Images[k][i] & 0x7FFF)
@@ -152,9 +152,8 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
     } cases[] = {{"distinct palette", false}, {"entry 20 repeats entry 10", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        test::Program_Folder_Scope scope;
-        test::Message_Recorder recorder;
-        const auto& folder = scope.Folder();
+        test::Temp_Folder folder;
+        const std::string palette_path = folder.Path("Palette.555");
         Palette_Words palette = Distinct_Palette_Words();
         if (c.Duplicate)
             palette[20] = palette[10];
@@ -162,13 +161,14 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
         const Bytes palette_bytes = Palette_File(palette);
         std::copy(palette_bytes.begin(), palette_bytes.end(), file.begin() + 60);
         test::Write_Bytes(folder.Path("source.img"), file);
-        test::Write_Bytes(scope.Palette_Path(), palette_bytes);
+        test::Write_Bytes(palette_path, palette_bytes);
 
         auto source = New_Document();
-        ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), 0);
+        ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), Load_Result::Loaded);
         source->Export_Circuit_Image(folder.Path("circuit.raw"));
         auto target = New_Document();
-        ASSERT_EQ(target->Import_Circuit_Image(folder.Path("circuit.raw")), 0);
+        ASSERT_EQ(target->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
+                  Image_Import_Result::Imported);
         EXPECT_EQ(target->Get_Width(), 288);
         EXPECT_EQ(target->Get_Height(), 170);
         EXPECT_EQ(target->Header[18], 48960);
@@ -302,15 +302,15 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
 }
 
 TEST(ImgCompose, ImportMatchesLikePlainSearch) {
-    test::Program_Folder_Scope scope;
-    test::Message_Recorder recorder;
+    test::Temp_Folder folder;
+    const std::string palette_path = folder.Path("Palette.555");
     Palette_Words palette = Awkward_Palette(7);
     palette[0] = 0x2108;
     for (std::size_t j = 1; j < 180; ++j)
         if (palette[j] == 0)
             palette[j] = 0x5AD6;
     palette[180] = 0; // Palette_Count 181
-    test::Write_Bytes(scope.Palette_Path(), Palette_File(palette));
+    test::Write_Bytes(palette_path, Palette_File(palette));
 
     std::vector<std::uint16_t> matchable;
     for (std::size_t j = 0; j < 181; ++j)
@@ -320,10 +320,11 @@ TEST(ImgCompose, ImportMatchesLikePlainSearch) {
     Bytes raw;
     for (std::size_t i = 0; i < 288 * 167; ++i)
         Append_Triple(raw, Triple_Of(matchable[(i * 7) % matchable.size()]));
-    test::Write_Bytes(scope.Folder().Path("circuit.raw"), raw);
+    test::Write_Bytes(folder.Path("circuit.raw"), raw);
 
     auto document = New_Document();
-    ASSERT_EQ(document->Import_Circuit_Image(scope.Folder().Path("circuit.raw")), 0);
+    ASSERT_EQ(document->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
+              Image_Import_Result::Imported);
     EXPECT_EQ(document->Palette_Count, 181);
     for (std::size_t i = 0; i < 288 * 167; ++i)
         ASSERT_EQ(document->Pixels[i],

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unistd.h>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,33 +16,13 @@
 namespace {
 
 using namespace img_test;
-using platform::Message_Kind;
 using test::Bytes;
 
 const char* const Success_Text = "Circuit Image succesfully loaded";
 const char* const Height_Text = "Circuit Image must be between 167 and 170 High";
 const char* const Bad_Palette_Text = "Bad Palette.555 file";
 
-// A message box as shown, comparable and printable.
-struct Message {
-    Message_Kind Kind;
-    std::string Text;
-    bool operator==(const Message&) const = default;
-};
-
-void PrintTo(const Message& message, std::ostream* out) {
-    *out << (message.Kind == Message_Kind::Error ? "Error" : "Information") << " \"" << message.Text
-         << "\"";
-}
-
 using Messages = std::vector<Message>;
-
-Messages Shown(const test::Message_Recorder& recorder) {
-    Messages shown;
-    for (const auto& message : recorder.Messages)
-        shown.push_back({message.Kind, message.Text});
-    return shown;
-}
 
 // A 15-bit colour that no entry of `palette` holds.
 std::uint16_t Absent_Colour(const Palette_Words& palette) {
@@ -51,19 +31,28 @@ std::uint16_t Absent_Colour(const Palette_Words& palette) {
             return colour;
 }
 
-// A Program_Folder of the test's own, with a "Palette.555" and a recorder of message boxes.
+// A folder of the test's own with a "Palette.555", and the boxes its imports asked for.
 struct Import_Setup {
-    test::Program_Folder_Scope Scope;
-    test::Message_Recorder Recorder;
+    test::Temp_Folder Folder;
+    Messages Shown;
 
     explicit Import_Setup(const Bytes& palette_file) {
-        test::Write_Bytes(Scope.Palette_Path(), palette_file);
+        test::Write_Bytes(Palette_Path(), palette_file);
     }
     explicit Import_Setup(const Palette_Words& palette) : Import_Setup(Palette_File(palette)) {}
-    std::string Path(const std::string& name) const { return Scope.Folder().Path(name); }
+    std::string Palette_Path() const { return Folder.Path("Palette.555"); }
+    std::string Path(const std::string& name) const { return Folder.Path(name); }
     std::string Write(const std::string& name, const Bytes& bytes) const {
         test::Write_Bytes(Path(name), bytes);
         return Path(name);
+    }
+    // The circuit-image import of a file with this palette: its result's number, and its box
+    // kept in Shown.
+    int Import(TImg_File& document, const std::string& path) {
+        const Image_Import_Outcome outcome = document.Import_Circuit_Image(path, Palette_Path());
+        if (outcome.Box)
+            Shown.push_back(*outcome.Box);
+        return Code(outcome.Result);
     }
 };
 
@@ -89,13 +78,13 @@ TEST(ImgImport, HeightComesFromFileSize) {
         raw.resize(c.Size, 0xFF);
         auto document = Patterned_Document();
         auto before = Copy_Of(*document);
-        EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), c.Result);
+        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), c.Result);
         if (c.Result == 3) {
-            EXPECT_EQ(Shown(setup.Recorder), (Messages{{Message_Kind::Error, Height_Text}}));
+            EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Error, Height_Text}}));
             EXPECT_TRUE(Same_Document(*before, *document));
             continue;
         }
-        EXPECT_EQ(Shown(setup.Recorder), (Messages{{Message_Kind::Information, Success_Text}}));
+        EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Information, Success_Text}}));
         auto expected = Copy_Of(*before);
         expected->Header[6] = 288;
         expected->Header[7] = static_cast<std::uint16_t>(c.Height);
@@ -136,7 +125,7 @@ TEST(ImgImport, PaletteCountEndsAtFirstZeroAfterEntryZero) {
         Import_Setup setup(palette);
         const Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t) { return 0; });
         auto document = New_Document();
-        EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 0);
+        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 0);
         EXPECT_EQ(document->Palette_Count, c.Expected);
     }
 }
@@ -149,9 +138,9 @@ TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
     Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t i) { return i == 10 ? 5 : 0; });
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
-    EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 2);
+    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
     const TRgb_Triple five = Triple_Of(palette[5]);
-    EXPECT_EQ(Shown(setup.Recorder),
+    EXPECT_EQ(setup.Shown,
               (Messages{{Message_Kind::Error, Not_In_Palette(five.Red, five.Green, five.Blue)}}));
     EXPECT_EQ(document->Palette_Count, 2);
     for (std::size_t i = 0; i < 10; ++i)
@@ -171,7 +160,7 @@ TEST(ImgImport, RepeatedColourTakesLowestEntry) {
     const std::uint8_t uses[] = {200, 9, 7, 3};
     Bytes raw = Raw_Image(288 * 167, palette, [&](std::size_t i) { return uses[i % 4]; });
     auto document = New_Document();
-    EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 0);
+    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 0);
     EXPECT_EQ(document->Pixels[0], 7);
     EXPECT_EQ(document->Pixels[1], 7);
     EXPECT_EQ(document->Pixels[2], 7);
@@ -193,8 +182,8 @@ TEST(ImgImport, ShortPaletteFileIsRefused) {
         const Bytes raw = Raw_Image(288 * 168, palette, [](std::size_t i) { return i % 256; });
         auto document = Patterned_Document();
         auto before = Copy_Of(*document);
-        EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 1);
-        EXPECT_EQ(Shown(setup.Recorder), (Messages{{Message_Kind::Error, Bad_Palette_Text}}));
+        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 1);
+        EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Error, Bad_Palette_Text}}));
 
         auto expected = Copy_Of(*before);
         expected->Header[6] = 288;
@@ -220,7 +209,7 @@ TEST(ImgImport, LongPaletteFileIsUsedForItsFirst512Bytes) {
     Import_Setup setup(palette_file);
     const Bytes raw = Raw_Image(288 * 169, palette, [](std::size_t i) { return i % 101; });
     auto document = New_Document();
-    EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 0);
+    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 0);
     EXPECT_EQ(document->Palette, palette);
     EXPECT_EQ(document->Palette_Count, 101);
     EXPECT_EQ(document->Pixels[288 * 169 - 1], (288 * 169 - 1) % 101);
@@ -239,8 +228,8 @@ TEST(ImgImport, EntryWithBit15NeverMatches) {
     raw[3 * 5 + 1] = rgb.Green;
     raw[3 * 5 + 2] = rgb.Blue;
     auto document = New_Document();
-    EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 2);
-    EXPECT_EQ(Shown(setup.Recorder),
+    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
+    EXPECT_EQ(setup.Shown,
               (Messages{{Message_Kind::Error, Not_In_Palette(rgb.Red, rgb.Green, rgb.Blue)}}));
 }
 
@@ -257,7 +246,7 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         auto document = New_Document();
-        const std::uint16_t packed = document->Rgb_To_555(c.Red, c.Green, c.Blue);
+        const std::uint16_t packed = Rgb_To_555(c.Red, c.Green, c.Blue);
         for (std::uint16_t word : palette)
             ASSERT_NE(word, packed);
         Import_Setup setup(palette);
@@ -265,8 +254,8 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
         raw[3 * 300] = c.Red;
         raw[3 * 300 + 1] = c.Green;
         raw[3 * 300 + 2] = c.Blue;
-        EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), 2);
-        EXPECT_EQ(Shown(setup.Recorder), (Messages{{Message_Kind::Error, c.Text}}));
+        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
+        EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Error, c.Text}}));
         EXPECT_EQ(document->Pixels[299], 299 % 256);
         EXPECT_EQ(document->Pixels[300], 0);
         EXPECT_EQ(document->Pixels[301], 0);
@@ -300,34 +289,32 @@ TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
         }
         auto document = Patterned_Document();
         auto before = Copy_Of(*document);
-        EXPECT_EQ(document->Import_Circuit_Image(setup.Write("circuit.raw", raw)), c.Result);
+        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), c.Result);
         EXPECT_EQ(document->Get_Height(), 170);
         for (std::size_t i = 0; i < 48960; ++i)
             ASSERT_EQ(document->Pixels[i], (i * 5) % 256) << i;
         // The fields after Pixels are untouched.
         EXPECT_EQ(document->Name_Images, before->Name_Images);
-        ASSERT_EQ(setup.Recorder.Messages.size(), 1u);
+        ASSERT_EQ(setup.Shown.size(), 1u);
         if (c.Result == 2) {
-            EXPECT_EQ(setup.Recorder.Messages[0].Text,
+            EXPECT_EQ(setup.Shown[0].Text,
                       Not_In_Palette(raw[3 * total - 3], raw[3 * total - 2], raw[3 * total - 1]));
         }
     }
 }
 
 TEST(ImgImport, MissingPaletteFileRaisesAfterSettingTheSize) {
-    test::Program_Folder_Scope scope;
-    test::Message_Recorder recorder;
-    const std::string path = scope.Folder().Path("circuit.raw");
+    test::Temp_Folder folder;
+    const std::string path = folder.Path("circuit.raw");
     test::Write_Bytes(path, Bytes(288 * 3 * 169, 0));
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
     try {
-        document->Import_Circuit_Image(path);
+        document->Import_Circuit_Image(path, folder.Path("Palette.555"));
         ADD_FAILURE() << "no error";
     } catch (const platform::EInOutError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
-    EXPECT_TRUE(recorder.Messages.empty());
     auto expected = Copy_Of(*before);
     expected->Header[6] = 288;
     expected->Header[7] = 169;
@@ -340,27 +327,48 @@ TEST(ImgImport, MissingImageGivesFourQuietly) {
     Import_Setup setup(Distinct_Palette_Words());
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
-    EXPECT_EQ(document->Import_Circuit_Image(setup.Path("missing.raw")), 4);
-    EXPECT_TRUE(setup.Recorder.Messages.empty());
+    EXPECT_EQ(setup.Import(*document, setup.Path("missing.raw")), 4);
+    EXPECT_TRUE(setup.Shown.empty());
     EXPECT_TRUE(Same_Document(*before, *document));
 }
 
+// Fewer bytes than the size promised, all of them matching: the file shrank while it was read.
 TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
     const Palette_Words palette = Distinct_Palette_Words();
-    Import_Setup setup(palette);
-    const std::string path =
-        setup.Write("circuit.raw", Raw_Image(288 * 167, palette, [](std::size_t) { return 4; }));
+    const Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t) { return 4; });
     auto document = New_Document();
-    Read_Hook_Scope hook([&](const std::string& read_path) {
-        if (read_path == path) {
-            ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
-        }
-    });
-    EXPECT_THROW(document->Import_Circuit_Image(path), platform::EInOutError);
-    // What was read is kept; the success message is not shown.
+    const auto read_palette = [&] {
+        const Bytes file = Palette_File(palette);
+        return Palette_555_From_Bytes(file, static_cast<std::int64_t>(file.size()));
+    };
+    EXPECT_THROW(document->Import_Circuit_Image(std::span(raw.data(), 1000),
+                                                static_cast<std::int64_t>(raw.size()), read_palette),
+                 platform::EInOutError);
+    // What was read is kept; there is no outcome, so no success message either.
     EXPECT_EQ(document->Pixels[332], 4);
     EXPECT_EQ(document->Pixels[333], 0);
-    EXPECT_TRUE(setup.Recorder.Messages.empty());
+}
+
+// The path form reads the file and "Palette.555" and hands both on unchanged: the same result,
+// box and document as the form on bytes.
+TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
+    Palette_Words palette = Distinct_Palette_Words();
+    palette[50] = 0;
+    Import_Setup setup(palette);
+    Bytes raw = Raw_Image(288 * 168 + 10, palette, [](std::size_t i) { return (i * 3) % 50; });
+    raw.push_back(7); // a trailing partial triple
+    const std::string path = setup.Write("circuit.raw", raw);
+    auto from_path = Patterned_Document();
+    auto from_bytes = Copy_Of(*from_path);
+    const Image_Import_Outcome by_path = from_path->Import_Circuit_Image(path, setup.Palette_Path());
+    const Bytes palette_file = Palette_File(palette);
+    const Image_Import_Outcome by_bytes = from_bytes->Import_Circuit_Image(
+        raw, static_cast<std::int64_t>(raw.size()),
+        [&] { return Palette_555_From_Bytes(palette_file, 512); });
+    EXPECT_EQ(by_path.Result, Image_Import_Result::Imported);
+    EXPECT_EQ(by_path.Result, by_bytes.Result);
+    EXPECT_EQ(by_path.Box, by_bytes.Box);
+    EXPECT_TRUE(Same_Document(*from_bytes, *from_path));
 }
 
 // Name images --------------------------------------------------------------------------------
@@ -368,7 +376,7 @@ TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
 struct Name_Import {
     const char* Name;
     int Image;
-    int (TImg_File::*Import)(const std::string&);
+    Name_Import_Result (TImg_File::*Import)(const std::string&);
 };
 
 const Name_Import Name_Imports[] = {
@@ -395,7 +403,7 @@ TEST(ImgImport, NameImageSizeAndHeaderWords) {
             test::Write_Bytes(folder.Path("name.raw"), raw);
             auto document = Patterned_Document();
             auto before = Copy_Of(*document);
-            EXPECT_EQ(((*document).*import.Import)(folder.Path("name.raw")), s.Result);
+            EXPECT_EQ(Code(((*document).*import.Import)(folder.Path("name.raw"))), s.Result);
 
             auto expected = Copy_Of(*before);
             // The header words are set before the size is judged.
@@ -420,9 +428,11 @@ TEST(ImgImport, NameHeaderWordsWrapAt16Bits) {
     test::Write_Bytes(folder.Path("name.raw"), Bytes(3468, 0));
     auto document = New_Document();
     document->Header[18] = 64000;
-    EXPECT_EQ(document->Import_Circuit_Name_1(folder.Path("name.raw")), 0);
+    EXPECT_EQ(document->Import_Circuit_Name_1(folder.Path("name.raw")),
+              Name_Import_Result::Imported);
     EXPECT_EQ(document->Header[26], (64000 + 2312) % 65536);
-    EXPECT_EQ(document->Import_Circuit_Name_2(folder.Path("name.raw")), 0);
+    EXPECT_EQ(document->Import_Circuit_Name_2(folder.Path("name.raw")),
+              Name_Import_Result::Imported);
     EXPECT_EQ(document->Header[2], (64000 + 4624) % 65536);
 }
 
@@ -432,23 +442,18 @@ TEST(ImgImport, MissingNameFileGivesTwo) {
         SCOPED_TRACE(import.Name);
         auto document = Patterned_Document();
         auto before = Copy_Of(*document);
-        EXPECT_EQ(((*document).*import.Import)(folder.Path("missing.raw")), 2);
+        EXPECT_EQ(((*document).*import.Import)(folder.Path("missing.raw")),
+                  Name_Import_Result::No_Such_File);
         EXPECT_TRUE(Same_Document(*before, *document));
     }
 }
 
 TEST(ImgImport, NameFileShrinkingWhileReadRaisesError) {
-    test::Temp_Folder folder;
-    const std::string path = folder.Path("name.raw");
-    test::Write_Bytes(path, Bytes(3468, 0xFF));
+    const Bytes raw(3468, 0xFF);
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
-    Read_Hook_Scope hook([&](const std::string& read_path) {
-        if (read_path == path) {
-            ASSERT_EQ(::truncate(path.c_str(), 3000), 0);
-        }
-    });
-    EXPECT_THROW(document->Import_Circuit_Name_1(path), platform::EInOutError);
+    EXPECT_THROW(document->Import_Circuit_Name(0, std::span(raw.data(), 3000), 3468),
+                 platform::EInOutError);
     EXPECT_EQ(document->Name_Images, before->Name_Images);
 }
 
@@ -458,12 +463,12 @@ TEST(ImgImport, ReimportWithOtherHeightKeepsNameOffsets) {
     const std::string name = setup.Write("name.raw", Bytes(3468, 0x40));
     auto document = New_Document();
     Init_Composer_Header(*document);
-    ASSERT_EQ(document->Import_Circuit_Image(setup.Write(
+    ASSERT_EQ(setup.Import(*document, setup.Write(
                   "tall.raw", Raw_Image(288 * 170, palette, [](std::size_t) { return 1; }))),
               0);
-    ASSERT_EQ(document->Import_Circuit_Name_1(name), 0);
-    ASSERT_EQ(document->Import_Circuit_Name_2(name), 0);
-    ASSERT_EQ(document->Import_Circuit_Image(setup.Write(
+    ASSERT_EQ(document->Import_Circuit_Name_1(name), Name_Import_Result::Imported);
+    ASSERT_EQ(document->Import_Circuit_Name_2(name), Name_Import_Result::Imported);
+    ASSERT_EQ(setup.Import(*document, setup.Write(
                   "short.raw", Raw_Image(288 * 167, palette, [](std::size_t) { return 2; }))),
               0);
     EXPECT_EQ(document->Get_Height(), 167);

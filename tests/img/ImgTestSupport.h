@@ -1,24 +1,38 @@
 // Fixtures shared by the IMG document tests: documents on the heap, raw RGB files built from
-// RGB555 words, "Palette.555" files, and a scope for the file layer's read hook.
+// RGB555 words, "Palette.555" files, and readable printing of results and message boxes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "img/ImgFile.h"
-#include "platform/FileSystem.h"
 #include "support/TestSupport.h"
+
+// Results and boxes as people read them, in failure messages.
+inline void PrintTo(Load_Result result, std::ostream* out) {
+    *out << Code(result) << " (" << Meaning(result) << ")";
+}
+inline void PrintTo(Image_Import_Result result, std::ostream* out) {
+    *out << Code(result) << " (" << Meaning(result) << ")";
+}
+inline void PrintTo(Name_Import_Result result, std::ostream* out) {
+    *out << Code(result) << " (" << Meaning(result) << ")";
+}
+inline void PrintTo(const Message& message, std::ostream* out) {
+    *out << (message.Kind == Message_Kind::Error ? "Error" : "Information") << " \"" << message.Text
+         << "\"";
+}
 
 namespace img_test {
 
 using test::Bytes;
-using Palette_Words = std::array<std::uint16_t, 256>;
 
 // A document is about 55 KB: keep it off the stack.
 inline std::unique_ptr<TImg_File> New_Document() {
@@ -82,17 +96,6 @@ inline std::size_t Name_1_At(int height) {
 inline std::size_t Name_2_At(int height) {
     return Name_1_At(height) + 2312;
 }
-
-// Installs a read hook for the life of the scope.
-class Read_Hook_Scope {
-public:
-    explicit Read_Hook_Scope(std::function<void(const std::string&)> hook) {
-        platform::Set_Read_Hook(std::move(hook));
-    }
-    ~Read_Hook_Scope() { platform::Set_Read_Hook({}); }
-    Read_Hook_Scope(const Read_Hook_Scope&) = delete;
-    Read_Hook_Scope& operator=(const Read_Hook_Scope&) = delete;
-};
 
 // Every field of two documents equal, or a failure naming the first field that differs.
 inline ::testing::AssertionResult Same_Document(const TImg_File& expected,

@@ -72,14 +72,6 @@ private:
     mode_t previous;
 };
 
-class Read_Hook_Scope {
-public:
-    explicit Read_Hook_Scope(std::function<void(const std::string&)> hook) {
-        platform::Set_Read_Hook(std::move(hook));
-    }
-    ~Read_Hook_Scope() { platform::Set_Read_Hook({}); }
-};
-
 // A small tmpfs, unmounted when the scope ends whatever the test's assertions did.
 class Tmpfs_Mount {
 public:
@@ -221,13 +213,8 @@ TEST(InputFile, PipesAndDevicesAreRefusedWithoutWaiting) {
                                                     "Not a regular file");
             if (whole != Child_Ok)
                 return 20 + whole;
-            // Reading a file's start does not ask what it opened: it takes what is there.
-            std::uint8_t buffer[16];
-            try {
-                platform::Read_File_Start(c.Path, buffer, sizeof buffer);
-            } catch (const platform::EInOutError&) {
-            }
-            if (platform::Input_File::Open_If_Exists(c.Path))
+            if (platform::Input_File::Open_If_Exists(c.Path) ||
+                platform::Read_File_If_Exists(c.Path, 16))
                 return 30;
             return int(Child_Ok);
         });
@@ -276,73 +263,54 @@ TEST(InputFile, OpenFailuresNameTheirCause) {
         SCOPED_TRACE(path);
         Expect_Io_Error([&] { platform::Input_File file(path); }, text);
         Expect_Io_Error([&] { platform::Read_File(path); }, text);
-        std::uint8_t buffer[4];
-        Expect_Io_Error([&] { platform::Read_File_Start(path, buffer, sizeof buffer); }, text);
     }
 }
 
-TEST(ReadFileStart, ReadsUpToCountAndRunsTheReadHook) {
-    test::Temp_Folder folder;
-    const Bytes content = Pattern(10, 4);
-    test::Write_Bytes(folder.Path("ten.bin"), content);
-    std::vector<std::string> calls;
-    Read_Hook_Scope hook([&](const std::string& path) { calls.push_back(path); });
-    for (std::size_t count : {0u, 4u, 10u, 16u}) {
-        SCOPED_TRACE(count);
-        Bytes buffer(count + 1, 0xEE);
-        const std::size_t got =
-            platform::Read_File_Start(folder.Path("ten.bin"), buffer.data(), count);
-        EXPECT_EQ(got, std::min<std::size_t>(count, 10));
-        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got)),
-                  Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(got)));
-        EXPECT_EQ(buffer[got], 0xEE) << "written past what arrived";
-    }
-    EXPECT_EQ(calls.size(), 4u);
-}
-
-TEST(InputFile, ReadHookRunsBeforeEveryReadAndSeesChanges) {
+// The end of a file follows its current size, while the size taken at the open stays.
+TEST(InputFile, EndFollowsTheFileAsItChanges) {
     test::Temp_Folder folder;
     std::string path = folder.Path("growing.bin");
     test::Write_Bytes(path, {1, 2, 3, 4});
 
-    std::vector<std::string> calls;
-    {
-        Read_Hook_Scope hook([&](const std::string& read_path) {
-            calls.push_back(read_path);
-            if (calls.size() == 2) // between the two reads, the file grows
-                test::Write_Bytes(read_path, {1, 2, 3, 4, 5, 6});
-        });
-        platform::Input_File file(path);
-        EXPECT_TRUE(calls.empty()) << "opening is not reading";
-        std::uint8_t buffer[8] = {};
-        EXPECT_EQ(file.Read(buffer, 4), 4u);
-        EXPECT_EQ(file.Read(buffer, 8), 2u);
-        EXPECT_EQ(buffer[0], 5);
-        EXPECT_EQ(buffer[1], 6);
-        EXPECT_TRUE(file.Eof());
-        test::Write_Bytes(path, Bytes(9, 0));
-        EXPECT_FALSE(file.Eof()) << "the end follows the file's current size";
-        EXPECT_EQ(file.Size(), 9);
-        EXPECT_EQ(file.Size_At_Open(), 4);
-    }
-    EXPECT_EQ(calls, (Names{path, path}));
-
     platform::Input_File file(path);
-    std::uint8_t buffer[1];
-    file.Read(buffer, 1);
-    EXPECT_EQ(calls.size(), 2u) << "the hook was removed";
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, 4), 4u);
+    // Between two reads, the file grows.
+    test::Write_Bytes(path, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(file.Read(buffer, 8), 2u);
+    EXPECT_EQ(buffer[0], 5);
+    EXPECT_EQ(buffer[1], 6);
+    EXPECT_TRUE(file.Eof());
+    test::Write_Bytes(path, Bytes(9, 0));
+    EXPECT_FALSE(file.Eof()) << "the end follows the file's current size";
+    EXPECT_EQ(file.Size(), 9);
+    EXPECT_EQ(file.Size_At_Open(), 4);
 }
 
+// What arrived and the size at the open: up to the limit, and one byte past the size where the
+// limit allows, so that a caller sees a file that grew.
 TEST(ReadFile, ReadsWholeFileOrUpToLimit) {
     test::Temp_Folder folder;
     Bytes content = Pattern(100, 7);
     test::Write_Bytes(folder.Path("f.bin"), content);
-    EXPECT_TRUE(test::Bytes_Equal(content, platform::Read_File(folder.Path("f.bin"))));
-    EXPECT_TRUE(test::Bytes_Equal(Bytes(content.begin(), content.begin() + 10),
-                                  platform::Read_File(folder.Path("f.bin"), 10)));
-    EXPECT_TRUE(test::Bytes_Equal(content, platform::Read_File(folder.Path("f.bin"), 1000)));
+    const std::pair<std::size_t, std::size_t> limits[] = {
+        {static_cast<std::size_t>(-1), 100}, {10, 10}, {100, 100}, {101, 100}, {1000, 100}, {0, 0}};
+    for (const auto& [limit, arrived] : limits) {
+        SCOPED_TRACE(limit);
+        for (bool if_exists : {false, true}) {
+            const platform::File_Contents file =
+                if_exists ? *platform::Read_File_If_Exists(folder.Path("f.bin"), limit)
+                          : platform::Read_File(folder.Path("f.bin"), limit);
+            EXPECT_EQ(file.Size_At_Open, 100);
+            EXPECT_TRUE(test::Bytes_Equal(
+                Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(arrived)),
+                file.Bytes));
+        }
+    }
     test::Write_Bytes(folder.Path("empty.bin"), {});
-    EXPECT_TRUE(platform::Read_File(folder.Path("empty.bin")).empty());
+    EXPECT_TRUE(platform::Read_File(folder.Path("empty.bin")).Bytes.empty());
+    EXPECT_FALSE(platform::Read_File_If_Exists(folder.Path("missing.bin"), 10));
+    EXPECT_FALSE(platform::Read_File_If_Exists(folder.Path(""), 10));
 }
 
 TEST(ReadOnlyAttribute, IsOwnerWritePermission) {

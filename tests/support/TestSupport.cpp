@@ -47,14 +47,6 @@ std::vector<std::string> Temp_Folder::Entries() const {
 Program_Folder_Scope::Program_Folder_Scope() { platform::Set_Program_Folder(folder.Path()); }
 Program_Folder_Scope::~Program_Folder_Scope() { platform::Set_Program_Folder(""); }
 
-Message_Recorder::Message_Recorder() {
-    previous = platform::Set_Message_Sink([this](platform::Message_Kind kind,
-                                                 const std::string& text) {
-        Messages.push_back({kind, text});
-    });
-}
-Message_Recorder::~Message_Recorder() { platform::Set_Message_Sink(previous); }
-
 void Write_Bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -1,4 +1,4 @@
-// Shared helpers for the test suites: temporary folders, byte files, recorded message boxes,
+// Shared helpers for the test suites: temporary folders, byte files,
 // byte comparison that names the first difference, and IMG fixtures built from the layout.
 #pragma once
 
@@ -41,22 +41,6 @@ public:
 
 private:
     Temp_Folder folder;
-};
-
-struct Recorded_Message {
-    platform::Message_Kind Kind;
-    std::string Text;
-};
-
-// Records every message box the core shows while it lives.
-class Message_Recorder {
-public:
-    Message_Recorder();
-    ~Message_Recorder();
-    std::vector<Recorded_Message> Messages;
-
-private:
-    platform::Message_Sink previous;
 };
 
 void Write_Bytes(const std::string& path, const Bytes& bytes);

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 #include "img/ImgFile.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -124,9 +124,9 @@ TEST_F(Extractor_Test, EveryChosenFileGetsAFreshDocument) {
 // document already in place, the buttons as they were before the click.
 TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
     const std::string good = files.Path("good.img");
-    const std::string failing = files.Path("failing.img");
+    // A regular file whose first read fails: this process's memory, read at address 0.
+    const std::string failing = "/proc/self/mem";
     test::Write_Bytes(good, test::Make_Img_Bytes(167));
-    test::Write_Bytes(failing, test::Make_Img_Bytes(167));
     for (bool enabled_before : {false, true}) {
         SCOPED_TRACE(enabled_before ? "buttons enabled before" : "buttons disabled before");
         if (enabled_before)
@@ -136,12 +136,7 @@ TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
         boxes.Boxes.clear();
         const TImg_File* before = ui::Current_Img_File.get();
 
-        platform::Set_Read_Hook([&](const std::string& path) {
-            if (path == failing)
-                throw platform::EInOutError(EIO);
-        });
         Browse(Q(failing));
-        platform::Set_Read_Hook({});
 
         ASSERT_EQ(boxes.Boxes.size(), 1u);
         EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);

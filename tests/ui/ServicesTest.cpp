@@ -64,10 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Services : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ui::Reset_Program_State();
-        platform::Set_Message_Sink({});
-    }
+    void TearDown() override { ui::Reset_Program_State(); }
     test::Program_Folder_Scope program;
     test::Temp_Folder files;
 };
@@ -114,11 +111,10 @@ TEST_F(Services, RunGuardedShowsNothingWhenTheHandlerSucceeds) {
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
-TEST_F(Services, CoreMessagesBecomeErrorAndInformationBoxes) {
+TEST_F(Services, ImportMessagesBecomeErrorAndInformationBoxes) {
     test::Box_Recorder boxes;
-    ui::Install_Message_Sink();
-    platform::Show_Message(platform::Message_Kind::Error, "Bad Palette.555 file");
-    platform::Show_Message(platform::Message_Kind::Information, "Circuit Image succesfully loaded");
+    ui::Show_Message_Box(Message{Message_Kind::Error, "Bad Palette.555 file"});
+    ui::Show_Message_Box(Message{Message_Kind::Information, "Circuit Image succesfully loaded"});
     ASSERT_EQ(boxes.Boxes.size(), 2u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error);
     EXPECT_EQ(boxes.Boxes[0].Caption, "Error");

@@ -50,7 +50,6 @@ protected:
     void TearDown() override {
         window.reset();
         ui::Reset_Program_State();
-        platform::Set_Message_Sink({});
     }
 
     ui::TImg_Extractor_Panel& Extractor() { return *window->IMG_Extractor_Panel; }

@@ -65,14 +65,12 @@ TEST_F(Window_Test, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
     const Box_Place_Case cases[] = {
         {"error",
          [] {
-             platform::Show_Message(platform::Message_Kind::Error,
-                                    "Circuit Image must be between 167 and 170 High");
+             ui::Show_Message_Box(Height_Out_Of_Range_Message());
          },
          true},
         {"information",
          [] {
-             platform::Show_Message(platform::Message_Kind::Information,
-                                    "Circuit Image succesfully loaded");
+             ui::Show_Message_Box(Image_Imported_Message());
          },
          true},
         // The error display is not an import box: Qt places it over the window.

@@ -1,0 +1,100 @@
+// The two colour forms and the conversions between them.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "colour/Rgb555.h"
+
+namespace {
+
+std::string Triple_Text(const TRgb_Triple& t) {
+    return "(" + std::to_string(t.Red) + ", " + std::to_string(t.Green) + ", " +
+           std::to_string(t.Blue) + ")";
+}
+
+struct Pack_Case {
+    std::uint8_t Rgb[3];
+    std::uint16_t Word;
+};
+
+TEST(Colour555, PacksTripleByTruncatingEachChannel) {
+    const Pack_Case cases[] = {
+        {{255, 255, 255}, 0x7FFF}, {{7, 7, 7}, 0x0000},    {{0, 0, 0}, 0x0000},
+        {{8, 16, 24}, 0x0443},     {{255, 0, 0}, 0x7C00},  {{0, 255, 0}, 0x03E0},
+        {{0, 0, 255}, 0x001F},     {{15, 15, 15}, 0x0421}, {{0x80, 0x40, 0x20}, 0x4104},
+        {{7, 0, 0}, 0x0000},       {{0, 7, 0}, 0x0000},    {{0, 0, 7}, 0x0000},
+        {{249, 6, 135}, 0x7C10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "rgb " << int(c.Rgb[0]) << ", " << int(c.Rgb[1]) << ", " << int(c.Rgb[2]));
+        EXPECT_EQ(Rgb_To_Color555(c.Rgb), c.Word);
+    }
+}
+
+TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
+    const std::pair<std::uint16_t, TRgb_Triple> cases[] = {
+        {0x7FFF, {248, 248, 248}}, {0x8000, {0, 0, 0}},   {0xFFFF, {248, 248, 248}},
+        {0x0443, {8, 16, 24}},     {0x7C00, {248, 0, 0}}, {0x03E0, {0, 248, 0}},
+        {0x001F, {0, 0, 248}},     {0x0001, {0, 0, 8}},   {0x8443, {8, 16, 24}},
+        {0x0000, {0, 0, 0}},
+    };
+    for (const auto& [word, triple] : cases) {
+        SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word);
+        TRgb_Triple got = Color555_To_Rgb(word);
+        EXPECT_EQ(got, triple) << Triple_Text(got);
+    }
+}
+
+TEST(Colour555, EveryWordRoundTripsAndBit15IsIgnored) {
+    for (std::uint32_t w = 0; w < 0x8000; ++w) {
+        auto word = static_cast<std::uint16_t>(w);
+        TRgb_Triple triple = Color555_To_Rgb(word);
+        const std::uint8_t rgb[3] = {triple.Red, triple.Green, triple.Blue};
+        ASSERT_EQ(Rgb_To_Color555(rgb), word) << "word " << w;
+        ASSERT_EQ(Color555_To_Rgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
+            << "word " << w;
+        ASSERT_EQ(triple.Red & 7, 0);
+        ASSERT_EQ(triple.Green & 7, 0);
+        ASSERT_EQ(triple.Blue & 7, 0);
+    }
+}
+
+TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
+    long mismatches = 0;
+    std::string first;
+    for (int r = 0; r < 256; ++r) {
+        for (int g = 0; g < 256; ++g) {
+            for (int b = 0; b < 256; ++b) {
+                const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
+                                             static_cast<std::uint8_t>(g),
+                                             static_cast<std::uint8_t>(b)};
+                std::uint16_t word = Rgb_To_Color555(rgb);
+                TRgb_Triple back = Color555_To_Rgb(word);
+                bool ok = (word & 0x8000) == 0 && back.Red == (r & 0xF8) &&
+                          back.Green == (g & 0xF8) && back.Blue == (b & 0xF8);
+                if (!ok && mismatches++ == 0)
+                    first = std::to_string(r) + ", " + std::to_string(g) + ", " +
+                            std::to_string(b) + " -> " + Triple_Text(back);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first: " << first;
+}
+
+// The three-argument form packs exactly as the array form does.
+TEST(Colour555, SeparateChannelsPackAsTheArrayForm) {
+    for (int r = 0; r < 256; r += 5) {
+        for (int g = 0; g < 256; g += 3) {
+            for (int b = 0; b < 256; b += 7) {
+                const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
+                                             static_cast<std::uint8_t>(g),
+                                             static_cast<std::uint8_t>(b)};
+                ASSERT_EQ(Rgb_To_555(rgb[0], rgb[1], rgb[2]), Rgb_To_Color555(rgb));
+            }
+        }
+    }
+}
+
+} // namespace
