@@ -36,8 +36,6 @@ namespace {
 constexpr int Word_Name_1_Number = 16;
 constexpr int Word_Name_1_Offset = 18;
 
-constexpr int Min_Height = 167;
-
 const char* const No_Font =
     "No font was found, so the labels were left out (install fonts-dejavu-core).";
 
@@ -188,11 +186,7 @@ int Import_Image(TImg_File& document, const std::string& source, bool report) {
         return Import_Raw_Image(document, source, report, nullptr);
     if (!platform::File_Exists(source))
         return 4; // as for a missing raw file
-    const Png_Picture picture = Qt_Part().Read_Png(source);
-    if (picture.Width != Img_Width || picture.Height < Min_Height ||
-        picture.Height > Img_Max_Height)
-        throw Png_Error("'" + source + "' is " + Size_Text(picture.Width, picture.Height) +
-                        " pixels, but a circuit image must be 288 wide and 167 to 170 high");
+    const Png_Picture picture = Qt_Part().Read_Png(source, Circuit_Image_Png_Size);
     if (picture.Indexed) {
         Place_Indexed(document, picture);
         platform::Show_Message(platform::Message_Kind::Information,
@@ -211,10 +205,7 @@ int Import_Name(TImg_File& document, const std::string& source, int image) {
         return (document.*import)(source);
     if (!platform::File_Exists(source))
         return 2; // as for a missing raw file
-    const Png_Picture picture = Qt_Part().Read_Png(source);
-    if (picture.Width != Img_Name_Width || picture.Height != Img_Name_Height)
-        throw Png_Error("'" + source + "' is " + Size_Text(picture.Width, picture.Height) +
-                        " pixels, but a name image must be 68 x 17");
+    const Png_Picture picture = Qt_Part().Read_Png(source, Name_Image_Png_Size);
     const Temp_Raw raw(picture.Triples);
     return (document.*import)(raw.Path());
 }
@@ -472,12 +463,11 @@ int Palette_Create(const Parsed_Command& command) {
     Use_Palette_File(command);
     const std::string& source = command.Argument;
     if (Is_Png_Path(source)) {
-        const Png_Picture picture = Qt_Part().Read_Png(source);
-        if (picture.Width != 16 || picture.Height != 16) {
-            Print_Err("Nothing was converted: '" + source + "' is " +
-                      Size_Text(picture.Width, picture.Height) +
-                      " pixels, but a palette picture must be 16 x 16 (entry i at column i % 16, "
-                      "row i / 16); '" +
+        Png_Picture picture;
+        try {
+            picture = Qt_Part().Read_Png(source, Palette_Png_Size);
+        } catch (const Png_Size_Error& error) {
+            Print_Err("Nothing was converted: " + std::string(error.what()) + "; '" +
                       Palette_555_Path() + "' was not written.");
             return 1;
         }

@@ -223,9 +223,18 @@ TEST_F(CliPngMatch, WrongSizeNamesTheSizeFoundAndExpected) {
 
 TEST_F(CliPngMatch, MissingOrUndecodablePng) {
     test::Write_Bytes(folder.Path("text.png"), test::To_Bytes("not a picture"));
+    // A header cut short, and one that gives no size: refused before any pixel is decoded.
+    const Bytes valid = test::Make_Png(288, 167, 8, 2, std::vector<Bytes>(167, Bytes(864, 0)));
+    test::Write_Bytes(folder.Path("cut.png"), Bytes(valid.begin(), valid.begin() + 20));
+    test::Write_Bytes(folder.Path("zero-wide.png"), test::Make_Png(0, 167, 8, 2, {}));
+    // A whole header of an accepted size, then pixels cut short.
+    test::Write_Bytes(folder.Path("no-pixels.png"), Bytes(valid.begin(), valid.begin() + 60));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.png", "Error : 4\n"},
-        {"text.png", "is not a PNG image that can be read"},
+        {"text.png", "is not a PNG image that can be read (it does not start as a PNG does)"},
+        {"cut.png", "is not a PNG image that can be read (its header cannot be read)"},
+        {"zero-wide.png", "is not a PNG image that can be read (its header cannot be read)"},
+        {"no-pixels.png", "is not a PNG image that can be read"},
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);
