@@ -30,8 +30,8 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
 }
 
 std::uint32_t Get_U32_Big_Endian(const fuzz::Bytes& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1])
-                                                              << 16 |
+    return static_cast<std::uint32_t>(bytes[at]) << 24 |
+           static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
            static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 

@@ -135,8 +135,9 @@ Bytes Png(const Png_Seed& seed, unsigned values) {
         for (std::size_t i = 0; i < row_bytes; ++i) {
             unsigned byte = 0;
             for (unsigned k = 0; k < per_byte; ++k) {
-                const unsigned value = ((y * 7 + static_cast<unsigned>(i) * per_byte + k) * 13) %
-                                       (seed.Depth < 8 ? std::min(values, 1u << seed.Depth) : values);
+                const unsigned value =
+                    ((y * 7 + static_cast<unsigned>(i) * per_byte + k) * 13) %
+                    (seed.Depth < 8 ? std::min(values, 1u << seed.Depth) : values);
                 byte = seed.Depth < 8 ? (byte << seed.Depth) | value : value;
             }
             raw.append(static_cast<char>(byte));
@@ -151,9 +152,9 @@ Bytes Png(const Png_Seed& seed, unsigned values) {
     if (seed.Colour_Type == 3) {
         Bytes table;
         for (unsigned i = 0; i < seed.Colours; ++i)
-            table.insert(table.end(), {static_cast<std::uint8_t>(i * 37),
-                                       static_cast<std::uint8_t>(255 - i),
-                                       static_cast<std::uint8_t>(i * 5 + 3)});
+            table.insert(table.end(),
+                         {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i),
+                          static_cast<std::uint8_t>(i * 5 + 3)});
         Append_Chunk(png, "PLTE", table);
         if (seed.Transparency)
             Append_Chunk(png, "tRNS", {0, 128, 255, 7});
@@ -298,8 +299,9 @@ int main(int argc, char** argv) {
     ok &= Write(png, "palette-rgb", Png(png_seed(16, 16, 8, 2)));
     ok &= Write(png, "palette-indexed-4", Png(png_seed(16, 16, 4, 3, 16)));
     ok &= Write(png, "palette-grey-alpha-16", Png(png_seed(16, 16, 16, 4)));
-    for (auto [width, height] : {std::pair{288u, 166u}, {288u, 171u}, {287u, 167u}, {68u, 18u},
-                                 {69u, 17u}, {16u, 15u}, {1u, 1u}}) {
+    const std::pair<unsigned, unsigned> wrong_sizes[] = {
+        {288, 166}, {288, 171}, {287, 167}, {68, 18}, {69, 17}, {16, 15}, {1, 1}};
+    for (auto [width, height] : wrong_sizes) {
         ok &= Write(png, "size-" + std::to_string(width) + "x" + std::to_string(height),
                     Png(png_seed(width, height, 8, 2, 0, 9)));
     }

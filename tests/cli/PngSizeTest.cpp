@@ -68,8 +68,9 @@ TEST(CliPngSize, LargePictureOfTheWrongSizeIsRefusedWithoutDecoding) {
          {"img-compose", "--image", big, "--name1", folder.Path("name.raw"), "--name2",
           folder.Path("name.raw"), "-o", out},
          "",
-         found + "a circuit image must be 288 wide and 167 to 170 high.\n"
-                 "Nothing was written: the import of --image '" +
+         found +
+             "a circuit image must be 288 wide and 167 to 170 high.\n"
+             "Nothing was written: the import of --image '" +
              big + "' failed.\n"},
         {"name image",
          {"img-compose", "--image", folder.Path("circuit.png"), "--name1", big, "--name2",
