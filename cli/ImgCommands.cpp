@@ -127,11 +127,7 @@ int Import_Image(TImg_File& document, const std::string& source, const std::stri
     }
     if (!platform::File_Exists(source))
         return Code(Image_Import_Result::No_Such_File); // as for a missing raw file
-    const Png_Picture picture = Qt_Part().Read_Png(source);
-    if (picture.Width != Img_Width || picture.Height < Img_Min_Height ||
-        picture.Height > Img_Max_Height)
-        throw Png_Error("'" + source + "' is " + Size_Text(picture.Width, picture.Height) +
-                        " pixels, but a circuit image must be 288 wide and 167 to 170 high");
+    const Png_Picture picture = Qt_Part().Read_Png(source, Circuit_Image_Png_Size);
     if (picture.Indexed) {
         // An indexed PNG keeps its indices and brings its own palette: nothing is matched.
         document.Place_Indexed_Image(picture.Height, picture.Indices, picture.Palette);
@@ -151,10 +147,7 @@ int Import_Name(TImg_File& document, const std::string& source, int image) {
     }
     if (!platform::File_Exists(source))
         return Code(Name_Import_Result::No_Such_File); // as for a missing raw file
-    const Png_Picture picture = Qt_Part().Read_Png(source);
-    if (picture.Width != Img_Name_Width || picture.Height != Img_Name_Height)
-        throw Png_Error("'" + source + "' is " + Size_Text(picture.Width, picture.Height) +
-                        " pixels, but a name image must be 68 x 17");
+    const Png_Picture picture = Qt_Part().Read_Png(source, Name_Image_Png_Size);
     return Code(document.Import_Circuit_Name(image, picture.Triples,
                                              static_cast<std::int64_t>(picture.Triples.size())));
 }
@@ -409,12 +402,11 @@ int Palette_Create(const Parsed_Command& command) {
     const std::string palette_path = Palette_Path(command);
     const std::string& source = command.Argument;
     if (Is_Png_Path(source)) {
-        const Png_Picture picture = Qt_Part().Read_Png(source);
-        if (picture.Width != 16 || picture.Height != 16) {
-            Print_Err("Nothing was converted: '" + source + "' is " +
-                      Size_Text(picture.Width, picture.Height) +
-                      " pixels, but a palette picture must be 16 x 16 (entry i at column i % 16, "
-                      "row i / 16); '" +
+        Png_Picture picture;
+        try {
+            picture = Qt_Part().Read_Png(source, Palette_Png_Size);
+        } catch (const Png_Size_Error& error) {
+            Print_Err("Nothing was converted: " + std::string(error.what()) + "; '" +
                       palette_path + "' was not written.");
             return 1;
         }

@@ -88,19 +88,44 @@ void Write_Name_Png(const std::array<std::uint16_t, Img_Name_Words>& words,
     Write_Png_Image(Words_Image(words, Img_Name_Width, Img_Name_Height), path);
 }
 
-Png_Picture Read_Png(const std::string& path) {
+Png_Size_Error::Png_Size_Error(const std::string& name, int width, int height,
+                               const Png_Size& accepted)
+    : Png_Error("'" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels, but " + accepted.Rule),
+      width(width), height(height) {}
+
+Png_Picture Read_Png(const std::string& path, const Png_Size& accepted) {
     const std::vector<std::uint8_t> bytes = platform::Read_File(path, Png_Read_Limit + 1).Bytes;
     if (bytes.size() > Png_Read_Limit)
         throw Png_Error("'" + path + "' is too large for a PNG picture of this kind");
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
+    return Decode_Png(bytes.data(), bytes.size(), accepted, path);
+}
+
+Png_Picture Decode_Png(const std::uint8_t* bytes, std::size_t count, const Png_Size& accepted,
+                       const std::string& name) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes),
+                                              static_cast<qsizetype>(count));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
+    auto unreadable = [&](const std::string& reason) {
+        return Png_Error("'" + name + "' is not a PNG image that can be read (" + reason + ")");
+    };
+    if (!reader.canRead())
+        throw unreadable("it does not start as a PNG does");
+    // The header alone: a picture of the wrong size is refused before its pixels take memory.
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw unreadable("its header cannot be read");
+    if (!accepted.Accepts(size.width(), size.height()))
+        throw Png_Size_Error(name, size.width(), size.height(), accepted);
     QImage image;
     if (!reader.read(&image))
-        throw Png_Error("'" + path + "' is not a PNG image that can be read (" +
-                        reader.errorString().toStdString() + ")");
+        throw unreadable(reader.errorString().toStdString());
+    if (image.size() != size)
+        throw unreadable("its header says " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()) + " pixels, but it decodes to " +
+                         std::to_string(image.width()) + " x " + std::to_string(image.height()));
 
     Png_Picture picture;
     picture.Width = image.width();
@@ -108,7 +133,7 @@ Png_Picture Read_Png(const std::string& path) {
     // Indexed means a PLTE colour type in the header (byte 25, after the signature and the
     // start of IHDR): QImage also gives 1-bit grey pictures a colour table. Paletted pictures of
     // 1 bit a pixel come as Mono; they are indexed all the same.
-    const bool paletted = bytes.size() > 25 && bytes[25] == 3;
+    const bool paletted = count > 25 && bytes[25] == 3;
     if (paletted &&
         (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB))
         image = image.convertToFormat(QImage::Format_Indexed8);
@@ -122,7 +147,7 @@ Png_Picture Read_Png(const std::string& path) {
             const uchar* line = image.constScanLine(y);
             for (int x = 0; x < picture.Width; ++x) {
                 if (line[x] >= colours)
-                    throw Png_Error("'" + path + "' has a pixel at (" + std::to_string(x) + ", " +
+                    throw Png_Error("'" + name + "' has a pixel at (" + std::to_string(x) + ", " +
                                     std::to_string(y) + ") whose index " + std::to_string(line[x]) +
                                     " lies past its " + std::to_string(colours) +
                                     "-colour palette");
@@ -131,6 +156,8 @@ Png_Picture Read_Png(const std::string& path) {
         }
     }
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != size) // a conversion that found no memory gives a null image
+        throw Png_Error("'" + name + "' could not be converted to RGB");
     picture.Triples.reserve(static_cast<std::size_t>(picture.Width) * picture.Height * 3);
     for (int y = 0; y < picture.Height; ++y) {
         const uchar* line = rgb.constScanLine(y);

@@ -14,7 +14,7 @@
 namespace cli {
 
 struct Qt_Part_Functions {
-    Png_Picture (*Read_Png)(const std::string& path);
+    Png_Picture (*Read_Png)(const std::string& path, const Png_Size& accepted);
     void (*Write_Circuit_Image_Png)(const TImg_File& document, const std::string& path);
     void (*Write_Palette_Png)(const std::array<std::uint16_t, 256>& palette,
                               const std::string& path);

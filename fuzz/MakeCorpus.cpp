@@ -2,11 +2,15 @@
 // near misses around each size and check the readers make.
 //
 // Usage: quarnel_make_corpus <folder>
+#include <QByteArray>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tracklist/CircuitsBin.h"
@@ -81,6 +85,91 @@ Bytes Ramp(std::size_t size, unsigned step) {
 Bytes Circuits(const TCircuit_Record& record) {
     std::string encoded = Encode_Circuits_Bin(record);
     return Bytes(encoded.begin(), encoded.end());
+}
+
+// PNG files are put together here chunk by chunk, so that every colour type and bit depth can
+// be made. Level 0 stores the pixel data as it is (a mutated pixel byte still decodes); the
+// larger pictures are compressed to stay within the target's input length.
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void Append_U32_Big_Endian(Bytes& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void Append_Chunk(Bytes& png, const char* type, const Bytes& data) {
+    Append_U32_Big_Endian(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    Append_U32_Big_Endian(png, Crc32(png.data() + start, png.size() - start));
+}
+
+struct Png_Seed {
+    unsigned Width = 0;
+    unsigned Height = 0;
+    std::uint8_t Depth = 8;
+    std::uint8_t Colour_Type = 2; // 0 grey, 2 RGB, 3 indexed, 4 grey and alpha, 6 RGBA
+    unsigned Colours = 0;         // entries of the colour table (indexed only)
+    bool Transparency = false;    // a tRNS chunk: alpha for the table, or one colour key
+    int Level = 0;                // zlib level of the pixel data
+};
+
+// Every pixel value below `values` (for indexed pictures: a colour the table has).
+Bytes Png(const Png_Seed& seed, unsigned values) {
+    static const unsigned channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const std::size_t row_bytes =
+        (std::size_t{seed.Width} * channels[seed.Colour_Type] * seed.Depth + 7) / 8;
+    const unsigned per_byte = seed.Depth < 8 ? 8u / seed.Depth : 1u;
+    QByteArray raw;
+    for (unsigned y = 0; y < seed.Height; ++y) {
+        raw.append('\0'); // no filter
+        for (std::size_t i = 0; i < row_bytes; ++i) {
+            unsigned byte = 0;
+            for (unsigned k = 0; k < per_byte; ++k) {
+                const unsigned value =
+                    ((y * 7 + static_cast<unsigned>(i) * per_byte + k) * 13) %
+                    (seed.Depth < 8 ? std::min(values, 1u << seed.Depth) : values);
+                byte = seed.Depth < 8 ? (byte << seed.Depth) | value : value;
+            }
+            raw.append(static_cast<char>(byte));
+        }
+    }
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Append_U32_Big_Endian(header, seed.Width);
+    Append_U32_Big_Endian(header, seed.Height);
+    header.insert(header.end(), {seed.Depth, seed.Colour_Type, 0, 0, 0});
+    Append_Chunk(png, "IHDR", header);
+    if (seed.Colour_Type == 3) {
+        Bytes table;
+        for (unsigned i = 0; i < seed.Colours; ++i)
+            table.insert(table.end(),
+                         {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i),
+                          static_cast<std::uint8_t>(i * 5 + 3)});
+        Append_Chunk(png, "PLTE", table);
+        if (seed.Transparency)
+            Append_Chunk(png, "tRNS", {0, 128, 255, 7});
+    } else if (seed.Transparency && seed.Colour_Type == 2) {
+        Append_Chunk(png, "tRNS", {0, 0, 0, 13, 0, 26});
+    }
+    // qCompress puts the length before the zlib stream.
+    const QByteArray compressed = qCompress(raw, seed.Level).mid(4);
+    Append_Chunk(png, "IDAT", Bytes(compressed.begin(), compressed.end()));
+    Append_Chunk(png, "IEND", {});
+    return png;
+}
+
+Bytes Png(const Png_Seed& seed) {
+    return Png(seed, 256);
 }
 
 bool Write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
@@ -170,6 +259,67 @@ int main(int argc, char** argv) {
     Bytes no_numbers = Circuits(record);
     no_numbers[129] = 0x50; // Id1 0
     ok &= Write(circuits, "id1-0", no_numbers);
+
+    // PNGs of each accepted size (circuit image 288 x 167 to 170, name 68 x 17, palette
+    // 16 x 16) in every colour type, and near misses.
+    const fs::path png = root / "png_read";
+    auto png_seed = [](unsigned width, unsigned height, std::uint8_t depth, std::uint8_t type,
+                       unsigned colours = 0, int level = 0) {
+        Png_Seed seed;
+        seed.Width = width;
+        seed.Height = height;
+        seed.Depth = depth;
+        seed.Colour_Type = type;
+        seed.Colours = colours;
+        seed.Level = level;
+        return seed;
+    };
+    ok &= Write(png, "circuit-indexed-8", Png(png_seed(288, 167, 8, 3, 256)));
+    ok &= Write(png, "circuit-indexed-1", Png(png_seed(288, 168, 1, 3, 2)));
+    ok &= Write(png, "circuit-indexed-2", Png(png_seed(288, 169, 2, 3, 4)));
+    ok &= Write(png, "circuit-indexed-4", Png(png_seed(288, 170, 4, 3, 16)));
+    ok &= Write(png, "circuit-indexed-short-table", Png(png_seed(288, 170, 8, 3, 5, 9), 5));
+    ok &= Write(png, "circuit-index-past-table", Png(png_seed(288, 167, 8, 3, 5, 9), 6));
+    Png_Seed transparent = png_seed(288, 168, 8, 3, 40, 9);
+    transparent.Transparency = true;
+    ok &= Write(png, "circuit-indexed-alpha", Png(transparent, 40));
+    ok &= Write(png, "circuit-rgb", Png(png_seed(288, 167, 8, 2, 0, 9)));
+    ok &= Write(png, "circuit-rgb-16", Png(png_seed(288, 170, 16, 2, 0, 9)));
+    ok &= Write(png, "circuit-grey", Png(png_seed(288, 168, 8, 0, 0, 9)));
+    ok &= Write(png, "circuit-grey-1", Png(png_seed(288, 170, 1, 0)));
+    ok &= Write(png, "circuit-grey-alpha", Png(png_seed(288, 169, 8, 4, 0, 9)));
+    ok &= Write(png, "circuit-rgba", Png(png_seed(288, 167, 8, 6, 0, 9)));
+    ok &= Write(png, "name-rgb", Png(png_seed(68, 17, 8, 2)));
+    ok &= Write(png, "name-rgba", Png(png_seed(68, 17, 8, 6)));
+    ok &= Write(png, "name-indexed-8", Png(png_seed(68, 17, 8, 3, 256)));
+    ok &= Write(png, "name-grey-2", Png(png_seed(68, 17, 2, 0)));
+    Png_Seed keyed = png_seed(68, 17, 8, 2);
+    keyed.Transparency = true;
+    ok &= Write(png, "name-rgb-colour-key", Png(keyed));
+    ok &= Write(png, "palette-rgb", Png(png_seed(16, 16, 8, 2)));
+    ok &= Write(png, "palette-indexed-4", Png(png_seed(16, 16, 4, 3, 16)));
+    ok &= Write(png, "palette-grey-alpha-16", Png(png_seed(16, 16, 16, 4)));
+    const std::pair<unsigned, unsigned> wrong_sizes[] = {
+        {288, 166}, {288, 171}, {287, 167}, {68, 18}, {69, 17}, {16, 15}, {1, 1}};
+    for (auto [width, height] : wrong_sizes) {
+        ok &= Write(png, "size-" + std::to_string(width) + "x" + std::to_string(height),
+                    Png(png_seed(width, height, 8, 2, 0, 9)));
+    }
+    // A header of 5500 x 5500 pixels before one row of data: refused from the header.
+    Bytes huge = Png(png_seed(5500, 1, 8, 0, 0, 9));
+    huge[22] = 0x15; // the height in IHDR: 5500 is 0x157C
+    huge[23] = 0x7C;
+    const std::uint32_t crc = Crc32(huge.data() + 12, 17);
+    for (std::size_t i = 0; i < 4; ++i)
+        huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    ok &= Write(png, "size-5500x5500-header", huge);
+    Bytes png_header_only = Png(png_seed(68, 17, 8, 2));
+    png_header_only.resize(33); // signature and IHDR
+    ok &= Write(png, "name-header-only", png_header_only);
+    Bytes cut = Png(png_seed(16, 16, 8, 2));
+    cut.resize(cut.size() - 40); // pixel data cut short
+    ok &= Write(png, "palette-data-cut", cut);
+    ok &= Write(png, "zero-width", Png(png_seed(0, 17, 8, 2)));
 
     const fs::path mask = root / "mask_engine";
     // A mask choice, then operations: 0-2 type, 3 delete, 4 backspace, 5 cursor, 6 select,

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,12 +81,14 @@ Cli_Result Run(const std::string& program, const std::vector<std::string>& argum
         throw std::runtime_error("cannot start " + program);
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0) {
         if (errno != EINTR)
             throw std::runtime_error("cannot wait for quarnel-cli");
     }
     Cli_Result result;
     result.Exit = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    result.Peak_Kib = usage.ru_maxrss;
     Bytes out = Read_Bytes(out_path);
     result.Out.assign(out.begin(), out.end());
     return result;

@@ -12,6 +12,9 @@ struct Cli_Result {
     int Exit = -1; // the exit status, or 128 + signal
     std::string Out;
     std::string Err;
+    // The child's peak resident memory in KiB (wait4's ru_maxrss). The kernel starts a spawned
+    // child's peak at its parent's, so it says something only while this process stays small.
+    long Peak_Kib = 0;
 };
 
 // The arguments go to the program as they are: no shell sees them.

@@ -94,6 +94,33 @@ TEST(CliPngCompose, RoundTripRebuildsTheImgByteForByte) {
     }
 }
 
+// Palette entries and name pixels go out as the colours they show, which have no bit 15: a word
+// with that bit comes back with it cleared, and nothing else changes.
+TEST(CliPngCompose, RoundTripClearsBit15OfPaletteAndNameWords) {
+    test::Temp_Folder folder;
+    const int height = 168;
+    Bytes img = test::Make_Img_Bytes(height, 31);
+    const std::size_t names = 572 + 288 * height;
+    const std::size_t words[] = {60 + 2 * 7, 60 + 2 * 255, names + 2 * (3 * 68 + 5),
+                                 names + 2312 + 2 * (16 * 68 + 67)};
+    Bytes expected = img;
+    for (std::size_t at : words) {
+        test::Put_U16(img, at, static_cast<std::uint16_t>(test::Get_U16(img, at) | 0x8000));
+        test::Put_U16(expected, at, static_cast<std::uint16_t>(test::Get_U16(img, at) & 0x7FFF));
+    }
+    test::Write_Bytes(folder.Path("source.img"), img);
+    test::Cli_Result extracted =
+        Run_Cli({"img-extract", folder.Path("source.img"), "--image", folder.Path("image.png"),
+                 "--name1", folder.Path("name1.png"), "--name2", folder.Path("name2.raw")});
+    ASSERT_EQ(0, extracted.Exit) << Describe(extracted);
+    test::Cli_Result composed = Run_Cli(
+        {"img-compose", "--image", folder.Path("image.png"), "--name1", folder.Path("name1.png"),
+         "--name2", folder.Path("name2.raw"), "-o", folder.Path("composed.img")});
+    ASSERT_EQ(0, composed.Exit) << Describe(composed);
+    ASSERT_FALSE(test::Bytes_Equal(img, expected));
+    EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("composed.img"))));
+}
+
 // An indexed PNG made elsewhere: a short colour table whose entries 1 and 3 pack to one word.
 TEST(CliPngCompose, IndexedPngKeepsItsIndicesAndBringsItsPalette) {
     test::Temp_Folder folder;
@@ -223,9 +250,18 @@ TEST_F(CliPngMatch, WrongSizeNamesTheSizeFoundAndExpected) {
 
 TEST_F(CliPngMatch, MissingOrUndecodablePng) {
     test::Write_Bytes(folder.Path("text.png"), test::To_Bytes("not a picture"));
+    // A header cut short, and one that gives no size: refused before any pixel is decoded.
+    const Bytes valid = test::Make_Png(288, 167, 8, 2, std::vector<Bytes>(167, Bytes(864, 0)));
+    test::Write_Bytes(folder.Path("cut.png"), Bytes(valid.begin(), valid.begin() + 20));
+    test::Write_Bytes(folder.Path("zero-wide.png"), test::Make_Png(0, 167, 8, 2, {}));
+    // A whole header of an accepted size, then pixels cut short.
+    test::Write_Bytes(folder.Path("no-pixels.png"), Bytes(valid.begin(), valid.begin() + 60));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.png", "Error : 4\n"},
-        {"text.png", "is not a PNG image that can be read"},
+        {"text.png", "is not a PNG image that can be read (it does not start as a PNG does)"},
+        {"cut.png", "is not a PNG image that can be read (its header cannot be read)"},
+        {"zero-wide.png", "is not a PNG image that can be read (its header cannot be read)"},
+        {"no-pixels.png", "is not a PNG image that can be read"},
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);
