@@ -14,49 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "cli/Fields.h"
+#include "cli/CommandSupport.h"
 #include "cli/Output.h"
-#include "cli/PngFiles.h"
-#include "cli/QtPart.h"
-#include "cli/Usage_Error.h"
-#include "colour/PaletteFile.h"
+#include "pictures/PngFiles.h"
+#include "cli/PictureModule.h"
+#include "cli/UsageError.h"
 #include "colour/Rgb555.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
-#include "platform/Program.h"
 
 namespace cli {
 
 namespace {
 
-const char* const No_Font =
-    "No font was found, so the labels were left out (install fonts-dejavu-core).";
-
 // More files than this get a progress line on a terminal.
 constexpr std::size_t Progress_Threshold = 5;
-
-// The Palette.555 a command reads or writes: --palette-file, or the one beside quarnel-cli.
-std::string Palette_Path(const Parsed_Command& command) {
-    if (const std::string* path = command.Option("palette-file"))
-        return *path;
-    return Palette_555_Path(platform::Program_Folder());
-}
-
-// The box an import asks for: an error to standard error, information to standard output.
-void Print_Box(const std::optional<Message>& box) {
-    if (!box)
-        return;
-    if (box->Kind == Message_Kind::Error)
-        Print_Err(box->Text);
-    else
-        Print_Out(box->Text);
-}
-
-std::string Size_Text(int width, int height) {
-    return std::to_string(width) + " x " + std::to_string(height);
-}
 
 std::string Rgb_Text(const TRgb_Triple& rgb) {
     return "R:" + std::to_string(rgb.Red) + " G:" + std::to_string(rgb.Green) +
@@ -127,7 +101,7 @@ int Import_Image(TImg_File& document, const std::string& source, const std::stri
     }
     if (!platform::File_Exists(source))
         return Code(Image_Import_Result::No_Such_File); // as for a missing raw file
-    const Png_Picture picture = Qt_Part().Read_Png(source, Circuit_Image_Png_Size);
+    const pictures::Png_Picture picture = Picture_Module().Read_Png(source, pictures::Circuit_Image_Png_Size);
     if (picture.Indexed) {
         // An indexed PNG keeps its indices and brings its own palette: nothing is matched.
         document.Place_Indexed_Image(picture.Height, picture.Indices, picture.Palette);
@@ -147,7 +121,7 @@ int Import_Name(TImg_File& document, const std::string& source, int image) {
     }
     if (!platform::File_Exists(source))
         return Code(Name_Import_Result::No_Such_File); // as for a missing raw file
-    const Png_Picture picture = Qt_Part().Read_Png(source, Name_Image_Png_Size);
+    const pictures::Png_Picture picture = Picture_Module().Read_Png(source, pictures::Name_Image_Png_Size);
     return Code(document.Import_Circuit_Name(image, picture.Triples,
                                              static_cast<std::int64_t>(picture.Triples.size())));
 }
@@ -161,19 +135,19 @@ int Nothing_Written(const char* option, const std::string& source) {
 // The four exports, each as PNG or raw by its destination's extension.
 void Export_Image(const TImg_File& document, const std::string& path) {
     if (Is_Png_Path(path))
-        Qt_Part().Write_Circuit_Image_Png(document, path);
+        Picture_Module().Write_Circuit_Image_Png(document, path);
     else
         document.Export_Circuit_Image(path);
 }
 void Export_Palette(const TImg_File& document, const std::string& path) {
     if (Is_Png_Path(path))
-        Qt_Part().Write_Palette_Png(document.Palette, path);
+        Picture_Module().Write_Palette_Png(document.Palette, path);
     else
         document.Export_Circuit_Palette(path);
 }
 void Export_Name(const TImg_File& document, int image, const std::string& path) {
     if (Is_Png_Path(path))
-        Qt_Part().Write_Name_Png(document.Name_Images[static_cast<std::size_t>(image)], path);
+        Picture_Module().Write_Name_Png(document.Name_Images[static_cast<std::size_t>(image)], path);
     else if (image == 0)
         document.Export_Circuit_Name_1(path);
     else
@@ -227,7 +201,7 @@ std::string Join_Path(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-int Extract_To_Folder(const Parsed_Command& command, const std::string& folder) {
+int Extract_To_Folder(const Command_Arguments& command, const std::string& folder) {
     const bool raw = command.Flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
     std::error_code error;
@@ -284,24 +258,9 @@ int Extract_To_Folder(const Parsed_Command& command, const std::string& folder) 
     return extracted == total ? 0 : 1;
 }
 
-// Palette.555 as 256 words, after checking that it is exactly 512 bytes; empty when it is not
-// (the reason is then on standard error, naming `destination`).
-std::optional<Palette_Words> Read_Exact_Palette(const std::string& palette,
-                                                const std::string& destination) {
-    const Palette_555_Contents contents = Read_Palette_555(palette);
-    if (!contents.Exact()) {
-        Print_Err("Nothing was converted: '" + palette + "' is " +
-                  std::to_string(contents.File_Size) +
-                  " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
-                  "' was not written.");
-        return std::nullopt;
-    }
-    return contents.Words();
-}
-
 } // namespace
 
-int Img_Info(const Parsed_Command& command) {
+int Img_Info(const Command_Arguments& command) {
     const bool several = command.Arguments.size() > 1;
     Progress progress(command.Arguments.size());
     auto info = [&](const std::string& path) {
@@ -331,7 +290,7 @@ int Img_Info(const Parsed_Command& command) {
     return all ? 0 : 1;
 }
 
-int Img_Extract(const Parsed_Command& command) {
+int Img_Extract(const Command_Arguments& command) {
     const std::string* image = command.Option("image");
     const std::string* palette = command.Option("palette");
     const std::string* name1 = command.Option("name1");
@@ -369,7 +328,7 @@ int Img_Extract(const Parsed_Command& command) {
     return 0;
 }
 
-int Img_Compose(const Parsed_Command& command) {
+int Img_Compose(const Command_Arguments& command) {
     const std::string palette_path = Palette_Path(command);
     const bool report = command.Flag("report-colours");
     auto document = std::make_unique<TImg_File>();
@@ -383,7 +342,7 @@ int Img_Compose(const Parsed_Command& command) {
         try {
             result = step == 0 ? Import_Image(*document, source, palette_path, report)
                                : Import_Name(*document, source, step - 1);
-        } catch (const Png_Error& error) {
+        } catch (const pictures::Png_Error& error) {
             Print_Err(platform::Error_Display_Text(error.what()));
             return Nothing_Written(steps[step], source);
         }
@@ -393,75 +352,6 @@ int Img_Compose(const Parsed_Command& command) {
         }
     }
     document->Save_IMG_File(command.Required("output"));
-    return 0;
-}
-
-// The core ignores a palette source of the wrong size without a word; here the size is judged,
-// so that a batch learns that nothing was converted.
-int Palette_Create(const Parsed_Command& command) {
-    const std::string palette_path = Palette_Path(command);
-    const std::string& source = command.Argument;
-    if (Is_Png_Path(source)) {
-        Png_Picture picture;
-        try {
-            picture = Qt_Part().Read_Png(source, Palette_Png_Size);
-        } catch (const Png_Size_Error& error) {
-            Print_Err("Nothing was converted: " + std::string(error.what()) + "; '" +
-                      palette_path + "' was not written.");
-            return 1;
-        }
-        const auto words = Palette_555_From_Raw(picture.Triples, Raw_Palette_Bytes);
-        platform::Replace_File(palette_path, *words);
-        return 0;
-    }
-    const platform::File_Contents raw = platform::Read_File(source, Raw_Palette_Bytes + 1);
-    const auto words = Palette_555_From_Raw(raw.Bytes, raw.Size_At_Open);
-    if (!words) {
-        Print_Err("Nothing was converted: '" + source + "' is " +
-                  std::to_string(raw.Size_At_Open) +
-                  " bytes, but a raw palette must be exactly 768 bytes; '" + palette_path +
-                  "' was not written.");
-        return 1;
-    }
-    platform::Replace_File(palette_path, *words);
-    return 0;
-}
-
-int Palette_Extract(const Parsed_Command& command) {
-    const std::string& destination = command.Argument;
-    const auto words = Read_Exact_Palette(Palette_Path(command), destination);
-    if (!words)
-        return 1;
-    if (Is_Png_Path(destination))
-        Qt_Part().Write_Palette_Png(*words, destination);
-    else
-        platform::Replace_File(destination, Raw_From_Palette(*words));
-    return 0;
-}
-
-int Preview(const Parsed_Command& command) {
-    int scale = 2;
-    if (const std::string* text = command.Option("scale"))
-        scale = Spin_Value("scale", *text, 1, 16);
-    auto document = std::make_unique<TImg_File>();
-    const Load_Result result = document->Load_IMG_File(command.Argument);
-    if (result != Load_Result::Loaded) {
-        Print_Err(Error_Field_Text(result));
-        return 1;
-    }
-    if (!Qt_Part().Write_Preview(*document, scale, command.Required("output")))
-        Print_Err(No_Font);
-    return 0;
-}
-
-int Palette_Show(const Parsed_Command& command) {
-    const std::string palette_path = Palette_Path(command);
-    const std::string& destination = command.Required("output");
-    const auto words = Read_Exact_Palette(palette_path, destination);
-    if (!words)
-        return 1;
-    if (!Qt_Part().Write_Palette_Picture(*words, "Palette.555: " + palette_path, destination))
-        Print_Err(No_Font);
     return 0;
 }
 

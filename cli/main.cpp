@@ -9,9 +9,9 @@
 
 #include <CLI/Error.hpp>
 
-#include "cli/Commands.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
-#include "cli/Usage_Error.h"
+#include "cli/UsageError.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 

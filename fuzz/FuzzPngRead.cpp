@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "cli/PngFiles.h"
+#include "pictures/PngFiles.h"
 #include "colour/TextFunc.h"
 
 namespace {
@@ -69,12 +69,12 @@ public:
     Quiet_Stderr& operator=(const Quiet_Stderr&) = delete;
 };
 
-cli::Png_Picture Decode(const fuzz::Bytes& png, const cli::Png_Size& accepted) {
+pictures::Png_Picture Decode(const fuzz::Bytes& png, const pictures::Png_Size& accepted) {
     const Quiet_Stderr quiet;
-    return cli::Decode_Png(png.data(), png.size(), accepted, "x.png");
+    return pictures::Decode_Png(png.data(), png.size(), accepted, "x.png");
 }
 
-void Check_Picture(const cli::Png_Picture& picture, const cli::Png_Size& accepted) {
+void Check_Picture(const pictures::Png_Picture& picture, const pictures::Png_Size& accepted) {
     FUZZ_CHECK(accepted.Accepts(picture.Width, picture.Height));
     const std::size_t pixels = static_cast<std::size_t>(picture.Width) * picture.Height;
     FUZZ_CHECK(picture.Triples.size() == 3 * pixels);
@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes png(data, data + size);
     Set_Chunk_Crcs(png);
 
-    const cli::Png_Size* const kinds[] = {&cli::Circuit_Image_Png_Size, &cli::Name_Image_Png_Size,
-                                          &cli::Palette_Png_Size};
+    const pictures::Png_Size* const kinds[] = {&pictures::Circuit_Image_Png_Size, &pictures::Name_Image_Png_Size,
+                                          &pictures::Palette_Png_Size};
     int accepted = 0;
     int width = -1; // the size of the accepted picture or of the size refusals
     int height = -1;
@@ -117,17 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         width = w;
         height = h;
     };
-    for (const cli::Png_Size* kind : kinds) {
+    for (const pictures::Png_Size* kind : kinds) {
         try {
-            const cli::Png_Picture picture = Decode(png, *kind);
+            const pictures::Png_Picture picture = Decode(png, *kind);
             Check_Picture(picture, *kind);
             same_size(picture.Width, picture.Height);
             ++accepted;
-        } catch (const cli::Png_Size_Error& error) {
+        } catch (const pictures::Png_Size_Error& error) {
             FUZZ_CHECK(!kind->Accepts(error.Width(), error.Height()));
             same_size(error.Width(), error.Height());
             ++size_refusals;
-        } catch (const cli::Png_Error&) {
+        } catch (const pictures::Png_Error&) {
             // not readable, or an index past the colour table
         } catch (const std::exception& error) {
             std::fprintf(stderr, "refused with an undocumented exception: %s\n", error.what());
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // others for its size.
     if (size_refusals > 0) {
         int accepting = 0;
-        for (const cli::Png_Size* kind : kinds)
+        for (const pictures::Png_Size* kind : kinds)
             accepting += kind->Accepts(width, height);
         FUZZ_CHECK(accepting == 3 - size_refusals);
     }

@@ -51,6 +51,12 @@ bool Is_Cp1252_Letter(std::uint8_t byte) {
     }
 }
 
+bool Is_Cp1252_Printable(std::uint8_t byte) {
+    if (byte < 0x20 || byte == 0x7F)
+        return false;
+    return byte < 0x80 || byte > 0x9F || High_Controls[byte - 0x80] != 0;
+}
+
 std::string Cp1252_To_Utf8(const std::string& bytes) {
     std::string out;
     for (char c : bytes) {

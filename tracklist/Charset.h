@@ -19,6 +19,10 @@ std::optional<std::uint8_t> Unicode_To_Cp1252(char32_t code_point);
 // 0xC0 to 0xFF except × and ÷).
 bool Is_Cp1252_Letter(std::uint8_t byte);
 
+// True for the characters that can be shown: not a control character (C0, DEL) and not one of
+// the five bytes the set leaves undefined, which stand for C1 controls.
+bool Is_Cp1252_Printable(std::uint8_t byte);
+
 // Bytes to UTF-8 and back; From_Utf8 gives nothing when a character is not in the set or the
 // text is not valid UTF-8.
 std::string Cp1252_To_Utf8(const std::string& bytes);

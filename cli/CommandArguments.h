@@ -1,4 +1,4 @@
-// A subcommand's command line once parsed and checked against its table entry.
+// A subcommand's arguments and options, once parsed and checked against its table entry.
 #pragma once
 
 #include <map>
@@ -7,7 +7,7 @@
 
 namespace cli {
 
-struct Parsed_Command {
+struct Command_Arguments {
     std::vector<std::string> Arguments;         // the positional arguments, none empty
     std::string Argument;                       // the first of them, for subcommands that take one
     std::map<std::string, std::string> Options; // by long name; a flag that is set maps to ""

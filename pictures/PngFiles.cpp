@@ -1,4 +1,4 @@
-#include "cli/PngFiles.h"
+#include "pictures/PngFiles.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,7 +11,7 @@
 #include "colour/Rgb555.h"
 #include "platform/FileSystem.h"
 
-namespace cli {
+namespace pictures {
 
 namespace {
 
@@ -79,7 +79,7 @@ void Write_Circuit_Image_Png(const TImg_File& document, const std::string& path)
     Write_Png_Image(image, path, platform::Read_Only_Destination::Overwrite);
 }
 
-void Write_Palette_Png(const std::array<std::uint16_t, 256>& palette, const std::string& path) {
+void Write_Palette_Png(const Palette_Words& palette, const std::string& path) {
     Write_Png_Image(Words_Image(palette, 16, 16), path);
 }
 
@@ -166,4 +166,4 @@ Png_Picture Decode_Png(const std::uint8_t* bytes, std::size_t count, const Png_S
     return picture;
 }
 
-} // namespace cli
+} // namespace pictures

@@ -14,7 +14,7 @@
 
 class QGuiApplication;
 
-namespace cli {
+namespace pictures {
 
 // While it lives, a QGuiApplication on the "offscreen" platform unless QT_QPA_PLATFORM names
 // another. Without any font the labels are left out and a warning says why.
@@ -49,7 +49,7 @@ constexpr int Palette_Cell = 36;
 constexpr int Palette_Picture_Width = 592;
 constexpr int Palette_Picture_Height = 612;
 
-QImage Palette_Picture(const std::array<std::uint16_t, 256>& palette, const std::string& title,
+QImage Palette_Picture(const Palette_Words& palette, const std::string& title,
                        bool labels);
 
-} // namespace cli
+} // namespace pictures

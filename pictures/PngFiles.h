@@ -1,5 +1,5 @@
-// PNG in place of raw RGB files, chosen by the ".png" extension. QImage reads and writes them
-// (in the Qt module, see QtPart.h); no display is needed. Every file is read and written through
+// PNG in place of raw RGB files. QImage reads and writes them (in the picture module, see
+// PictureFunctions.h); no display is needed. Every file is read and written through
 // the platform file layer, so a PNG that cannot be read or written fails with the same texts as a
 // raw file (and a written PNG replaces its destination only once complete).
 #pragma once
@@ -16,7 +16,7 @@
 
 class QImage;
 
-namespace cli {
+namespace pictures {
 
 // A file that is not a PNG QImage can decode. The text names the file.
 class Png_Error : public std::runtime_error {
@@ -24,15 +24,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// True when the path ends in ".png", in any case.
-bool Is_Png_Path(const std::string& path);
-
 // The circuit image as an 8-bit indexed PNG: the IMG's indices, and as its colour table the 256
 // palette entries as Color555_To_Rgb gives them. Like the raw export, it first removes a
 // read-only attribute of its destination.
 void Write_Circuit_Image_Png(const TImg_File& document, const std::string& path);
 // The 256 entries as a 16 x 16 RGB PNG, entry i at column i % 16, row i / 16.
-void Write_Palette_Png(const std::array<std::uint16_t, 256>& palette, const std::string& path);
+void Write_Palette_Png(const Palette_Words& palette, const std::string& path);
 // A name image as a 68 x 17 RGB PNG.
 void Write_Name_Png(const std::array<std::uint16_t, Img_Name_Words>& words,
                     const std::string& path);
@@ -98,4 +95,4 @@ void Write_Png_Image(const QImage& image, const std::string& path,
                      platform::Read_Only_Destination read_only =
                          platform::Read_Only_Destination::Refuse);
 
-} // namespace cli
+} // namespace pictures

@@ -1,8 +1,8 @@
-#include "cli/Fields.h"
+#include "cli/OptionValues.h"
 
 #include <cstdio>
 
-#include "cli/Usage_Error.h"
+#include "cli/UsageError.h"
 #include "tracklist/Charset.h"
 
 namespace cli {
@@ -22,17 +22,6 @@ std::string To_Track_Set(const std::string& option, const std::string& utf8) {
     return *bytes;
 }
 
-bool Is_Digit(std::uint8_t byte) {
-    return byte >= '0' && byte <= '9';
-}
-
-// Control characters of the set: C0, DEL and the five bytes Windows-1252 leaves undefined,
-// which stand for C1 controls.
-bool Is_Control(std::uint8_t byte) {
-    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-           byte == 0x90 || byte == 0x9D;
-}
-
 // The character at `index` of a text in the set, in UTF-8, for messages.
 std::string Character_At(const std::string& bytes, std::size_t index) {
     return Cp1252_To_Utf8(bytes.substr(index, 1));
@@ -48,7 +37,7 @@ bool Parse_Digits(const std::string& text, long& value) {
         return false;
     value = 0;
     for (char c : text) {
-        if (!Is_Digit(static_cast<std::uint8_t>(c)))
+        if (c < '0' || c > '9')
             return false;
         if (value < 10'000'000)
             value = value * 10 + (c - '0');
@@ -56,18 +45,22 @@ bool Parse_Digits(const std::string& text, long& value) {
     return true;
 }
 
+void Check_Length(const std::string& option, const std::string& utf8, const std::string& bytes,
+                  const TField_Range& length, const char* what) {
+    if (!length.Contains(static_cast<long>(bytes.size())))
+        Refuse(option, "'" + utf8 + "' has " + std::to_string(bytes.size()) + " characters; " +
+                           what + " has " + length.Text());
+    if (!Is_Cp1252_Letter(static_cast<std::uint8_t>(bytes[0])))
+        Refuse(option, "'" + utf8 + "' must start with a letter");
+}
+
 } // namespace
 
 std::string Track_File_Name(const std::string& option, const std::string& utf8) {
-    std::string bytes = To_Track_Set(option, utf8);
-    if (bytes.size() < 2 || bytes.size() > 8)
-        Refuse(option, "'" + utf8 + "' has " + std::to_string(bytes.size()) +
-                           " characters; a track file name has 2 to 8");
-    if (!Is_Cp1252_Letter(static_cast<std::uint8_t>(bytes[0])))
-        Refuse(option, "'" + utf8 + "' must start with a letter");
+    const std::string bytes = To_Track_Set(option, utf8);
+    Check_Length(option, utf8, bytes, File_Name_Length, "a track file name");
     for (std::size_t i = 1; i < bytes.size(); ++i) {
-        auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (!Is_Cp1252_Letter(byte) && !Is_Digit(byte))
+        if (!File_Name_Accepts(static_cast<std::uint8_t>(bytes[i]), i))
             Refuse(option, "'" + utf8 + "': " + Position(i) + " ('" + Character_At(bytes, i) +
                                "') must be a letter or a digit");
     }
@@ -75,49 +68,48 @@ std::string Track_File_Name(const std::string& option, const std::string& utf8) 
 }
 
 std::string Track_Menu_Name(const std::string& option, const std::string& utf8) {
-    std::string bytes = To_Track_Set(option, utf8);
-    if (bytes.size() < 2 || bytes.size() > 9)
-        Refuse(option, "'" + utf8 + "' has " + std::to_string(bytes.size()) +
-                           " characters; a track menu name has 2 to 9");
-    if (!Is_Cp1252_Letter(static_cast<std::uint8_t>(bytes[0])))
-        Refuse(option, "'" + utf8 + "' must start with a letter");
+    const std::string bytes = To_Track_Set(option, utf8);
+    Check_Length(option, utf8, bytes, Menu_Name_Length, "a track menu name");
     for (std::size_t i = 1; i < bytes.size(); ++i) {
-        auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (Is_Control(byte))
-            Refuse(option, "'" + utf8 + "': " + Position(i) + " is a control character");
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (Menu_Name_Accepts(byte, i))
+            continue;
         if (byte == '_')
             Refuse(option, "'" + utf8 + "': " + Position(i) +
                                " is '_', which the window's field keeps as an empty position");
+        Refuse(option, "'" + utf8 + "': " + Position(i) + " is a control character");
     }
     return bytes;
 }
 
-std::uint8_t Spin_Value(const std::string& option, const std::string& text, int low, int high) {
-    std::string range = std::to_string(low) + " to " + std::to_string(high);
+int Whole_Number(const std::string& option, const std::string& text, const TField_Range& range) {
     long value = 0;
     if (!Parse_Digits(text, value))
-        Refuse(option, "'" + text + "' is not a whole number; give " + range);
-    if (value < low || value > high)
-        Refuse(option, text + " is outside " + range);
-    return static_cast<std::uint8_t>(value);
+        Refuse(option, "'" + text + "' is not a whole number; give " + range.Text());
+    if (!range.Contains(value))
+        Refuse(option, text + " is outside " + range.Text());
+    return static_cast<int>(value);
 }
 
 std::uint16_t Track_Length(const std::string& option, const std::string& text) {
     long value = 0;
     if (!Parse_Digits(text, value))
-        Refuse(option, "'" + text + "' is not a whole number; give 0 to 65535 metres");
-    if (value > 65535)
-        Refuse(option, text + " is above 65535, the longest length the track list stores");
-    if (text.size() > 5)
-        Refuse(option, "'" + text + "' has more than 5 digits");
+        Refuse(option, "'" + text + "' is not a whole number; give " + Length_Range.Text() +
+                           " metres");
+    if (value > Length_Range.Max)
+        Refuse(option, text + " is above " + std::to_string(Length_Range.Max) +
+                           ", the longest length the track list stores");
+    if (static_cast<int>(text.size()) > Length_Range.Digits())
+        Refuse(option, "'" + text + "' has more than " + std::to_string(Length_Range.Digits()) +
+                           " digits");
     return static_cast<std::uint16_t>(value);
 }
 
 std::string Printable_Text(const std::string& bytes) {
     std::string text;
     for (char c : bytes) {
-        auto byte = static_cast<std::uint8_t>(c);
-        if (Is_Control(byte)) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (!Is_Cp1252_Printable(byte)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             text += escaped;

@@ -1,4 +1,4 @@
-#include "cli/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -11,7 +11,7 @@
 
 #include "colour/Rgb555.h"
 
-namespace cli {
+namespace pictures {
 
 namespace {
 
@@ -114,7 +114,7 @@ QImage Preview_Picture(const TImg_File& document, int scale, bool labels) {
     return page;
 }
 
-QImage Palette_Picture(const std::array<std::uint16_t, 256>& palette, const std::string& title,
+QImage Palette_Picture(const Palette_Words& palette, const std::string& title,
                        bool labels) {
     QImage page(Palette_Picture_Width, Palette_Picture_Height, QImage::Format_RGB32);
     page.fill(Background);
@@ -143,4 +143,4 @@ QImage Palette_Picture(const std::array<std::uint16_t, 256>& palette, const std:
     return page;
 }
 
-} // namespace cli
+} // namespace pictures

@@ -1,4 +1,4 @@
-#include "cli/Commands.h"
+#include "cli/CommandLine.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,16 +8,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Fields.h"
+#include "cli/CircuitsCommands.h"
+#include "cli/CommandArguments.h"
 #include "cli/ImgCommands.h"
 #include "cli/Output.h"
-#include "cli/Parsed_Command.h"
-#include "cli/Usage_Error.h"
-#include "colour/Rgb555.h"
-#include "img/ImgFile.h"
-#include "platform/FileSystem.h"
-#include "tracklist/Charset.h"
-#include "tracklist/CircuitsBin.h"
+#include "cli/PaletteCommands.h"
+#include "cli/PictureCommands.h"
+#include "cli/UsageError.h"
+#include "img/Results.h"
+#include "tracklist/FieldRules.h"
 
 namespace cli {
 
@@ -28,20 +27,20 @@ const char* const Program_Name = "quarnel-cli";
 struct Option_Entry {
     const char* Name;
     const char* Value_Name; // nullptr: a flag, which takes no value
-    const char* Description;
+    std::string Description;
     bool Required;
     const char* Short_Name; // a one-letter alias, or nullptr
 };
 
-Option_Entry Value_Option(const char* name, const char* value_name, const char* description,
+Option_Entry Value_Option(const char* name, const char* value_name, std::string description,
                           bool required = false) {
-    return {name, value_name, description, required, nullptr};
+    return {name, value_name, std::move(description), required, nullptr};
 }
-Option_Entry Flag_Option(const char* name, const char* description) {
-    return {name, nullptr, description, false, nullptr};
+Option_Entry Flag_Option(const char* name, std::string description) {
+    return {name, nullptr, std::move(description), false, nullptr};
 }
-Option_Entry Output_Option(const char* value_name, const char* description) {
-    return {"output", value_name, description, true, "o"};
+Option_Entry Output_Option(const char* value_name, std::string description) {
+    return {"output", value_name, std::move(description), true, "o"};
 }
 
 struct Command_Entry {
@@ -50,57 +49,46 @@ struct Command_Entry {
     const char* Argument_Description;
     bool Several; // the positional argument may be given more than once
     const char* Summary;
-    const char* Details; // further help lines, each ending in a line break
+    std::string Details; // further help lines, each ending in a line break
     std::vector<Option_Entry> Options;
-    int (*Body)(const Parsed_Command&);
+    int (*Body)(const Command_Arguments&);
 };
 
-// ---- The subcommands' bodies ----------------------------------------------------------------
-
-int Circuits_Write(const Parsed_Command& command) {
-    // Every field is checked before anything is written.
-    TCircuit_Record record;
-    record.File_Name = Track_File_Name("file-name", command.Required("file-name"));
-    record.Menu_Name = Track_Menu_Name("menu-name", command.Required("menu-name"));
-    record.Id1 = Spin_Value("id1", command.Required("id1"), 1, 3);
-    record.Id2 = Spin_Value("id2", command.Required("id2"), 0, 255);
-    record.Length = Track_Length("length", command.Required("length"));
-    record.Laps = Spin_Value("laps", command.Required("laps"), 1, 255);
-    record.Level = Spin_Value("level", command.Required("level"), 2, 4);
-    // The picture names follow the file name as typed; the writer normalises only the file name.
-    TTga_Names names = Derive_Tga_Names(record.File_Name);
-    record.Tga_1 = names.Tga_1;
-    record.Tga_2 = names.Tga_2;
-    record.Tga_3 = names.Tga_3;
-    Write_Circuits_Bin(command.Argument, record);
-    return 0;
-}
-
-int Circuits_Read(const Parsed_Command& command) {
-    const std::string& path = command.Argument;
-    std::optional<TCircuit_Read_Outcome> outcome = Read_Circuits_Bin(path);
-    if (!outcome) {
-        Print_Err("'" + path + "' is not a track list: it must be at least " +
-                  std::to_string(Circuits_Bin_Size) +
-                  " bytes and begin with 01 00 00 00. Nothing was read.");
-        return 1;
-    }
-    Print_Out("file_name=" + Printable_Text(outcome->File_Name));
-    Print_Out("menu_name=" + Printable_Text(outcome->Menu_Name));
-    Print_Out("tga_1=" + Printable_Text(outcome->Tga_1));
-    Print_Out("tga_2=" + Printable_Text(outcome->Tga_2));
-    Print_Out("tga_3=" + Printable_Text(outcome->Tga_3));
-    if (const auto& numbers = outcome->Number_Fields) {
-        Print_Out("id1=" + std::to_string(numbers->Id1));
-        Print_Out("id2=" + std::to_string(numbers->Id2));
-        Print_Out("length=" + std::to_string(numbers->Length));
-        Print_Out("laps=" + std::to_string(numbers->Laps));
-        Print_Out("level=" + std::to_string(numbers->Level));
-    }
-    return 0;
-}
-
 // ---- The table ------------------------------------------------------------------------------
+
+// Help lines are at most this long.
+constexpr std::size_t Help_Width = 84;
+
+// A paragraph of help, broken between words into lines of at most Help_Width characters, each
+// ending in a line break.
+std::string Wrapped(const std::string& paragraph) {
+    std::string text;
+    std::string line;
+    std::size_t start = 0;
+    while (start < paragraph.size()) {
+        std::size_t end = paragraph.find(' ', start);
+        if (end == std::string::npos)
+            end = paragraph.size();
+        const std::string word = paragraph.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > Help_Width) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return line.empty() ? text : text + line + "\n";
+}
+
+// "Results: 1 no such file, 2 ..." for the failures of a family of results.
+template <typename Result> std::string Failures(const std::string& what) {
+    return what + ": " + Failure_List<Result>() + ".";
+}
+
+// What a number option takes, from the field rules.
+std::string Range_Description(const char* what, const TField_Range& range) {
+    return std::string(what) + ": " + range.Text() + ".";
+}
 
 const Option_Entry Palette_File_To_Read = Value_Option(
     "palette-file", "PATH", "The Palette.555 to read, instead of the one beside quarnel-cli.");
@@ -114,14 +102,14 @@ const std::vector<Command_Entry>& Commands() {
          "The IMG files to load, one or more.",
          true,
          "Load IMG files and print their result code, width and height.",
-         "Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 only\n"
-         "when every result is 0; otherwise it also prints 'Error : N' on standard error.\n"
-         "With several files, each file's lines follow a line 'file: PATH', an error is\n"
-         "printed as 'PATH: Error : N', and one bad file does not stop the others.\n"
-         "Results: 0 loaded, 1 no such file, 2 header short or invalid, 3 palette short,\n"
-         "4 pixels short, 5 first name image short, 6 second name image short or bytes\n"
-         "left after it.\n"
-         "Example: quarnel-cli img-info alder.img ridge.img\n",
+         Wrapped("Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 "
+                 "only when every result is 0; otherwise it also prints 'Error : N' on standard "
+                 "error. With several files, each file's lines follow a line 'file: PATH', an "
+                 "error is printed as 'PATH: Error : N', and one bad file does not stop the "
+                 "others.") +
+             Wrapped("Results: 0 " + std::string(Meaning(Load_Result::Loaded)) + ", " +
+                     Failure_List<Load_Result>() + ".") +
+             "Example: quarnel-cli img-info alder.img ridge.img\n",
          {},
          Img_Info},
         {"img-extract",
@@ -161,16 +149,16 @@ const std::vector<Command_Entry>& Commands() {
          nullptr,
          false,
          "Compose a new IMG file from a circuit image and two name images.",
-         "Matches every pixel of the circuit image exactly against Palette.555, packs both\n"
-         "name images and writes OUT.img. Each input is raw RGB, or a PNG when its name ends\n"
-         "in .png. An indexed PNG circuit image keeps its indices and brings its own palette\n"
-         "(Palette.555 is not read); any other PNG is matched like a raw file. A PNG of the\n"
-         "wrong size is refused with its size and the size expected. Information texts go\n"
-         "to standard output, error texts to standard error. An import whose result is not\n"
-         "0 prints 'Error : N' and nothing is written. Circuit image results: 1 bad\n"
-         "Palette.555, 2 a colour not in the palette, 3 height out of range, 4 no such\n"
-         "file. Name image results: 1 wrong file size, 2 no such file.\n"
-         "With --report-colours, colours not in the palette are all listed on standard\n"
+         Wrapped("Matches every pixel of the circuit image exactly against Palette.555, packs "
+                 "both name images and writes OUT.img. Each input is raw RGB, or a PNG when its "
+                 "name ends in .png. An indexed PNG circuit image keeps its indices and brings "
+                 "its own palette (Palette.555 is not read); any other PNG is matched like a raw "
+                 "file. A PNG of the wrong size is refused with its size and the size expected. "
+                 "Information texts go to standard output, error texts to standard error. An "
+                 "import whose result is not 0 prints 'Error : N' and nothing is written. " +
+                 Failures<Image_Import_Result>("Circuit image results") + " " +
+                 Failures<Name_Import_Result>("Name image results")) +
+             "With --report-colours, colours not in the palette are all listed on standard\n"
          "output, each once, most frequent first, with its pixel count, its first position\n"
          "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
          "then 'Error : 2', and nothing is written.\n"
@@ -245,17 +233,19 @@ const std::vector<Command_Entry>& Commands() {
          "exit status is 2 and nothing is written.\n"
          "Example: quarnel-cli circuits-write Circuits.bin --file-name alder --menu-name Ridge \\\n"
          "           --id1 1 --id2 0 --length 2500 --laps 3 --level 2\n",
-         {Value_Option("file-name", "T",
-                       "Track file name: 2 to 8 characters, a letter, then letters or digits.",
+         {Value_Option("file-name", "T", "Track file name: " + std::string(File_Name_Rule) + ".",
                        true),
-          Value_Option("menu-name", "M",
-                       "Track menu name: 2 to 9 characters, a letter, then any characters but '_'.",
+          Value_Option("menu-name", "M", "Track menu name: " + std::string(Menu_Name_Rule) + ".",
                        true),
-          Value_Option("id1", "N", "Track version ID1: 1 to 3.", true),
-          Value_Option("id2", "N", "Track version ID2: 0 to 255.", true),
-          Value_Option("length", "N", "Track length in metres: 1 to 5 digits, 0 to 65535.", true),
-          Value_Option("laps", "N", "Number of laps per race: 1 to 255.", true),
-          Value_Option("level", "N", "Track level: 2 to 4.", true)},
+          Value_Option("id1", "N", Range_Description("Track version ID1", Id1_Range), true),
+          Value_Option("id2", "N", Range_Description("Track version ID2", Id2_Range), true),
+          Value_Option("length", "N",
+                       "Track length in metres: 1 to " + std::to_string(Length_Range.Digits()) +
+                           " digits, " + Length_Range.Text() + ".",
+                       true),
+          Value_Option("laps", "N", Range_Description("Number of laps per race", Laps_Range),
+                       true),
+          Value_Option("level", "N", Range_Description("Track level", Level_Range), true)},
          Circuits_Write},
         {"circuits-read",
          "FILE",
@@ -437,8 +427,8 @@ void Add_Subcommand(CLI::App& app, const Command_Entry& entry) {
 }
 
 // The values of a parsed subcommand, by the table's names.
-Parsed_Command Parsed(const Command_Entry& entry, const CLI::App& command) {
-    Parsed_Command parsed;
+Command_Arguments Parsed(const Command_Entry& entry, const CLI::App& command) {
+    Command_Arguments parsed;
     if (entry.Argument) {
         parsed.Arguments = Unmarked(command.get_option(entry.Argument)->results());
         parsed.Argument = parsed.Arguments.front();

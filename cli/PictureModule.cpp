@@ -1,9 +1,7 @@
-#include "cli/QtPart.h"
+#include "cli/PictureModule.h"
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 #include "platform/Program.h"
@@ -14,17 +12,8 @@ namespace {
 const char* const Module_Name = "libquarnel-cli-qt.so";
 } // namespace
 
-bool Is_Png_Path(const std::string& path) {
-    if (path.size() < 4)
-        return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == ".png";
-}
-
-const Qt_Part_Functions& Qt_Part() {
-    static const Qt_Part_Functions* functions = nullptr;
+const pictures::Picture_Functions& Picture_Module() {
+    static const pictures::Picture_Functions* functions = nullptr;
     if (functions)
         return *functions;
     const std::string path = platform::Program_Folder() + Module_Name;
@@ -34,9 +23,10 @@ const Qt_Part_Functions& Qt_Part() {
         throw std::runtime_error("PNG files and pictures need '" + path +
                                  "', which could not be loaded (" + ::dlerror() + ")");
     auto entry =
-        reinterpret_cast<const Qt_Part_Functions* (*)()>(::dlsym(module, "quarnel_cli_qt_part"));
+        reinterpret_cast<const pictures::Picture_Functions* (*)()>(
+        ::dlsym(module, "quarnel_picture_functions"));
     if (!entry)
-        throw std::runtime_error("'" + path + "' is not quarnel-cli's PNG module");
+        throw std::runtime_error("'" + path + "' is not quarnel-cli's picture module");
     functions = entry();
     return *functions;
 }

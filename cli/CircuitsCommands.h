@@ -1,0 +1,13 @@
+// The subcommands about the track list: circuits-write and circuits-read. Each returns the exit
+// status (0 done, 1 failed with the reason on standard error) and may throw Usage_Error before
+// anything is written; the core's errors pass through to main.
+#pragma once
+
+#include "cli/CommandArguments.h"
+
+namespace cli {
+
+int Circuits_Write(const Command_Arguments& command);
+int Circuits_Read(const Command_Arguments& command);
+
+} // namespace cli

@@ -1,0 +1,13 @@
+// The subcommands about Palette.555: palette-create and palette-extract. Each returns the exit
+// status (0 done, 1 failed with the reason on standard error); the core's errors pass through
+// to main.
+#pragma once
+
+#include "cli/CommandArguments.h"
+
+namespace cli {
+
+int Palette_Create(const Command_Arguments& command);
+int Palette_Extract(const Command_Arguments& command);
+
+} // namespace cli

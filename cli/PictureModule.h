@@ -1,0 +1,13 @@
+// Loads the picture module (PNG files and drawn pictures, see pictures/PictureFunctions.h) the
+// first time a command needs it.
+#pragma once
+
+#include "pictures/PictureFunctions.h"
+
+namespace cli {
+
+// The module's functions. Throws std::runtime_error, naming the module and the reason, when it
+// cannot be loaded.
+const pictures::Picture_Functions& Picture_Module();
+
+} // namespace cli

@@ -1,0 +1,32 @@
+// The functions of the picture module, libquarnel-cli-qt.so: PNG files and drawn pictures, the
+// part of quarnel-cli that needs Qt Gui. quarnel-cli loads the module only when a command reads
+// or writes a PNG or draws a picture (cli/PictureModule.h), so that the plain conversions start
+// without loading Qt at all, which is most of their running time. No Qt here: both sides include
+// this header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "img/ImgFile.h"
+#include "pictures/PngFiles.h"
+
+namespace pictures {
+
+struct Picture_Functions {
+    Png_Picture (*Read_Png)(const std::string& path, const Png_Size& accepted);
+    void (*Write_Circuit_Image_Png)(const TImg_File& document, const std::string& path);
+    void (*Write_Palette_Png)(const Palette_Words& palette, const std::string& path);
+    void (*Write_Name_Png)(const std::array<std::uint16_t, Img_Name_Words>& words,
+                           const std::string& path);
+    // Both return false when no font was found, so that the labels were left out.
+    bool (*Write_Preview)(const TImg_File& document, int scale, const std::string& path);
+    bool (*Write_Palette_Picture)(const Palette_Words& palette, const std::string& title,
+                                  const std::string& path);
+};
+
+} // namespace pictures
+
+// The module's one entry point.
+extern "C" const pictures::Picture_Functions* quarnel_picture_functions();
