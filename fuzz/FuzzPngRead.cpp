@@ -15,7 +15,7 @@
 
 #include "FuzzSupport.h"
 #include "pictures/PngFiles.h"
-#include "colour/TextFunc.h"
+#include "colour/Rgb555.h"
 
 namespace {
 
