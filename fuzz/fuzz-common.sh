@@ -19,7 +19,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # fuzz_final_lines <log>: what libFuzzer printed at the end of a run (its DONE line and its
 # final statistics), or the line that ended it early.
 fuzz_final_lines() {
-  grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+== ?ERROR|SUMMARY:|Done [0-9]+ runs)' "$1" || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+== ?ERROR|SUMMARY:|Done [0-9]+ runs)' "$1" || true
 }
 
 fuzz_build() {
