@@ -1,18 +1,13 @@
 #include "cli/QtPart.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/Module.h"
 #include "platform/Program.h"
 
 namespace cli {
-
-namespace {
-const char* const Module_Name = "libquarnel-cli-qt.so";
-} // namespace
 
 bool Is_Png_Path(const std::string& path) {
     if (path.size() < 4)
@@ -27,14 +22,16 @@ const Qt_Part_Functions& Qt_Part() {
     static const Qt_Part_Functions* functions = nullptr;
     if (functions)
         return *functions;
-    const std::string path = platform::Program_Folder() + Module_Name;
+    const std::string path =
+        platform::Program_Folder() + platform::Module_File_Name("quarnel-cli-qt");
     // Never unloaded: Qt keeps state until the process ends.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* module = platform::Load_Module(path, reason);
     if (!module)
         throw std::runtime_error("PNG files and pictures need '" + path +
-                                 "', which could not be loaded (" + ::dlerror() + ")");
-    auto entry =
-        reinterpret_cast<const Qt_Part_Functions* (*)()>(::dlsym(module, "quarnel_cli_qt_part"));
+                                 "', which could not be loaded (" + reason + ")");
+    auto entry = reinterpret_cast<const Qt_Part_Functions* (*)()>(
+        platform::Module_Function(module, "quarnel_cli_qt_part"));
     if (!entry)
         throw std::runtime_error("'" + path + "' is not quarnel-cli's PNG module");
     functions = entry();

@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "cli/Usage_Error.h"
+#include "platform/CommandLine.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
@@ -43,9 +44,8 @@ int main(int argc, char* argv[]) {
             cli::Print_Out(text);
     });
 
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
+    platform::Use_Utf8_Console();
+    const std::vector<std::string> arguments = platform::Command_Line_Arguments(argc, argv);
 
     int status = 0;
     try {

@@ -12,6 +12,14 @@
 
 namespace platform {
 
+// An open file as the system names it: a file descriptor on POSIX, a HANDLE on Windows; -1 for
+// none (INVALID_HANDLE_VALUE on Windows).
+#ifdef _WIN32
+using File_Handle = std::intptr_t;
+#else
+using File_Handle = int;
+#endif
+
 // True only for an existing regular file (a folder is not a file). Never throws.
 bool File_Exists(const std::string& path);
 
@@ -52,10 +60,10 @@ public:
     const std::string& Path() const { return path; }
 
 private:
-    Input_File(std::string path, int fd, std::int64_t size_at_open);
+    Input_File(std::string path, File_Handle fd, std::int64_t size_at_open);
 
     std::string path;
-    int fd = -1;
+    File_Handle fd = -1;
     std::int64_t size_at_open = 0;
     std::int64_t position = 0;
 };
@@ -112,8 +120,11 @@ private:
     std::string destination; // after following symbolic links
     std::string temporary;   // empty when writing in place
     int temporary_slot = -1; // where the signal handler finds `temporary`
-    int fd = -1;
+    File_Handle fd = -1;
     bool committed = false;
+#ifdef _WIN32
+    Read_Only_Destination read_only_rule = Read_Only_Destination::Refuse; // applied at Commit()
+#endif
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every Replacing_File still
