@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
             cli::Print_Out(text);
     });
 
-    platform::Use_Utf8_Console();
+    platform::Use_Utf8_Standard_Output();
     const std::vector<std::string> arguments = platform::Command_Line_Arguments(argc, argv);
 
     int status = 0;

@@ -1,5 +1,5 @@
-// The command line and the console, alike on every system: arguments arrive as UTF-8, and UTF-8
-// text written to a console shows as such.
+// The command line and the standard output, alike on every system: arguments arrive as UTF-8,
+// and the UTF-8 text written to standard output and error arrives as it was written.
 #pragma once
 
 #include <string>
@@ -11,9 +11,10 @@ namespace platform {
 // command line, since `argv` holds them in the ANSI code page, where most letters are lost.
 std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]);
 
-// Makes a console show the UTF-8 text written to it (on Windows: its output code page becomes
-// UTF-8 until the program ends). Text sent to a file or a pipe is not changed. Call once, early
+// Makes standard output and standard error pass UTF-8 text on unchanged: a file or a pipe gets
+// the very bytes written (on Windows, no "\r" put before each "\n"), and a console shows them as
+// UTF-8 (on Windows its output code page becomes UTF-8 until the program ends). Call once, early
 // in main(); elsewhere than on Windows it does nothing.
-void Use_Utf8_Console();
+void Use_Utf8_Standard_Output();
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// Arguments and console on POSIX systems: the arguments are taken as they are (UTF-8 in any
-// usual locale), and a terminal shows UTF-8 by itself.
+// Arguments and output on POSIX systems: the arguments are taken as they are (UTF-8 in any
+// usual locale), and output is written as it is.
 #include "platform/CommandLine.h"
 
 namespace platform {
@@ -11,6 +11,6 @@ std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]) {
     return arguments;
 }
 
-void Use_Utf8_Console() {}
+void Use_Utf8_Standard_Output() {}
 
 } // namespace platform

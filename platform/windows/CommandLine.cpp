@@ -1,11 +1,14 @@
-// Arguments and console on Windows.
+// Arguments and output on Windows.
 #include "platform/CommandLine.h"
 
 #include <windows.h>
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 
 #include "platform/windows/Wide.h"
 
@@ -31,9 +34,13 @@ UINT console_code_page = 0; // the console's own, given back when the program en
 void Restore_Console_Code_Page() { ::SetConsoleOutputCP(console_code_page); }
 } // namespace
 
-void Use_Utf8_Console() {
-    // Without a console (output to a file or a pipe) this does nothing: the bytes go out as
-    // they are.
+void Use_Utf8_Standard_Output() {
+    // The same bytes as on every other system, whether to a file, a pipe or a console (which
+    // starts a new line at "\n" alone).
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     const UINT current = ::GetConsoleOutputCP();
     if (current == 0 || current == CP_UTF8 || console_code_page != 0)
         return;
