@@ -13,8 +13,9 @@ std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]);
 
 // Makes standard output and standard error pass UTF-8 text on unchanged: a file or a pipe gets
 // the very bytes written (on Windows, no "\r" put before each "\n"), and a console shows them as
-// UTF-8 (on Windows its output code page becomes UTF-8 until the program ends). Call once, early
-// in main(); elsewhere than on Windows it does nothing.
+// UTF-8 (on Windows its output code page becomes UTF-8 until the program ends, and it takes
+// terminal sequences such as "\x1b[K"). Call once, early in main(); elsewhere than on Windows
+// it does nothing.
 void Use_Utf8_Standard_Output();
 
 } // namespace platform

@@ -84,13 +84,16 @@ enum class Read_Only_Destination {
 // folder is flushed so that the new name lasts too. If the object is destroyed without Commit(),
 // or any step fails, the destination is untouched and the temporary file is removed (also when
 // a program that called Remove_Temporary_Files_On_Signals() is interrupted or killed by
-// SIGINT, SIGTERM or SIGHUP).
+// SIGINT, SIGTERM or SIGHUP; on Windows by Ctrl-C, Ctrl-Break or the closing of its console).
+// On Windows the rename is one write-through MoveFileExW, which also makes the name last.
 //
 // The constructor refuses, before anything is written: a destination in a missing folder
 // ("Invalid filename"); a folder ("File access denied"); an existing file that the caller may
 // not write ("File access denied": another user's file is never replaced, whoever owns the
 // folder; for root, who ignores permission bits, a file whose read-only attribute is set,
-// unless `read_only` says Overwrite).
+// unless `read_only` says Overwrite). On Windows the read-only attribute is always read by the
+// file layer itself, and a file that another program holds open without sharing it is refused
+// too ("I/O error 32").
 //
 // A destination that is a symbolic link replaces the file it points to; an existing destination
 // keeps its permissions (and, for root, its owner; for others, its group where they may).
@@ -98,7 +101,9 @@ enum class Read_Only_Destination {
 // A destination that exists and is not a regular file (a device such as /dev/null, a named pipe,
 // /dev/stdout) is written in place, as a shell redirection would, never replaced: there is then
 // no temporary file, and a failure leaves what was written. Opening it never waits: a pipe that
-// nothing reads from fails at once with "The pipe has no reader".
+// nothing reads from fails at once with "The pipe has no reader". On Windows the reserved device
+// names (NUL, CON, COM1, "nul.txt" where the system reads it so) and \\.\ paths are such
+// destinations.
 class Replacing_File {
 public:
     explicit Replacing_File(const std::string& path,
@@ -127,9 +132,9 @@ private:
 #endif
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every Replacing_File still
-// open before the program dies of the signal as it would have without this. Call once, early in
-// main().
+// Makes SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and the closing of the
+// console) remove the temporary files of every Replacing_File still open before the program dies
+// of the signal as it would have without this. Call once, early in main().
 void Remove_Temporary_Files_On_Signals();
 
 // Writes `bytes` as the whole new content of `path` through a Replacing_File.
@@ -140,7 +145,8 @@ void Replace_File(const std::string& path, const std::vector<std::uint8_t>& byte
 // how many arrived. Throws EInOutError as opening and reading an Input_File would (a folder gives
 // "File access denied"); one system call fewer, since it does not ask what kind of file it
 // opened: a pipe or a device gives what it holds at once, never waiting for more (a pipe that
-// has a writer but no data yet gives "I/O error 11").
+// has a writer but no data yet gives "I/O error 11"). On Windows, where reading a pipe or a
+// console waits, they are refused as the constructor of Input_File refuses them.
 std::size_t Read_File_Start(const std::string& path, void* buffer, std::size_t count);
 
 // Reads a whole file (at most `limit` bytes). Throws EInOutError when it cannot be opened.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <fcntl.h>
 #include <io.h>
 
@@ -41,6 +42,13 @@ void Use_Utf8_Standard_Output() {
     std::fflush(stderr);
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
+    // A console also takes the terminal sequences that the progress line uses ("\r\x1b[K").
+    for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        HANDLE handle = ::GetStdHandle(which);
+        DWORD mode = 0;
+        if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode))
+            ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
     const UINT current = ::GetConsoleOutputCP();
     if (current == 0 || current == CP_UTF8 || console_code_page != 0)
         return;
