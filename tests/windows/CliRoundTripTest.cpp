@@ -2,6 +2,7 @@
 // command line through CreateProcessW), its output captured in files, byte for byte.
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,22 @@ TEST(WindowsCli, ImgRoundTripThroughRawFilesWithAccentedNames) {
     EXPECT_EQ(info.Exit, 0u) << Describe(info);
     EXPECT_EQ(info.Out, "file: " + source + "\nresult: 0\nwidth: 288\nheight: 169\n" +
                             "file: " + rebuilt + "\nresult: 0\nwidth: 288\nheight: 169\n");
+}
+
+// Several IMG files into a folder: the folder and the parts' names keep their accents.
+TEST(WindowsCli, ExtractsIntoAnAccentedFolder) {
+    test::Temp_Folder temp;
+    const std::string source = temp.Path("r\xC3\xA9sum\xC3\xA9.img"); // "résumé.img"
+    test::Write_Bytes(source, test::Make_Img_Bytes(167, 5));
+    const std::string folder = temp.Path("sortie \xC3\xA9"); // "sortie é"
+    const Cli_Result result = Run_Cli({"img-extract", "--raw", "--output-dir", folder, source});
+    ASSERT_EQ(result.Exit, 0u) << Describe(result);
+    for (const char* part : {"_image", "_palette", "_name1", "_name2"}) {
+        const std::string path = folder + "/r\xC3\xA9sum\xC3\xA9" + part + ".raw";
+        EXPECT_TRUE(test::Exists(path)) << path;
+    }
+    EXPECT_EQ(test::Read_Bytes(folder + "/r\xC3\xA9sum\xC3\xA9_image.raw").size(),
+              288u * 167u * 3u);
 }
 
 // Without the Qt module (no Qt for Windows in this build) a PNG fails with one message that says
