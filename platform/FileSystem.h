@@ -96,7 +96,9 @@ enum class Read_Only_Destination {
 // too ("I/O error 32").
 //
 // A destination that is a symbolic link replaces the file it points to; an existing destination
-// keeps its permissions (and, for root, its owner; for others, its group where they may).
+// keeps its permissions (and, for root, its owner; for others, its group where they may). On
+// Windows it keeps its hidden, system and archive attributes; its security settings are the
+// folder's defaults, as for any new file there.
 //
 // A destination that exists and is not a regular file (a device such as /dev/null, a named pipe,
 // /dev/stdout) is written in place, as a shell redirection would, never replaced: there is then

@@ -97,7 +97,7 @@ int Run_In_Child(const std::function<int()>& body);
 // becomes the user nobody for the rest of the process. False when that failed.
 bool Leave_Root_In_Child();
 #else
-// A path as the Windows API takes it: UTF-16, '' between folders, and an absolute path given
+// A path as the Windows API takes it: UTF-16, '\' between folders, and an absolute path given
 // the \?\ prefix so that it may be longer than MAX_PATH.
 std::wstring Windows_Path(const std::string& path);
 #endif
