@@ -195,6 +195,16 @@ template <typename Body> bool For_File(const std::string& path, Progress& progre
     return false;
 }
 
+// A UTF-8 path for std::filesystem, which would read a plain text in the ANSI code page on
+// Windows, and back.
+std::filesystem::path Fs_Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+std::string Utf8_Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string Join_Path(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/')
         return folder + name;
@@ -205,8 +215,8 @@ int Extract_To_Folder(const Command_Arguments& command, const std::string& folde
     const bool raw = command.Flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) {
+    std::filesystem::create_directories(Fs_Path(folder), error);
+    if (!std::filesystem::is_directory(Fs_Path(folder), error)) {
         Print_Err("Nothing was extracted: the folder '" + folder + "' could not be made.");
         return 1;
     }
@@ -220,7 +230,7 @@ int Extract_To_Folder(const Command_Arguments& command, const std::string& folde
         progress.Show(i, path);
         const bool done = For_File(path, progress, [&]() {
             // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
-            const std::string name = std::filesystem::path(path).stem().string();
+            const std::string name = Utf8_Of(Fs_Path(path).stem());
             auto [taken, fresh] = names.try_emplace(name, path);
             if (!fresh) {
                 progress.Clear();

@@ -1,30 +1,26 @@
 #include "cli/PictureModule.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 
+#include "platform/Module.h"
 #include "platform/Program.h"
 
 namespace cli {
-
-namespace {
-const char* const Module_Name = "libquarnel-cli-qt.so";
-} // namespace
 
 const pictures::Picture_Functions& Picture_Module() {
     static const pictures::Picture_Functions* functions = nullptr;
     if (functions)
         return *functions;
-    const std::string path = platform::Program_Folder() + Module_Name;
+    const std::string path =
+        platform::Program_Folder() + platform::Module_File_Name("quarnel-cli-qt");
     // Never unloaded: Qt keeps state until the process ends.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* module = platform::Load_Module(path, reason);
     if (!module)
         throw std::runtime_error("PNG files and pictures need '" + path +
-                                 "', which could not be loaded (" + ::dlerror() + ")");
-    auto entry =
-        reinterpret_cast<const pictures::Picture_Functions* (*)()>(
-        ::dlsym(module, "quarnel_picture_functions"));
+                                 "', which could not be loaded (" + reason + ")");
+    auto entry = reinterpret_cast<const pictures::Picture_Functions* (*)()>(
+        platform::Module_Function(module, "quarnel_picture_functions"));
     if (!entry)
         throw std::runtime_error("'" + path + "' is not quarnel-cli's picture module");
     functions = entry();

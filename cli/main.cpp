@@ -12,6 +12,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "cli/UsageError.h"
+#include "platform/CommandLine.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -34,9 +35,8 @@ int main(int argc, char* argv[]) {
     // Ctrl-C or a kill in the middle of a write leaves no temporary file beside the destination.
     platform::Remove_Temporary_Files_On_Signals();
 
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.emplace_back(argv[i]);
+    platform::Use_Utf8_Standard_Output();
+    const std::vector<std::string> arguments = platform::Command_Line_Arguments(argc, argv);
 
     int status = 0;
     try {

@@ -1,44 +1,12 @@
+// The error texts and conversions that need no system call; the rest is in posix/ and windows/.
 #include "platform/Errors.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
-#include <sys/stat.h>
 
-#include "platform/FileSystem.h"
+#include "platform/FileSystemShared.h"
 
 namespace platform {
-
-std::string Io_Error_Text(int os_error, bool missing_folder) {
-    switch (os_error) {
-    case ENOENT:
-        return missing_folder ? "Invalid filename" : "File not found";
-    case ENOTDIR:
-        return "Invalid filename";
-    case EMFILE:
-    case ENFILE:
-        return "Too many open files";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return "File access denied";
-    default:
-        return "I/O error " + std::to_string(os_error);
-    }
-}
-
-[[noreturn]] void Raise_Io_Error(int os_error, const std::string& path) {
-    bool missing_folder = false;
-    if (os_error == ENOENT) {
-        std::string folder = Folder_Of(path);
-        if (!folder.empty()) {
-            struct stat info {};
-            missing_folder = ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
-        }
-    }
-    throw EInOutError(os_error, missing_folder);
-}
 
 int Str_To_Int(const std::string& text) {
     auto fail = [&]() -> int {
@@ -78,7 +46,7 @@ std::string Error_Display_Text(const std::string& message) {
 
 std::string Application_Title(const std::string& executable_path) {
     std::string name = executable_path;
-    std::size_t slash = name.find_last_of('/');
+    std::size_t slash = name.find_last_of(shared::Folder_Separators);
     if (slash != std::string::npos)
         name = name.substr(slash + 1);
     std::size_t dot = name.find('.');

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// The user-facing text for an operating-system error number. `missing_folder` tells an ENOENT
-// whose folder does not exist ("Invalid filename") from one whose file does not ("File not found").
+// The user-facing text for an operating-system error number (errno on POSIX, GetLastError() on
+// Windows). `missing_folder` tells an ENOENT (ERROR_FILE_NOT_FOUND) whose folder does not exist
+// ("Invalid filename") from one whose file does not ("File not found").
 std::string Io_Error_Text(int os_error, bool missing_folder = false);
 
 // Texts for refusals that no operating-system error number names clearly.

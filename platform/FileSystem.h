@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// An open file as the system names it: a file descriptor on POSIX, a HANDLE on Windows; -1 for
+// none (INVALID_HANDLE_VALUE on Windows).
+#ifdef _WIN32
+using File_Handle = std::intptr_t;
+#else
+using File_Handle = int;
+#endif
+
 // True only for an existing regular file (a folder is not a file). Never throws.
 bool File_Exists(const std::string& path);
 
@@ -51,10 +59,10 @@ public:
     const std::string& Path() const { return path; }
 
 private:
-    Input_File(std::string path, int fd, std::int64_t size_at_open);
+    Input_File(std::string path, File_Handle fd, std::int64_t size_at_open);
 
     std::string path;
-    int fd = -1;
+    File_Handle fd = -1;
     std::int64_t size_at_open = 0;
     std::int64_t position = 0;
 };
@@ -71,21 +79,28 @@ enum class Read_Only_Destination {
 // folder is flushed so that the new name lasts too. If the object is destroyed without Commit(),
 // or any step fails, the destination is untouched and the temporary file is removed (also when
 // a program that called Remove_Temporary_Files_On_Signals() is interrupted or killed by
-// SIGINT, SIGTERM or SIGHUP).
+// SIGINT, SIGTERM or SIGHUP; on Windows by Ctrl-C, Ctrl-Break or the closing of its console).
+// On Windows the rename is one write-through MoveFileExW, which also makes the name last.
 //
 // The constructor refuses, before anything is written: a destination in a missing folder
 // ("Invalid filename"); a folder ("File access denied"); an existing file that the caller may
 // not write ("File access denied": another user's file is never replaced, whoever owns the
 // folder; for root, who ignores permission bits, a file whose read-only attribute is set,
-// unless `read_only` says Overwrite).
+// unless `read_only` says Overwrite). On Windows the read-only attribute is always read by the
+// file layer itself, and a file that another program holds open without sharing it is refused
+// too ("I/O error 32").
 //
 // A destination that is a symbolic link replaces the file it points to; an existing destination
-// keeps its permissions (and, for root, its owner; for others, its group where they may).
+// keeps its permissions (and, for root, its owner; for others, its group where they may). On
+// Windows it keeps its hidden, system and archive attributes; its security settings are the
+// folder's defaults, as for any new file there.
 //
 // A destination that exists and is not a regular file (a device such as /dev/null, a named pipe,
 // /dev/stdout) is written in place, as a shell redirection would, never replaced: there is then
 // no temporary file, and a failure leaves what was written. Opening it never waits: a pipe that
-// nothing reads from fails at once with "The pipe has no reader".
+// nothing reads from fails at once with "The pipe has no reader". On Windows the reserved device
+// names (NUL, CON, COM1, "nul.txt" where the system reads it so) and \\.\ paths are such
+// destinations.
 class Replacing_File {
 public:
     explicit Replacing_File(const std::string& path,
@@ -107,13 +122,16 @@ private:
     std::string destination; // after following symbolic links
     std::string temporary;   // empty when writing in place
     int temporary_slot = -1; // where the signal handler finds `temporary`
-    int fd = -1;
+    File_Handle fd = -1;
     bool committed = false;
+#ifdef _WIN32
+    Read_Only_Destination read_only_rule = Read_Only_Destination::Refuse; // applied at Commit()
+#endif
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of every Replacing_File still
-// open before the program dies of the signal as it would have without this. Call once, early in
-// main().
+// Makes SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and the closing of the
+// console) remove the temporary files of every Replacing_File still open before the program dies
+// of the signal as it would have without this. Call once, early in main().
 void Remove_Temporary_Files_On_Signals();
 
 // Writes `bytes` as the whole new content of `path` through a Replacing_File.

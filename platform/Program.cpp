@@ -1,13 +1,12 @@
+// The program's folder; the executable's path comes from posix/ or windows/.
 #include "platform/Program.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <limits.h>
-#include <unistd.h>
 #include <utility>
 
-#include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/FileSystemShared.h"
+#include "platform/ProgramShared.h"
 
 namespace platform {
 
@@ -21,17 +20,13 @@ std::string& Folder_Override() {
 std::string Program_Folder() {
     if (!Folder_Override().empty())
         return Folder_Override();
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length < 0)
-        throw EInOutError(errno);
-    return Folder_Of(std::string(buffer, static_cast<std::size_t>(length)));
+    return Folder_Of(shared::Executable_Path());
 }
 
 void Set_Program_Folder(const std::string& folder) {
     Folder_Override() = folder;
-    if (!folder.empty() && folder.back() != '/')
-        Folder_Override() += '/';
+    if (!folder.empty() && !shared::Is_Folder_Separator(folder.back()))
+        Folder_Override() += shared::Preferred_Separator;
 }
 
 } // namespace platform

@@ -10,6 +10,9 @@
 namespace {
 
 TEST(IoErrorText, ChosenByCause) {
+#ifdef _WIN32
+    GTEST_SKIP() << "errno numbers; the Windows numbers are in WindowsFileSystemTest";
+#else
     struct Case {
         int Error;
         bool Missing_Folder;
@@ -37,6 +40,7 @@ TEST(IoErrorText, ChosenByCause) {
         EXPECT_STREQ(error.what(), c.Text);
         EXPECT_EQ(error.Error_Code(), c.Error);
     }
+#endif
 }
 
 TEST(StrToInt, AcceptsWholeNumbers) {

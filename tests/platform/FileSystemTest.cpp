@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@ template <typename Action> void Expect_Io_Error(Action&& action, const std::stri
     }
 }
 
+#ifndef _WIN32
 mode_t Mode_Of(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -55,6 +58,7 @@ bool Is_Link(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
+#endif
 
 Bytes Pattern(std::size_t size, std::uint8_t seed) {
     Bytes bytes(size);
@@ -63,6 +67,7 @@ Bytes Pattern(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
+#ifndef _WIN32
 class Umask_Scope {
 public:
     explicit Umask_Scope(mode_t mask) : previous(::umask(mask)) {}
@@ -71,7 +76,9 @@ public:
 private:
     mode_t previous;
 };
+#endif
 
+#ifndef _WIN32
 // A small tmpfs, unmounted when the scope ends whatever the test's assertions did.
 class Tmpfs_Mount {
 public:
@@ -92,6 +99,7 @@ private:
     bool mounted = false;
     int error = 0;
 };
+#endif
 
 // Exit codes of the child processes below.
 enum Child_Status { Child_Ok = 0, Child_No_Error = 1, Child_Wrong_Text = 2, Child_Setup = 3 };
@@ -110,6 +118,10 @@ template <typename Action> int Child_Expect_Io_Error(Action&& action, const std:
 // Existence and reading
 
 TEST(FileExists, OnlyRegularFilesCount) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and named pipes (mkfifo) are POSIX cases; Windows devices and "
+                 << "pipes are in WindowsFileSystemTest";
+#else
     test::Temp_Folder folder;
     test::Write_Bytes(folder.Path("file.bin"), {1, 2, 3});
     ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
@@ -126,11 +138,16 @@ TEST(FileExists, OnlyRegularFilesCount) {
     for (const auto& [path, exists] : cases)
         EXPECT_EQ(platform::File_Exists(path), exists) << path;
     EXPECT_FALSE(platform::File_Exists(folder.Path("pipe")));
+#endif
 }
 
 // Opening only what File_Exists accepts, in one step: the same answer for every kind of path, a
 // pipe without a writer refused rather than waited on, and the size taken at the open.
 TEST(InputFile, OpenIfExistsAgreesWithFileExists) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and named pipes (mkfifo) are POSIX cases; the Windows kinds "
+                 << "are in WindowsFileSystemTest";
+#else
     test::Temp_Folder folder;
     test::Write_Bytes(folder.Path("file.bin"), {1, 2, 3});
     ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
@@ -152,11 +169,15 @@ TEST(InputFile, OpenIfExistsAgreesWithFileExists) {
         }
     }
     EXPECT_FALSE(platform::Input_File::Open_If_Exists(""));
+#endif
 }
 
 // An existing file that cannot be read is an error, not a missing file; a file hidden behind a
 // folder that may not be searched is missing, as File_Exists sees it.
 TEST(InputFile, OpenIfExistsTellsUnreadableFromHidden) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits, fork and setuid are POSIX only";
+#else
     test::Temp_Folder folder;
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
     test::Write_Bytes(folder.Path("secret.bin"), {1});
@@ -177,11 +198,16 @@ TEST(InputFile, OpenIfExistsTellsUnreadableFromHidden) {
     });
     EXPECT_EQ(status, Child_Ok);
     ASSERT_EQ(::chmod(folder.Path("closed").c_str(), 0755), 0);
+#endif
 }
 
 // A pipe or a device as a source: refused at once, never waited on, whether or not a writer
 // holds the pipe open. Each case runs in a child whose alarm ends an open or read that waits.
 TEST(InputFile, PipesAndDevicesAreRefusedWithoutWaiting) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork, alarm and mkfifo are POSIX only; Windows devices and pipes are in "
+                 << "WindowsFileSystemTest";
+#else
     test::Temp_Folder folder;
     ASSERT_EQ(::mkfifo(folder.Path("pipe").c_str(), 0644), 0);
     const struct {
@@ -220,6 +246,7 @@ TEST(InputFile, PipesAndDevicesAreRefusedWithoutWaiting) {
         });
         EXPECT_EQ(status, Child_Ok);
     }
+#endif
 }
 
 TEST(InputFile, ShortReadsAndEof) {
@@ -252,7 +279,7 @@ TEST(InputFile, ShortReadsAndEof) {
 TEST(InputFile, OpenFailuresNameTheirCause) {
     test::Temp_Folder folder;
     test::Write_Bytes(folder.Path("file.bin"), {1});
-    ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(test::Make_Folder(folder.Path("sub")));
     const std::pair<std::string, std::string> cases[] = {
         {folder.Path("missing.bin"), "File not found"},
         {folder.Path("no folder/missing.bin"), "Invalid filename"},
@@ -314,6 +341,10 @@ TEST(ReadFile, ReadsWholeFileOrUpToLimit) {
 }
 
 TEST(ReadOnlyAttribute, IsOwnerWritePermission) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits (chmod) are POSIX; the Windows read-only attribute is in "
+                 << "WindowsFileSystemTest";
+#else
     test::Temp_Folder folder;
     std::string path = folder.Path("f.bin");
     test::Write_Bytes(path, {1});
@@ -327,6 +358,7 @@ TEST(ReadOnlyAttribute, IsOwnerWritePermission) {
 
     Expect_Io_Error([&] { platform::Is_Read_Only(folder.Path("missing")); }, "File not found");
     Expect_Io_Error([&] { platform::Clear_Read_Only(folder.Path("missing")); }, "File not found");
+#endif
 }
 
 TEST(FolderOf, KeepsTrailingSeparator) {
@@ -340,6 +372,9 @@ TEST(FolderOf, KeepsTrailingSeparator) {
 // Replacing files
 
 TEST(ReplacingFile, NewFileGetsDefaultModeAfterUmask) {
+#ifdef _WIN32
+    GTEST_SKIP() << "umask and permission bits are POSIX only";
+#else
     for (mode_t mask : {mode_t(022), mode_t(027), mode_t(077), mode_t(002)}) {
         SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << mask);
         test::Temp_Folder folder;
@@ -352,9 +387,13 @@ TEST(ReplacingFile, NewFileGetsDefaultModeAfterUmask) {
         EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(folder.Path("new.bin"))));
         EXPECT_EQ(folder.Entries(), (Names{"new.bin"}));
     }
+#endif
 }
 
 TEST(ReplacingFile, ExistingFileKeepsItsMode) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX; Windows attributes are in WindowsFileSystemTest";
+#else
     for (mode_t mode : {mode_t(0600), mode_t(0604), mode_t(0755), mode_t(0620)}) {
         SCOPED_TRACE(::testing::Message() << "mode 0" << std::oct << mode);
         test::Temp_Folder folder;
@@ -367,9 +406,13 @@ TEST(ReplacingFile, ExistingFileKeepsItsMode) {
         EXPECT_TRUE(test::Bytes_Equal(content, test::Read_Bytes(path)));
         EXPECT_EQ(folder.Entries(), (Names{"old.bin"}));
     }
+#endif
 }
 
 TEST(ReplacingFile, SymbolicLinkReplacesItsTargetAndStaysALink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     test::Temp_Folder folder;
     test::Temp_Folder other;
     test::Write_Bytes(folder.Path("target.bin"), Pattern(50, 1));
@@ -395,15 +438,20 @@ TEST(ReplacingFile, SymbolicLinkReplacesItsTargetAndStaysALink) {
     EXPECT_TRUE(Is_Link(folder.Path("near-link")));
     EXPECT_EQ(folder.Entries(), (Names{"chain-link", "far-link", "near-link", "target.bin"}));
     EXPECT_EQ(other.Entries(), (Names{"far.bin"}));
+#endif
 }
 
 TEST(ReplacingFile, RefusalsLeaveEverythingAsItWas) {
     test::Temp_Folder folder;
     Bytes old = Pattern(40, 5);
     test::Write_Bytes(folder.Path("read-only.bin"), old);
+#ifdef _WIN32
+    test::Make_Read_Only(folder.Path("read-only.bin"));
+#else
     ASSERT_EQ(::chmod(folder.Path("read-only.bin").c_str(), 0444), 0);
+#endif
     test::Write_Bytes(folder.Path("file.bin"), old);
-    ASSERT_EQ(::mkdir(folder.Path("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(test::Make_Folder(folder.Path("sub")));
     const Names before = folder.Entries();
 
     const std::pair<std::string, std::string> cases[] = {
@@ -420,7 +468,11 @@ TEST(ReplacingFile, RefusalsLeaveEverythingAsItWas) {
         EXPECT_EQ(folder.Entries(), before) << "a temporary file was left";
     }
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(folder.Path("read-only.bin"))));
+#ifdef _WIN32
+    EXPECT_TRUE(platform::Is_Read_Only(folder.Path("read-only.bin")));
+#else
     EXPECT_EQ(Mode_Of(folder.Path("read-only.bin")), 0444u);
+#endif
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(folder.Path("file.bin"))));
 }
 
@@ -461,15 +513,13 @@ TEST(ReplacingFile, FailureAtCommitLeavesNothingBehind) {
     try {
         platform::Replacing_File file(path);
         file.Write(Pattern(100, 1));
-        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        ASSERT_TRUE(test::Make_Folder(path));
         file.Commit();
         ADD_FAILURE() << "a folder was replaced";
     } catch (const platform::EInOutError& e) {
         EXPECT_STREQ(e.what(), "File access denied");
     }
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(folder.Entries(), (Names{"out.bin"}));
 }
 
@@ -490,13 +540,17 @@ TEST(ReplacingFile, LongestFileNameStillSaves) {
         platform::Replace_File(folder.Path(name), Pattern(20, 4));
         EXPECT_TRUE(test::Bytes_Equal(Pattern(20, 4), test::Read_Bytes(folder.Path(name))));
         EXPECT_EQ(folder.Entries(), (Names{name}));
-        ::unlink(folder.Path(name).c_str());
+        test::Remove_File(folder.Path(name));
     }
 }
 
 // Interrupted while writing, a program that asked for it removes its temporary files and then
 // dies of the signal as it would have; the destination keeps its old content.
 TEST(ReplacingFile, FatalSignalRemovesTemporaryFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork and kill are POSIX only; Ctrl-C under Wine is tested by "
+                 << "tests/windows/interrupt-test.sh";
+#else
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         test::Temp_Folder folder;
@@ -516,9 +570,13 @@ TEST(ReplacingFile, FatalSignalRemovesTemporaryFiles) {
         EXPECT_EQ(folder.Entries(), (Names{"out.bin"}));
         EXPECT_TRUE(test::Bytes_Equal(Pattern(10, 1), test::Read_Bytes(path)));
     }
+#endif
 }
 
 TEST(ReplacingFile, FullDiskKeepsOldContent) {
+#ifdef _WIN32
+    GTEST_SKIP() << "mounting a small tmpfs is Linux only";
+#else
     if (!test::Running_As_Root())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     test::Temp_Folder folder;
@@ -550,9 +608,13 @@ TEST(ReplacingFile, FullDiskKeepsOldContent) {
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(path)));
 
     EXPECT_EQ(Entries_Of(disk), (Names{"file.bin"})) << "a temporary file was left";
+#endif
 }
 
 TEST(ReplacingFile, FolderWithoutWritePermissionIsAccessDenied) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits, fork and setuid are POSIX only";
+#else
     test::Temp_Folder folder;
     // Others may enter the test's folder but not write in "locked"; its owner may not either.
     ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
@@ -578,9 +640,13 @@ TEST(ReplacingFile, FolderWithoutWritePermissionIsAccessDenied) {
     }
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(locked + "/existing.bin")));
     EXPECT_EQ(Entries_Of(locked), (Names{"existing.bin"}));
+#endif
 }
 
 TEST(FileLayer, TooManyOpenFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "setrlimit and fork are POSIX only";
+#else
     test::Temp_Folder folder;
     test::Write_Bytes(folder.Path("file.bin"), Pattern(10, 1));
     int status = test::Run_In_Child([&] {
@@ -608,6 +674,7 @@ TEST(FileLayer, TooManyOpenFiles) {
     EXPECT_EQ(status, Child_Ok);
     EXPECT_TRUE(test::Bytes_Equal(Pattern(10, 1), test::Read_Bytes(folder.Path("file.bin"))));
     EXPECT_EQ(folder.Entries(), (Names{"file.bin"}));
+#endif
 }
 
 } // namespace

@@ -4,18 +4,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
 #include <iterator>
-#include <pwd.h>
 #include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <random>
+#else
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace test {
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 Temp_Folder::Temp_Folder() {
     std::string pattern = (fs::temp_directory_path() / "quarnel-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -44,9 +52,82 @@ std::vector<std::string> Temp_Folder::Entries() const {
     return names;
 }
 
+#else
+Temp_Folder::Temp_Folder() {
+    wchar_t base[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
+    if (length == 0 || length > MAX_PATH)
+        throw std::runtime_error("no temporary folder");
+    std::mt19937 generator{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name =
+            std::wstring(base, length) + L"quarnel-test-" + std::to_wstring(generator());
+        if (::CreateDirectoryW(name.c_str(), nullptr)) {
+            const std::u8string utf8 = std::filesystem::path(name).u8string();
+            path.assign(utf8.begin(), utf8.end());
+            path += "\\";
+            return;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    throw std::runtime_error("CreateDirectoryW failed");
+}
+
+namespace {
+// Removes a folder and everything in it, read-only files included.
+void Remove_Tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring entry = folder + L"\\" + name;
+            ::SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                Remove_Tree(entry);
+            else
+                ::DeleteFileW(entry.c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+} // namespace
+
+Temp_Folder::~Temp_Folder() {
+    std::wstring folder = Windows_Path(path);
+    while (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    Remove_Tree(folder);
+}
+
+std::vector<std::string> Temp_Folder::Entries() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((Windows_Path(path) + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::u8string utf8 = std::filesystem::path(name).u8string();
+        names.emplace_back(utf8.begin(), utf8.end());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+#endif
+
 Program_Folder_Scope::Program_Folder_Scope() { platform::Set_Program_Folder(folder.Path()); }
 Program_Folder_Scope::~Program_Folder_Scope() { platform::Set_Program_Folder(""); }
 
+#ifndef _WIN32
 void Write_Bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -71,6 +152,72 @@ void Make_Read_Only(const std::string& path) {
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
+
+bool Make_Folder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+
+bool Remove_File(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+#else
+std::wstring Windows_Path(const std::string& path) {
+    const std::u8string utf8(path.begin(), path.end());
+    std::wstring wide = std::filesystem::path(utf8).wstring();
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\')
+        wide = L"\\\\?\\" + wide;
+    return wide;
+}
+
+void Write_Bytes(const std::string& path, const Bytes& bytes) {
+    HANDLE file = ::CreateFileW(Windows_Path(path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot write fixture " + path);
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                nullptr) &&
+                    written == bytes.size();
+    ::CloseHandle(file);
+    if (!ok)
+        throw std::runtime_error("cannot write fixture " + path);
+}
+
+Bytes Read_Bytes(const std::string& path) {
+    HANDLE file = ::CreateFileW(Windows_Path(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot read " + path);
+    Bytes bytes;
+    unsigned char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+bool Exists(const std::string& path) {
+    return ::GetFileAttributesW(Windows_Path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Make_Read_Only(const std::string& path) {
+    const std::wstring wide = Windows_Path(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !::SetFileAttributesW(wide.c_str(), attributes | FILE_ATTRIBUTE_READONLY))
+        throw std::runtime_error("cannot make " + path + " read-only");
+}
+
+bool Make_Folder(const std::string& path) {
+    return ::CreateDirectoryW(Windows_Path(path).c_str(), nullptr) != 0;
+}
+
+bool Remove_File(const std::string& path) {
+    return ::DeleteFileW(Windows_Path(path).c_str()) != 0;
+}
+
+#endif
 
 ::testing::AssertionResult Bytes_Equal(const Bytes& expected, const Bytes& actual) {
     std::size_t common = std::min(expected.size(), actual.size());
@@ -151,6 +298,7 @@ Bytes Make_Distinct_Palette_555() {
     return bytes;
 }
 
+#ifndef _WIN32
 int Run_In_Child(const std::function<int()>& body) {
     std::fflush(nullptr);
     pid_t child = ::fork();
@@ -182,5 +330,9 @@ bool Leave_Root_In_Child() {
     return nobody != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
            ::setuid(nobody->pw_uid) == 0;
 }
+
+#else
+bool Running_As_Root() { return false; }
+#endif
 
 } // namespace test

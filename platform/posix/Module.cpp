@@ -1,0 +1,21 @@
+// Modules on POSIX systems: dlopen.
+#include "platform/Module.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+std::string Module_File_Name(const std::string& name) { return "lib" + name + ".so"; }
+
+void* Load_Module(const std::string& path, std::string& reason) {
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* error = ::dlerror();
+        reason = error ? error : "unknown reason";
+    }
+    return module;
+}
+
+void* Module_Function(void* module, const char* name) { return ::dlsym(module, name); }
+
+} // namespace platform

@@ -1,0 +1,28 @@
+// Helper of interrupt-test.sh: starts replacing two files in FOLDER, says "ready" once both
+// temporary files exist, then waits to be interrupted (Ctrl-C). Exits 3 if nobody did.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/CommandLine.h"
+#include "platform/FileSystem.h"
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> arguments = platform::Command_Line_Arguments(argc, argv);
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: quarnel_interrupt_child FOLDER\n");
+        return 2;
+    }
+    platform::Remove_Temporary_Files_On_Signals();
+    const std::string folder = arguments[0] + "\\";
+    platform::Replacing_File first(folder + "out.bin");
+    platform::Replacing_File second(folder + "other.bin");
+    const std::vector<std::uint8_t> content(100000, 0x5A);
+    first.Write(content);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ::Sleep(30000);
+    std::printf("not interrupted\n");
+    return 3;
+}
