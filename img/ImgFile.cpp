@@ -1,7 +1,6 @@
 #include "img/ImgFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <limits>
 
@@ -66,11 +65,6 @@ private:
     std::size_t block = 0;
     std::size_t position = 0;
 };
-
-// A source that ends before the bytes its size promised has changed while it was read.
-[[noreturn]] void Raise_Short_Read() {
-    throw platform::EInOutError(EIO);
-}
 
 } // namespace
 
@@ -228,7 +222,7 @@ Image_Import_Outcome TImg_File::Import_Circuit_Image(std::span<const std::uint8_
                 Colour_Not_In_Palette_Message(rgb[0], rgb[1], rgb[2])};
     }
     if (complete < pixels)
-        Raise_Short_Read();
+        platform::Raise_Short_Read();
     return {Image_Import_Result::Imported, Image_Imported_Message()};
 }
 
@@ -271,7 +265,7 @@ Name_Import_Result TImg_File::Import_Circuit_Name(int image, std::span<const std
     if (file_size / Raw_Triple_Bytes != Img_Name_Words)
         return Name_Import_Result::Wrong_Size;
     if (arrived.size() < Raw_Name_Bytes)
-        Raise_Short_Read();
+        platform::Raise_Short_Read();
     auto& words = Name_Images[image == 0 ? 0 : 1];
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = Rgb_To_555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);

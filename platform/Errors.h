@@ -38,6 +38,10 @@ public:
 // by whether the folder part of `path` exists.
 [[noreturn]] void Raise_Io_Error(int os_error, const std::string& path);
 
+// Throws EInOutError for a file that ended before the bytes its size promised: it changed while
+// it was read ("I/O error 5" on POSIX, the read fault's number on Windows).
+[[noreturn]] void Raise_Short_Read();
+
 // A whole number in decimal: optional leading blanks, an optional sign, digits, nothing after.
 // Throws EConvertError "'<text>' is not a valid integer value" otherwise, or when it does not
 // fit in 32 bits.

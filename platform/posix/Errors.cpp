@@ -39,4 +39,8 @@ std::string Io_Error_Text(int os_error, bool missing_folder) {
     throw EInOutError(os_error, missing_folder);
 }
 
+[[noreturn]] void Raise_Short_Read() {
+    throw EInOutError(EIO);
+}
+
 } // namespace platform

@@ -37,4 +37,8 @@ std::string Io_Error_Text(int os_error, bool missing_folder) {
     throw EInOutError(os_error, missing_folder);
 }
 
+[[noreturn]] void Raise_Short_Read() {
+    throw EInOutError(ERROR_READ_FAULT);
+}
+
 } // namespace platform
