@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "platform/Errors.h"
-#include "tracklist/Charset.h"
 #include "tracklist/CircuitsBin.h"
+#include "ui/Cp1252Text.h"
 #include "ui/PanelParts.h"
 #include "ui/Services.h"
 #include "ui/circuitbin/MaskedEdit.h"
@@ -49,21 +49,6 @@ TSpin_Edit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximu
     spin->setObjectName(QString::fromLatin1(name));
     spin->setGeometry(left, top, width, height);
     return spin;
-}
-
-// The Windows-1252 bytes of a shown text. The picture names are made from such bytes, so every
-// character maps; "?" stands for one that would not.
-std::string To_Bytes(const QString& text) {
-    std::string bytes;
-    for (QChar c : text) {
-        auto byte = c.isSurrogate() ? std::nullopt : Unicode_To_Cp1252(c.unicode());
-        bytes += static_cast<char>(byte.value_or('?'));
-    }
-    return bytes;
-}
-
-QString To_Text(const std::string& bytes) {
-    return QString::fromStdString(Cp1252_To_Utf8(bytes));
 }
 
 std::uint8_t Low_Byte(int value) {
@@ -145,9 +130,9 @@ bool TCircuit_Bin_Panel::Confirm_Leaving() {
 void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
     Run_Guarded([this] {
         TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
-        Circuit_Bin_Tga_1_edit->setText(To_Text(names.Tga_1));
-        Circuit_Bin_Tga_2_Edit->setText(To_Text(names.Tga_2));
-        Circuit_Bin_Tga_3_Edit->setText(To_Text(names.Tga_3));
+        Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(names.Tga_1));
+        Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(names.Tga_2));
+        Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(names.Tga_3));
     });
 }
 
@@ -174,9 +159,9 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
         TCircuit_Record record;
         record.File_Name = Circuit_Bin_File_Name_MEdit->Text_Bytes();
         record.Menu_Name = Circuit_Bin_Name_MEdit->Text_Bytes();
-        record.Tga_1 = To_Bytes(Circuit_Bin_Tga_1_edit->text());
-        record.Tga_2 = To_Bytes(Circuit_Bin_Tga_2_Edit->text());
-        record.Tga_3 = To_Bytes(Circuit_Bin_Tga_3_Edit->text());
+        record.Tga_1 = QString_To_Cp1252(Circuit_Bin_Tga_1_edit->text());
+        record.Tga_2 = QString_To_Cp1252(Circuit_Bin_Tga_2_Edit->text());
+        record.Tga_3 = QString_To_Cp1252(Circuit_Bin_Tga_3_Edit->text());
         record.Id1 = Low_Byte(Circuit_Bin_ID1_Spin->Value());
         record.Id2 = Low_Byte(Circuit_Bin_ID2_Spin->Value());
         record.Laps = Low_Byte(Circuit_Bin_Nbr_Laps_Spin->Value());
@@ -202,9 +187,9 @@ void TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick() {
         // from the file then replace.
         Circuit_Bin_File_Name_MEdit->Set_Text_Bytes(outcome->File_Name);
         Circuit_Bin_Name_MEdit->Set_Text_Bytes(outcome->Menu_Name);
-        Circuit_Bin_Tga_1_edit->setText(To_Text(outcome->Tga_1));
-        Circuit_Bin_Tga_2_Edit->setText(To_Text(outcome->Tga_2));
-        Circuit_Bin_Tga_3_Edit->setText(To_Text(outcome->Tga_3));
+        Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(outcome->Tga_1));
+        Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(outcome->Tga_2));
+        Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(outcome->Tga_3));
         if (const auto& numbers = outcome->Number_Fields) {
             Circuit_Bin_ID1_Spin->Set_Value(numbers->Id1);
             Circuit_Bin_ID2_Spin->Set_Value(numbers->Id2);
