@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "platform/FileSystem.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
     // Ended by a signal in the middle of a write, the program leaves no temporary file behind.

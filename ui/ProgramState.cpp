@@ -1,6 +1,6 @@
 // The state of the program while it runs, shared by the tabs.
 #include "img/ImgFile.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/Services.h"
 
 namespace ui {

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QTabBar>
 
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -23,7 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 
 namespace ui {
 
@@ -155,7 +155,7 @@ void Show_Message_Box(Box_Kind kind, const QString& text) {
 
 void Show_Message_Box(const Message& message) {
     Show_Message_Box(message.Kind == Message_Kind::Information ? Box_Kind::Information
-                                                              : Box_Kind::Error,
+                                                               : Box_Kind::Error,
                      QString::fromStdString(message.Text));
 }
 

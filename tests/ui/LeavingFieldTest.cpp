@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "ui/WidgetTestHelpers.h"
 #include "ui/WindowFixture.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
-#include "ui/circuitbin/MaskedEdit.h"
-#include "ui/circuitbin/WidgetTestHelpers.h"
+#include "ui/panels/CircuitBinPanel.h"
+#include "ui/widgets/MaskedEdit.h"
 
 namespace {
 
@@ -138,7 +138,8 @@ TEST_F(Leaving_Field_Test, FieldThatNeedsNoCheckOrPassesItLetsTheTabChange) {
              t.Menu_Name()->Set_Text(QStringLiteral("x"));
              t.Menu_Name()->setFocus(Qt::TabFocusReason);
          }},
-        {"two letters typed", [](Leaving_Field_Test& t) { t.Type_Menu_Name(QStringLiteral("ab")); }},
+        {"two letters typed",
+         [](Leaving_Field_Test& t) { t.Type_Menu_Name(QStringLiteral("ab")); }},
         {"one letter typed, then Escape",
          [](Leaving_Field_Test& t) {
              t.Type_Menu_Name(QStringLiteral("a"));

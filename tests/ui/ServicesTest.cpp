@@ -15,7 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/Program.h"
 #include "support/TestSupport.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
 #include "ui/Services.h"
 #include "ui/WindowFixture.h"

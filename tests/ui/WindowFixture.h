@@ -15,12 +15,12 @@
 
 #include "platform/Program.h"
 #include "support/TestSupport.h"
-#include "ui/ImgComposerPanel.h"
-#include "ui/ImgExtractorPanel.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
 #include "ui/Services.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
+#include "ui/panels/CircuitBinPanel.h"
+#include "ui/panels/ImgComposerPanel.h"
+#include "ui/panels/ImgExtractorPanel.h"
 
 namespace test {
 

@@ -1,4 +1,4 @@
-#include "ui/circuitbin/CircuitBinPanel.h"
+#include "ui/panels/CircuitBinPanel.h"
 
 #include <cstdint>
 #include <string>
@@ -11,12 +11,14 @@
 #include "platform/Errors.h"
 #include "tracklist/CircuitsBin.h"
 #include "ui/Cp1252Text.h"
-#include "ui/PanelParts.h"
 #include "ui/Services.h"
-#include "ui/circuitbin/MaskedEdit.h"
-#include "ui/circuitbin/SpinEdit.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/MaskedEdit.h"
+#include "ui/widgets/SpinEdit.h"
 
 namespace ui {
+
+using namespace controls;
 
 namespace {
 
@@ -27,30 +29,6 @@ const QString Proposed_Name = QStringLiteral("Circuits.bin");
 
 constexpr int Max_Length_Value = 65535;
 
-QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-TMasked_Edit* Masked_Edit(QWidget* parent, const char* name, const char* mask, int left, int top,
-                          int width, int height) {
-    auto* edit = new TMasked_Edit(QString::fromLatin1(mask), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(left, top, width, height);
-    return edit;
-}
-
-TSpin_Edit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximum, int max_length,
-                      int left, int top, int width, int height) {
-    auto* spin = new TSpin_Edit(minimum, maximum, max_length, parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setGeometry(left, top, width, height);
-    return spin;
-}
-
 std::uint8_t Low_Byte(int value) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
@@ -58,8 +36,7 @@ std::uint8_t Low_Byte(int value) {
 } // namespace
 
 TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
-    GroupBox1 =
-        parts::Group(this, "GroupBox1", QStringLiteral("Circuit Information"), 5, 5, 350, 212);
+    GroupBox1 = Group(this, "GroupBox1", QStringLiteral("Circuit Information"), 5, 5, 350, 212);
     QWidget* box = GroupBox1;
 
     Label8 = Label(box, "Label8", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"), 10, 25);
@@ -82,15 +59,14 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
     Circuit_Bin_ID1_Spin = Spin_Edit(box, "Circuit_Bin_ID1_Spin", 1, 3, 1, 150, 120, 40, 22);
     Label6 = Label(box, "Label6", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
     Circuit_Bin_ID2_Spin = Spin_Edit(box, "Circuit_Bin_ID2_Spin", 0, 255, 3, 300, 120, 40, 22);
-    Circuit_Bin_Tga_1_edit = parts::Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
-    Circuit_Bin_Tga_2_Edit = parts::Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
-    Circuit_Bin_Tga_3_Edit = parts::Display_Edit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
+    Circuit_Bin_Tga_1_edit = Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
+    Circuit_Bin_Tga_2_Edit = Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
+    Circuit_Bin_Tga_3_Edit = Display_Edit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
     Load_Circuit_Bin_Btn =
-        parts::Button(box, "Load_Circuit_Bin_Btn",
-                      QStringLiteral("Load Existing Circuits.bin File"), 10, 180, 150, 22);
-    Create_Circuit_Bin_Btn =
-        parts::Button(box, "Create_Circuit_Bin_Btn", QStringLiteral("Create Circuits.bin File"),
-                      190, 180, 150, 22);
+        Button(box, "Load_Circuit_Bin_Btn", QStringLiteral("Load Existing Circuits.bin File"), 10,
+               180, 150, 22);
+    Create_Circuit_Bin_Btn = Button(box, "Create_Circuit_Bin_Btn",
+                                    QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
 
     QWidget* const focus_order[] = {
         Circuit_Bin_Name_MEdit,   Create_Circuit_Bin_Btn, Circuit_Bin_Nbr_Laps_Spin,

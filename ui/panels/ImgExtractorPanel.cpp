@@ -1,17 +1,18 @@
-#include "ui/ImgExtractorPanel.h"
+#include "ui/panels/ImgExtractorPanel.h"
 
 #include <memory>
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "platform/Program.h"
-#include "ui/Main.h"
-#include "ui/PanelParts.h"
+#include "ui/MainWindow.h"
 #include "ui/Services.h"
+#include "ui/panels/ImgPanelParts.h"
+#include "ui/widgets/Controls.h"
 
 namespace ui {
 
-using namespace parts;
+using namespace controls;
 
 TImg_Extractor_Panel::TImg_Extractor_Panel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("IMG_Extractor_Panel"));

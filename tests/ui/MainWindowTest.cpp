@@ -63,16 +63,8 @@ TEST_F(Window_Test, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
     } real_boxes;
 
     const Box_Place_Case cases[] = {
-        {"error",
-         [] {
-             ui::Show_Message_Box(Height_Out_Of_Range_Message());
-         },
-         true},
-        {"information",
-         [] {
-             ui::Show_Message_Box(Image_Imported_Message());
-         },
-         true},
+        {"error", [] { ui::Show_Message_Box(Height_Out_Of_Range_Message()); }, true},
+        {"information", [] { ui::Show_Message_Box(Image_Imported_Message()); }, true},
         // The error display is not an import box: Qt places it over the window.
         {"error display", [] { ui::Show_Error_Display("File not found"); }, false},
     };

@@ -1,4 +1,4 @@
-#include "ui/ImgComposerPanel.h"
+#include "ui/panels/ImgComposerPanel.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,13 +6,14 @@
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "platform/Program.h"
-#include "ui/Main.h"
-#include "ui/PanelParts.h"
+#include "ui/MainWindow.h"
 #include "ui/Services.h"
+#include "ui/panels/ImgPanelParts.h"
+#include "ui/widgets/Controls.h"
 
 namespace ui {
 
-using namespace parts;
+using namespace controls;
 
 TImg_Composer_Panel::TImg_Composer_Panel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));

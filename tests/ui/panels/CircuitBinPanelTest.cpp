@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include "WidgetTestHelpers.h"
 #include "support/TestSupport.h"
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
-#include "ui/circuitbin/MaskedEdit.h"
-#include "ui/circuitbin/SpinEdit.h"
+#include "ui/WidgetTestHelpers.h"
+#include "ui/panels/CircuitBinPanel.h"
+#include "ui/widgets/MaskedEdit.h"
+#include "ui/widgets/SpinEdit.h"
 
 namespace {
 

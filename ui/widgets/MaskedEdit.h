@@ -23,7 +23,7 @@
 
 #include <QLineEdit>
 
-#include "ui/circuitbin/MaskEngine.h"
+#include "ui/widgets/MaskEngine.h"
 
 namespace ui {
 

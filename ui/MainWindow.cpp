@@ -1,4 +1,4 @@
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@
 #include <QTabBar>
 
 #include "img/ImgFile.h"
-#include "ui/ImgComposerPanel.h"
-#include "ui/ImgExtractorPanel.h"
 #include "ui/Services.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
+#include "ui/panels/CircuitBinPanel.h"
+#include "ui/panels/ImgComposerPanel.h"
+#include "ui/panels/ImgExtractorPanel.h"
 
 #ifndef QUARNEL_VERSION
 #define QUARNEL_VERSION "0.0.0"

@@ -1,4 +1,4 @@
-#include "ui/circuitbin/MaskedEdit.h"
+#include "ui/widgets/MaskedEdit.h"
 
 #include <optional>
 
