@@ -77,6 +77,10 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
     for (std::size_t i = 1; i < std::size(focus_order); ++i)
         setTabOrder(focus_order[i - 1], focus_order[i]);
 
+    for (TMasked_Edit* field :
+         {Circuit_Bin_File_Name_MEdit, Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit})
+        connect(field, &TMasked_Edit::Leaving_Refused, this,
+                &TCircuit_Bin_Panel::Show_Leaving_Refused);
     connect(Circuit_Bin_File_Name_MEdit, &TMasked_Edit::Changed, this,
             &TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange);
     connect(Circuit_Bin_Length_MEdit, &TMasked_Edit::Changed, this,
@@ -101,6 +105,10 @@ bool TCircuit_Bin_Panel::Confirm_Leaving() {
             return false;
     }
     return true;
+}
+
+void TCircuit_Bin_Panel::Show_Leaving_Refused(const QString& message) {
+    Show_Error_Display(message.toStdString());
 }
 
 void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {

@@ -56,6 +56,10 @@ public:
     // Neither button opens its dialog while a changed field fails its check.
     void Create_Circuit_Bin_BtnClick();
     void Load_Circuit_Bin_BtnClick();
+
+private:
+    // A masked field that may not be left: its error, in the error display.
+    void Show_Leaving_Refused(const QString& message);
 };
 
 } // namespace ui

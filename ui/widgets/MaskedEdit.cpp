@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include "ui/Cp1252Text.h"
-#include "ui/Services.h"
 
 namespace ui {
 
@@ -174,7 +173,7 @@ void TMasked_Edit::Refuse_Leaving() {
         returning_focus = false;
     }
     Render(); // the cursor is on the first offending position
-    ui::Show_Error_Display(Invalid_Input_Message);
+    emit Leaving_Refused(QString::fromLatin1(Invalid_Input_Message));
 }
 
 bool TMasked_Edit::event(QEvent* event) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/QtTestSupport.h"
+#include "ui/Services.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
@@ -30,6 +31,10 @@ protected:
         other->setGeometry(10, 70, 120, 21);
         button = new QPushButton(QStringLiteral("Go"), window.get());
         button->setGeometry(10, 100, 80, 22);
+        // As the tabs show it.
+        QObject::connect(
+            name, &ui::TMasked_Edit::Leaving_Refused, window.get(),
+            [](const QString& message) { ui::Show_Error_Display(message.toStdString()); });
         ASSERT_TRUE(Show_Active(*window));
     }
 
