@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/FileSystem.h"
+#include "platform/Program.h"
 #include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     platform::Remove_Temporary_Files_On_Signals();
     QApplication application(argc, argv);
     ui::Use_Window_Style();
-    ui::TQuarnel_Composer window;
+    ui::TQuarnel_Composer window(platform::Program_Folder());
     window.show();
     return application.exec();
 }

@@ -12,8 +12,8 @@
 #include <QStylePainter>
 #include <QTabBar>
 
+#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
-#include "ui/Services.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
@@ -112,9 +112,10 @@ void TTab_Control::paintEvent(QPaintEvent*) {
 
 // ---- Window -------------------------------------------------------------------------------
 
-TQuarnel_Composer::TQuarnel_Composer(QWidget* parent)
+TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      file_dialogs(program_folder, this), message_boxes(this) {
     setObjectName(QStringLiteral("Quarnel_Composer"));
     setWindowTitle(Window_Caption());
     setFixedSize(Client_Width, Client_Height);
@@ -128,14 +129,17 @@ TQuarnel_Composer::TQuarnel_Composer(QWidget* parent)
     Tab_Control->setObjectName(QStringLiteral("Tab_Control"));
     Tab_Control->setGeometry(0, 0, 370, 255);
 
-    Circuit_Bin_Panel = new TCircuit_Bin_Panel(Tab_Control);
+    const std::string palette_555_path = Palette_555_Path(program_folder);
+    Circuit_Bin_Panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, Tab_Control);
     Circuit_Bin_Panel->setObjectName(QStringLiteral("Circuit_Bin_Panel"));
     Circuit_Bin_Panel->setGeometry(Panel_Geometry);
 
-    IMG_Extractor_Panel = new TImg_Extractor_Panel(Tab_Control);
+    IMG_Extractor_Panel =
+        new TImg_Extractor_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Extractor_Panel->setGeometry(Panel_Geometry);
 
-    IMG_Composer_Panel = new TImg_Composer_Panel(Tab_Control);
+    IMG_Composer_Panel =
+        new TImg_Composer_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Composer_Panel->setGeometry(Panel_Geometry);
 
     connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Tab_ControlChange);
@@ -144,12 +148,13 @@ TQuarnel_Composer::TQuarnel_Composer(QWidget* parent)
     Centre_On_Screen();
 
     Quarnel_Composer = this;
-    FormCreate();
 }
 
 TQuarnel_Composer::~TQuarnel_Composer() {
     if (Quarnel_Composer == this)
         Quarnel_Composer = nullptr;
+    // The tabs go first, while the dialogs and boxes that they use still exist.
+    delete Tab_Control;
 }
 
 void TQuarnel_Composer::Centre_On_Screen() {
@@ -169,12 +174,6 @@ void TQuarnel_Composer::showEvent(QShowEvent* event) {
         Centre_On_Screen();
     }
     QWidget::showEvent(event);
-}
-
-void TQuarnel_Composer::FormCreate() {
-    // Dialogs and boxes belong to the window. Each action gives the dialogs their initial folder
-    // when it shows them.
-    Set_Dialog_Parent(this);
 }
 
 bool TQuarnel_Composer::Panel_May_Be_Left(int index) {

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 
 class QTabBar;
 class TImg_File;
@@ -23,9 +27,6 @@ extern std::unique_ptr<TImg_File> Composed_Img_File;
 extern bool Img_File_Selected;
 // Composed_Img_File exists.
 extern bool Composed_Img_Created;
-// Folder of the last file chosen in an open dialog, with its trailing separator; empty until
-// then.
-extern QString Last_Directory;
 
 // Puts the state back as at start (for tests that build several windows in one process).
 void Reset_Program_State();
@@ -59,8 +60,14 @@ private:
 class TQuarnel_Composer : public QWidget {
     Q_OBJECT
 public:
-    explicit TQuarnel_Composer(QWidget* parent = nullptr);
+    // `program_folder` with its trailing separator, as platform::Program_Folder() gives it: the
+    // dialogs' first initial folder, and where "Palette.555" is kept.
+    explicit TQuarnel_Composer(const std::string& program_folder, QWidget* parent = nullptr);
     ~TQuarnel_Composer() override;
+
+    // Test seams: the dialogs and boxes of this window.
+    TFile_Dialogs& File_Dialogs() { return file_dialogs; }
+    TMessage_Boxes& Message_Boxes() { return message_boxes; }
 
     TTab_Control* Tab_Control = nullptr;
     TCircuit_Bin_Panel* Circuit_Bin_Panel = nullptr;
@@ -76,7 +83,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
+    // Shared by the tabs; modal to the window.
+    TFile_Dialogs file_dialogs;
+    TMessage_Boxes message_boxes;
+
     void Centre_On_Screen();
     bool Panel_May_Be_Left(int index);
     bool centred = false;

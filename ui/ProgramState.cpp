@@ -1,7 +1,6 @@
 // The state of the program while it runs, shared by the tabs.
 #include "img/ImgFile.h"
 #include "ui/MainWindow.h"
-#include "ui/Services.h"
 
 namespace ui {
 
@@ -9,15 +8,12 @@ std::unique_ptr<TImg_File> Current_Img_File;
 std::unique_ptr<TImg_File> Composed_Img_File;
 bool Img_File_Selected = false;
 bool Composed_Img_Created = false;
-QString Last_Directory;
 
 void Reset_Program_State() {
     Current_Img_File.reset();
     Composed_Img_File.reset();
     Img_File_Selected = false;
     Composed_Img_Created = false;
-    Last_Directory.clear();
-    Reset_Dialogs();
 }
 
 } // namespace ui

@@ -44,9 +44,6 @@ std::vector<std::string> Temp_Folder::Entries() const {
     return names;
 }
 
-Program_Folder_Scope::Program_Folder_Scope() { platform::Set_Program_Folder(folder.Path()); }
-Program_Folder_Scope::~Program_Folder_Scope() { platform::Set_Program_Folder(""); }
-
 void Write_Bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -173,7 +170,9 @@ int Run_In_Child(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-bool Running_As_Root() { return ::geteuid() == 0; }
+bool Running_As_Root() {
+    return ::geteuid() == 0;
+}
 
 bool Leave_Root_In_Child() {
     if (!Running_As_Root())

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Program.h"
-
 namespace test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -29,18 +27,6 @@ public:
 
 private:
     std::string path;
-};
-
-// Points Program_Folder() at a temporary folder of the test's own while it lives.
-class Program_Folder_Scope {
-public:
-    Program_Folder_Scope();
-    ~Program_Folder_Scope();
-    const Temp_Folder& Folder() const { return folder; }
-    std::string Palette_Path() const { return folder.Path("Palette.555"); }
-
-private:
-    Temp_Folder folder;
 };
 
 void Write_Bytes(const std::string& path, const Bytes& bytes);

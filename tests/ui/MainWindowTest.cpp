@@ -57,16 +57,18 @@ TEST_F(Window_Test, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
         << "the screen is too small to tell the two places apart";
 
     // Real boxes instead of recorded ones, for this test only.
+    ui::TMessage_Boxes& message_boxes = window->Message_Boxes();
     struct Real_Boxes {
-        ui::Message_Box_Recorder saved = ui::Set_Message_Box_Recorder({});
-        ~Real_Boxes() { ui::Set_Message_Box_Recorder(std::move(saved)); }
-    } real_boxes;
+        ui::TMessage_Boxes& boxes;
+        ui::Message_Box_Recorder saved = boxes.Set_Recorder({});
+        ~Real_Boxes() { boxes.Set_Recorder(std::move(saved)); }
+    } real_boxes{message_boxes};
 
     const Box_Place_Case cases[] = {
-        {"error", [] { ui::Show_Message_Box(Height_Out_Of_Range_Message()); }, true},
-        {"information", [] { ui::Show_Message_Box(Image_Imported_Message()); }, true},
+        {"error", [&] { message_boxes.Show_Message_Box(Height_Out_Of_Range_Message()); }, true},
+        {"information", [&] { message_boxes.Show_Message_Box(Image_Imported_Message()); }, true},
         // The error display is not an import box: Qt places it over the window.
-        {"error display", [] { ui::Show_Error_Display("File not found"); }, false},
+        {"error display", [&] { message_boxes.Show_Error_Display("File not found"); }, false},
     };
     for (const auto& box_case : cases) {
         SCOPED_TRACE(box_case.Name);
@@ -162,7 +164,7 @@ TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
     });
     EXPECT_FALSE(ui::Img_File_Selected);
     EXPECT_EQ(ui::Current_Img_File, nullptr);
-    EXPECT_EQ(ui::Last_Directory, "");
+    EXPECT_EQ(Dialogs().Last_Directory(), "");
 }
 
 TEST_F(Window_Test, ComposerControlsStartAsDesigned) {

@@ -11,7 +11,8 @@
 
 #include <QString>
 
-#include "ui/Services.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 
 class QWidget;
 
@@ -25,12 +26,13 @@ void PrintTo(Dialog_Kind kind, std::ostream* out);
 
 namespace test {
 
-// Answers the file dialogs in turn from a list of answers (a path for OK, std::nullopt for
-// Cancel) while it lives, and keeps what each dialog was given. A dialog beyond the list is
-// a test failure and is cancelled.
+// Answers the file dialogs of `dialogs` in turn from a list of answers (a path for OK,
+// std::nullopt for Cancel) while it lives, and keeps what each dialog was given. A dialog beyond
+// the list is a test failure and is cancelled.
 class Dialog_Script {
 public:
-    Dialog_Script(std::initializer_list<std::optional<QString>> answers = {});
+    explicit Dialog_Script(ui::TFile_Dialogs& dialogs,
+                           std::initializer_list<std::optional<QString>> answers = {});
     ~Dialog_Script();
     Dialog_Script(const Dialog_Script&) = delete;
     Dialog_Script& operator=(const Dialog_Script&) = delete;
@@ -39,7 +41,7 @@ public:
     void Answer(std::optional<QString> path, std::optional<QString> filter = std::nullopt);
     void Cancel() { Answer(std::nullopt); }
     // The requests seen so far, in order.
-    const std::vector<ui::Dialog_Request>& Requests() const { return ui::Dialog_Requests(); }
+    const std::vector<ui::Dialog_Request>& Requests() const { return dialogs.Requests(); }
     // Answers not used yet.
     std::size_t Pending() const { return answers.size(); }
 
@@ -48,15 +50,16 @@ private:
         std::optional<QString> Path;
         std::optional<QString> Filter;
     };
+    ui::TFile_Dialogs& dialogs;
     std::deque<Entry> answers;
     ui::Dialog_Answerer previous;
 };
 
-// Records every message box (core messages and the error display) while it lives. A callback,
-// when set, runs at each box, while the box would be on screen.
+// Records every message box of `boxes` (core messages and the error display) while it lives. A
+// callback, when set, runs at each box, while the box would be on screen.
 class Box_Recorder {
 public:
-    Box_Recorder();
+    explicit Box_Recorder(ui::TMessage_Boxes& boxes);
     ~Box_Recorder();
     Box_Recorder(const Box_Recorder&) = delete;
     Box_Recorder& operator=(const Box_Recorder&) = delete;
@@ -65,6 +68,7 @@ public:
     std::function<void(const ui::Message_Box_Record&)> On_Box;
 
 private:
+    ui::TMessage_Boxes& boxes;
     ui::Message_Box_Recorder previous;
 };
 

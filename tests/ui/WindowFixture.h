@@ -13,11 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Program.h"
 #include "support/TestSupport.h"
+#include "ui/FilePaths.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
-#include "ui/Services.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
@@ -42,15 +41,15 @@ class Window_Test : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::Reset_Program_State();
-        window = std::make_unique<ui::TQuarnel_Composer>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    void TearDown() override {
-        window.reset();
-        ui::Reset_Program_State();
-    }
+    void TearDown() override { ui::Reset_Program_State(); }
+
+    ui::TFile_Dialogs& Dialogs() { return window->File_Dialogs(); }
+    // Where "Palette.555" lives.
+    std::string Palette_Path() const { return program.Path("Palette.555"); }
 
     ui::TImg_Extractor_Panel& Extractor() { return *window->IMG_Extractor_Panel; }
     ui::TImg_Composer_Panel& Composer() { return *window->IMG_Composer_Panel; }
@@ -64,12 +63,13 @@ protected:
 
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // The program folder, where "Palette.555" lives.
-    Program_Folder_Scope program;
-    Box_Recorder boxes;
+    // The program folder.
+    Temp_Folder program;
     // Where a test keeps its own files.
     Temp_Folder files;
-    std::unique_ptr<ui::TQuarnel_Composer> window;
+    std::unique_ptr<ui::TQuarnel_Composer> window =
+        std::make_unique<ui::TQuarnel_Composer>(program.Path());
+    Box_Recorder boxes{window->Message_Boxes()};
 };
 
 } // namespace test

@@ -11,7 +11,9 @@
 #include "platform/Errors.h"
 #include "tracklist/CircuitsBin.h"
 #include "ui/Cp1252Text.h"
-#include "ui/Services.h"
+#include "ui/FileDialogs.h"
+#include "ui/FilePaths.h"
+#include "ui/MessageBoxes.h"
 #include "ui/widgets/Controls.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
@@ -35,7 +37,9 @@ std::uint8_t Low_Byte(int value) {
 
 } // namespace
 
-TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
+TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+                                       QWidget* parent)
+    : QWidget(parent), dialogs(dialogs), boxes(boxes) {
     GroupBox1 = Group(this, "GroupBox1", QStringLiteral("Circuit Information"), 5, 5, 350, 212);
     QWidget* box = GroupBox1;
 
@@ -108,11 +112,11 @@ bool TCircuit_Bin_Panel::Confirm_Leaving() {
 }
 
 void TCircuit_Bin_Panel::Show_Leaving_Refused(const QString& message) {
-    Show_Error_Display(message.toStdString());
+    boxes.Show_Error_Display(message.toStdString());
 }
 
 void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
-    Run_Guarded([this] {
+    boxes.Run_Guarded([this] {
         TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
         Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(names.Tga_1));
         Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(names.Tga_2));
@@ -121,7 +125,7 @@ void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
 }
 
 void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
-    Run_Guarded([this] {
+    boxes.Run_Guarded([this] {
         const std::string text = Circuit_Bin_Length_MEdit->Text_Bytes();
         if (text.empty())
             return;
@@ -133,11 +137,11 @@ void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
 }
 
 void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
-    Run_Guarded([this] {
+    boxes.Run_Guarded([this] {
         // However the focus came here: a click, a key, or the program.
         if (!Confirm_Leaving())
             return;
-        auto path = Dialogs().Save(Save_Filter, Extension, Proposed_Name);
+        auto path = dialogs.Save(Save_Filter, Extension, Proposed_Name);
         if (!path)
             return;
         TCircuit_Record record;
@@ -158,10 +162,10 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
 }
 
 void TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick() {
-    Run_Guarded([this] {
+    boxes.Run_Guarded([this] {
         if (!Confirm_Leaving())
             return;
-        auto path = Dialogs().Open(Open_Filter, Extension);
+        auto path = dialogs.Open(Open_Filter, Extension);
         if (!path)
             return;
         auto outcome = Read_Circuits_Bin(To_Path(*path));

@@ -13,13 +13,15 @@ class QPushButton;
 
 namespace ui {
 
+class TFile_Dialogs;
+class TMessage_Boxes;
 class TMasked_Edit;
 class TSpin_Edit;
 
 class TCircuit_Bin_Panel : public QWidget {
     Q_OBJECT
 public:
-    explicit TCircuit_Bin_Panel(QWidget* parent);
+    TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes, QWidget* parent);
 
     QGroupBox* GroupBox1;
     QLabel* Label8;
@@ -58,6 +60,9 @@ public:
     void Load_Circuit_Bin_BtnClick();
 
 private:
+    TFile_Dialogs& dialogs;
+    TMessage_Boxes& boxes;
+
     // A masked field that may not be left: its error, in the error display.
     void Show_Leaving_Refused(const QString& message);
 };

@@ -5,9 +5,10 @@
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
-#include "platform/Program.h"
+#include "ui/FileDialogs.h"
+#include "ui/FilePaths.h"
 #include "ui/MainWindow.h"
-#include "ui/Services.h"
+#include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/widgets/Controls.h"
 
@@ -15,7 +16,9 @@ namespace ui {
 
 using namespace controls;
 
-TImg_Composer_Panel::TImg_Composer_Panel(QWidget* parent) : QWidget(parent) {
+TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+                                         const std::string& palette_555_path, QWidget* parent)
+    : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
     Source_Circuit_Image_File_Panel =
@@ -57,7 +60,8 @@ TImg_Composer_Panel::TImg_Composer_Panel(QWidget* parent) : QWidget(parent) {
     setTabOrder(Source_Circuit_Name_Mirrored_File_Btn, Compose_IMG_File_Btn);
 
     auto guarded = [this](void (TImg_Composer_Panel::*handler)()) {
-        return [this, handler] { Run_Guarded([this, handler] { (this->*handler)(); }); };
+        return
+            [this, handler] { this->boxes.Run_Guarded([this, handler] { (this->*handler)(); }); };
     };
     connect(Source_Circuit_Image_File_Btn, &QPushButton::clicked, this,
             guarded(&TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick));
@@ -84,7 +88,7 @@ void TImg_Composer_Panel::Update_Composer_Buttons() {
 }
 
 void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
-    const auto path = Dialogs().Open(Raw_Filter, Raw_Extension);
+    const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
     if (!path)
         return;
     if (!Composed_Img_Created) {
@@ -94,11 +98,11 @@ void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
     }
     // Shown before the import, whose message boxes appear over it.
     Source_Circuit_Image_File_Edit->setText(*path);
-    const Image_Import_Outcome outcome = Composed_Img_File->Import_Circuit_Image(
-        To_Path(*path), Palette_555_Path(platform::Program_Folder()));
+    const Image_Import_Outcome outcome =
+        Composed_Img_File->Import_Circuit_Image(To_Path(*path), palette_555_path);
     // The box first; the field shows the result once it is closed.
     if (outcome.Box)
-        Show_Message_Box(*outcome.Box);
+        boxes.Show_Message_Box(*outcome.Box);
     if (outcome.Result != Image_Import_Result::Imported)
         Source_Circuit_Image_File_Edit->setText(Error_Text(outcome.Result));
     else
@@ -106,7 +110,7 @@ void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
 }
 
 void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
-    const auto path = Dialogs().Open(Raw_Filter, Raw_Extension);
+    const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
     if (!path || !Composed_Img_File)
         return;
     Source_Circuit_Name_File_Edit->setText(*path);
@@ -118,7 +122,7 @@ void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
 }
 
 void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
-    const auto path = Dialogs().Open(Raw_Filter, Raw_Extension);
+    const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
     if (!path || !Composed_Img_File)
         return;
     Source_Circuit_Name_Mirrored_File_Edit->setText(*path);
@@ -130,7 +134,7 @@ void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
 }
 
 void TImg_Composer_Panel::Compose_IMG_File_BtnClick() {
-    const auto path = Dialogs().Save(Img_Filter, Img_Extension);
+    const auto path = dialogs.Save(Img_Filter, Img_Extension);
     if (path && Composed_Img_File)
         Composed_Img_File->Save_IMG_File(To_Path(*path));
 }

@@ -2,6 +2,8 @@
 // chosen one after the other, each success enabling the next step.
 #pragma once
 
+#include <string>
+
 #include <QWidget>
 
 class QGroupBox;
@@ -10,10 +12,15 @@ class QPushButton;
 
 namespace ui {
 
+class TFile_Dialogs;
+class TMessage_Boxes;
+
 class TImg_Composer_Panel : public QWidget {
     Q_OBJECT
 public:
-    explicit TImg_Composer_Panel(QWidget* parent);
+    // `palette_555_path`: the palette that the circuit image is matched against.
+    TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+                        const std::string& palette_555_path, QWidget* parent);
 
     QGroupBox* Source_Circuit_Image_File_Panel;
     QLineEdit* Source_Circuit_Image_File_Edit;
@@ -33,6 +40,9 @@ public:
     void Compose_IMG_File_BtnClick();
 
 private:
+    TFile_Dialogs& dialogs;
+    TMessage_Boxes& boxes;
+    const std::string palette_555_path;
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
     int steps_enabled = 1;

@@ -4,9 +4,10 @@
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
-#include "platform/Program.h"
+#include "ui/FileDialogs.h"
+#include "ui/FilePaths.h"
 #include "ui/MainWindow.h"
-#include "ui/Services.h"
+#include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/widgets/Controls.h"
 
@@ -14,7 +15,9 @@ namespace ui {
 
 using namespace controls;
 
-TImg_Extractor_Panel::TImg_Extractor_Panel(QWidget* parent) : QWidget(parent) {
+TImg_Extractor_Panel::TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+                                           const std::string& palette_555_path, QWidget* parent)
+    : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
     setObjectName(QStringLiteral("IMG_Extractor_Panel"));
 
     Source_IMG_File_Panel =
@@ -56,7 +59,8 @@ TImg_Extractor_Panel::TImg_Extractor_Panel(QWidget* parent) : QWidget(parent) {
     setTabOrder(Create_New_Palette_555_Btn, Extract_Palette_555_Btn);
 
     auto guarded = [this](void (TImg_Extractor_Panel::*handler)()) {
-        return [this, handler] { Run_Guarded([this, handler] { (this->*handler)(); }); };
+        return
+            [this, handler] { this->boxes.Run_Guarded([this, handler] { (this->*handler)(); }); };
     };
     connect(Browse_Source_IMG_File_Btn, &QPushButton::clicked, this,
             guarded(&TImg_Extractor_Panel::Browse_Source_IMG_File_BtnClick));
@@ -84,7 +88,7 @@ void TImg_Extractor_Panel::Update_Extraction_Buttons() {
 }
 
 void TImg_Extractor_Panel::Browse_Source_IMG_File_BtnClick() {
-    if (const auto path = Dialogs().Open(Img_Filter, Img_Extension)) {
+    if (const auto path = dialogs.Open(Img_Filter, Img_Extension)) {
         Img_File_Selected = true;
         Source_IMG_File_Edit->setText(*path);
         // The previous document is dropped with its replacement.
@@ -104,8 +108,8 @@ namespace {
 
 // The extraction buttons are only enabled once a document exists; the check keeps a stray
 // click from reaching a missing one.
-template <typename Export> void Extract(Export export_part) {
-    if (const auto path = Dialogs().Save(Raw_Filter, Raw_Extension)) {
+template <typename Export> void Extract(TFile_Dialogs& dialogs, Export export_part) {
+    if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension)) {
         if (Current_Img_File)
             ((*Current_Img_File).*export_part)(To_Path(*path));
     }
@@ -114,29 +118,29 @@ template <typename Export> void Extract(Export export_part) {
 } // namespace
 
 void TImg_Extractor_Panel::Extract_Circuit_Image_From_IMG_BtnClick() {
-    Extract(&TImg_File::Export_Circuit_Image);
+    Extract(dialogs, &TImg_File::Export_Circuit_Image);
 }
 
 void TImg_Extractor_Panel::Extract_Circuit_Palette_From_IMG_BtnClick() {
-    Extract(&TImg_File::Export_Circuit_Palette);
+    Extract(dialogs, &TImg_File::Export_Circuit_Palette);
 }
 
 void TImg_Extractor_Panel::Extract_Circuit_Name_1_From_IMG_BtnClick() {
-    Extract(&TImg_File::Export_Circuit_Name_1);
+    Extract(dialogs, &TImg_File::Export_Circuit_Name_1);
 }
 
 void TImg_Extractor_Panel::Extract_Circuit_Name_2_From_IMG_BtnClick() {
-    Extract(&TImg_File::Export_Circuit_Name_2);
+    Extract(dialogs, &TImg_File::Export_Circuit_Name_2);
 }
 
 void TImg_Extractor_Panel::Create_New_Palette_555_BtnClick() {
-    if (const auto path = Dialogs().Open(Raw_Filter, Raw_Extension))
-        Create_Palette_555(To_Path(*path), Palette_555_Path(platform::Program_Folder()));
+    if (const auto path = dialogs.Open(Raw_Filter, Raw_Extension))
+        Create_Palette_555(To_Path(*path), palette_555_path);
 }
 
 void TImg_Extractor_Panel::Extract_Palette_555_BtnClick() {
-    if (const auto path = Dialogs().Save(Raw_Filter, Raw_Extension))
-        Extract_Palette_555(Palette_555_Path(platform::Program_Folder()), To_Path(*path));
+    if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension))
+        Extract_Palette_555(palette_555_path, To_Path(*path));
 }
 
 } // namespace ui

@@ -2,6 +2,8 @@
 // converts between a raw palette and "Palette.555".
 #pragma once
 
+#include <string>
+
 #include <QWidget>
 
 class QGroupBox;
@@ -10,10 +12,15 @@ class QPushButton;
 
 namespace ui {
 
+class TFile_Dialogs;
+class TMessage_Boxes;
+
 class TImg_Extractor_Panel : public QWidget {
     Q_OBJECT
 public:
-    explicit TImg_Extractor_Panel(QWidget* parent);
+    // `palette_555_path`: where "Palette.555" is made and read.
+    TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+                         const std::string& palette_555_path, QWidget* parent);
 
     QGroupBox* Source_IMG_File_Panel;
     QLineEdit* Source_IMG_File_Edit;
@@ -38,6 +45,11 @@ public:
 
     // The four extraction buttons follow Img_File_Selected.
     void Update_Extraction_Buttons();
+
+private:
+    TFile_Dialogs& dialogs;
+    TMessage_Boxes& boxes;
+    const std::string palette_555_path;
 };
 
 } // namespace ui

@@ -16,7 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/MainWindow.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/panels/CircuitBinPanel.h"
@@ -73,20 +74,14 @@ Bytes Track_File(const Track& track) {
 
 class CircuitBinTab : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::Reset_Program_State();
-        Build_Window();
-    }
-    void TearDown() override {
-        window.reset();
-        ui::Reset_Program_State();
-    }
+    void SetUp() override { Build_Window(); }
 
+    // A window of its own around the tab; the dialogs and boxes stay.
     void Build_Window() {
         window.reset();
         window = std::make_unique<QWidget>();
         window->resize(369, 255);
-        panel = new TCircuit_Bin_Panel(window.get());
+        panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, window.get());
         panel->setGeometry(5, 25, 360, 225);
         ASSERT_TRUE(test::Show_Active(*window));
     }
@@ -117,7 +112,10 @@ protected:
     QString Path(const char* name) const { return QString::fromStdString(folder.Path(name)); }
 
     test::Temp_Folder folder;
-    test::Box_Recorder boxes;
+    // The program folder is never shown: every dialog is answered.
+    ui::TFile_Dialogs file_dialogs{folder.Path(), nullptr};
+    ui::TMessage_Boxes message_boxes{nullptr};
+    test::Box_Recorder boxes{message_boxes};
     std::unique_ptr<QWidget> window;
     TCircuit_Bin_Panel* panel = nullptr;
 };
@@ -306,7 +304,7 @@ TEST_F(CircuitBinTab, LapsOf300Shows255WhenLeft) {
 }
 
 TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
-    test::Dialog_Script dialogs; // no dialog may open
+    test::Dialog_Script dialogs{file_dialogs}; // no dialog may open
     Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("a"));
     Leave();
     ASSERT_EQ(1u, boxes.Boxes.size());
@@ -361,7 +359,8 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
         boxes.Boxes.clear();
         QPushButton* button = c.Load ? panel->Load_Circuit_Bin_Btn : panel->Create_Circuit_Bin_Btn;
         // The answer is ready: a dialog that opened would load or write at once.
-        test::Dialog_Script dialogs{QString::fromStdString(c.Load ? source : target)};
+        test::Dialog_Script dialogs{file_dialogs,
+                                    {QString::fromStdString(c.Load ? source : target)}};
         // Entered afresh: Escape goes back to the text it has now.
         panel->Circuit_Bin_Nbr_Laps_Spin->setFocus(Qt::TabFocusReason);
         const QString before = menu->Text();
@@ -417,7 +416,7 @@ TEST_F(CircuitBinTab, CreateWritesTheFields) {
     Fill(panel->Circuit_Bin_Level_Spin, QStringLiteral("4"));
 
     const QString path = Path("Circuits.bin");
-    test::Dialog_Script dialogs{path};
+    test::Dialog_Script dialogs{file_dialogs, {path}};
     test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
     EXPECT_TRUE(boxes.Boxes.empty());
 
@@ -428,7 +427,7 @@ TEST_F(CircuitBinTab, CreateWritesTheFields) {
               request.Filters);
     EXPECT_EQ(QStringLiteral("bin"), request.Default_Suffix);
     EXPECT_EQ(QStringLiteral("Circuits.bin"), request.Proposed_Name);
-    EXPECT_EQ(QString(), ui::Last_Directory) << "saving records no folder";
+    EXPECT_EQ(QString(), file_dialogs.Last_Directory()) << "saving records no folder";
 
     // The file name is stored normalised; the picture names keep the lower-case m as typed.
     Track expected{"Mountain", "Ridge Top", "sm_mounta.tga", "sk_mounta.tga", "sk_mounta_2.tga"};
@@ -448,7 +447,7 @@ TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
     ASSERT_EQ(QString(), panel->Circuit_Bin_Nbr_Laps_Spin->text());
 
     const QString path = Path("Circuits.bin");
-    test::Dialog_Script dialogs{path};
+    test::Dialog_Script dialogs{file_dialogs, {path}};
     test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
     EXPECT_EQ(QString(), panel->Circuit_Bin_Nbr_Laps_Spin->text()) << "no number, so kept";
     Track expected{"", "", "", "", ""};
@@ -459,7 +458,7 @@ TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
 
 TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
     const QString path = Path("Circuits.bin");
-    test::Dialog_Script dialogs{path};
+    test::Dialog_Script dialogs{file_dialogs, {path}};
     test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
     EXPECT_EQ(1u, dialogs.Requests().size());
     ASSERT_EQ(1u, boxes.Boxes.size());
@@ -471,7 +470,7 @@ TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
 
 TEST_F(CircuitBinTab, CreateCancelledWritesNothing) {
     Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
-    test::Dialog_Script dialogs{std::nullopt};
+    test::Dialog_Script dialogs{file_dialogs, {std::nullopt}};
     panel->Create_Circuit_Bin_Btn->click();
     EXPECT_EQ(1u, dialogs.Requests().size());
     EXPECT_TRUE(boxes.Boxes.empty());
@@ -484,7 +483,7 @@ TEST_F(CircuitBinTab, CreateKeepsAReadOnlyFile) {
     test::Write_Bytes(path, original);
     test::Make_Read_Only(path);
     Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
-    test::Dialog_Script dialogs{QString::fromStdString(path)};
+    test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
     test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(QStringLiteral("File access denied."), boxes.Boxes[0].Text);
@@ -504,7 +503,7 @@ TEST_F(CircuitBinTab, LoadSetsEveryField) {
     const std::string path = folder.Path("track.bin");
     test::Write_Bytes(path, Track_File(track));
 
-    test::Dialog_Script dialogs{QString::fromStdString(path)};
+    test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
     test::Click_In_Window(panel->Load_Circuit_Bin_Btn);
     EXPECT_TRUE(boxes.Boxes.empty());
     ASSERT_EQ(1u, dialogs.Requests().size());
@@ -512,7 +511,7 @@ TEST_F(CircuitBinTab, LoadSetsEveryField) {
     EXPECT_EQ(ui::Name_Filters(QStringLiteral("Circuits.bin File|*.bin|All Files (*.*)|*.*")),
               dialogs.Requests()[0].Filters);
     EXPECT_EQ(QStringLiteral("bin"), dialogs.Requests()[0].Default_Suffix);
-    EXPECT_EQ(QString::fromStdString(folder.Path()), ui::Last_Directory);
+    EXPECT_EQ(QString::fromStdString(folder.Path()), file_dialogs.Last_Directory());
 
     const std::vector<QString> expected = {
         "Mountain",      "Ridgeline1",    "12", "65000", "3", "3", "200", "sm_Mounta.tga",
@@ -544,13 +543,13 @@ TEST_F(CircuitBinTab, WrittenFileLoadsBack) {
     Leave();
     const QString path = Path("Circuits.bin");
     {
-        test::Dialog_Script dialogs{path};
+        test::Dialog_Script dialogs{file_dialogs, {path}};
         test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
     }
     ASSERT_TRUE(boxes.Boxes.empty());
 
     Build_Window();
-    test::Dialog_Script dialogs{path};
+    test::Dialog_Script dialogs{file_dialogs, {path}};
     panel->Load_Circuit_Bin_Btn->click();
     // "éLANDRIV" is stored as "élandriv": only A to Z change case.
     const std::vector<QString> expected = {QString::fromUtf8("élandriv"),
@@ -592,7 +591,7 @@ TEST_F(CircuitBinTab, RejectedFileChangesNoControl) {
         c.Damage(bytes);
         const std::string path = folder.Path("bad.bin");
         test::Write_Bytes(path, bytes);
-        test::Dialog_Script dialogs{QString::fromStdString(path)};
+        test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
         test::Click_In_Window(panel->Load_Circuit_Bin_Btn);
         EXPECT_EQ(1u, dialogs.Requests().size());
         EXPECT_EQ(before, Snapshot());
@@ -624,7 +623,7 @@ TEST_F(CircuitBinTab, BadByte128Or129FillsOnlyTheTexts) {
         track.Level = 3;
         const std::string path = folder.Path("numbers.bin");
         test::Write_Bytes(path, Track_File(track));
-        test::Dialog_Script dialogs{QString::fromStdString(path)};
+        test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
         panel->Load_Circuit_Bin_Btn->click();
         const std::vector<QString> expected = {"Mountain", "Ridge", "1",  "",   "2",
                                                "1",        "0",     "t1", "t2", "t3"};
@@ -652,7 +651,7 @@ TEST_F(CircuitBinTab, LoadedNumbersAreBroughtIntoRange) {
         track.Id1 = c.Id1;
         const std::string path = folder.Path("range.bin");
         test::Write_Bytes(path, Track_File(track));
-        test::Dialog_Script dialogs{QString::fromStdString(path)};
+        test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
         panel->Load_Circuit_Bin_Btn->click();
         EXPECT_EQ(QString::fromLatin1(c.Laps_Shown), panel->Circuit_Bin_Nbr_Laps_Spin->text());
         EXPECT_EQ(QString::fromLatin1(c.Level_Shown), panel->Circuit_Bin_Level_Spin->text());
@@ -664,15 +663,15 @@ TEST_F(CircuitBinTab, LoadOfAMissingFileShowsFileNotFound) {
     const QString path = Path("missing.bin");
     const auto before = Snapshot();
     {
-        test::Dialog_Script dialogs{std::nullopt};
+        test::Dialog_Script dialogs{file_dialogs, {std::nullopt}};
         panel->Load_Circuit_Bin_Btn->click();
-        EXPECT_EQ(QString(), ui::Last_Directory) << "Cancel records nothing";
+        EXPECT_EQ(QString(), file_dialogs.Last_Directory()) << "Cancel records nothing";
     }
-    test::Dialog_Script dialogs{path};
+    test::Dialog_Script dialogs{file_dialogs, {path}};
     panel->Load_Circuit_Bin_Btn->click();
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(QStringLiteral("File not found."), boxes.Boxes[0].Text);
-    EXPECT_EQ(QString::fromStdString(folder.Path()), ui::Last_Directory);
+    EXPECT_EQ(QString::fromStdString(folder.Path()), file_dialogs.Last_Directory());
     EXPECT_EQ(before, Snapshot());
 }
 

@@ -18,7 +18,7 @@ protected:
         Window_Test::SetUp();
         Select_Tab(2);
         palette_file = test::Make_Distinct_Palette_555();
-        test::Write_Bytes(program.Palette_Path(), palette_file);
+        test::Write_Bytes(Palette_Path(), palette_file);
     }
 
     std::uint16_t Palette_Word(int index) const { return test::Get_U16(palette_file, 2 * index); }
@@ -46,7 +46,7 @@ protected:
     }
 
     void Choose(QPushButton* button, const std::optional<QString>& path) {
-        test::Dialog_Script script;
+        test::Dialog_Script script{Dialogs()};
         script.Answer(path);
         Click(button);
         EXPECT_EQ(script.Pending(), 0u);
@@ -129,10 +129,10 @@ TEST_F(Composer_Test, TheWholeRoadWritesAFileThatTheExtractorLoads) {
     std::filesystem::create_directories(files.Path("out"));
     Choose(tab.Compose_IMG_File_Btn, Q(destination));
     EXPECT_TRUE(test::Bytes_Equal(Expected_Img(168), test::Read_Bytes(destination)));
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
 
     Select_Tab(1);
-    test::Dialog_Script script{Q(destination)};
+    test::Dialog_Script script{Dialogs(), {Q(destination)}};
     Click(Extractor().Browse_Source_IMG_File_Btn);
     EXPECT_EQ(Extractor().Source_IMG_File_Edit->text(), Q(destination));
     EXPECT_TRUE(Extractor().Extract_Circuit_Image_From_IMG_Btn->isEnabled());
@@ -199,12 +199,12 @@ TEST_F(Composer_Test, CancellingTheFirstDialogCreatesNothing) {
     EXPECT_FALSE(ui::Composed_Img_Created);
     EXPECT_EQ(ui::Composed_Img_File, nullptr);
     EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), "");
-    EXPECT_EQ(ui::Last_Directory, "");
+    EXPECT_EQ(Dialogs().Last_Directory(), "");
     Expect_Enabled(false, false, false);
 }
 
 TEST_F(Composer_Test, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
-    std::filesystem::remove(program.Palette_Path());
+    std::filesystem::remove(Palette_Path());
     const std::string path = Circuit_Image(169);
     Choose(Composer().Source_Circuit_Image_File_Btn, Q(path));
     ASSERT_EQ(boxes.Boxes.size(), 1u);

@@ -39,7 +39,7 @@ protected:
 
     // Chooses `path` through the Browse button.
     void Browse(const std::optional<QString>& path) {
-        test::Dialog_Script script;
+        test::Dialog_Script script{Dialogs()};
         script.Answer(path);
         Click(Extractor().Browse_Source_IMG_File_Btn);
         EXPECT_EQ(script.Pending(), 0u);
@@ -57,7 +57,7 @@ TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
     EXPECT_TRUE(ui::Img_File_Selected);
     ASSERT_NE(ui::Current_Img_File, nullptr);
     EXPECT_EQ(ui::Current_Img_File->Get_Height(), 167);
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(Extractor_Test, CancellingClearsTheEditAndDisablesTheExtractions) {
     EXPECT_FALSE(ui::Img_File_Selected);
     // The old document stays.
     EXPECT_EQ(ui::Current_Img_File.get(), loaded);
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
 }
 
 TEST_F(Extractor_Test, EveryChosenFileGetsAFreshDocument) {
@@ -184,7 +184,7 @@ TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
     };
     for (const auto& extraction : cases) {
         SCOPED_TRACE(extraction.File);
-        test::Dialog_Script script;
+        test::Dialog_Script script{Dialogs()};
         const std::string destination = files.Path("out/") + extraction.File;
         std::filesystem::create_directories(files.Path("out"));
         script.Answer(Q(destination));
@@ -198,11 +198,11 @@ TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         EXPECT_EQ(request.Directory, Q(files.Path()));
         EXPECT_TRUE(test::Bytes_Equal(extraction.Expected, test::Read_Bytes(destination)));
     }
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
     EXPECT_TRUE(boxes.Boxes.empty());
 
     // A cancelled extraction writes nothing.
-    test::Dialog_Script script{std::nullopt};
+    test::Dialog_Script script{Dialogs(), {std::nullopt}};
     Click(tab.Extract_Circuit_Image_From_IMG_Btn);
     EXPECT_EQ(script.Pending(), 0u);
     EXPECT_EQ(files.Entries(), (std::vector<std::string>{"out", "track.img"}));
@@ -215,7 +215,7 @@ TEST_F(Extractor_Test, AReadOnlyPaletteDestinationShowsFileAccessDenied) {
     const std::string destination = files.Path("locked.raw");
     test::Write_Bytes(destination, {9, 9, 9});
     test::Make_Read_Only(destination);
-    test::Dialog_Script script{Q(destination)};
+    test::Dialog_Script script{Dialogs(), {Q(destination)}};
     Click(Extractor().Extract_Circuit_Palette_From_IMG_Btn);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
@@ -234,7 +234,7 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
     std::filesystem::create_directories(files.Path("in"));
     test::Write_Bytes(source, raw_palette);
 
-    test::Dialog_Script script;
+    test::Dialog_Script script{Dialogs()};
     script.Answer(Q(source));
     Click(Extractor().Create_New_Palette_555_Btn);
     Bytes expected_555;
@@ -247,19 +247,19 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
         expected_555.push_back(static_cast<std::uint8_t>(word >> 8));
         test::Append_Word_As_Triple(expected_raw, word);
     }
-    EXPECT_TRUE(test::Bytes_Equal(expected_555, test::Read_Bytes(program.Palette_Path())));
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path("in/")));
+    EXPECT_TRUE(test::Bytes_Equal(expected_555, test::Read_Bytes(Palette_Path())));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
 
     const std::string destination = files.Path("back.raw");
     script.Answer(Q(destination));
     Click(Extractor().Extract_Palette_555_Btn);
     EXPECT_TRUE(test::Bytes_Equal(expected_raw, test::Read_Bytes(destination)));
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path("in/")));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
 
     ASSERT_EQ(script.Requests().size(), 2u);
     EXPECT_EQ(script.Requests()[0].Kind, ui::Dialog_Kind::Open);
     EXPECT_EQ(script.Requests()[0].Default_Suffix, "raw");
-    EXPECT_EQ(script.Requests()[0].Directory, Q(program.Folder().Path()));
+    EXPECT_EQ(script.Requests()[0].Directory, Q(program.Path()));
     EXPECT_EQ(script.Requests()[1].Kind, ui::Dialog_Kind::Save);
     EXPECT_EQ(script.Requests()[1].Directory, Q(files.Path("in/")));
     EXPECT_TRUE(boxes.Boxes.empty());
@@ -268,21 +268,21 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
 
 TEST_F(Extractor_Test, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
     const Bytes old_palette = test::Make_Distinct_Palette_555();
-    test::Write_Bytes(program.Palette_Path(), old_palette);
-    test::Dialog_Script script{Q(files.Path("sub/missing.raw"))};
+    test::Write_Bytes(Palette_Path(), old_palette);
+    test::Dialog_Script script{Dialogs(), {Q(files.Path("sub/missing.raw"))}};
     std::filesystem::create_directories(files.Path("sub"));
     Click(Extractor().Create_New_Palette_555_Btn);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
-    EXPECT_TRUE(test::Bytes_Equal(old_palette, test::Read_Bytes(program.Palette_Path())));
+    EXPECT_TRUE(test::Bytes_Equal(old_palette, test::Read_Bytes(Palette_Path())));
     // The folder was recorded before the failing step.
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path("sub/")));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("sub/")));
 }
 
 TEST_F(Extractor_Test, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothing) {
-    test::Dialog_Script script{Q(files.Path("palette.raw"))};
+    test::Dialog_Script script{Dialogs(), {Q(files.Path("palette.raw"))}};
     Click(Extractor().Extract_Palette_555_Btn);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
@@ -296,7 +296,7 @@ TEST_F(Extractor_Test, TheRememberedFolderFollowsOpenDialogsOnly) {
     std::filesystem::create_directories(folder_b);
     test::Write_Bytes(folder_a + "track.img", test::Make_Img_Bytes(167));
 
-    test::Dialog_Script script;
+    test::Dialog_Script script{Dialogs()};
     script.Cancel();                          // first open dialog after start, cancelled
     script.Answer(Q(folder_a + "track.img")); // open in a
     script.Answer(Q(folder_b + "image.raw")); // save in b
@@ -310,10 +310,10 @@ TEST_F(Extractor_Test, TheRememberedFolderFollowsOpenDialogsOnly) {
 
     const auto& requests = script.Requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0].Directory, Q(program.Folder().Path()));
+    EXPECT_EQ(requests[0].Directory, Q(program.Path()));
     EXPECT_EQ(requests[0].Filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
     EXPECT_EQ(requests[0].Default_Suffix, "img");
-    EXPECT_EQ(requests[1].Directory, Q(program.Folder().Path()));
+    EXPECT_EQ(requests[1].Directory, Q(program.Path()));
     for (std::size_t i = 2; i < 5; ++i)
         EXPECT_EQ(requests[i].Directory, Q(folder_a)) << i;
     // Each dialog proposes the last name chosen in it.
@@ -336,11 +336,11 @@ TEST_F(Extractor_Test, RealDialogAndErrorDisplayEndToEnd) {
         QTest::keyClick(name_edit, Qt::Key_Return);
     };
     {
-        ui::Set_Message_Box_Recorder({});
+        window->Message_Boxes().Set_Recorder({});
         test::Modal_Handler dialog_handler([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->directory().absolutePath() + "/", Q(program.Folder().Path()));
+            EXPECT_EQ(dialog->directory().absolutePath() + "/", Q(program.Path()));
             type_and_accept(modal, Q(path));
         });
         Click(Extractor().Browse_Source_IMG_File_Btn);

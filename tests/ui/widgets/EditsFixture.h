@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
-#include "ui/Services.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
@@ -31,10 +31,11 @@ protected:
         other->setGeometry(10, 70, 120, 21);
         button = new QPushButton(QStringLiteral("Go"), window.get());
         button->setGeometry(10, 100, 80, 22);
-        // As the tabs show it.
-        QObject::connect(
-            name, &ui::TMasked_Edit::Leaving_Refused, window.get(),
-            [](const QString& message) { ui::Show_Error_Display(message.toStdString()); });
+        // In the error display, as the tabs show it.
+        QObject::connect(name, &ui::TMasked_Edit::Leaving_Refused, window.get(),
+                         [this](const QString& message) {
+                             message_boxes.Show_Error_Display(message.toStdString());
+                         });
         ASSERT_TRUE(Show_Active(*window));
     }
 
@@ -49,7 +50,8 @@ protected:
     ui::TSpin_Edit* spin = nullptr;
     QLineEdit* other = nullptr;
     QPushButton* button = nullptr;
-    Box_Recorder boxes;
+    ui::TMessage_Boxes message_boxes{nullptr};
+    Box_Recorder boxes{message_boxes};
 };
 
 } // namespace test
