@@ -13,7 +13,6 @@
 #include <QTabBar>
 
 #include "colour/PaletteFile.h"
-#include "img/ImgFile.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
@@ -23,8 +22,6 @@
 #endif
 
 namespace ui {
-
-TQuarnel_Composer* Quarnel_Composer = nullptr;
 
 namespace {
 
@@ -146,13 +143,9 @@ TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget*
     Tab_ControlChange();
 
     Centre_On_Screen();
-
-    Quarnel_Composer = this;
 }
 
 TQuarnel_Composer::~TQuarnel_Composer() {
-    if (Quarnel_Composer == this)
-        Quarnel_Composer = nullptr;
     // The tabs go first, while the dialogs and boxes that they use still exist.
     delete Tab_Control;
 }

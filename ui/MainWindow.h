@@ -12,24 +12,8 @@
 #include "ui/MessageBoxes.h"
 
 class QTabBar;
-class TImg_File;
 
 namespace ui {
-
-// ---- Program state (all empty, false or absent at start) ----------------------------------
-
-// The document opened on the IMG Extractor tab; replaced by a fresh one on every chosen file.
-extern std::unique_ptr<TImg_File> Current_Img_File;
-// The document built on the IMG Composer tab; created by the first chosen circuit image and
-// kept until the program ends.
-extern std::unique_ptr<TImg_File> Composed_Img_File;
-// An IMG file was chosen on the IMG Extractor tab.
-extern bool Img_File_Selected;
-// Composed_Img_File exists.
-extern bool Composed_Img_Created;
-
-// Puts the state back as at start (for tests that build several windows in one process).
-void Reset_Program_State();
 
 class TCircuit_Bin_Panel;
 class TImg_Extractor_Panel;
@@ -94,9 +78,6 @@ private:
     // with it which panel is shown.
     int front_index = -1;
 };
-
-// The one window, while it exists.
-extern TQuarnel_Composer* Quarnel_Composer;
 
 // The window's font: "MS Sans Serif" 11 pixels high loaded from font_file; when that cannot be
 // loaded, a fallback small enough that every caption still fits its control.

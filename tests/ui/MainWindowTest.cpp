@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -38,7 +39,9 @@ TEST_F(Window_Test, FrameIsFixedCentredWithCloseBoxOnly) {
         << "window " << window->frameGeometry().x() << "," << window->frameGeometry().y()
         << " screen " << screen.width() << "x" << screen.height();
     EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
-    EXPECT_EQ(ui::Quarnel_Composer, window.get());
+    // The dialogs belong to the window.
+    EXPECT_EQ(Dialogs().Open_Dialog()->parentWidget(), window.get());
+    EXPECT_EQ(Dialogs().Save_Dialog()->parentWidget(), window.get());
 }
 
 // Where a real box stands, with the window moved into the top left corner of the screen.
@@ -162,8 +165,8 @@ TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
         {"Create_New_Palette_555_Btn", "Empty_IMG_Extraction_Panel", {8, 20, 160, 25}, "Create New Palette.555", true},
         {"Extract_Palette_555_Btn", "Empty_IMG_Extraction_Panel", {180, 20, 160, 25}, "Extract Palette.555", true},
     });
-    EXPECT_FALSE(ui::Img_File_Selected);
-    EXPECT_EQ(ui::Current_Img_File, nullptr);
+    EXPECT_FALSE(Extractor().Img_File_Selected());
+    EXPECT_EQ(Extractor().Current_Img_File(), nullptr);
     EXPECT_EQ(Dialogs().Last_Directory(), "");
 }
 
@@ -180,8 +183,7 @@ TEST_F(Window_Test, ComposerControlsStartAsDesigned) {
         {"Source_Circuit_Name_Mirrored_File_Btn", "Source_Circuit_Name_Mirrored_File_Panel", {290, 20, 50, 22}, "Browse", false},
         {"Compose_IMG_File_Btn", "IMG_Composer_Panel", {5, 190, 350, 22}, "Create IMG File", false},
     });
-    EXPECT_FALSE(ui::Composed_Img_Created);
-    EXPECT_EQ(ui::Composed_Img_File, nullptr);
+    EXPECT_EQ(Composer().Composed_Img_File(), nullptr);
 }
 // clang-format on
 
@@ -201,16 +203,21 @@ TEST_F(Window_Test, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Select_Tab(1);
     auto& tab = Extractor();
-    ui::Img_File_Selected = true;
-    tab.Update_Extraction_Buttons();
+    {
+        // Any chosen file enables the extractions.
+        test::Dialog_Script script{Dialogs(), {test::Q(files.Path("missing.img"))}};
+        Click(tab.Browse_Source_IMG_File_Btn);
+    }
     EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 6),
               (std::vector<QWidget*>{
                   tab.Extract_Circuit_Image_From_IMG_Btn, tab.Extract_Circuit_Name_1_From_IMG_Btn,
                   tab.Extract_Circuit_Name_2_From_IMG_Btn, tab.Extract_Circuit_Palette_From_IMG_Btn,
                   tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
-    // At start the disabled extraction buttons are skipped.
-    ui::Img_File_Selected = false;
-    tab.Update_Extraction_Buttons();
+    // As at start, the disabled extraction buttons are skipped.
+    {
+        test::Dialog_Script script{Dialogs(), {std::nullopt}};
+        Click(tab.Browse_Source_IMG_File_Btn);
+    }
     EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 2),
               (std::vector<QWidget*>{tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
 }

@@ -40,12 +40,9 @@ inline void Append_Word_As_Triple(Bytes& out, std::uint16_t word) {
 class Window_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::Reset_Program_State();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-
-    void TearDown() override { ui::Reset_Program_State(); }
 
     ui::TFile_Dialogs& Dialogs() { return window->File_Dialogs(); }
     // Where "Palette.555" lives.

@@ -7,7 +7,6 @@
 #include "img/ImgFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/widgets/Controls.h"
@@ -75,6 +74,8 @@ TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes&
     Update_Composer_Buttons();
 }
 
+TImg_Composer_Panel::~TImg_Composer_Panel() = default;
+
 void TImg_Composer_Panel::Enable_Step(int step) {
     steps_enabled = std::max(steps_enabled, step);
     Update_Composer_Buttons();
@@ -91,15 +92,14 @@ void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
     const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
     if (!path)
         return;
-    if (!Composed_Img_Created) {
-        Composed_Img_File = std::make_unique<TImg_File>();
-        Init_Composer_Header(*Composed_Img_File);
-        Composed_Img_Created = true;
+    if (!composed_img_file) {
+        composed_img_file = std::make_unique<TImg_File>();
+        Init_Composer_Header(*composed_img_file);
     }
     // Shown before the import, whose message boxes appear over it.
     Source_Circuit_Image_File_Edit->setText(*path);
     const Image_Import_Outcome outcome =
-        Composed_Img_File->Import_Circuit_Image(To_Path(*path), palette_555_path);
+        composed_img_file->Import_Circuit_Image(To_Path(*path), palette_555_path);
     // The box first; the field shows the result once it is closed.
     if (outcome.Box)
         boxes.Show_Message_Box(*outcome.Box);
@@ -111,10 +111,10 @@ void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
 
 void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
     const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
-    if (!path || !Composed_Img_File)
+    if (!path || !composed_img_file)
         return;
     Source_Circuit_Name_File_Edit->setText(*path);
-    const Name_Import_Result result = Composed_Img_File->Import_Circuit_Name_1(To_Path(*path));
+    const Name_Import_Result result = composed_img_file->Import_Circuit_Name_1(To_Path(*path));
     if (result != Name_Import_Result::Imported)
         Source_Circuit_Name_File_Edit->setText(Error_Text(result));
     else
@@ -123,10 +123,10 @@ void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
 
 void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
     const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
-    if (!path || !Composed_Img_File)
+    if (!path || !composed_img_file)
         return;
     Source_Circuit_Name_Mirrored_File_Edit->setText(*path);
-    const Name_Import_Result result = Composed_Img_File->Import_Circuit_Name_2(To_Path(*path));
+    const Name_Import_Result result = composed_img_file->Import_Circuit_Name_2(To_Path(*path));
     if (result != Name_Import_Result::Imported)
         Source_Circuit_Name_Mirrored_File_Edit->setText(Error_Text(result));
     else
@@ -135,8 +135,8 @@ void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
 
 void TImg_Composer_Panel::Compose_IMG_File_BtnClick() {
     const auto path = dialogs.Save(Img_Filter, Img_Extension);
-    if (path && Composed_Img_File)
-        Composed_Img_File->Save_IMG_File(To_Path(*path));
+    if (path && composed_img_file)
+        composed_img_file->Save_IMG_File(To_Path(*path));
 }
 
 } // namespace ui

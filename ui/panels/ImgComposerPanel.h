@@ -2,6 +2,7 @@
 // chosen one after the other, each success enabling the next step.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TImg_File;
 
 namespace ui {
 
@@ -21,6 +23,11 @@ public:
     // `palette_555_path`: the palette that the circuit image is matched against.
     TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
                         const std::string& palette_555_path, QWidget* parent);
+    ~TImg_Composer_Panel() override;
+
+    // The document being composed: nothing until the first chosen circuit image creates it;
+    // then the same one until the program ends.
+    const TImg_File* Composed_Img_File() const { return composed_img_file.get(); }
 
     QGroupBox* Source_Circuit_Image_File_Panel;
     QLineEdit* Source_Circuit_Image_File_Edit;
@@ -43,6 +50,7 @@ private:
     TFile_Dialogs& dialogs;
     TMessage_Boxes& boxes;
     const std::string palette_555_path;
+    std::unique_ptr<TImg_File> composed_img_file;
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
     int steps_enabled = 1;

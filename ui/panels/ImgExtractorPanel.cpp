@@ -6,7 +6,6 @@
 #include "img/ImgFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/widgets/Controls.h"
@@ -80,24 +79,26 @@ TImg_Extractor_Panel::TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxe
     Update_Extraction_Buttons();
 }
 
+TImg_Extractor_Panel::~TImg_Extractor_Panel() = default;
+
 void TImg_Extractor_Panel::Update_Extraction_Buttons() {
     for (QPushButton* button :
          {Extract_Circuit_Image_From_IMG_Btn, Extract_Circuit_Palette_From_IMG_Btn,
           Extract_Circuit_Name_1_From_IMG_Btn, Extract_Circuit_Name_2_From_IMG_Btn})
-        button->setEnabled(Img_File_Selected);
+        button->setEnabled(img_file_selected);
 }
 
 void TImg_Extractor_Panel::Browse_Source_IMG_File_BtnClick() {
     if (const auto path = dialogs.Open(Img_Filter, Img_Extension)) {
-        Img_File_Selected = true;
+        img_file_selected = true;
         Source_IMG_File_Edit->setText(*path);
         // The previous document is dropped with its replacement.
-        Current_Img_File = std::make_unique<TImg_File>();
-        const Load_Result result = Current_Img_File->Load_IMG_File(To_Path(*path));
+        current_img_file = std::make_unique<TImg_File>();
+        const Load_Result result = current_img_file->Load_IMG_File(To_Path(*path));
         if (result != Load_Result::Loaded)
             Source_IMG_File_Edit->setText(Error_Text(result));
     } else {
-        Img_File_Selected = false;
+        img_file_selected = false;
         Source_IMG_File_Edit->clear();
     }
     // Not reached when the load raised an error: the buttons then keep their state.
@@ -108,29 +109,30 @@ namespace {
 
 // The extraction buttons are only enabled once a document exists; the check keeps a stray
 // click from reaching a missing one.
-template <typename Export> void Extract(TFile_Dialogs& dialogs, Export export_part) {
+template <typename Export>
+void Extract(TFile_Dialogs& dialogs, TImg_File* document, Export export_part) {
     if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension)) {
-        if (Current_Img_File)
-            ((*Current_Img_File).*export_part)(To_Path(*path));
+        if (document)
+            (document->*export_part)(To_Path(*path));
     }
 }
 
 } // namespace
 
 void TImg_Extractor_Panel::Extract_Circuit_Image_From_IMG_BtnClick() {
-    Extract(dialogs, &TImg_File::Export_Circuit_Image);
+    Extract(dialogs, current_img_file.get(), &TImg_File::Export_Circuit_Image);
 }
 
 void TImg_Extractor_Panel::Extract_Circuit_Palette_From_IMG_BtnClick() {
-    Extract(dialogs, &TImg_File::Export_Circuit_Palette);
+    Extract(dialogs, current_img_file.get(), &TImg_File::Export_Circuit_Palette);
 }
 
 void TImg_Extractor_Panel::Extract_Circuit_Name_1_From_IMG_BtnClick() {
-    Extract(dialogs, &TImg_File::Export_Circuit_Name_1);
+    Extract(dialogs, current_img_file.get(), &TImg_File::Export_Circuit_Name_1);
 }
 
 void TImg_Extractor_Panel::Extract_Circuit_Name_2_From_IMG_BtnClick() {
-    Extract(dialogs, &TImg_File::Export_Circuit_Name_2);
+    Extract(dialogs, current_img_file.get(), &TImg_File::Export_Circuit_Name_2);
 }
 
 void TImg_Extractor_Panel::Create_New_Palette_555_BtnClick() {

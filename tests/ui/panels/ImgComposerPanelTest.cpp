@@ -114,7 +114,7 @@ TEST_F(Composer_Test, TheWholeRoadWritesAFileThatTheExtractorLoads) {
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Information);
     EXPECT_EQ(boxes.Boxes[0].Caption, "Information");
     EXPECT_EQ(boxes.Boxes[0].Text, "Circuit Image succesfully loaded");
-    EXPECT_TRUE(ui::Composed_Img_Created);
+    EXPECT_NE(Composer().Composed_Img_File(), nullptr);
     Expect_Enabled(true, false, false);
 
     Choose(tab.Source_Circuit_Name_File_Btn, Q(Name_Image("name1.raw", 1)));
@@ -154,7 +154,7 @@ TEST_F(Composer_Test, ACircuitImageOf100RowsShowsTheHeightBoxThenErrorThree) {
     EXPECT_EQ(edit_during_box, Q(path));
     EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), "Error : 3");
     Expect_Enabled(false, false, false);
-    EXPECT_TRUE(ui::Composed_Img_Created);
+    EXPECT_NE(Composer().Composed_Img_File(), nullptr);
 }
 
 TEST_F(Composer_Test, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
@@ -196,8 +196,7 @@ TEST_F(Composer_Test, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
 
 TEST_F(Composer_Test, CancellingTheFirstDialogCreatesNothing) {
     Choose(Composer().Source_Circuit_Image_File_Btn, std::nullopt);
-    EXPECT_FALSE(ui::Composed_Img_Created);
-    EXPECT_EQ(ui::Composed_Img_File, nullptr);
+    EXPECT_EQ(Composer().Composed_Img_File(), nullptr);
     EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), "");
     EXPECT_EQ(Dialogs().Last_Directory(), "");
     Expect_Enabled(false, false, false);
@@ -213,20 +212,19 @@ TEST_F(Composer_Test, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) 
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
     EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), Q(path));
     Expect_Enabled(false, false, false);
-    ASSERT_TRUE(ui::Composed_Img_Created);
-    ASSERT_NE(ui::Composed_Img_File, nullptr);
-    EXPECT_EQ(ui::Composed_Img_File->Get_Width(), 288);
-    EXPECT_EQ(ui::Composed_Img_File->Get_Height(), 169);
-    EXPECT_EQ(ui::Composed_Img_File->Header[16], 1);
-    EXPECT_EQ(ui::Composed_Img_File->Header[18], 288 * 169);
+    ASSERT_NE(Composer().Composed_Img_File(), nullptr);
+    EXPECT_EQ(Composer().Composed_Img_File()->Get_Width(), 288);
+    EXPECT_EQ(Composer().Composed_Img_File()->Get_Height(), 169);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[16], 1);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[18], 288 * 169);
     // Words no import has reached yet come from the composer header.
-    EXPECT_EQ(ui::Composed_Img_File->Header[20], 65535);
-    EXPECT_EQ(ui::Composed_Img_File->Header[0], 0);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[20], 65535);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[0], 0);
 }
 
 TEST_F(Composer_Test, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
     Import_All(167);
-    const TImg_File* document = ui::Composed_Img_File.get();
+    const TImg_File* document = Composer().Composed_Img_File();
     auto& tab = Composer();
 
     // Failures after success leave every button enabled and keep the document.
@@ -236,12 +234,12 @@ TEST_F(Composer_Test, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
     EXPECT_EQ(tab.Source_Circuit_Name_File_Edit->text(), "Error : 2");
     Choose(tab.Source_Circuit_Name_Mirrored_File_Btn, std::nullopt);
     Expect_Enabled(true, true, true);
-    EXPECT_EQ(ui::Composed_Img_File.get(), document);
+    EXPECT_EQ(Composer().Composed_Img_File(), document);
 
     // The sources can be imported again and the file saved again.
     Choose(tab.Source_Circuit_Image_File_Btn, Q(Circuit_Image(167)));
     Choose(tab.Source_Circuit_Name_File_Btn, Q(Name_Image("name1.raw", 1)));
-    EXPECT_EQ(ui::Composed_Img_File.get(), document);
+    EXPECT_EQ(Composer().Composed_Img_File(), document);
     const std::string destination = files.Path("again.img");
     Choose(tab.Compose_IMG_File_Btn, Q(destination));
     EXPECT_TRUE(test::Bytes_Equal(Expected_Img(167), test::Read_Bytes(destination)));

@@ -54,9 +54,9 @@ TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
     Browse(Q(path));
     EXPECT_EQ(Edit_Text(), Q(path));
     Expect_Extraction_Buttons(true);
-    EXPECT_TRUE(ui::Img_File_Selected);
-    ASSERT_NE(ui::Current_Img_File, nullptr);
-    EXPECT_EQ(ui::Current_Img_File->Get_Height(), 167);
+    EXPECT_TRUE(Extractor().Img_File_Selected());
+    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
+    EXPECT_EQ(Extractor().Current_Img_File()->Get_Height(), 167);
     EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
     EXPECT_TRUE(boxes.Boxes.empty());
 }
@@ -81,14 +81,13 @@ TEST_F(Extractor_Test, ALoadErrorShowsItsCodeAndStillEnablesTheExtractions) {
     };
     for (const auto& load : cases) {
         SCOPED_TRACE(load.Name);
-        ui::Img_File_Selected = false;
-        Extractor().Update_Extraction_Buttons();
+        Browse(std::nullopt); // the extractions disabled again
         const std::string path = files.Path(std::string(load.Name) + ".img");
         load.Make(path);
         Browse(Q(path));
         EXPECT_EQ(Edit_Text(), load.Shown);
         Expect_Extraction_Buttons(true);
-        EXPECT_TRUE(ui::Img_File_Selected);
+        EXPECT_TRUE(Extractor().Img_File_Selected());
     }
     EXPECT_TRUE(boxes.Boxes.empty());
 }
@@ -97,13 +96,13 @@ TEST_F(Extractor_Test, CancellingClearsTheEditAndDisablesTheExtractions) {
     const std::string path = files.Path("track.img");
     test::Write_Bytes(path, test::Make_Img_Bytes(168));
     Browse(Q(path));
-    const TImg_File* loaded = ui::Current_Img_File.get();
+    const TImg_File* loaded = Extractor().Current_Img_File();
     Browse(std::nullopt);
     EXPECT_EQ(Edit_Text(), "");
     Expect_Extraction_Buttons(false);
-    EXPECT_FALSE(ui::Img_File_Selected);
+    EXPECT_FALSE(Extractor().Img_File_Selected());
     // The old document stays.
-    EXPECT_EQ(ui::Current_Img_File.get(), loaded);
+    EXPECT_EQ(Extractor().Current_Img_File(), loaded);
     EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
 }
 
@@ -111,13 +110,13 @@ TEST_F(Extractor_Test, EveryChosenFileGetsAFreshDocument) {
     const std::string first = files.Path("first.img");
     test::Write_Bytes(first, test::Make_Img_Bytes(170, 5));
     Browse(Q(first));
-    ASSERT_NE(ui::Current_Img_File, nullptr);
+    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
     // A failed load starts from a new, zero-filled document, not from the previous one.
     test::Write_Bytes(files.Path("short.img"), Bytes(100, 1));
     Browse(Q(files.Path("short.img")));
     EXPECT_EQ(Edit_Text(), "Error : 2");
-    ASSERT_NE(ui::Current_Img_File, nullptr);
-    EXPECT_EQ(ui::Current_Img_File->Palette_Rgb[1], TRgb_Triple{});
+    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
+    EXPECT_EQ(Extractor().Current_Img_File()->Palette_Rgb[1], TRgb_Triple{});
 }
 
 // A read failure while loading: the error display, the path kept, the flag and the new
@@ -129,12 +128,10 @@ TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
     test::Write_Bytes(good, test::Make_Img_Bytes(167));
     for (bool enabled_before : {false, true}) {
         SCOPED_TRACE(enabled_before ? "buttons enabled before" : "buttons disabled before");
-        if (enabled_before)
-            Browse(Q(good));
-        ui::Img_File_Selected = enabled_before;
-        Extractor().Update_Extraction_Buttons();
+        // A cancelled dialog disables the extractions.
+        Browse(enabled_before ? std::optional(Q(good)) : std::nullopt);
         boxes.Boxes.clear();
-        const TImg_File* before = ui::Current_Img_File.get();
+        const TImg_File* before = Extractor().Current_Img_File();
 
         Browse(Q(failing));
 
@@ -143,9 +140,9 @@ TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
         EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
         EXPECT_EQ(boxes.Boxes[0].Text, "I/O error 5.");
         EXPECT_EQ(Edit_Text(), Q(failing));
-        EXPECT_TRUE(ui::Img_File_Selected);
-        EXPECT_NE(ui::Current_Img_File, nullptr);
-        EXPECT_NE(ui::Current_Img_File.get(), before);
+        EXPECT_TRUE(Extractor().Img_File_Selected());
+        EXPECT_NE(Extractor().Current_Img_File(), nullptr);
+        EXPECT_NE(Extractor().Current_Img_File(), before);
         Expect_Extraction_Buttons(enabled_before);
     }
 }
@@ -263,7 +260,7 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
     EXPECT_EQ(script.Requests()[1].Kind, ui::Dialog_Kind::Save);
     EXPECT_EQ(script.Requests()[1].Directory, Q(files.Path("in/")));
     EXPECT_TRUE(boxes.Boxes.empty());
-    EXPECT_FALSE(ui::Img_File_Selected);
+    EXPECT_FALSE(Extractor().Img_File_Selected());
 }
 
 TEST_F(Extractor_Test, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
