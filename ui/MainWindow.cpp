@@ -128,7 +128,6 @@ TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget*
 
     const std::string palette_555_path = Palette_555_Path(program_folder);
     Circuit_Bin_Panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, Tab_Control);
-    Circuit_Bin_Panel->setObjectName(QStringLiteral("Circuit_Bin_Panel"));
     Circuit_Bin_Panel->setGeometry(Panel_Geometry);
 
     IMG_Extractor_Panel =
@@ -139,8 +138,8 @@ TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget*
         new TImg_Composer_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Composer_Panel->setGeometry(Panel_Geometry);
 
-    connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Tab_ControlChange);
-    Tab_ControlChange();
+    connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Show_Selected_Panel);
+    Show_Selected_Panel();
 
     Centre_On_Screen();
 }
@@ -174,7 +173,7 @@ bool TQuarnel_Composer::Panel_May_Be_Left(int index) {
     return index != 0 || Circuit_Bin_Panel->Confirm_Leaving();
 }
 
-void TQuarnel_Composer::Tab_ControlChange() {
+void TQuarnel_Composer::Show_Selected_Panel() {
     QWidget* const panels[] = {Circuit_Bin_Panel, IMG_Extractor_Panel, IMG_Composer_Panel};
     const int index = Tab_Control->Tab_Index();
     if (index == front_index)

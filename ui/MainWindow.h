@@ -1,7 +1,7 @@
-// The program's window and the state it keeps while the program runs.
+// The program's window: the tab strip with its three tabs, and the dialogs and message boxes
+// that the tabs share.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <QFont>
@@ -24,7 +24,6 @@ class TTab_Control : public QWidget {
     Q_OBJECT
 public:
     explicit TTab_Control(QWidget* parent);
-    QTabBar* Tabs() const { return tabs; }
     int Tab_Index() const;
     // Selects a tab without reporting a change, for the window deciding on one.
     void Select_Quietly(int index);
@@ -53,29 +52,29 @@ public:
     TFile_Dialogs& File_Dialogs() { return file_dialogs; }
     TMessage_Boxes& Message_Boxes() { return message_boxes; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Brings the panel of the selected tab to the front: 0 Circuits.bin Composer, 1 IMG
+    // Extractor, 2 IMG Composer. The panel in front is asked first whether it may be left: a
+    // changed field that fails its check keeps the focus, and the tab goes back to that panel.
+    void Show_Selected_Panel();
+    bool Panel_May_Be_Left(int index);
+    void Centre_On_Screen();
+
+    // Shared by the tabs; modal to the window.
+    TFile_Dialogs file_dialogs;
+    TMessage_Boxes message_boxes;
+
     TTab_Control* Tab_Control = nullptr;
     TCircuit_Bin_Panel* Circuit_Bin_Panel = nullptr;
     TImg_Extractor_Panel* IMG_Extractor_Panel = nullptr;
     TImg_Composer_Panel* IMG_Composer_Panel = nullptr;
 
-    // Brings the panel of the selected tab to the front: 0 Circuits.bin Composer, 1 IMG
-    // Extractor, 2 IMG Composer. The panel in front is asked first whether it may be left: a
-    // changed field that fails its check keeps the focus, and the tab goes back to that panel.
-    void Tab_ControlChange();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    // Shared by the tabs; modal to the window.
-    TFile_Dialogs file_dialogs;
-    TMessage_Boxes message_boxes;
-
-    void Centre_On_Screen();
-    bool Panel_May_Be_Left(int index);
     bool centred = false;
-    // The tab whose panel is in front (-1 before the first); only Tab_ControlChange sets it, and
-    // with it which panel is shown.
+    // The tab whose panel is in front (-1 before the first); only Show_Selected_Panel sets it,
+    // and with it which panel is shown.
     int front_index = -1;
 };
 

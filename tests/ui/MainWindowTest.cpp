@@ -98,19 +98,19 @@ TEST_F(Window_Test, UsesMsSansSerifWhenTheFontFileIsThere) {
 }
 
 TEST_F(Window_Test, TabsBringTheirPanelToTheFront) {
-    QTabBar* tabs = window->Tab_Control->Tabs();
+    QTabBar* tabs = Tabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "Circuits.bin Composer");
     EXPECT_EQ(tabs->tabText(1), "IMG Extractor");
     EXPECT_EQ(tabs->tabText(2), "IMG Composer");
-    EXPECT_EQ(window->Tab_Control->geometry(), QRect(0, 0, 370, 255));
+    QWidget* tab_control = Find("Tab_Control");
+    EXPECT_EQ(tab_control->geometry(), QRect(0, 0, 370, 255));
 
-    QWidget* const panels[] = {window->Circuit_Bin_Panel, window->IMG_Extractor_Panel,
-                               window->IMG_Composer_Panel};
     const char* const names[] = {"Circuit_Bin_Panel", "IMG_Extractor_Panel", "IMG_Composer_Panel"};
+    QWidget* const panels[] = {Find(names[0]), Find(names[1]), Find(names[2])};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(panels[i]->objectName(), names[i]);
-        EXPECT_EQ(panels[i]->parentWidget(), window->Tab_Control);
+        EXPECT_EQ(panels[i]->parentWidget(), tab_control);
         EXPECT_EQ(panels[i]->geometry(), QRect(5, 25, 360, 225));
     }
     // At start the first tab is selected and its panel is the visible one.
@@ -152,7 +152,7 @@ void Expect_Start_State(QWidget* root, const std::vector<Control_Case>& controls
 
 // clang-format off
 TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
-    Expect_Start_State(window->IMG_Extractor_Panel, {
+    Expect_Start_State(Find("IMG_Extractor_Panel"), {
         {"Source_IMG_File_Panel", "IMG_Extractor_Panel", {5, 5, 350, 55}, "Source IMG File", true},
         {"Source_IMG_File_Edit", "Source_IMG_File_Panel", {10, 20, 270, 21}, nullptr, false},
         {"Browse_Source_IMG_File_Btn", "Source_IMG_File_Panel", {290, 20, 50, 22}, "Browse", true},
@@ -171,7 +171,7 @@ TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
 }
 
 TEST_F(Window_Test, ComposerControlsStartAsDesigned) {
-    Expect_Start_State(window->IMG_Composer_Panel, {
+    Expect_Start_State(Find("IMG_Composer_Panel"), {
         {"Source_Circuit_Image_File_Panel", "IMG_Composer_Panel", {5, 5, 350, 55}, "Source Circuit Image File", true},
         {"Source_Circuit_Image_File_Edit", "Source_Circuit_Image_File_Panel", {10, 20, 270, 21}, nullptr, false},
         {"Source_Circuit_Image_File_Btn", "Source_Circuit_Image_File_Panel", {290, 20, 50, 22}, "Browse", true},
@@ -202,53 +202,57 @@ TEST_F(Window_Test, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Select_Tab(1);
-    auto& tab = Extractor();
+    QPushButton* const browse = Find_Button("Browse_Source_IMG_File_Btn");
     {
         // Any chosen file enables the extractions.
         test::Dialog_Script script{Dialogs(), {test::Q(files.Path("missing.img"))}};
-        Click(tab.Browse_Source_IMG_File_Btn);
+        Click(browse);
     }
-    EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 6),
-              (std::vector<QWidget*>{
-                  tab.Extract_Circuit_Image_From_IMG_Btn, tab.Extract_Circuit_Name_1_From_IMG_Btn,
-                  tab.Extract_Circuit_Name_2_From_IMG_Btn, tab.Extract_Circuit_Palette_From_IMG_Btn,
-                  tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
+    EXPECT_EQ(Focus_Walk(browse, 6), (std::vector<QWidget*>{
+                                         Find_Button("Extract_Circuit_Image_From_IMG_Btn"),
+                                         Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"),
+                                         Find_Button("Extract_Circuit_Name_2_From_IMG_Btn"),
+                                         Find_Button("Extract_Circuit_Palette_From_IMG_Btn"),
+                                         Find_Button("Create_New_Palette_555_Btn"),
+                                         Find_Button("Extract_Palette_555_Btn"),
+                                     }));
     // As at start, the disabled extraction buttons are skipped.
     {
         test::Dialog_Script script{Dialogs(), {std::nullopt}};
-        Click(tab.Browse_Source_IMG_File_Btn);
+        Click(browse);
     }
-    EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 2),
-              (std::vector<QWidget*>{tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
+    EXPECT_EQ(Focus_Walk(browse, 2), (std::vector<QWidget*>{
+                                         Find_Button("Create_New_Palette_555_Btn"),
+                                         Find_Button("Extract_Palette_555_Btn"),
+                                     }));
 }
 
 TEST_F(Window_Test, ComposerFocusOrderRunsDownTheSteps) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Select_Tab(2);
-    auto& tab = Composer();
+    const std::vector<QWidget*> steps = {
+        Find_Button("Source_Circuit_Name_File_Btn"),
+        Find_Button("Source_Circuit_Name_Mirrored_File_Btn"),
+        Find_Button("Compose_IMG_File_Btn"),
+    };
     // The edits are display only and never take the focus.
-    for (QPushButton* button :
-         {tab.Source_Circuit_Name_File_Btn, tab.Source_Circuit_Name_Mirrored_File_Btn,
-          tab.Compose_IMG_File_Btn})
+    for (QWidget* button : steps)
         button->setEnabled(true);
-    EXPECT_EQ(Focus_Walk(tab.Source_Circuit_Image_File_Btn, 3),
-              (std::vector<QWidget*>{tab.Source_Circuit_Name_File_Btn,
-                                     tab.Source_Circuit_Name_Mirrored_File_Btn,
-                                     tab.Compose_IMG_File_Btn}));
+    EXPECT_EQ(Focus_Walk(Find_Button("Source_Circuit_Image_File_Btn"), 3), steps);
 }
 
 // Every caption on the IMG tabs and the tab strip is drawn whole inside its control.
-void Expect_Captions_Fit(ui::TQuarnel_Composer& window) {
-    QTabBar* tabs = window.Tab_Control->Tabs();
+void Expect_Captions_Fit(const ui::TQuarnel_Composer& window) {
+    QTabBar* tabs = test::Find_Child<QTabBar>(window, "Tab_Control_Tabs");
     EXPECT_LE(tabs->geometry().bottom(), 24) << "the tabs reach into the panels";
     EXPECT_LE(tabs->geometry().right(), 369);
     for (int i = 0; i < tabs->count(); ++i)
         EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 8,
                   tabs->tabRect(i).width())
             << tabs->tabText(i).toStdString();
-    for (QWidget* panel : {static_cast<QWidget*>(window.IMG_Extractor_Panel),
-                           static_cast<QWidget*>(window.IMG_Composer_Panel)}) {
+    for (QWidget* panel : {test::Find_Child(window, "IMG_Extractor_Panel"),
+                           test::Find_Child(window, "IMG_Composer_Panel")}) {
         for (auto* button : panel->findChildren<QPushButton*>()) {
             const QFontMetrics metrics = button->fontMetrics();
             EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width())

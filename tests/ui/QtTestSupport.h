@@ -1,14 +1,17 @@
-// Helpers for the window's tests: printing Qt texts in gtest messages, answering the file
-// dialogs from a script, recording message boxes, and closing a real modal dialog that a click
-// opens.
+// Helpers for the window's tests: printing Qt texts in gtest messages, finding controls by
+// name, answering the file dialogs from a script, recording message boxes, and closing a real
+// modal dialog that a click opens.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include <QObject>
 #include <QString>
 
 #include "ui/FileDialogs.h"
@@ -25,6 +28,15 @@ void PrintTo(Dialog_Kind kind, std::ostream* out);
 } // namespace ui
 
 namespace test {
+
+// The control of `root` with this object name. A missing one (or one of another kind) throws,
+// which fails the test.
+template <typename Control = QWidget> Control* Find_Child(const QObject& root, const char* name) {
+    auto* control = root.findChild<Control*>(QString::fromLatin1(name));
+    if (!control)
+        throw std::logic_error(std::string("no control named ") + name);
+    return control;
+}
 
 // Answers the file dialogs of `dialogs` in turn from a list of answers (a path for OK,
 // std::nullopt for Cancel) while it lives, and keeps what each dialog was given. A dialog beyond

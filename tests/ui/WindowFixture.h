@@ -48,12 +48,24 @@ protected:
     // Where "Palette.555" lives.
     std::string Palette_Path() const { return program.Path("Palette.555"); }
 
-    ui::TImg_Extractor_Panel& Extractor() { return *window->IMG_Extractor_Panel; }
-    ui::TImg_Composer_Panel& Composer() { return *window->IMG_Composer_Panel; }
+    // A control of the window by its object name.
+    template <typename Control = QWidget> Control* Find(const char* name) const {
+        return Find_Child<Control>(*window, name);
+    }
+    QPushButton* Find_Button(const char* name) const { return Find<QPushButton>(name); }
+    QLineEdit* Find_Edit(const char* name) const { return Find<QLineEdit>(name); }
+    QTabBar* Tabs() const { return Find<QTabBar>("Tab_Control_Tabs"); }
+    // What the IMG tabs hold.
+    const ui::TImg_Extractor_Panel& Extractor() const {
+        return *Find<ui::TImg_Extractor_Panel>("IMG_Extractor_Panel");
+    }
+    const ui::TImg_Composer_Panel& Composer() const {
+        return *Find<ui::TImg_Composer_Panel>("IMG_Composer_Panel");
+    }
 
     // Selects a tab the way a user does, by clicking it.
     void Select_Tab(int index) {
-        QTabBar* tabs = window->Tab_Control->Tabs();
+        QTabBar* tabs = Tabs();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
         ASSERT_EQ(tabs->currentIndex(), index);
     }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,28 +39,31 @@ std::uint8_t Low_Byte(int value) {
 TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
                                        QWidget* parent)
     : QWidget(parent), dialogs(dialogs), boxes(boxes) {
-    GroupBox1 = Group(this, "GroupBox1", QStringLiteral("Circuit Information"), 5, 5, 350, 212);
-    QWidget* box = GroupBox1;
+    setObjectName(QStringLiteral("Circuit_Bin_Panel"));
+    QGroupBox* box = Group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
+                           5, 5, 350, 212);
 
-    Label8 = Label(box, "Label8", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"), 10, 25);
+    Label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
+          10, 25);
     Circuit_Bin_File_Name_MEdit =
         Masked_Edit(box, "Circuit_Bin_File_Name_MEdit", "LAaaaaaa;0;_", 220, 20, 120, 21);
-    Label1 = Label(box, "Label1", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"), 10, 50);
+    Label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
+          10, 50);
     Circuit_Bin_Name_MEdit =
         Masked_Edit(box, "Circuit_Bin_Name_MEdit", "LCccccccc;0;_", 220, 45, 120, 21);
-    Label2 =
-        Label(box, "Label2", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"), 10, 75);
+    Label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
+          10, 75);
     Circuit_Bin_Nbr_Laps_Spin =
         Spin_Edit(box, "Circuit_Bin_Nbr_Laps_Spin", 1, 255, 3, 260, 70, 80, 22);
-    Label3 = Label(box, "Label3", QStringLiteral("Track Length (meters) : "), 10, 100);
+    Label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
     Circuit_Bin_Length_MEdit =
         Masked_Edit(box, "Circuit_Bin_Length_MEdit", "09999;0;_", 142, 95, 40, 21);
-    Label7 = Label(box, "Label7", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
+    Label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
     Circuit_Bin_Level_Spin = Spin_Edit(box, "Circuit_Bin_Level_Spin", 2, 4, 1, 300, 95, 40, 22);
-    Label4 = Label(box, "Label4", QStringLiteral("Track version : "), 10, 125);
-    Label5 = Label(box, "Label5", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
+    Label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
+    Label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
     Circuit_Bin_ID1_Spin = Spin_Edit(box, "Circuit_Bin_ID1_Spin", 1, 3, 1, 150, 120, 40, 22);
-    Label6 = Label(box, "Label6", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
+    Label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
     Circuit_Bin_ID2_Spin = Spin_Edit(box, "Circuit_Bin_ID2_Spin", 0, 255, 3, 300, 120, 40, 22);
     Circuit_Bin_Tga_1_edit = Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
     Circuit_Bin_Tga_2_Edit = Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
@@ -86,13 +88,13 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& b
         connect(field, &TMasked_Edit::Leaving_Refused, this,
                 &TCircuit_Bin_Panel::Show_Leaving_Refused);
     connect(Circuit_Bin_File_Name_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange);
+            &TCircuit_Bin_Panel::Track_File_Name_Changed);
     connect(Circuit_Bin_Length_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange);
+            &TCircuit_Bin_Panel::Track_Length_Changed);
     connect(Create_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick);
+            &TCircuit_Bin_Panel::Create_Circuit_Bin_File);
     connect(Load_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick);
+            &TCircuit_Bin_Panel::Load_Circuit_Bin_File);
 }
 
 bool TCircuit_Bin_Panel::Confirm_Leaving() {
@@ -115,7 +117,7 @@ void TCircuit_Bin_Panel::Show_Leaving_Refused(const QString& message) {
     boxes.Show_Error_Display(message.toStdString());
 }
 
-void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
+void TCircuit_Bin_Panel::Track_File_Name_Changed() {
     boxes.Run_Guarded([this] {
         TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
         Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(names.Tga_1));
@@ -124,7 +126,7 @@ void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
     });
 }
 
-void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
+void TCircuit_Bin_Panel::Track_Length_Changed() {
     boxes.Run_Guarded([this] {
         const std::string text = Circuit_Bin_Length_MEdit->Text_Bytes();
         if (text.empty())
@@ -136,7 +138,7 @@ void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
     });
 }
 
-void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
+void TCircuit_Bin_Panel::Create_Circuit_Bin_File() {
     boxes.Run_Guarded([this] {
         // However the focus came here: a click, a key, or the program.
         if (!Confirm_Leaving())
@@ -161,7 +163,7 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
     });
 }
 
-void TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick() {
+void TCircuit_Bin_Panel::Load_Circuit_Bin_File() {
     boxes.Run_Guarded([this] {
         if (!Confirm_Leaving())
             return;

@@ -1,9 +1,11 @@
 #include "ui/panels/ImgComposerPanel.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "colour/PaletteFile.h"
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "img/ImgFile.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilePaths.h"
@@ -20,33 +22,28 @@ TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes&
     : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
-    Source_Circuit_Image_File_Panel =
-        Group(this, "Source_Circuit_Image_File_Panel", QStringLiteral("Source Circuit Image File"),
-              5, 5, 350, 55);
-    Source_Circuit_Image_File_Edit = Display_Edit(
-        Source_Circuit_Image_File_Panel, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
+    QGroupBox* image = Group(this, "Source_Circuit_Image_File_Panel",
+                             QStringLiteral("Source Circuit Image File"), 5, 5, 350, 55);
+    Source_Circuit_Image_File_Edit =
+        Display_Edit(image, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
     Source_Circuit_Image_File_Btn =
-        Button(Source_Circuit_Image_File_Panel, "Source_Circuit_Image_File_Btn",
-               QStringLiteral("Browse"), 290, 20, 50, 22);
+        Button(image, "Source_Circuit_Image_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    Source_Circuit_Name_File_Panel =
-        Group(this, "Source_Circuit_Name_File_Panel", QStringLiteral("Source Circuit Name File"), 5,
-              65, 350, 55);
-    Source_Circuit_Name_File_Edit = Display_Edit(Source_Circuit_Name_File_Panel,
-                                                 "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
+    QGroupBox* name = Group(this, "Source_Circuit_Name_File_Panel",
+                            QStringLiteral("Source Circuit Name File"), 5, 65, 350, 55);
+    Source_Circuit_Name_File_Edit =
+        Display_Edit(name, "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
     Source_Circuit_Name_File_Btn =
-        Button(Source_Circuit_Name_File_Panel, "Source_Circuit_Name_File_Btn",
-               QStringLiteral("Browse"), 290, 20, 50, 22);
+        Button(name, "Source_Circuit_Name_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    Source_Circuit_Name_Mirrored_File_Panel =
+    QGroupBox* mirrored =
         Group(this, "Source_Circuit_Name_Mirrored_File_Panel",
               QStringLiteral("Source Circuit Name Mirrored File"), 5, 125, 350, 55);
     Source_Circuit_Name_Mirrored_File_Edit =
-        Display_Edit(Source_Circuit_Name_Mirrored_File_Panel,
-                     "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
+        Display_Edit(mirrored, "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
     Source_Circuit_Name_Mirrored_File_Btn =
-        Button(Source_Circuit_Name_Mirrored_File_Panel, "Source_Circuit_Name_Mirrored_File_Btn",
-               QStringLiteral("Browse"), 290, 20, 50, 22);
+        Button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn", QStringLiteral("Browse"), 290, 20,
+               50, 22);
 
     Compose_IMG_File_Btn =
         Button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
@@ -58,18 +55,14 @@ TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes&
     setTabOrder(Source_Circuit_Name_Mirrored_File_Edit, Source_Circuit_Name_Mirrored_File_Btn);
     setTabOrder(Source_Circuit_Name_Mirrored_File_Btn, Compose_IMG_File_Btn);
 
-    auto guarded = [this](void (TImg_Composer_Panel::*handler)()) {
-        return
-            [this, handler] { this->boxes.Run_Guarded([this, handler] { (this->*handler)(); }); };
-    };
     connect(Source_Circuit_Image_File_Btn, &QPushButton::clicked, this,
-            guarded(&TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick));
+            &TImg_Composer_Panel::Choose_Circuit_Image);
     connect(Source_Circuit_Name_File_Btn, &QPushButton::clicked, this,
-            guarded(&TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick));
+            &TImg_Composer_Panel::Choose_Circuit_Name);
     connect(Source_Circuit_Name_Mirrored_File_Btn, &QPushButton::clicked, this,
-            guarded(&TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick));
+            &TImg_Composer_Panel::Choose_Circuit_Name_Mirrored);
     connect(Compose_IMG_File_Btn, &QPushButton::clicked, this,
-            guarded(&TImg_Composer_Panel::Compose_IMG_File_BtnClick));
+            &TImg_Composer_Panel::Create_Img_File);
 
     Update_Composer_Buttons();
 }
@@ -88,55 +81,59 @@ void TImg_Composer_Panel::Update_Composer_Buttons() {
     Compose_IMG_File_Btn->setEnabled(steps_enabled >= 4);
 }
 
-void TImg_Composer_Panel::Source_Circuit_Image_File_BtnClick() {
-    const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
-    if (!path)
-        return;
-    if (!composed_img_file) {
-        composed_img_file = std::make_unique<TImg_File>();
-        Init_Composer_Header(*composed_img_file);
-    }
-    // Shown before the import, whose message boxes appear over it.
-    Source_Circuit_Image_File_Edit->setText(*path);
-    const Image_Import_Outcome outcome =
-        composed_img_file->Import_Circuit_Image(To_Path(*path), palette_555_path);
-    // The box first; the field shows the result once it is closed.
-    if (outcome.Box)
-        boxes.Show_Message_Box(*outcome.Box);
-    if (outcome.Result != Image_Import_Result::Imported)
-        Source_Circuit_Image_File_Edit->setText(Error_Text(outcome.Result));
-    else
-        Enable_Step(2);
+void TImg_Composer_Panel::Choose_Circuit_Image() {
+    boxes.Run_Guarded([this] {
+        const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
+        if (!path)
+            return;
+        if (!composed_img_file) {
+            composed_img_file = std::make_unique<TImg_File>();
+            Init_Composer_Header(*composed_img_file);
+        }
+        // Shown before the import, whose message boxes appear over it.
+        Source_Circuit_Image_File_Edit->setText(*path);
+        const Image_Import_Outcome outcome =
+            composed_img_file->Import_Circuit_Image(To_Path(*path), palette_555_path);
+        // The box first; the field shows the result once it is closed.
+        if (outcome.Box)
+            boxes.Show_Message_Box(*outcome.Box);
+        if (outcome.Result != Image_Import_Result::Imported)
+            Source_Circuit_Image_File_Edit->setText(Error_Text(outcome.Result));
+        else
+            Enable_Step(2);
+    });
 }
 
-void TImg_Composer_Panel::Source_Circuit_Name_File_BtnClick() {
-    const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
-    if (!path || !composed_img_file)
-        return;
-    Source_Circuit_Name_File_Edit->setText(*path);
-    const Name_Import_Result result = composed_img_file->Import_Circuit_Name_1(To_Path(*path));
-    if (result != Name_Import_Result::Imported)
-        Source_Circuit_Name_File_Edit->setText(Error_Text(result));
-    else
-        Enable_Step(3);
+template <typename Import>
+void TImg_Composer_Panel::Choose_Name(QLineEdit* edit, Import import, int next_step) {
+    boxes.Run_Guarded([this, edit, import, next_step] {
+        const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
+        // The name buttons are only enabled once the document exists.
+        if (!path || !composed_img_file)
+            return;
+        edit->setText(*path);
+        const Name_Import_Result result = ((*composed_img_file).*import)(To_Path(*path));
+        if (result != Name_Import_Result::Imported)
+            edit->setText(Error_Text(result));
+        else
+            Enable_Step(next_step);
+    });
 }
 
-void TImg_Composer_Panel::Source_Circuit_Name_Mirrored_File_BtnClick() {
-    const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
-    if (!path || !composed_img_file)
-        return;
-    Source_Circuit_Name_Mirrored_File_Edit->setText(*path);
-    const Name_Import_Result result = composed_img_file->Import_Circuit_Name_2(To_Path(*path));
-    if (result != Name_Import_Result::Imported)
-        Source_Circuit_Name_Mirrored_File_Edit->setText(Error_Text(result));
-    else
-        Enable_Step(4);
+void TImg_Composer_Panel::Choose_Circuit_Name() {
+    Choose_Name(Source_Circuit_Name_File_Edit, &TImg_File::Import_Circuit_Name_1, 3);
 }
 
-void TImg_Composer_Panel::Compose_IMG_File_BtnClick() {
-    const auto path = dialogs.Save(Img_Filter, Img_Extension);
-    if (path && composed_img_file)
-        composed_img_file->Save_IMG_File(To_Path(*path));
+void TImg_Composer_Panel::Choose_Circuit_Name_Mirrored() {
+    Choose_Name(Source_Circuit_Name_Mirrored_File_Edit, &TImg_File::Import_Circuit_Name_2, 4);
+}
+
+void TImg_Composer_Panel::Create_Img_File() {
+    boxes.Run_Guarded([this] {
+        const auto path = dialogs.Save(Img_Filter, Img_Extension);
+        if (path && composed_img_file)
+            composed_img_file->Save_IMG_File(To_Path(*path));
+    });
 }
 
 } // namespace ui

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class TImg_File;
@@ -29,24 +28,19 @@ public:
     // then the same one until the program ends.
     const TImg_File* Composed_Img_File() const { return composed_img_file.get(); }
 
-    QGroupBox* Source_Circuit_Image_File_Panel;
-    QLineEdit* Source_Circuit_Image_File_Edit;
-    QPushButton* Source_Circuit_Image_File_Btn;
-    QGroupBox* Source_Circuit_Name_File_Panel;
-    QLineEdit* Source_Circuit_Name_File_Edit;
-    QPushButton* Source_Circuit_Name_File_Btn;
-    QGroupBox* Source_Circuit_Name_Mirrored_File_Panel;
-    QLineEdit* Source_Circuit_Name_Mirrored_File_Edit;
-    QPushButton* Source_Circuit_Name_Mirrored_File_Btn;
-    QPushButton* Compose_IMG_File_Btn;
-
-    // Each runs inside the error display.
-    void Source_Circuit_Image_File_BtnClick();
-    void Source_Circuit_Name_File_BtnClick();
-    void Source_Circuit_Name_Mirrored_File_BtnClick();
-    void Compose_IMG_File_BtnClick();
-
 private:
+    // Click handlers, each run inside the error display.
+    void Choose_Circuit_Image();
+    void Choose_Circuit_Name();
+    void Choose_Circuit_Name_Mirrored();
+    void Create_Img_File();
+
+    // One of the two name images into the document; success opens `next_step`.
+    template <typename Import> void Choose_Name(QLineEdit* edit, Import import, int next_step);
+    void Enable_Step(int step);
+    // The only place that enables or disables the buttons.
+    void Update_Composer_Buttons();
+
     TFile_Dialogs& dialogs;
     TMessage_Boxes& boxes;
     const std::string palette_555_path;
@@ -54,8 +48,14 @@ private:
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
     int steps_enabled = 1;
-    void Enable_Step(int step);
-    void Update_Composer_Buttons();
+
+    QLineEdit* Source_Circuit_Image_File_Edit;
+    QPushButton* Source_Circuit_Image_File_Btn;
+    QLineEdit* Source_Circuit_Name_File_Edit;
+    QPushButton* Source_Circuit_Name_File_Btn;
+    QLineEdit* Source_Circuit_Name_Mirrored_File_Edit;
+    QPushButton* Source_Circuit_Name_Mirrored_File_Btn;
+    QPushButton* Compose_IMG_File_Btn;
 };
 
 } // namespace ui

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class TImg_File;
@@ -31,37 +30,37 @@ public:
     // A file was chosen, and the dialog was not cancelled since.
     bool Img_File_Selected() const { return img_file_selected; }
 
-    QGroupBox* Source_IMG_File_Panel;
-    QLineEdit* Source_IMG_File_Edit;
-    QPushButton* Browse_Source_IMG_File_Btn;
-    QGroupBox* File_IMG_Extraction_Panel;
-    QPushButton* Extract_Circuit_Image_From_IMG_Btn;
-    QPushButton* Extract_Circuit_Palette_From_IMG_Btn;
-    QPushButton* Extract_Circuit_Name_1_From_IMG_Btn;
-    QPushButton* Extract_Circuit_Name_2_From_IMG_Btn;
-    QGroupBox* Empty_IMG_Extraction_Panel;
-    QPushButton* Create_New_Palette_555_Btn;
-    QPushButton* Extract_Palette_555_Btn;
+private:
+    // Click handlers, each run inside the error display.
+    void Browse_Source_Img_File();
+    void Extract_Circuit_Image();
+    void Extract_Circuit_Palette();
+    void Extract_Circuit_Name_1();
+    void Extract_Circuit_Name_2();
+    void Create_New_Palette_555();
+    void Extract_Palette_555_As_Raw();
 
-    // Each runs inside the error display.
-    void Browse_Source_IMG_File_BtnClick();
-    void Extract_Circuit_Image_From_IMG_BtnClick();
-    void Extract_Circuit_Palette_From_IMG_BtnClick();
-    void Extract_Circuit_Name_1_From_IMG_BtnClick();
-    void Extract_Circuit_Name_2_From_IMG_BtnClick();
-    void Create_New_Palette_555_BtnClick();
-    void Extract_Palette_555_BtnClick();
-
-    // The four extraction buttons follow Img_File_Selected().
+    // Asks for a raw destination and writes one part of the document there.
+    template <typename Export> void Extract(Export export_part);
+    // The four extraction buttons follow Img_File_Selected(); nothing else enables or disables
+    // them.
     void Update_Extraction_Buttons();
 
-private:
     TFile_Dialogs& dialogs;
     TMessage_Boxes& boxes;
     const std::string palette_555_path;
     // Replaced by a fresh document on every chosen file.
     std::unique_ptr<TImg_File> current_img_file;
     bool img_file_selected = false;
+
+    QLineEdit* Source_IMG_File_Edit;
+    QPushButton* Browse_Source_IMG_File_Btn;
+    QPushButton* Extract_Circuit_Image_From_IMG_Btn;
+    QPushButton* Extract_Circuit_Palette_From_IMG_Btn;
+    QPushButton* Extract_Circuit_Name_1_From_IMG_Btn;
+    QPushButton* Extract_Circuit_Name_2_From_IMG_Btn;
+    QPushButton* Create_New_Palette_555_Btn;
+    QPushButton* Extract_Palette_555_Btn;
 };
 
 } // namespace ui

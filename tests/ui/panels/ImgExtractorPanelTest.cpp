@@ -27,9 +27,10 @@ protected:
     }
 
     std::vector<QPushButton*> Extraction_Buttons() {
-        auto& tab = Extractor();
-        return {tab.Extract_Circuit_Image_From_IMG_Btn, tab.Extract_Circuit_Palette_From_IMG_Btn,
-                tab.Extract_Circuit_Name_1_From_IMG_Btn, tab.Extract_Circuit_Name_2_From_IMG_Btn};
+        return {Find_Button("Extract_Circuit_Image_From_IMG_Btn"),
+                Find_Button("Extract_Circuit_Palette_From_IMG_Btn"),
+                Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"),
+                Find_Button("Extract_Circuit_Name_2_From_IMG_Btn")};
     }
 
     void Expect_Extraction_Buttons(bool enabled) {
@@ -41,11 +42,11 @@ protected:
     void Browse(const std::optional<QString>& path) {
         test::Dialog_Script script{Dialogs()};
         script.Answer(path);
-        Click(Extractor().Browse_Source_IMG_File_Btn);
+        Click(Find_Button("Browse_Source_IMG_File_Btn"));
         EXPECT_EQ(script.Pending(), 0u);
     }
 
-    QString Edit_Text() { return Extractor().Source_IMG_File_Edit->text(); }
+    QString Edit_Text() { return Find_Edit("Source_IMG_File_Edit")->text(); }
 };
 
 TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
@@ -172,12 +173,11 @@ TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         const char* File;
         const Bytes& Expected;
     };
-    auto& tab = Extractor();
     const Case cases[] = {
-        {tab.Extract_Circuit_Image_From_IMG_Btn, "circuit.raw", circuit},
-        {tab.Extract_Circuit_Palette_From_IMG_Btn, "palette.raw", palette_raw},
-        {tab.Extract_Circuit_Name_1_From_IMG_Btn, "name1.raw", name_1},
-        {tab.Extract_Circuit_Name_2_From_IMG_Btn, "name2.raw", name_2},
+        {Find_Button("Extract_Circuit_Image_From_IMG_Btn"), "circuit.raw", circuit},
+        {Find_Button("Extract_Circuit_Palette_From_IMG_Btn"), "palette.raw", palette_raw},
+        {Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"), "name1.raw", name_1},
+        {Find_Button("Extract_Circuit_Name_2_From_IMG_Btn"), "name2.raw", name_2},
     };
     for (const auto& extraction : cases) {
         SCOPED_TRACE(extraction.File);
@@ -200,7 +200,7 @@ TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
 
     // A cancelled extraction writes nothing.
     test::Dialog_Script script{Dialogs(), {std::nullopt}};
-    Click(tab.Extract_Circuit_Image_From_IMG_Btn);
+    Click(Find_Button("Extract_Circuit_Image_From_IMG_Btn"));
     EXPECT_EQ(script.Pending(), 0u);
     EXPECT_EQ(files.Entries(), (std::vector<std::string>{"out", "track.img"}));
 }
@@ -213,7 +213,7 @@ TEST_F(Extractor_Test, AReadOnlyPaletteDestinationShowsFileAccessDenied) {
     test::Write_Bytes(destination, {9, 9, 9});
     test::Make_Read_Only(destination);
     test::Dialog_Script script{Dialogs(), {Q(destination)}};
-    Click(Extractor().Extract_Circuit_Palette_From_IMG_Btn);
+    Click(Find_Button("Extract_Circuit_Palette_From_IMG_Btn"));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
@@ -233,7 +233,7 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
 
     test::Dialog_Script script{Dialogs()};
     script.Answer(Q(source));
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Create_New_Palette_555_Btn"));
     Bytes expected_555;
     Bytes expected_raw;
     for (int i = 0; i < 256; ++i) {
@@ -249,7 +249,7 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
 
     const std::string destination = files.Path("back.raw");
     script.Answer(Q(destination));
-    Click(Extractor().Extract_Palette_555_Btn);
+    Click(Find_Button("Extract_Palette_555_Btn"));
     EXPECT_TRUE(test::Bytes_Equal(expected_raw, test::Read_Bytes(destination)));
     EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
 
@@ -268,7 +268,7 @@ TEST_F(Extractor_Test, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
     test::Write_Bytes(Palette_Path(), old_palette);
     test::Dialog_Script script{Dialogs(), {Q(files.Path("sub/missing.raw"))}};
     std::filesystem::create_directories(files.Path("sub"));
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Create_New_Palette_555_Btn"));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
@@ -280,7 +280,7 @@ TEST_F(Extractor_Test, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
 
 TEST_F(Extractor_Test, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothing) {
     test::Dialog_Script script{Dialogs(), {Q(files.Path("palette.raw"))}};
-    Click(Extractor().Extract_Palette_555_Btn);
+    Click(Find_Button("Extract_Palette_555_Btn"));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
     EXPECT_FALSE(test::Exists(files.Path("palette.raw")));
@@ -299,11 +299,11 @@ TEST_F(Extractor_Test, TheRememberedFolderFollowsOpenDialogsOnly) {
     script.Answer(Q(folder_b + "image.raw")); // save in b
     script.Answer(std::nullopt);              // save again
     script.Answer(std::nullopt);              // open again
-    Click(Extractor().Browse_Source_IMG_File_Btn);
-    Click(Extractor().Browse_Source_IMG_File_Btn);
-    Click(Extractor().Extract_Circuit_Image_From_IMG_Btn);
-    Click(Extractor().Extract_Palette_555_Btn);
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Browse_Source_IMG_File_Btn"));
+    Click(Find_Button("Browse_Source_IMG_File_Btn"));
+    Click(Find_Button("Extract_Circuit_Image_From_IMG_Btn"));
+    Click(Find_Button("Extract_Palette_555_Btn"));
+    Click(Find_Button("Create_New_Palette_555_Btn"));
 
     const auto& requests = script.Requests();
     ASSERT_EQ(requests.size(), 5u);
@@ -340,7 +340,7 @@ TEST_F(Extractor_Test, RealDialogAndErrorDisplayEndToEnd) {
             EXPECT_EQ(dialog->directory().absolutePath() + "/", Q(program.Path()));
             type_and_accept(modal, Q(path));
         });
-        Click(Extractor().Browse_Source_IMG_File_Btn);
+        Click(Find_Button("Browse_Source_IMG_File_Btn"));
         EXPECT_TRUE(dialog_handler.Handled());
     }
     EXPECT_EQ(Edit_Text(), Q(path));
@@ -362,7 +362,7 @@ TEST_F(Extractor_Test, RealDialogAndErrorDisplayEndToEnd) {
         });
         type_and_accept(modal, QStringLiteral("nothing-here.raw"));
     });
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Create_New_Palette_555_Btn"));
     EXPECT_TRUE(dialog_handler.Handled());
     ASSERT_NE(box_handler, nullptr);
     EXPECT_TRUE(box_handler->Handled());
