@@ -17,7 +17,6 @@
 #include "ui/FilePaths.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
-#include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
 
@@ -72,7 +71,7 @@ protected:
 
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // The program folder.
+    // The program folder: the dialogs' first initial folder, where "Palette.555" lives.
     Temp_Folder program;
     // Where a test keeps its own files.
     Temp_Folder files;
