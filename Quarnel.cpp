@@ -2,14 +2,15 @@
 #include <QApplication>
 
 #include "platform/FileSystem.h"
-#include "ui/Main.h"
+#include "platform/Program.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
     // Ended by a signal in the middle of a write, the program leaves no temporary file behind.
     platform::Remove_Temporary_Files_On_Signals();
     QApplication application(argc, argv);
     ui::Use_Window_Style();
-    ui::TQuarnel_Composer window;
+    ui::TQuarnel_Composer window(platform::Program_Folder());
     window.show();
     return application.exec();
 }

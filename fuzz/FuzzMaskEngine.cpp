@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "ui/circuitbin/MaskEngine.h"
+#include "ui/widgets/MaskEngine.h"
 
 namespace {
 

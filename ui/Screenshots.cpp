@@ -6,7 +6,8 @@
 #include <QPixmap>
 #include <QTabBar>
 
-#include "ui/Main.h"
+#include "platform/Program.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -21,12 +22,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Use_Window_Style();
-    ui::TQuarnel_Composer window;
+    ui::TQuarnel_Composer window(platform::Program_Folder());
     window.show();
     const char* const names[] = {"circuits-bin-composer.png", "img-extractor.png",
                                  "img-composer.png"};
+    auto* tabs = window.findChild<QTabBar*>(QStringLiteral("Tab_Control_Tabs"));
+    if (!tabs) {
+        std::fprintf(stderr, "the window has no tab strip\n");
+        return 1;
+    }
     for (int tab = 0; tab < 3; ++tab) {
-        window.Tab_Control->Tabs()->setCurrentIndex(tab);
+        tabs->setCurrentIndex(tab);
         QApplication::processEvents();
         const QString path = folder.filePath(QString::fromLatin1(names[tab]));
         if (!window.grab().save(path)) {

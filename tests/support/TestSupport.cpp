@@ -124,8 +124,6 @@ std::vector<std::string> Temp_Folder::Entries() const {
 
 #endif
 
-Program_Folder_Scope::Program_Folder_Scope() { platform::Set_Program_Folder(folder.Path()); }
-Program_Folder_Scope::~Program_Folder_Scope() { platform::Set_Program_Folder(""); }
 
 #ifndef _WIN32
 void Write_Bytes(const std::string& path, const Bytes& bytes) {
@@ -321,7 +319,9 @@ int Run_In_Child(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-bool Running_As_Root() { return ::geteuid() == 0; }
+bool Running_As_Root() {
+    return ::geteuid() == 0;
+}
 
 bool Leave_Root_In_Child() {
     if (!Running_As_Root())

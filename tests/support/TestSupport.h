@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Program.h"
-
 namespace test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -30,18 +28,6 @@ public:
 
 private:
     std::string path;
-};
-
-// Points Program_Folder() at a temporary folder of the test's own while it lives.
-class Program_Folder_Scope {
-public:
-    Program_Folder_Scope();
-    ~Program_Folder_Scope();
-    const Temp_Folder& Folder() const { return folder; }
-    std::string Palette_Path() const { return folder.Path("Palette.555"); }
-
-private:
-    Temp_Folder folder;
 };
 
 // Files and folders for fixtures, independent of the file layer under test. Paths are UTF-8; on

@@ -9,10 +9,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "ui/WidgetTestHelpers.h"
 #include "ui/WindowFixture.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
-#include "ui/circuitbin/MaskedEdit.h"
-#include "ui/circuitbin/WidgetTestHelpers.h"
+#include "ui/widgets/MaskedEdit.h"
 
 namespace {
 
@@ -27,15 +26,19 @@ struct Tab_Route {
 };
 
 // A click delivered to the window where the tab is drawn, as the mouse would.
+QTabBar* Tabs_Of(const ui::TQuarnel_Composer& window) {
+    return test::Find_Child<QTabBar>(window, "Tab_Control_Tabs");
+}
+
 void Click_Tab(ui::TQuarnel_Composer& window, int index) {
-    QTabBar* tabs = window.Tab_Control->Tabs();
+    QTabBar* tabs = Tabs_Of(window);
     const QPoint at = tabs->mapTo(&window, tabs->tabRect(index).center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // One notch of a mouse wheel turned towards the user over the first tab: the next tab.
 void Wheel_Over_Tabs(ui::TQuarnel_Composer& window) {
-    QTabBar* tabs = window.Tab_Control->Tabs();
+    QTabBar* tabs = Tabs_Of(window);
     const QPointF at = tabs->tabRect(0).center();
     QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -46,11 +49,8 @@ const Tab_Route Routes[] = {
     {"click on the tab", [](ui::TQuarnel_Composer& window) { Click_Tab(window, 1); }},
     {"wheel over the tabs", Wheel_Over_Tabs},
     {"Right key on the tabs",
-     [](ui::TQuarnel_Composer& window) {
-         QTest::keyClick(window.Tab_Control->Tabs(), Qt::Key_Right);
-     }},
-    {"program",
-     [](ui::TQuarnel_Composer& window) { window.Tab_Control->Tabs()->setCurrentIndex(1); }},
+     [](ui::TQuarnel_Composer& window) { QTest::keyClick(Tabs_Of(window), Qt::Key_Right); }},
+    {"program", [](ui::TQuarnel_Composer& window) { Tabs_Of(window)->setCurrentIndex(1); }},
 };
 
 class Leaving_Field_Test : public test::Window_Test {
@@ -64,9 +64,8 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    ui::TCircuit_Bin_Panel& Panel() { return *window->Circuit_Bin_Panel; }
-    ui::TMasked_Edit* Menu_Name() { return Panel().Circuit_Bin_Name_MEdit; }
-    int Tab_Index() const { return window->Tab_Control->Tab_Index(); }
+    ui::TMasked_Edit* Menu_Name() const { return Find<ui::TMasked_Edit>("Circuit_Bin_Name_MEdit"); }
+    int Tab_Index() const { return Tabs()->currentIndex(); }
 
     // Enters the menu name as Tab does (which selects its text) and types over it.
     void Type_Menu_Name(const QString& text) {
@@ -83,8 +82,8 @@ public:
 
     void Expect_Front(int index) {
         EXPECT_EQ(Tab_Index(), index);
-        QWidget* const panels[] = {window->Circuit_Bin_Panel, window->IMG_Extractor_Panel,
-                                   window->IMG_Composer_Panel};
+        QWidget* const panels[] = {Find("Circuit_Bin_Panel"), Find("IMG_Extractor_Panel"),
+                                   Find("IMG_Composer_Panel")};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(panels[i]->isVisible(), i == index) << "panel " << i;
     }
@@ -96,7 +95,7 @@ TEST_F(Leaving_Field_Test, TabChangeIsRefusedWhileTheMenuNameFailsItsCheck) {
     boxes.On_Box = [&](const ui::Message_Box_Record&) { tab_under_box = Tab_Index(); };
     for (const Tab_Route& route : Routes) {
         SCOPED_TRACE(route.Name);
-        window->Tab_Control->Tabs()->setCurrentIndex(0);
+        Tabs()->setCurrentIndex(0);
         boxes.Boxes.clear();
         tab_under_box = -1;
         Type_Menu_Name(QStringLiteral("a"));
@@ -138,7 +137,8 @@ TEST_F(Leaving_Field_Test, FieldThatNeedsNoCheckOrPassesItLetsTheTabChange) {
              t.Menu_Name()->Set_Text(QStringLiteral("x"));
              t.Menu_Name()->setFocus(Qt::TabFocusReason);
          }},
-        {"two letters typed", [](Leaving_Field_Test& t) { t.Type_Menu_Name(QStringLiteral("ab")); }},
+        {"two letters typed",
+         [](Leaving_Field_Test& t) { t.Type_Menu_Name(QStringLiteral("ab")); }},
         {"one letter typed, then Escape",
          [](Leaving_Field_Test& t) {
              t.Type_Menu_Name(QStringLiteral("a"));
@@ -147,7 +147,7 @@ TEST_F(Leaving_Field_Test, FieldThatNeedsNoCheckOrPassesItLetsTheTabChange) {
     };
     for (const Field_State& state : states) {
         SCOPED_TRACE(state.Name);
-        window->Tab_Control->Tabs()->setCurrentIndex(0);
+        Tabs()->setCurrentIndex(0);
         state.Prepare(*this);
         ASSERT_TRUE(Menu_Name()->hasFocus());
         Click_Tab(*window, 1);

@@ -38,33 +38,34 @@ void PrintTo(Dialog_Kind kind, std::ostream* out) {
 
 namespace test {
 
-Dialog_Script::Dialog_Script(std::initializer_list<std::optional<QString>> initial) {
+Dialog_Script::Dialog_Script(ui::TFile_Dialogs& dialogs,
+                             std::initializer_list<std::optional<QString>> initial)
+    : dialogs(dialogs) {
     for (const auto& path : initial)
         answers.push_back({path, std::nullopt});
-    previous =
-        ui::Set_Dialog_Answerer([this](ui::Dialog_Request& request) -> std::optional<QString> {
-            if (answers.empty()) {
-                ADD_FAILURE() << "a file dialog was shown that the test did not expect";
-                return std::nullopt;
-            }
-            Entry entry = std::move(answers.front());
-            answers.pop_front();
-            if (entry.Filter)
-                request.Selected_Filter = *entry.Filter;
-            return entry.Path;
-        });
+    previous = dialogs.Set_Answerer([this](ui::Dialog_Request& request) -> std::optional<QString> {
+        if (answers.empty()) {
+            ADD_FAILURE() << "a file dialog was shown that the test did not expect";
+            return std::nullopt;
+        }
+        Entry entry = std::move(answers.front());
+        answers.pop_front();
+        if (entry.Filter)
+            request.Selected_Filter = *entry.Filter;
+        return entry.Path;
+    });
 }
 
 Dialog_Script::~Dialog_Script() {
-    ui::Set_Dialog_Answerer(std::move(previous));
+    dialogs.Set_Answerer(std::move(previous));
 }
 
 void Dialog_Script::Answer(std::optional<QString> path, std::optional<QString> filter) {
     answers.push_back({std::move(path), std::move(filter)});
 }
 
-Box_Recorder::Box_Recorder() {
-    previous = ui::Set_Message_Box_Recorder([this](const ui::Message_Box_Record& box) {
+Box_Recorder::Box_Recorder(ui::TMessage_Boxes& boxes) : boxes(boxes) {
+    previous = boxes.Set_Recorder([this](const ui::Message_Box_Record& box) {
         Boxes.push_back(box);
         if (On_Box)
             On_Box(box);
@@ -72,7 +73,7 @@ Box_Recorder::Box_Recorder() {
 }
 
 Box_Recorder::~Box_Recorder() {
-    ui::Set_Message_Box_Recorder(std::move(previous));
+    boxes.Set_Recorder(std::move(previous));
 }
 
 struct Modal_Handler::Impl {

@@ -1,17 +1,21 @@
-// Helpers for the window's tests: printing Qt texts in gtest messages, answering the file
-// dialogs from a script, recording message boxes, and closing a real modal dialog that a click
-// opens.
+// Helpers for the window's tests: printing Qt texts in gtest messages, finding controls by
+// name, answering the file dialogs from a script, recording message boxes, and closing a real
+// modal dialog that a click opens.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include <QObject>
 #include <QString>
 
-#include "ui/Services.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 
 class QWidget;
 
@@ -25,12 +29,22 @@ void PrintTo(Dialog_Kind kind, std::ostream* out);
 
 namespace test {
 
-// Answers the file dialogs in turn from a list of answers (a path for OK, std::nullopt for
-// Cancel) while it lives, and keeps what each dialog was given. A dialog beyond the list is
-// a test failure and is cancelled.
+// The control of `root` with this object name. A missing one (or one of another kind) throws,
+// which fails the test.
+template <typename Control = QWidget> Control* Find_Child(const QObject& root, const char* name) {
+    auto* control = root.findChild<Control*>(QString::fromLatin1(name));
+    if (!control)
+        throw std::logic_error(std::string("no control named ") + name);
+    return control;
+}
+
+// Answers the file dialogs of `dialogs` in turn from a list of answers (a path for OK,
+// std::nullopt for Cancel) while it lives, and keeps what each dialog was given. A dialog beyond
+// the list is a test failure and is cancelled.
 class Dialog_Script {
 public:
-    Dialog_Script(std::initializer_list<std::optional<QString>> answers = {});
+    explicit Dialog_Script(ui::TFile_Dialogs& dialogs,
+                           std::initializer_list<std::optional<QString>> answers = {});
     ~Dialog_Script();
     Dialog_Script(const Dialog_Script&) = delete;
     Dialog_Script& operator=(const Dialog_Script&) = delete;
@@ -39,7 +53,7 @@ public:
     void Answer(std::optional<QString> path, std::optional<QString> filter = std::nullopt);
     void Cancel() { Answer(std::nullopt); }
     // The requests seen so far, in order.
-    const std::vector<ui::Dialog_Request>& Requests() const { return ui::Dialog_Requests(); }
+    const std::vector<ui::Dialog_Request>& Requests() const { return dialogs.Requests(); }
     // Answers not used yet.
     std::size_t Pending() const { return answers.size(); }
 
@@ -48,15 +62,16 @@ private:
         std::optional<QString> Path;
         std::optional<QString> Filter;
     };
+    ui::TFile_Dialogs& dialogs;
     std::deque<Entry> answers;
     ui::Dialog_Answerer previous;
 };
 
-// Records every message box (core messages and the error display) while it lives. A callback,
-// when set, runs at each box, while the box would be on screen.
+// Records every message box of `boxes` (core messages and the error display) while it lives. A
+// callback, when set, runs at each box, while the box would be on screen.
 class Box_Recorder {
 public:
-    Box_Recorder();
+    explicit Box_Recorder(ui::TMessage_Boxes& boxes);
     ~Box_Recorder();
     Box_Recorder(const Box_Recorder&) = delete;
     Box_Recorder& operator=(const Box_Recorder&) = delete;
@@ -65,6 +80,7 @@ public:
     std::function<void(const ui::Message_Box_Record&)> On_Box;
 
 private:
+    ui::TMessage_Boxes& boxes;
     ui::Message_Box_Recorder previous;
 };
 

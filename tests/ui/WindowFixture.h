@@ -13,14 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Program.h"
 #include "support/TestSupport.h"
-#include "ui/ImgComposerPanel.h"
-#include "ui/ImgExtractorPanel.h"
-#include "ui/Main.h"
+#include "ui/FilePaths.h"
+#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
-#include "ui/Services.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
+#include "ui/panels/ImgComposerPanel.h"
+#include "ui/panels/ImgExtractorPanel.h"
 
 namespace test {
 
@@ -41,35 +39,45 @@ inline void Append_Word_As_Triple(Bytes& out, std::uint16_t word) {
 class Window_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::Reset_Program_State();
-        window = std::make_unique<ui::TQuarnel_Composer>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    void TearDown() override {
-        window.reset();
-        ui::Reset_Program_State();
-    }
+    ui::TFile_Dialogs& Dialogs() { return window->File_Dialogs(); }
+    // Where "Palette.555" lives.
+    std::string Palette_Path() const { return program.Path("Palette.555"); }
 
-    ui::TImg_Extractor_Panel& Extractor() { return *window->IMG_Extractor_Panel; }
-    ui::TImg_Composer_Panel& Composer() { return *window->IMG_Composer_Panel; }
+    // A control of the window by its object name.
+    template <typename Control = QWidget> Control* Find(const char* name) const {
+        return Find_Child<Control>(*window, name);
+    }
+    QPushButton* Find_Button(const char* name) const { return Find<QPushButton>(name); }
+    QLineEdit* Find_Edit(const char* name) const { return Find<QLineEdit>(name); }
+    QTabBar* Tabs() const { return Find<QTabBar>("Tab_Control_Tabs"); }
+    // What the IMG tabs hold.
+    const ui::TImg_Extractor_Panel& Extractor() const {
+        return *Find<ui::TImg_Extractor_Panel>("IMG_Extractor_Panel");
+    }
+    const ui::TImg_Composer_Panel& Composer() const {
+        return *Find<ui::TImg_Composer_Panel>("IMG_Composer_Panel");
+    }
 
     // Selects a tab the way a user does, by clicking it.
     void Select_Tab(int index) {
-        QTabBar* tabs = window->Tab_Control->Tabs();
+        QTabBar* tabs = Tabs();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
         ASSERT_EQ(tabs->currentIndex(), index);
     }
 
     static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // The program folder, where "Palette.555" lives.
-    Program_Folder_Scope program;
-    Box_Recorder boxes;
+    // The program folder: the dialogs' first initial folder, where "Palette.555" lives.
+    Temp_Folder program;
     // Where a test keeps its own files.
     Temp_Folder files;
-    std::unique_ptr<ui::TQuarnel_Composer> window;
+    std::unique_ptr<ui::TQuarnel_Composer> window =
+        std::make_unique<ui::TQuarnel_Composer>(program.Path());
+    Box_Recorder boxes{window->Message_Boxes()};
 };
 
 } // namespace test

@@ -1,4 +1,4 @@
-#include "ui/Main.h"
+#include "ui/MainWindow.h"
 
 #include <algorithm>
 
@@ -12,19 +12,16 @@
 #include <QStylePainter>
 #include <QTabBar>
 
-#include "img/ImgFile.h"
-#include "ui/ImgComposerPanel.h"
-#include "ui/ImgExtractorPanel.h"
-#include "ui/Services.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
+#include "colour/PaletteFile.h"
+#include "ui/panels/CircuitBinPanel.h"
+#include "ui/panels/ImgComposerPanel.h"
+#include "ui/panels/ImgExtractorPanel.h"
 
 #ifndef QUARNEL_VERSION
 #define QUARNEL_VERSION "0.0.0"
 #endif
 
 namespace ui {
-
-TQuarnel_Composer* Quarnel_Composer = nullptr;
 
 namespace {
 
@@ -112,9 +109,10 @@ void TTab_Control::paintEvent(QPaintEvent*) {
 
 // ---- Window -------------------------------------------------------------------------------
 
-TQuarnel_Composer::TQuarnel_Composer(QWidget* parent)
+TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      file_dialogs(program_folder, this), message_boxes(this) {
     setObjectName(QStringLiteral("Quarnel_Composer"));
     setWindowTitle(Window_Caption());
     setFixedSize(Client_Width, Client_Height);
@@ -128,28 +126,27 @@ TQuarnel_Composer::TQuarnel_Composer(QWidget* parent)
     Tab_Control->setObjectName(QStringLiteral("Tab_Control"));
     Tab_Control->setGeometry(0, 0, 370, 255);
 
-    Circuit_Bin_Panel = new TCircuit_Bin_Panel(Tab_Control);
-    Circuit_Bin_Panel->setObjectName(QStringLiteral("Circuit_Bin_Panel"));
+    const std::string palette_555_path = Palette_555_Path(program_folder);
+    Circuit_Bin_Panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, Tab_Control);
     Circuit_Bin_Panel->setGeometry(Panel_Geometry);
 
-    IMG_Extractor_Panel = new TImg_Extractor_Panel(Tab_Control);
+    IMG_Extractor_Panel =
+        new TImg_Extractor_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Extractor_Panel->setGeometry(Panel_Geometry);
 
-    IMG_Composer_Panel = new TImg_Composer_Panel(Tab_Control);
+    IMG_Composer_Panel =
+        new TImg_Composer_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Composer_Panel->setGeometry(Panel_Geometry);
 
-    connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Tab_ControlChange);
-    Tab_ControlChange();
+    connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Show_Selected_Panel);
+    Show_Selected_Panel();
 
     Centre_On_Screen();
-
-    Quarnel_Composer = this;
-    FormCreate();
 }
 
 TQuarnel_Composer::~TQuarnel_Composer() {
-    if (Quarnel_Composer == this)
-        Quarnel_Composer = nullptr;
+    // The tabs go first, while the dialogs and boxes that they use still exist.
+    delete Tab_Control;
 }
 
 void TQuarnel_Composer::Centre_On_Screen() {
@@ -171,18 +168,12 @@ void TQuarnel_Composer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TQuarnel_Composer::FormCreate() {
-    // Dialogs and boxes belong to the window. Each action gives the dialogs their initial folder
-    // when it shows them.
-    Set_Dialog_Parent(this);
-}
-
 bool TQuarnel_Composer::Panel_May_Be_Left(int index) {
     // Only the Circuits.bin tab has fields that check their input.
     return index != 0 || Circuit_Bin_Panel->Confirm_Leaving();
 }
 
-void TQuarnel_Composer::Tab_ControlChange() {
+void TQuarnel_Composer::Show_Selected_Panel() {
     QWidget* const panels[] = {Circuit_Bin_Panel, IMG_Extractor_Panel, IMG_Composer_Panel};
     const int index = Tab_Control->Tab_Index();
     if (index == front_index)

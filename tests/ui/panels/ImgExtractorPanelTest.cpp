@@ -27,9 +27,10 @@ protected:
     }
 
     std::vector<QPushButton*> Extraction_Buttons() {
-        auto& tab = Extractor();
-        return {tab.Extract_Circuit_Image_From_IMG_Btn, tab.Extract_Circuit_Palette_From_IMG_Btn,
-                tab.Extract_Circuit_Name_1_From_IMG_Btn, tab.Extract_Circuit_Name_2_From_IMG_Btn};
+        return {Find_Button("Extract_Circuit_Image_From_IMG_Btn"),
+                Find_Button("Extract_Circuit_Palette_From_IMG_Btn"),
+                Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"),
+                Find_Button("Extract_Circuit_Name_2_From_IMG_Btn")};
     }
 
     void Expect_Extraction_Buttons(bool enabled) {
@@ -39,13 +40,13 @@ protected:
 
     // Chooses `path` through the Browse button.
     void Browse(const std::optional<QString>& path) {
-        test::Dialog_Script script;
+        test::Dialog_Script script{Dialogs()};
         script.Answer(path);
-        Click(Extractor().Browse_Source_IMG_File_Btn);
+        Click(Find_Button("Browse_Source_IMG_File_Btn"));
         EXPECT_EQ(script.Pending(), 0u);
     }
 
-    QString Edit_Text() { return Extractor().Source_IMG_File_Edit->text(); }
+    QString Edit_Text() { return Find_Edit("Source_IMG_File_Edit")->text(); }
 };
 
 TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
@@ -54,10 +55,10 @@ TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
     Browse(Q(path));
     EXPECT_EQ(Edit_Text(), Q(path));
     Expect_Extraction_Buttons(true);
-    EXPECT_TRUE(ui::Img_File_Selected);
-    ASSERT_NE(ui::Current_Img_File, nullptr);
-    EXPECT_EQ(ui::Current_Img_File->Get_Height(), 167);
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_TRUE(Extractor().Img_File_Selected());
+    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
+    EXPECT_EQ(Extractor().Current_Img_File()->Get_Height(), 167);
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
@@ -81,14 +82,13 @@ TEST_F(Extractor_Test, ALoadErrorShowsItsCodeAndStillEnablesTheExtractions) {
     };
     for (const auto& load : cases) {
         SCOPED_TRACE(load.Name);
-        ui::Img_File_Selected = false;
-        Extractor().Update_Extraction_Buttons();
+        Browse(std::nullopt); // the extractions disabled again
         const std::string path = files.Path(std::string(load.Name) + ".img");
         load.Make(path);
         Browse(Q(path));
         EXPECT_EQ(Edit_Text(), load.Shown);
         Expect_Extraction_Buttons(true);
-        EXPECT_TRUE(ui::Img_File_Selected);
+        EXPECT_TRUE(Extractor().Img_File_Selected());
     }
     EXPECT_TRUE(boxes.Boxes.empty());
 }
@@ -97,27 +97,27 @@ TEST_F(Extractor_Test, CancellingClearsTheEditAndDisablesTheExtractions) {
     const std::string path = files.Path("track.img");
     test::Write_Bytes(path, test::Make_Img_Bytes(168));
     Browse(Q(path));
-    const TImg_File* loaded = ui::Current_Img_File.get();
+    const TImg_File* loaded = Extractor().Current_Img_File();
     Browse(std::nullopt);
     EXPECT_EQ(Edit_Text(), "");
     Expect_Extraction_Buttons(false);
-    EXPECT_FALSE(ui::Img_File_Selected);
+    EXPECT_FALSE(Extractor().Img_File_Selected());
     // The old document stays.
-    EXPECT_EQ(ui::Current_Img_File.get(), loaded);
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Extractor().Current_Img_File(), loaded);
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
 }
 
 TEST_F(Extractor_Test, EveryChosenFileGetsAFreshDocument) {
     const std::string first = files.Path("first.img");
     test::Write_Bytes(first, test::Make_Img_Bytes(170, 5));
     Browse(Q(first));
-    ASSERT_NE(ui::Current_Img_File, nullptr);
+    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
     // A failed load starts from a new, zero-filled document, not from the previous one.
     test::Write_Bytes(files.Path("short.img"), Bytes(100, 1));
     Browse(Q(files.Path("short.img")));
     EXPECT_EQ(Edit_Text(), "Error : 2");
-    ASSERT_NE(ui::Current_Img_File, nullptr);
-    EXPECT_EQ(ui::Current_Img_File->Palette_Rgb[1], TRgb_Triple{});
+    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
+    EXPECT_EQ(Extractor().Current_Img_File()->Palette_Rgb[1], TRgb_Triple{});
 }
 
 // A read failure while loading: the error display, the path kept, the flag and the new
@@ -129,12 +129,10 @@ TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
     test::Write_Bytes(good, test::Make_Img_Bytes(167));
     for (bool enabled_before : {false, true}) {
         SCOPED_TRACE(enabled_before ? "buttons enabled before" : "buttons disabled before");
-        if (enabled_before)
-            Browse(Q(good));
-        ui::Img_File_Selected = enabled_before;
-        Extractor().Update_Extraction_Buttons();
+        // A cancelled dialog disables the extractions.
+        Browse(enabled_before ? std::optional(Q(good)) : std::nullopt);
         boxes.Boxes.clear();
-        const TImg_File* before = ui::Current_Img_File.get();
+        const TImg_File* before = Extractor().Current_Img_File();
 
         Browse(Q(failing));
 
@@ -143,9 +141,9 @@ TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
         EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
         EXPECT_EQ(boxes.Boxes[0].Text, "I/O error 5.");
         EXPECT_EQ(Edit_Text(), Q(failing));
-        EXPECT_TRUE(ui::Img_File_Selected);
-        EXPECT_NE(ui::Current_Img_File, nullptr);
-        EXPECT_NE(ui::Current_Img_File.get(), before);
+        EXPECT_TRUE(Extractor().Img_File_Selected());
+        EXPECT_NE(Extractor().Current_Img_File(), nullptr);
+        EXPECT_NE(Extractor().Current_Img_File(), before);
         Expect_Extraction_Buttons(enabled_before);
     }
 }
@@ -175,16 +173,15 @@ TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         const char* File;
         const Bytes& Expected;
     };
-    auto& tab = Extractor();
     const Case cases[] = {
-        {tab.Extract_Circuit_Image_From_IMG_Btn, "circuit.raw", circuit},
-        {tab.Extract_Circuit_Palette_From_IMG_Btn, "palette.raw", palette_raw},
-        {tab.Extract_Circuit_Name_1_From_IMG_Btn, "name1.raw", name_1},
-        {tab.Extract_Circuit_Name_2_From_IMG_Btn, "name2.raw", name_2},
+        {Find_Button("Extract_Circuit_Image_From_IMG_Btn"), "circuit.raw", circuit},
+        {Find_Button("Extract_Circuit_Palette_From_IMG_Btn"), "palette.raw", palette_raw},
+        {Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"), "name1.raw", name_1},
+        {Find_Button("Extract_Circuit_Name_2_From_IMG_Btn"), "name2.raw", name_2},
     };
     for (const auto& extraction : cases) {
         SCOPED_TRACE(extraction.File);
-        test::Dialog_Script script;
+        test::Dialog_Script script{Dialogs()};
         const std::string destination = files.Path("out/") + extraction.File;
         std::filesystem::create_directories(files.Path("out"));
         script.Answer(Q(destination));
@@ -198,12 +195,12 @@ TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         EXPECT_EQ(request.Directory, Q(files.Path()));
         EXPECT_TRUE(test::Bytes_Equal(extraction.Expected, test::Read_Bytes(destination)));
     }
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
     EXPECT_TRUE(boxes.Boxes.empty());
 
     // A cancelled extraction writes nothing.
-    test::Dialog_Script script{std::nullopt};
-    Click(tab.Extract_Circuit_Image_From_IMG_Btn);
+    test::Dialog_Script script{Dialogs(), {std::nullopt}};
+    Click(Find_Button("Extract_Circuit_Image_From_IMG_Btn"));
     EXPECT_EQ(script.Pending(), 0u);
     EXPECT_EQ(files.Entries(), (std::vector<std::string>{"out", "track.img"}));
 }
@@ -215,8 +212,8 @@ TEST_F(Extractor_Test, AReadOnlyPaletteDestinationShowsFileAccessDenied) {
     const std::string destination = files.Path("locked.raw");
     test::Write_Bytes(destination, {9, 9, 9});
     test::Make_Read_Only(destination);
-    test::Dialog_Script script{Q(destination)};
-    Click(Extractor().Extract_Circuit_Palette_From_IMG_Btn);
+    test::Dialog_Script script{Dialogs(), {Q(destination)}};
+    Click(Find_Button("Extract_Circuit_Palette_From_IMG_Btn"));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
@@ -234,9 +231,9 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
     std::filesystem::create_directories(files.Path("in"));
     test::Write_Bytes(source, raw_palette);
 
-    test::Dialog_Script script;
+    test::Dialog_Script script{Dialogs()};
     script.Answer(Q(source));
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Create_New_Palette_555_Btn"));
     Bytes expected_555;
     Bytes expected_raw;
     for (int i = 0; i < 256; ++i) {
@@ -247,43 +244,43 @@ TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
         expected_555.push_back(static_cast<std::uint8_t>(word >> 8));
         test::Append_Word_As_Triple(expected_raw, word);
     }
-    EXPECT_TRUE(test::Bytes_Equal(expected_555, test::Read_Bytes(program.Palette_Path())));
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path("in/")));
+    EXPECT_TRUE(test::Bytes_Equal(expected_555, test::Read_Bytes(Palette_Path())));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
 
     const std::string destination = files.Path("back.raw");
     script.Answer(Q(destination));
-    Click(Extractor().Extract_Palette_555_Btn);
+    Click(Find_Button("Extract_Palette_555_Btn"));
     EXPECT_TRUE(test::Bytes_Equal(expected_raw, test::Read_Bytes(destination)));
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path("in/")));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
 
     ASSERT_EQ(script.Requests().size(), 2u);
     EXPECT_EQ(script.Requests()[0].Kind, ui::Dialog_Kind::Open);
     EXPECT_EQ(script.Requests()[0].Default_Suffix, "raw");
-    EXPECT_EQ(script.Requests()[0].Directory, Q(program.Folder().Path()));
+    EXPECT_EQ(script.Requests()[0].Directory, Q(program.Path()));
     EXPECT_EQ(script.Requests()[1].Kind, ui::Dialog_Kind::Save);
     EXPECT_EQ(script.Requests()[1].Directory, Q(files.Path("in/")));
     EXPECT_TRUE(boxes.Boxes.empty());
-    EXPECT_FALSE(ui::Img_File_Selected);
+    EXPECT_FALSE(Extractor().Img_File_Selected());
 }
 
 TEST_F(Extractor_Test, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
     const Bytes old_palette = test::Make_Distinct_Palette_555();
-    test::Write_Bytes(program.Palette_Path(), old_palette);
-    test::Dialog_Script script{Q(files.Path("sub/missing.raw"))};
+    test::Write_Bytes(Palette_Path(), old_palette);
+    test::Dialog_Script script{Dialogs(), {Q(files.Path("sub/missing.raw"))}};
     std::filesystem::create_directories(files.Path("sub"));
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Create_New_Palette_555_Btn"));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
-    EXPECT_TRUE(test::Bytes_Equal(old_palette, test::Read_Bytes(program.Palette_Path())));
+    EXPECT_TRUE(test::Bytes_Equal(old_palette, test::Read_Bytes(Palette_Path())));
     // The folder was recorded before the failing step.
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path("sub/")));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("sub/")));
 }
 
 TEST_F(Extractor_Test, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothing) {
-    test::Dialog_Script script{Q(files.Path("palette.raw"))};
-    Click(Extractor().Extract_Palette_555_Btn);
+    test::Dialog_Script script{Dialogs(), {Q(files.Path("palette.raw"))}};
+    Click(Find_Button("Extract_Palette_555_Btn"));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
     EXPECT_FALSE(test::Exists(files.Path("palette.raw")));
@@ -296,24 +293,24 @@ TEST_F(Extractor_Test, TheRememberedFolderFollowsOpenDialogsOnly) {
     std::filesystem::create_directories(folder_b);
     test::Write_Bytes(folder_a + "track.img", test::Make_Img_Bytes(167));
 
-    test::Dialog_Script script;
+    test::Dialog_Script script{Dialogs()};
     script.Cancel();                          // first open dialog after start, cancelled
     script.Answer(Q(folder_a + "track.img")); // open in a
     script.Answer(Q(folder_b + "image.raw")); // save in b
     script.Answer(std::nullopt);              // save again
     script.Answer(std::nullopt);              // open again
-    Click(Extractor().Browse_Source_IMG_File_Btn);
-    Click(Extractor().Browse_Source_IMG_File_Btn);
-    Click(Extractor().Extract_Circuit_Image_From_IMG_Btn);
-    Click(Extractor().Extract_Palette_555_Btn);
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Browse_Source_IMG_File_Btn"));
+    Click(Find_Button("Browse_Source_IMG_File_Btn"));
+    Click(Find_Button("Extract_Circuit_Image_From_IMG_Btn"));
+    Click(Find_Button("Extract_Palette_555_Btn"));
+    Click(Find_Button("Create_New_Palette_555_Btn"));
 
     const auto& requests = script.Requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0].Directory, Q(program.Folder().Path()));
+    EXPECT_EQ(requests[0].Directory, Q(program.Path()));
     EXPECT_EQ(requests[0].Filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
     EXPECT_EQ(requests[0].Default_Suffix, "img");
-    EXPECT_EQ(requests[1].Directory, Q(program.Folder().Path()));
+    EXPECT_EQ(requests[1].Directory, Q(program.Path()));
     for (std::size_t i = 2; i < 5; ++i)
         EXPECT_EQ(requests[i].Directory, Q(folder_a)) << i;
     // Each dialog proposes the last name chosen in it.
@@ -336,14 +333,14 @@ TEST_F(Extractor_Test, RealDialogAndErrorDisplayEndToEnd) {
         QTest::keyClick(name_edit, Qt::Key_Return);
     };
     {
-        ui::Set_Message_Box_Recorder({});
+        window->Message_Boxes().Set_Recorder({});
         test::Modal_Handler dialog_handler([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->directory().absolutePath() + "/", Q(program.Folder().Path()));
+            EXPECT_EQ(dialog->directory().absolutePath() + "/", Q(program.Path()));
             type_and_accept(modal, Q(path));
         });
-        Click(Extractor().Browse_Source_IMG_File_Btn);
+        Click(Find_Button("Browse_Source_IMG_File_Btn"));
         EXPECT_TRUE(dialog_handler.Handled());
     }
     EXPECT_EQ(Edit_Text(), Q(path));
@@ -365,7 +362,7 @@ TEST_F(Extractor_Test, RealDialogAndErrorDisplayEndToEnd) {
         });
         type_and_accept(modal, QStringLiteral("nothing-here.raw"));
     });
-    Click(Extractor().Create_New_Palette_555_Btn);
+    Click(Find_Button("Create_New_Palette_555_Btn"));
     EXPECT_TRUE(dialog_handler.Handled());
     ASSERT_NE(box_handler, nullptr);
     EXPECT_TRUE(box_handler->Handled());

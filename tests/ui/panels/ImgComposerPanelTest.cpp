@@ -18,7 +18,7 @@ protected:
         Window_Test::SetUp();
         Select_Tab(2);
         palette_file = test::Make_Distinct_Palette_555();
-        test::Write_Bytes(program.Palette_Path(), palette_file);
+        test::Write_Bytes(Palette_Path(), palette_file);
     }
 
     std::uint16_t Palette_Word(int index) const { return test::Get_U16(palette_file, 2 * index); }
@@ -46,13 +46,13 @@ protected:
     }
 
     void Choose(QPushButton* button, const std::optional<QString>& path) {
-        test::Dialog_Script script;
+        test::Dialog_Script script{Dialogs()};
         script.Answer(path);
         Click(button);
         EXPECT_EQ(script.Pending(), 0u);
         ASSERT_EQ(script.Requests().size(), 1u);
         const ui::Dialog_Request& request = script.Requests()[0];
-        if (button == Composer().Compose_IMG_File_Btn) {
+        if (button == Find_Button("Compose_IMG_File_Btn")) {
             EXPECT_EQ(request.Kind, ui::Dialog_Kind::Save);
             EXPECT_EQ(request.Filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
             EXPECT_EQ(request.Default_Suffix, "img");
@@ -64,19 +64,17 @@ protected:
     }
 
     void Expect_Enabled(bool name, bool mirrored, bool compose) {
-        auto& tab = Composer();
-        EXPECT_TRUE(tab.Source_Circuit_Image_File_Btn->isEnabled());
-        EXPECT_EQ(tab.Source_Circuit_Name_File_Btn->isEnabled(), name);
-        EXPECT_EQ(tab.Source_Circuit_Name_Mirrored_File_Btn->isEnabled(), mirrored);
-        EXPECT_EQ(tab.Compose_IMG_File_Btn->isEnabled(), compose);
+        EXPECT_TRUE(Find_Button("Source_Circuit_Image_File_Btn")->isEnabled());
+        EXPECT_EQ(Find_Button("Source_Circuit_Name_File_Btn")->isEnabled(), name);
+        EXPECT_EQ(Find_Button("Source_Circuit_Name_Mirrored_File_Btn")->isEnabled(), mirrored);
+        EXPECT_EQ(Find_Button("Compose_IMG_File_Btn")->isEnabled(), compose);
     }
 
     // Runs the three imports successfully.
     void Import_All(int height) {
-        auto& tab = Composer();
-        Choose(tab.Source_Circuit_Image_File_Btn, Q(Circuit_Image(height)));
-        Choose(tab.Source_Circuit_Name_File_Btn, Q(Name_Image("name1.raw", 1)));
-        Choose(tab.Source_Circuit_Name_Mirrored_File_Btn, Q(Name_Image("name2.raw", 2)));
+        Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(height)));
+        Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(Name_Image("name1.raw", 1)));
+        Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), Q(Name_Image("name2.raw", 2)));
         Expect_Enabled(true, true, true);
     }
 
@@ -107,35 +105,35 @@ protected:
 };
 
 TEST_F(Composer_Test, TheWholeRoadWritesAFileThatTheExtractorLoads) {
-    auto& tab = Composer();
-    Choose(tab.Source_Circuit_Image_File_Btn, Q(Circuit_Image(168)));
-    EXPECT_EQ(tab.Source_Circuit_Image_File_Edit->text(), Q(files.Path("circuit.raw")));
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(168)));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), Q(files.Path("circuit.raw")));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Information);
     EXPECT_EQ(boxes.Boxes[0].Caption, "Information");
     EXPECT_EQ(boxes.Boxes[0].Text, "Circuit Image succesfully loaded");
-    EXPECT_TRUE(ui::Composed_Img_Created);
+    EXPECT_NE(Composer().Composed_Img_File(), nullptr);
     Expect_Enabled(true, false, false);
 
-    Choose(tab.Source_Circuit_Name_File_Btn, Q(Name_Image("name1.raw", 1)));
-    EXPECT_EQ(tab.Source_Circuit_Name_File_Edit->text(), Q(files.Path("name1.raw")));
+    Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(Name_Image("name1.raw", 1)));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Name_File_Edit")->text(), Q(files.Path("name1.raw")));
     Expect_Enabled(true, true, false);
-    Choose(tab.Source_Circuit_Name_Mirrored_File_Btn, Q(Name_Image("name2.raw", 2)));
-    EXPECT_EQ(tab.Source_Circuit_Name_Mirrored_File_Edit->text(), Q(files.Path("name2.raw")));
+    Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), Q(Name_Image("name2.raw", 2)));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Name_Mirrored_File_Edit")->text(),
+              Q(files.Path("name2.raw")));
     Expect_Enabled(true, true, true);
     EXPECT_EQ(boxes.Boxes.size(), 1u);
 
     const std::string destination = files.Path("out/composed.img");
     std::filesystem::create_directories(files.Path("out"));
-    Choose(tab.Compose_IMG_File_Btn, Q(destination));
+    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
     EXPECT_TRUE(test::Bytes_Equal(Expected_Img(168), test::Read_Bytes(destination)));
-    EXPECT_EQ(ui::Last_Directory, Q(files.Path()));
+    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
 
     Select_Tab(1);
-    test::Dialog_Script script{Q(destination)};
-    Click(Extractor().Browse_Source_IMG_File_Btn);
-    EXPECT_EQ(Extractor().Source_IMG_File_Edit->text(), Q(destination));
-    EXPECT_TRUE(Extractor().Extract_Circuit_Image_From_IMG_Btn->isEnabled());
+    test::Dialog_Script script{Dialogs(), {Q(destination)}};
+    Click(Find_Button("Browse_Source_IMG_File_Btn"));
+    EXPECT_EQ(Find_Edit("Source_IMG_File_Edit")->text(), Q(destination));
+    EXPECT_TRUE(Find_Button("Extract_Circuit_Image_From_IMG_Btn")->isEnabled());
     EXPECT_EQ(boxes.Boxes.size(), 1u);
 }
 
@@ -143,28 +141,27 @@ TEST_F(Composer_Test, ACircuitImageOf100RowsShowsTheHeightBoxThenErrorThree) {
     const std::string path = Circuit_Image(100);
     QString edit_during_box;
     boxes.On_Box = [&](const ui::Message_Box_Record&) {
-        edit_during_box = Composer().Source_Circuit_Image_File_Edit->text();
+        edit_during_box = Find_Edit("Source_Circuit_Image_File_Edit")->text();
     };
-    Choose(Composer().Source_Circuit_Image_File_Btn, Q(path));
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(path));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error);
     EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
     EXPECT_EQ(boxes.Boxes[0].Text, "Circuit Image must be between 167 and 170 High");
     // While the box is up the edit shows the chosen path; the code replaces it afterwards.
     EXPECT_EQ(edit_during_box, Q(path));
-    EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), "Error : 3");
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 3");
     Expect_Enabled(false, false, false);
-    EXPECT_TRUE(ui::Composed_Img_Created);
+    EXPECT_NE(Composer().Composed_Img_File(), nullptr);
 }
 
 TEST_F(Composer_Test, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
-    auto& tab = Composer();
-    Choose(tab.Source_Circuit_Image_File_Btn, Q(files.Path("missing.raw")));
-    EXPECT_EQ(tab.Source_Circuit_Image_File_Edit->text(), "Error : 4");
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(files.Path("missing.raw")));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 4");
     Expect_Enabled(false, false, false);
     EXPECT_TRUE(boxes.Boxes.empty());
 
-    Choose(tab.Source_Circuit_Image_File_Btn, Q(Circuit_Image(170)));
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(170)));
     boxes.Boxes.clear();
     struct Case {
         const char* Name;
@@ -178,76 +175,74 @@ TEST_F(Composer_Test, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
     };
     for (const auto& name_case : cases) {
         SCOPED_TRACE(name_case.Name);
-        Choose(tab.Source_Circuit_Name_File_Btn, Q(*name_case.Path));
-        EXPECT_EQ(tab.Source_Circuit_Name_File_Edit->text(), name_case.Shown);
+        Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(*name_case.Path));
+        EXPECT_EQ(Find_Edit("Source_Circuit_Name_File_Edit")->text(), name_case.Shown);
         Expect_Enabled(true, false, false);
     }
     // 3,470 bytes still hold 1,156 triples.
-    Choose(tab.Source_Circuit_Name_File_Btn, Q(Name_Image("name1.raw", 1, Name_Bytes + 2)));
+    Choose(Find_Button("Source_Circuit_Name_File_Btn"),
+           Q(Name_Image("name1.raw", 1, Name_Bytes + 2)));
     Expect_Enabled(true, true, false);
     for (const auto& name_case : cases) {
         SCOPED_TRACE(name_case.Name);
-        Choose(tab.Source_Circuit_Name_Mirrored_File_Btn, Q(*name_case.Path));
-        EXPECT_EQ(tab.Source_Circuit_Name_Mirrored_File_Edit->text(), name_case.Shown);
+        Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), Q(*name_case.Path));
+        EXPECT_EQ(Find_Edit("Source_Circuit_Name_Mirrored_File_Edit")->text(), name_case.Shown);
         Expect_Enabled(true, true, false);
     }
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST_F(Composer_Test, CancellingTheFirstDialogCreatesNothing) {
-    Choose(Composer().Source_Circuit_Image_File_Btn, std::nullopt);
-    EXPECT_FALSE(ui::Composed_Img_Created);
-    EXPECT_EQ(ui::Composed_Img_File, nullptr);
-    EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), "");
-    EXPECT_EQ(ui::Last_Directory, "");
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), std::nullopt);
+    EXPECT_EQ(Composer().Composed_Img_File(), nullptr);
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "");
+    EXPECT_EQ(Dialogs().Last_Directory(), "");
     Expect_Enabled(false, false, false);
 }
 
 TEST_F(Composer_Test, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
-    std::filesystem::remove(program.Palette_Path());
+    std::filesystem::remove(Palette_Path());
     const std::string path = Circuit_Image(169);
-    Choose(Composer().Source_Circuit_Image_File_Btn, Q(path));
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(path));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
     EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
-    EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), Q(path));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), Q(path));
     Expect_Enabled(false, false, false);
-    ASSERT_TRUE(ui::Composed_Img_Created);
-    ASSERT_NE(ui::Composed_Img_File, nullptr);
-    EXPECT_EQ(ui::Composed_Img_File->Get_Width(), 288);
-    EXPECT_EQ(ui::Composed_Img_File->Get_Height(), 169);
-    EXPECT_EQ(ui::Composed_Img_File->Header[16], 1);
-    EXPECT_EQ(ui::Composed_Img_File->Header[18], 288 * 169);
+    ASSERT_NE(Composer().Composed_Img_File(), nullptr);
+    EXPECT_EQ(Composer().Composed_Img_File()->Get_Width(), 288);
+    EXPECT_EQ(Composer().Composed_Img_File()->Get_Height(), 169);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[16], 1);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[18], 288 * 169);
     // Words no import has reached yet come from the composer header.
-    EXPECT_EQ(ui::Composed_Img_File->Header[20], 65535);
-    EXPECT_EQ(ui::Composed_Img_File->Header[0], 0);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[20], 65535);
+    EXPECT_EQ(Composer().Composed_Img_File()->Header[0], 0);
 }
 
 TEST_F(Composer_Test, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
     Import_All(167);
-    const TImg_File* document = ui::Composed_Img_File.get();
-    auto& tab = Composer();
+    const TImg_File* document = Composer().Composed_Img_File();
 
     // Failures after success leave every button enabled and keep the document.
-    Choose(tab.Source_Circuit_Image_File_Btn, Q(Circuit_Image(171, "tall.raw")));
-    EXPECT_EQ(tab.Source_Circuit_Image_File_Edit->text(), "Error : 3");
-    Choose(tab.Source_Circuit_Name_File_Btn, Q(files.Path("gone.raw")));
-    EXPECT_EQ(tab.Source_Circuit_Name_File_Edit->text(), "Error : 2");
-    Choose(tab.Source_Circuit_Name_Mirrored_File_Btn, std::nullopt);
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(171, "tall.raw")));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 3");
+    Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(files.Path("gone.raw")));
+    EXPECT_EQ(Find_Edit("Source_Circuit_Name_File_Edit")->text(), "Error : 2");
+    Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), std::nullopt);
     Expect_Enabled(true, true, true);
-    EXPECT_EQ(ui::Composed_Img_File.get(), document);
+    EXPECT_EQ(Composer().Composed_Img_File(), document);
 
     // The sources can be imported again and the file saved again.
-    Choose(tab.Source_Circuit_Image_File_Btn, Q(Circuit_Image(167)));
-    Choose(tab.Source_Circuit_Name_File_Btn, Q(Name_Image("name1.raw", 1)));
-    EXPECT_EQ(ui::Composed_Img_File.get(), document);
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(167)));
+    Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(Name_Image("name1.raw", 1)));
+    EXPECT_EQ(Composer().Composed_Img_File(), document);
     const std::string destination = files.Path("again.img");
-    Choose(tab.Compose_IMG_File_Btn, Q(destination));
+    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
     EXPECT_TRUE(test::Bytes_Equal(Expected_Img(167), test::Read_Bytes(destination)));
 
     // Saving over an existing file replaces it.
-    Choose(tab.Compose_IMG_File_Btn, Q(destination));
+    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
     EXPECT_TRUE(test::Bytes_Equal(Expected_Img(167), test::Read_Bytes(destination)));
 }
 
@@ -258,14 +253,14 @@ TEST_F(Composer_Test, AReadOnlyDestinationShowsFileAccessDeniedAndKeepsItsConten
     const Bytes old_content = {1, 2, 3, 4};
     test::Write_Bytes(destination, old_content);
     test::Make_Read_Only(destination);
-    Choose(Composer().Compose_IMG_File_Btn, Q(destination));
+    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
     EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
     EXPECT_EQ(boxes.Boxes[0].Text, "File access denied.");
     EXPECT_TRUE(test::Bytes_Equal(old_content, test::Read_Bytes(destination)));
     // The window stays usable: the next save elsewhere works.
-    Choose(Composer().Compose_IMG_File_Btn, Q(files.Path("free.img")));
+    Choose(Find_Button("Compose_IMG_File_Btn"), Q(files.Path("free.img")));
     EXPECT_TRUE(test::Bytes_Equal(Expected_Img(170), test::Read_Bytes(files.Path("free.img"))));
 }
 
@@ -274,11 +269,11 @@ TEST_F(Composer_Test, AColourOutsideThePaletteIsReportedAndStopsTheStep) {
     // Entry 0 of the distinct palette is not zero, so black matches nothing.
     const std::string path = files.Path("black.raw");
     test::Write_Bytes(path, raw);
-    Choose(Composer().Source_Circuit_Image_File_Btn, Q(path));
+    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(path));
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error);
     EXPECT_EQ(boxes.Boxes[0].Text, "Color (R:0 G:0 B:0) not in Palette");
-    EXPECT_EQ(Composer().Source_Circuit_Image_File_Edit->text(), "Error : 2");
+    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 2");
     Expect_Enabled(false, false, false);
 }
 

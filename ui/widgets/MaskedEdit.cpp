@@ -1,4 +1,4 @@
-#include "ui/circuitbin/MaskedEdit.h"
+#include "ui/widgets/MaskedEdit.h"
 
 #include <optional>
 
@@ -11,8 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "tracklist/Charset.h"
-#include "ui/Services.h"
+#include "ui/Cp1252Text.h"
 
 namespace ui {
 
@@ -26,20 +25,6 @@ TMask Mask_Or_Fallback(const QString& text) {
         return *mask;
     qWarning("TMasked_Edit: invalid mask \"%s\"", qPrintable(text));
     return TMask{{TMask_Kind::Character_Optional}, false, '_'};
-}
-
-QString From_Cp1252(const std::string& bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char c : bytes)
-        text += QChar(static_cast<char16_t>(Cp1252_To_Unicode(static_cast<std::uint8_t>(c))));
-    return text;
-}
-
-std::optional<std::uint8_t> To_Cp1252(QChar c) {
-    if (c.isSurrogate())
-        return std::nullopt;
-    return Unicode_To_Cp1252(c.unicode());
 }
 
 // Focus moving to another window or a popup (a message box, say) is not leaving the field.
@@ -113,15 +98,11 @@ TMasked_Edit::TMasked_Edit(const QString& mask, QWidget* parent)
 }
 
 QString TMasked_Edit::Text() const {
-    return From_Cp1252(field.Text());
+    return Cp1252_To_QString(field.Text());
 }
 
 void TMasked_Edit::Set_Text(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text)
-        bytes += static_cast<char>(To_Cp1252(c).value_or('?'));
-    Set_Text_Bytes(bytes);
+    Set_Text_Bytes(QString_To_Cp1252(text));
 }
 
 void TMasked_Edit::Set_Text_Bytes(const std::string& bytes) {
@@ -139,7 +120,7 @@ void TMasked_Edit::Take_Cursor_From_Widget() {
 }
 
 void TMasked_Edit::Render() {
-    setText(From_Cp1252(field.Display()));
+    setText(Cp1252_To_QString(field.Display()));
     if (field.Selection_Length() > 0)
         setSelection(static_cast<int>(field.Selection_Start()),
                      static_cast<int>(field.Selection_Length()));
@@ -165,7 +146,7 @@ void TMasked_Edit::Type_Text(const QString& text) {
     bool refused = false;
     Edit_Field([&] {
         for (QChar c : text) {
-            auto byte = To_Cp1252(c);
+            auto byte = QChar_To_Cp1252(c);
             if (!byte || !field.Type(*byte)) {
                 refused = true;
                 break;
@@ -192,7 +173,7 @@ void TMasked_Edit::Refuse_Leaving() {
         returning_focus = false;
     }
     Render(); // the cursor is on the first offending position
-    ui::Show_Error_Display(Invalid_Input_Message);
+    emit Leaving_Refused(QString::fromLatin1(Invalid_Input_Message));
 }
 
 bool TMasked_Edit::event(QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -38,7 +39,9 @@ TEST_F(Window_Test, FrameIsFixedCentredWithCloseBoxOnly) {
         << "window " << window->frameGeometry().x() << "," << window->frameGeometry().y()
         << " screen " << screen.width() << "x" << screen.height();
     EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
-    EXPECT_EQ(ui::Quarnel_Composer, window.get());
+    // The dialogs belong to the window.
+    EXPECT_EQ(Dialogs().Open_Dialog()->parentWidget(), window.get());
+    EXPECT_EQ(Dialogs().Save_Dialog()->parentWidget(), window.get());
 }
 
 // Where a real box stands, with the window moved into the top left corner of the screen.
@@ -57,24 +60,18 @@ TEST_F(Window_Test, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
         << "the screen is too small to tell the two places apart";
 
     // Real boxes instead of recorded ones, for this test only.
+    ui::TMessage_Boxes& message_boxes = window->Message_Boxes();
     struct Real_Boxes {
-        ui::Message_Box_Recorder saved = ui::Set_Message_Box_Recorder({});
-        ~Real_Boxes() { ui::Set_Message_Box_Recorder(std::move(saved)); }
-    } real_boxes;
+        ui::TMessage_Boxes& boxes;
+        ui::Message_Box_Recorder saved = boxes.Set_Recorder({});
+        ~Real_Boxes() { boxes.Set_Recorder(std::move(saved)); }
+    } real_boxes{message_boxes};
 
     const Box_Place_Case cases[] = {
-        {"error",
-         [] {
-             ui::Show_Message_Box(Height_Out_Of_Range_Message());
-         },
-         true},
-        {"information",
-         [] {
-             ui::Show_Message_Box(Image_Imported_Message());
-         },
-         true},
+        {"error", [&] { message_boxes.Show_Message_Box(Height_Out_Of_Range_Message()); }, true},
+        {"information", [&] { message_boxes.Show_Message_Box(Image_Imported_Message()); }, true},
         // The error display is not an import box: Qt places it over the window.
-        {"error display", [] { ui::Show_Error_Display("File not found"); }, false},
+        {"error display", [&] { message_boxes.Show_Error_Display("File not found"); }, false},
     };
     for (const auto& box_case : cases) {
         SCOPED_TRACE(box_case.Name);
@@ -101,19 +98,19 @@ TEST_F(Window_Test, UsesMsSansSerifWhenTheFontFileIsThere) {
 }
 
 TEST_F(Window_Test, TabsBringTheirPanelToTheFront) {
-    QTabBar* tabs = window->Tab_Control->Tabs();
+    QTabBar* tabs = Tabs();
     ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "Circuits.bin Composer");
     EXPECT_EQ(tabs->tabText(1), "IMG Extractor");
     EXPECT_EQ(tabs->tabText(2), "IMG Composer");
-    EXPECT_EQ(window->Tab_Control->geometry(), QRect(0, 0, 370, 255));
+    QWidget* tab_control = Find("Tab_Control");
+    EXPECT_EQ(tab_control->geometry(), QRect(0, 0, 370, 255));
 
-    QWidget* const panels[] = {window->Circuit_Bin_Panel, window->IMG_Extractor_Panel,
-                               window->IMG_Composer_Panel};
     const char* const names[] = {"Circuit_Bin_Panel", "IMG_Extractor_Panel", "IMG_Composer_Panel"};
+    QWidget* const panels[] = {Find(names[0]), Find(names[1]), Find(names[2])};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(panels[i]->objectName(), names[i]);
-        EXPECT_EQ(panels[i]->parentWidget(), window->Tab_Control);
+        EXPECT_EQ(panels[i]->parentWidget(), tab_control);
         EXPECT_EQ(panels[i]->geometry(), QRect(5, 25, 360, 225));
     }
     // At start the first tab is selected and its panel is the visible one.
@@ -155,7 +152,7 @@ void Expect_Start_State(QWidget* root, const std::vector<Control_Case>& controls
 
 // clang-format off
 TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
-    Expect_Start_State(window->IMG_Extractor_Panel, {
+    Expect_Start_State(Find("IMG_Extractor_Panel"), {
         {"Source_IMG_File_Panel", "IMG_Extractor_Panel", {5, 5, 350, 55}, "Source IMG File", true},
         {"Source_IMG_File_Edit", "Source_IMG_File_Panel", {10, 20, 270, 21}, nullptr, false},
         {"Browse_Source_IMG_File_Btn", "Source_IMG_File_Panel", {290, 20, 50, 22}, "Browse", true},
@@ -168,13 +165,13 @@ TEST_F(Window_Test, ExtractorControlsStartAsDesigned) {
         {"Create_New_Palette_555_Btn", "Empty_IMG_Extraction_Panel", {8, 20, 160, 25}, "Create New Palette.555", true},
         {"Extract_Palette_555_Btn", "Empty_IMG_Extraction_Panel", {180, 20, 160, 25}, "Extract Palette.555", true},
     });
-    EXPECT_FALSE(ui::Img_File_Selected);
-    EXPECT_EQ(ui::Current_Img_File, nullptr);
-    EXPECT_EQ(ui::Last_Directory, "");
+    EXPECT_FALSE(Extractor().Img_File_Selected());
+    EXPECT_EQ(Extractor().Current_Img_File(), nullptr);
+    EXPECT_EQ(Dialogs().Last_Directory(), "");
 }
 
 TEST_F(Window_Test, ComposerControlsStartAsDesigned) {
-    Expect_Start_State(window->IMG_Composer_Panel, {
+    Expect_Start_State(Find("IMG_Composer_Panel"), {
         {"Source_Circuit_Image_File_Panel", "IMG_Composer_Panel", {5, 5, 350, 55}, "Source Circuit Image File", true},
         {"Source_Circuit_Image_File_Edit", "Source_Circuit_Image_File_Panel", {10, 20, 270, 21}, nullptr, false},
         {"Source_Circuit_Image_File_Btn", "Source_Circuit_Image_File_Panel", {290, 20, 50, 22}, "Browse", true},
@@ -186,8 +183,7 @@ TEST_F(Window_Test, ComposerControlsStartAsDesigned) {
         {"Source_Circuit_Name_Mirrored_File_Btn", "Source_Circuit_Name_Mirrored_File_Panel", {290, 20, 50, 22}, "Browse", false},
         {"Compose_IMG_File_Btn", "IMG_Composer_Panel", {5, 190, 350, 22}, "Create IMG File", false},
     });
-    EXPECT_FALSE(ui::Composed_Img_Created);
-    EXPECT_EQ(ui::Composed_Img_File, nullptr);
+    EXPECT_EQ(Composer().Composed_Img_File(), nullptr);
 }
 // clang-format on
 
@@ -206,48 +202,57 @@ TEST_F(Window_Test, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Select_Tab(1);
-    auto& tab = Extractor();
-    ui::Img_File_Selected = true;
-    tab.Update_Extraction_Buttons();
-    EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 6),
-              (std::vector<QWidget*>{
-                  tab.Extract_Circuit_Image_From_IMG_Btn, tab.Extract_Circuit_Name_1_From_IMG_Btn,
-                  tab.Extract_Circuit_Name_2_From_IMG_Btn, tab.Extract_Circuit_Palette_From_IMG_Btn,
-                  tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
-    // At start the disabled extraction buttons are skipped.
-    ui::Img_File_Selected = false;
-    tab.Update_Extraction_Buttons();
-    EXPECT_EQ(Focus_Walk(tab.Browse_Source_IMG_File_Btn, 2),
-              (std::vector<QWidget*>{tab.Create_New_Palette_555_Btn, tab.Extract_Palette_555_Btn}));
+    QPushButton* const browse = Find_Button("Browse_Source_IMG_File_Btn");
+    {
+        // Any chosen file enables the extractions.
+        test::Dialog_Script script{Dialogs(), {test::Q(files.Path("missing.img"))}};
+        Click(browse);
+    }
+    EXPECT_EQ(Focus_Walk(browse, 6), (std::vector<QWidget*>{
+                                         Find_Button("Extract_Circuit_Image_From_IMG_Btn"),
+                                         Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"),
+                                         Find_Button("Extract_Circuit_Name_2_From_IMG_Btn"),
+                                         Find_Button("Extract_Circuit_Palette_From_IMG_Btn"),
+                                         Find_Button("Create_New_Palette_555_Btn"),
+                                         Find_Button("Extract_Palette_555_Btn"),
+                                     }));
+    // As at start, the disabled extraction buttons are skipped.
+    {
+        test::Dialog_Script script{Dialogs(), {std::nullopt}};
+        Click(browse);
+    }
+    EXPECT_EQ(Focus_Walk(browse, 2), (std::vector<QWidget*>{
+                                         Find_Button("Create_New_Palette_555_Btn"),
+                                         Find_Button("Extract_Palette_555_Btn"),
+                                     }));
 }
 
 TEST_F(Window_Test, ComposerFocusOrderRunsDownTheSteps) {
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     Select_Tab(2);
-    auto& tab = Composer();
+    const std::vector<QWidget*> steps = {
+        Find_Button("Source_Circuit_Name_File_Btn"),
+        Find_Button("Source_Circuit_Name_Mirrored_File_Btn"),
+        Find_Button("Compose_IMG_File_Btn"),
+    };
     // The edits are display only and never take the focus.
-    for (QPushButton* button :
-         {tab.Source_Circuit_Name_File_Btn, tab.Source_Circuit_Name_Mirrored_File_Btn,
-          tab.Compose_IMG_File_Btn})
+    for (QWidget* button : steps)
         button->setEnabled(true);
-    EXPECT_EQ(Focus_Walk(tab.Source_Circuit_Image_File_Btn, 3),
-              (std::vector<QWidget*>{tab.Source_Circuit_Name_File_Btn,
-                                     tab.Source_Circuit_Name_Mirrored_File_Btn,
-                                     tab.Compose_IMG_File_Btn}));
+    EXPECT_EQ(Focus_Walk(Find_Button("Source_Circuit_Image_File_Btn"), 3), steps);
 }
 
 // Every caption on the IMG tabs and the tab strip is drawn whole inside its control.
-void Expect_Captions_Fit(ui::TQuarnel_Composer& window) {
-    QTabBar* tabs = window.Tab_Control->Tabs();
+void Expect_Captions_Fit(const ui::TQuarnel_Composer& window) {
+    QTabBar* tabs = test::Find_Child<QTabBar>(window, "Tab_Control_Tabs");
     EXPECT_LE(tabs->geometry().bottom(), 24) << "the tabs reach into the panels";
     EXPECT_LE(tabs->geometry().right(), 369);
     for (int i = 0; i < tabs->count(); ++i)
         EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 8,
                   tabs->tabRect(i).width())
             << tabs->tabText(i).toStdString();
-    for (QWidget* panel : {static_cast<QWidget*>(window.IMG_Extractor_Panel),
-                           static_cast<QWidget*>(window.IMG_Composer_Panel)}) {
+    for (QWidget* panel : {test::Find_Child(window, "IMG_Extractor_Panel"),
+                           test::Find_Child(window, "IMG_Composer_Panel")}) {
         for (auto* button : panel->findChildren<QPushButton*>()) {
             const QFontMetrics metrics = button->fontMetrics();
             EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width())

@@ -1,4 +1,4 @@
-#include "ui/circuitbin/SpinEdit.h"
+#include "ui/widgets/SpinEdit.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ui/circuitbin/MaskEngine.h"
+#include "ui/widgets/MaskEngine.h"
 
 #include <random>
 #include <string>

@@ -15,19 +15,21 @@
 
 #include <gtest/gtest.h>
 
-#include "WidgetTestHelpers.h"
 #include "support/TestSupport.h"
-#include "ui/Main.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
-#include "ui/circuitbin/CircuitBinPanel.h"
-#include "ui/circuitbin/MaskedEdit.h"
-#include "ui/circuitbin/SpinEdit.h"
+#include "ui/WidgetTestHelpers.h"
+#include "ui/panels/CircuitBinPanel.h"
+#include "ui/widgets/MaskedEdit.h"
+#include "ui/widgets/SpinEdit.h"
 
 namespace {
 
 using test::Bytes;
 using ui::TCircuit_Bin_Panel;
 using ui::TMasked_Edit;
+using ui::TSpin_Edit;
 
 const QString Invalid_Input =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
@@ -73,20 +75,14 @@ Bytes Track_File(const Track& track) {
 
 class CircuitBinTab : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ui::Reset_Program_State();
-        Build_Window();
-    }
-    void TearDown() override {
-        window.reset();
-        ui::Reset_Program_State();
-    }
+    void SetUp() override { Build_Window(); }
 
+    // A window of its own around the tab; the dialogs and boxes stay.
     void Build_Window() {
         window.reset();
         window = std::make_unique<QWidget>();
         window->resize(369, 255);
-        panel = new TCircuit_Bin_Panel(window.get());
+        panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, window.get());
         panel->setGeometry(5, 25, 360, 225);
         ASSERT_TRUE(test::Show_Active(*window));
     }
@@ -102,22 +98,40 @@ protected:
 
     // Every control's text (a masked field's text, not its blanks), to see what changed.
     std::vector<QString> Snapshot() const {
-        return {panel->Circuit_Bin_File_Name_MEdit->Text(), panel->Circuit_Bin_Name_MEdit->Text(),
-                panel->Circuit_Bin_Nbr_Laps_Spin->text(),   panel->Circuit_Bin_Length_MEdit->Text(),
-                panel->Circuit_Bin_Level_Spin->text(),      panel->Circuit_Bin_ID1_Spin->text(),
-                panel->Circuit_Bin_ID2_Spin->text(),        panel->Circuit_Bin_Tga_1_edit->text(),
-                panel->Circuit_Bin_Tga_2_Edit->text(),      panel->Circuit_Bin_Tga_3_Edit->text()};
+        return {File_Name()->Text(), Menu_Name()->Text(), Laps()->text(), Length()->Text(),
+                Level()->text(),     Id1()->text(),       Id2()->text(),  Tga_1()->text(),
+                Tga_2()->text(),     Tga_3()->text()};
     }
 
     std::vector<QString> Tga_Names() const {
-        return {panel->Circuit_Bin_Tga_1_edit->text(), panel->Circuit_Bin_Tga_2_Edit->text(),
-                panel->Circuit_Bin_Tga_3_Edit->text()};
+        return {Tga_1()->text(), Tga_2()->text(), Tga_3()->text()};
     }
 
     QString Path(const char* name) const { return QString::fromStdString(folder.Path(name)); }
 
+    // The tab's controls, by object name.
+    template <typename Control = QWidget> Control* Find(const char* name) const {
+        return test::Find_Child<Control>(*panel, name);
+    }
+    QGroupBox* Group() const { return Find<QGroupBox>("Circuit_Information_Group"); }
+    TMasked_Edit* File_Name() const { return Find<TMasked_Edit>("Circuit_Bin_File_Name_MEdit"); }
+    TMasked_Edit* Menu_Name() const { return Find<TMasked_Edit>("Circuit_Bin_Name_MEdit"); }
+    TMasked_Edit* Length() const { return Find<TMasked_Edit>("Circuit_Bin_Length_MEdit"); }
+    TSpin_Edit* Laps() const { return Find<TSpin_Edit>("Circuit_Bin_Nbr_Laps_Spin"); }
+    TSpin_Edit* Level() const { return Find<TSpin_Edit>("Circuit_Bin_Level_Spin"); }
+    TSpin_Edit* Id1() const { return Find<TSpin_Edit>("Circuit_Bin_ID1_Spin"); }
+    TSpin_Edit* Id2() const { return Find<TSpin_Edit>("Circuit_Bin_ID2_Spin"); }
+    QLineEdit* Tga_1() const { return Find<QLineEdit>("Circuit_Bin_Tga_1_edit"); }
+    QLineEdit* Tga_2() const { return Find<QLineEdit>("Circuit_Bin_Tga_2_Edit"); }
+    QLineEdit* Tga_3() const { return Find<QLineEdit>("Circuit_Bin_Tga_3_Edit"); }
+    QPushButton* Load_Button() const { return Find<QPushButton>("Load_Circuit_Bin_Btn"); }
+    QPushButton* Create_Button() const { return Find<QPushButton>("Create_Circuit_Bin_Btn"); }
+
     test::Temp_Folder folder;
-    test::Box_Recorder boxes;
+    // The program folder is never shown: every dialog is answered.
+    ui::TFile_Dialogs file_dialogs{folder.Path(), nullptr};
+    ui::TMessage_Boxes message_boxes{nullptr};
+    test::Box_Recorder boxes{message_boxes};
     std::unique_ptr<QWidget> window;
     TCircuit_Bin_Panel* panel = nullptr;
 };
@@ -134,9 +148,9 @@ struct Geometry_Case {
 };
 
 TEST_F(CircuitBinTab, ControlsSitWhereTheFormPutsThem) {
-    ASSERT_TRUE(panel->GroupBox1);
-    EXPECT_EQ(QStringLiteral("Circuit Information"), panel->GroupBox1->title());
-    EXPECT_EQ(QRect(5, 5, 350, 212), panel->GroupBox1->geometry());
+    ASSERT_TRUE(Group());
+    EXPECT_EQ(QStringLiteral("Circuit Information"), Group()->title());
+    EXPECT_EQ(QRect(5, 5, 350, 212), Group()->geometry());
 
     const Geometry_Case cases[] = {
         {"Circuit_Bin_File_Name_MEdit", 220, 20, 120, 21},
@@ -154,9 +168,9 @@ TEST_F(CircuitBinTab, ControlsSitWhereTheFormPutsThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto* control = panel->GroupBox1->findChild<QWidget*>(QString::fromLatin1(c.Name));
+        auto* control = Group()->findChild<QWidget*>(QString::fromLatin1(c.Name));
         ASSERT_TRUE(control);
-        EXPECT_EQ(panel->GroupBox1, control->parentWidget());
+        EXPECT_EQ(Group(), control->parentWidget());
         EXPECT_EQ(QRect(c.Left, c.Top, c.Width, c.Height), control->geometry());
     }
 }
@@ -169,58 +183,56 @@ struct Label_Case {
 
 TEST_F(CircuitBinTab, LabelsAndCaptions) {
     const Label_Case cases[] = {
-        {"Label8", 10, 25, "Track File Name (Min 2 - Max 8 Char) :"},
-        {"Label1", 10, 50, "Track Menu Name (Min 2 - Max 9 Char) :"},
-        {"Label2", 10, 75, "Number of laps per race (Min 1 - Max 255) :"},
-        {"Label3", 10, 100, "Track Length (meters) : "},
-        {"Label7", 200, 100, "Track Level (2 - 4) :"},
-        {"Label4", 10, 125, "Track version : "},
-        {"Label5", 90, 125, "ID1 (1 - 3) :"},
-        {"Label6", 228, 125, "ID2 (0 - 255) :"},
+        {"Track_File_Name_Label", 10, 25, "Track File Name (Min 2 - Max 8 Char) :"},
+        {"Track_Menu_Name_Label", 10, 50, "Track Menu Name (Min 2 - Max 9 Char) :"},
+        {"Laps_Per_Race_Label", 10, 75, "Number of laps per race (Min 1 - Max 255) :"},
+        {"Track_Length_Label", 10, 100, "Track Length (meters) : "},
+        {"Track_Level_Label", 200, 100, "Track Level (2 - 4) :"},
+        {"Track_Version_Label", 10, 125, "Track version : "},
+        {"ID1_Label", 90, 125, "ID1 (1 - 3) :"},
+        {"ID2_Label", 228, 125, "ID2 (0 - 255) :"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto* label = panel->GroupBox1->findChild<QLabel*>(QString::fromLatin1(c.Name));
+        auto* label = Group()->findChild<QLabel*>(QString::fromLatin1(c.Name));
         ASSERT_TRUE(label);
         EXPECT_EQ(QPoint(c.Left, c.Top), label->pos());
         EXPECT_EQ(QString::fromLatin1(c.Caption), label->text());
     }
-    EXPECT_EQ(QStringLiteral("Load Existing Circuits.bin File"),
-              panel->Load_Circuit_Bin_Btn->text());
-    EXPECT_EQ(QStringLiteral("Create Circuits.bin File"), panel->Create_Circuit_Bin_Btn->text());
+    EXPECT_EQ(QStringLiteral("Load Existing Circuits.bin File"), Load_Button()->text());
+    EXPECT_EQ(QStringLiteral("Create Circuits.bin File"), Create_Button()->text());
 }
 
 struct Spin_Case {
-    ui::TSpin_Edit* TCircuit_Bin_Panel::*Spin;
+    const char* Object_Name;
     const char* Name;
     int Minimum, Maximum, Max_Length;
 };
 
 TEST_F(CircuitBinTab, SettingsAndStartValues) {
-    EXPECT_EQ(QStringLiteral("LAaaaaaa;0;_"), panel->Circuit_Bin_File_Name_MEdit->Mask_Text());
-    EXPECT_EQ(QStringLiteral("LCccccccc;0;_"), panel->Circuit_Bin_Name_MEdit->Mask_Text());
-    EXPECT_EQ(QStringLiteral("09999;0;_"), panel->Circuit_Bin_Length_MEdit->Mask_Text());
-    EXPECT_EQ(QStringLiteral("________"), panel->Circuit_Bin_File_Name_MEdit->text());
-    EXPECT_EQ(QStringLiteral("_________"), panel->Circuit_Bin_Name_MEdit->text());
-    EXPECT_EQ(QStringLiteral("_____"), panel->Circuit_Bin_Length_MEdit->text());
+    EXPECT_EQ(QStringLiteral("LAaaaaaa;0;_"), File_Name()->Mask_Text());
+    EXPECT_EQ(QStringLiteral("LCccccccc;0;_"), Menu_Name()->Mask_Text());
+    EXPECT_EQ(QStringLiteral("09999;0;_"), Length()->Mask_Text());
+    EXPECT_EQ(QStringLiteral("________"), File_Name()->text());
+    EXPECT_EQ(QStringLiteral("_________"), Menu_Name()->text());
+    EXPECT_EQ(QStringLiteral("_____"), Length()->text());
 
     const Spin_Case spins[] = {
-        {&TCircuit_Bin_Panel::Circuit_Bin_Nbr_Laps_Spin, "laps", 1, 255, 3},
-        {&TCircuit_Bin_Panel::Circuit_Bin_Level_Spin, "level", 2, 4, 1},
-        {&TCircuit_Bin_Panel::Circuit_Bin_ID1_Spin, "ID1", 1, 3, 1},
-        {&TCircuit_Bin_Panel::Circuit_Bin_ID2_Spin, "ID2", 0, 255, 3},
+        {"Circuit_Bin_Nbr_Laps_Spin", "laps", 1, 255, 3},
+        {"Circuit_Bin_Level_Spin", "level", 2, 4, 1},
+        {"Circuit_Bin_ID1_Spin", "ID1", 1, 3, 1},
+        {"Circuit_Bin_ID2_Spin", "ID2", 0, 255, 3},
     };
     for (const auto& c : spins) {
         SCOPED_TRACE(c.Name);
-        ui::TSpin_Edit* spin = panel->*c.Spin;
+        TSpin_Edit* spin = Find<TSpin_Edit>(c.Object_Name);
         EXPECT_EQ(c.Minimum, spin->Minimum());
         EXPECT_EQ(c.Maximum, spin->Maximum());
         EXPECT_EQ(c.Max_Length, spin->Max_Length());
         EXPECT_EQ(QString::number(c.Minimum), spin->text());
     }
 
-    for (QLineEdit* edit : {panel->Circuit_Bin_Tga_1_edit, panel->Circuit_Bin_Tga_2_Edit,
-                            panel->Circuit_Bin_Tga_3_Edit}) {
+    for (QLineEdit* edit : {Tga_1(), Tga_2(), Tga_3()}) {
         EXPECT_FALSE(edit->isEnabled());
         EXPECT_EQ(QString(), edit->text());
     }
@@ -228,13 +240,10 @@ TEST_F(CircuitBinTab, SettingsAndStartValues) {
 
 TEST_F(CircuitBinTab, TabMovesThroughTheFormOrder) {
     const std::vector<QWidget*> expected = {
-        panel->Circuit_Bin_Name_MEdit,      panel->Create_Circuit_Bin_Btn,
-        panel->Circuit_Bin_Nbr_Laps_Spin,   panel->Circuit_Bin_Length_MEdit,
-        panel->Circuit_Bin_ID1_Spin,        panel->Circuit_Bin_ID2_Spin,
-        panel->Circuit_Bin_Level_Spin,      panel->Load_Circuit_Bin_Btn,
-        panel->Circuit_Bin_File_Name_MEdit, // the display-only edits take no focus
+        Menu_Name(), Create_Button(), Laps(), Length(), Id1(), Id2(), Level(), Load_Button(),
+        File_Name(), // the display-only edits take no focus
     };
-    panel->Circuit_Bin_Name_MEdit->setFocus(Qt::TabFocusReason);
+    Menu_Name()->setFocus(Qt::TabFocusReason);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i]->objectName().toStdString());
         EXPECT_TRUE(test::Has_Focus_In(expected[i]));
@@ -259,7 +268,7 @@ TEST_F(CircuitBinTab, PictureNamesFollowTheFileName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
-        Fill(panel->Circuit_Bin_File_Name_MEdit, QString::fromUtf8(c.Typed));
+        Fill(File_Name(), QString::fromUtf8(c.Typed));
         EXPECT_EQ(c.Tga_Names, Tga_Names());
     }
 
@@ -281,52 +290,52 @@ TEST_F(CircuitBinTab, LengthAboveTheMaximumBecomes65535) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
-        Fill(panel->Circuit_Bin_Length_MEdit, QString::fromLatin1(c[0]));
-        EXPECT_EQ(QString::fromLatin1(c[1]), panel->Circuit_Bin_Length_MEdit->Text());
+        Fill(Length(), QString::fromLatin1(c[0]));
+        EXPECT_EQ(QString::fromLatin1(c[1]), Length()->Text());
     }
     EXPECT_TRUE(boxes.Boxes.empty());
 }
 
 TEST_F(CircuitBinTab, LengthWithAGapRaisesTheConversionError) {
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Fill(Length(), QStringLiteral("2500"));
     test::Press(test::Focus(), Qt::Key_Home);
     test::Press(test::Focus(), Qt::Key_Right);
     test::Press(test::Focus(), Qt::Key_Delete);
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(ui::Box_Kind::Error_Display, boxes.Boxes[0].Kind);
     EXPECT_EQ(QStringLiteral("'2 00' is not a valid integer value."), boxes.Boxes[0].Text);
-    EXPECT_EQ(QStringLiteral("2 00"), panel->Circuit_Bin_Length_MEdit->Text());
+    EXPECT_EQ(QStringLiteral("2 00"), Length()->Text());
 }
 
 TEST_F(CircuitBinTab, LapsOf300Shows255WhenLeft) {
-    Fill(panel->Circuit_Bin_Nbr_Laps_Spin, QStringLiteral("300"));
-    EXPECT_EQ(QStringLiteral("300"), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+    Fill(Laps(), QStringLiteral("300"));
+    EXPECT_EQ(QStringLiteral("300"), Laps()->text());
     Leave();
-    EXPECT_EQ(QStringLiteral("255"), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+    EXPECT_EQ(QStringLiteral("255"), Laps()->text());
 }
 
 TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
-    test::Dialog_Script dialogs; // no dialog may open
-    Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("a"));
+    test::Dialog_Script dialogs{file_dialogs}; // no dialog may open
+    Fill(File_Name(), QStringLiteral("a"));
     Leave();
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(Invalid_Input, boxes.Boxes[0].Text);
-    EXPECT_TRUE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
-    EXPECT_EQ(1, panel->Circuit_Bin_File_Name_MEdit->cursorPosition());
+    EXPECT_TRUE(File_Name()->hasFocus());
+    EXPECT_EQ(1, File_Name()->cursorPosition());
 
     // A click on "Create Circuits.bin File" is refused the same way: no dialog.
-    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    test::Click_In_Window(Create_Button());
     EXPECT_EQ(2u, boxes.Boxes.size());
     EXPECT_TRUE(dialogs.Requests().empty());
-    EXPECT_TRUE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
+    EXPECT_TRUE(File_Name()->hasFocus());
 
     // Escape abandons the change; the picture names follow.
     test::Press(test::Focus(), Qt::Key_Escape);
-    EXPECT_EQ(QString(), panel->Circuit_Bin_File_Name_MEdit->Text());
+    EXPECT_EQ(QString(), File_Name()->Text());
     EXPECT_EQ(Names("sm_.tga", "sk_.tga", "sk__2.tga"), Tga_Names());
     Leave();
     EXPECT_EQ(2u, boxes.Boxes.size());
-    EXPECT_FALSE(panel->Circuit_Bin_File_Name_MEdit->hasFocus());
+    EXPECT_FALSE(File_Name()->hasFocus());
 }
 
 // ---- A changed field is checked before a dialog opens --------------------------------------
@@ -346,7 +355,7 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
     test::Write_Bytes(source, Track_File(track));
     const std::string target = folder.Path("Circuits.bin");
     // A valid length, so that a write that got through would succeed.
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Fill(Length(), QStringLiteral("2500"));
     Leave();
 
     const Unchecked_Case cases[] = {
@@ -355,15 +364,16 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
         {"Create, field left while hidden", false, true},
         {"Load, field left while hidden", true, true},
     };
-    TMasked_Edit* menu = panel->Circuit_Bin_Name_MEdit;
+    TMasked_Edit* menu = Menu_Name();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         boxes.Boxes.clear();
-        QPushButton* button = c.Load ? panel->Load_Circuit_Bin_Btn : panel->Create_Circuit_Bin_Btn;
+        QPushButton* button = c.Load ? Load_Button() : Create_Button();
         // The answer is ready: a dialog that opened would load or write at once.
-        test::Dialog_Script dialogs{QString::fromStdString(c.Load ? source : target)};
+        test::Dialog_Script dialogs{file_dialogs,
+                                    {QString::fromStdString(c.Load ? source : target)}};
         // Entered afresh: Escape goes back to the text it has now.
-        panel->Circuit_Bin_Nbr_Laps_Spin->setFocus(Qt::TabFocusReason);
+        Laps()->setFocus(Qt::TabFocusReason);
         const QString before = menu->Text();
         Fill(menu, QStringLiteral("a"));
         if (c.Left_While_Hidden) {
@@ -402,23 +412,23 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
 // ---- Create Circuits.bin File --------------------------------------------------------------
 
 TEST_F(CircuitBinTab, CreateWritesTheFields) {
-    Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("mountain"));
+    Fill(File_Name(), QStringLiteral("mountain"));
     Leave();
-    Fill(panel->Circuit_Bin_Name_MEdit, QStringLiteral("Ridge Top"));
+    Fill(Menu_Name(), QStringLiteral("Ridge Top"));
     Leave();
-    Fill(panel->Circuit_Bin_Nbr_Laps_Spin, QStringLiteral("12"));
+    Fill(Laps(), QStringLiteral("12"));
     Leave();
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Fill(Length(), QStringLiteral("2500"));
     Leave();
-    Fill(panel->Circuit_Bin_ID1_Spin, QStringLiteral("2"));
+    Fill(Id1(), QStringLiteral("2"));
     Leave();
-    Fill(panel->Circuit_Bin_ID2_Spin, QStringLiteral("200"));
+    Fill(Id2(), QStringLiteral("200"));
     Leave();
-    Fill(panel->Circuit_Bin_Level_Spin, QStringLiteral("4"));
+    Fill(Level(), QStringLiteral("4"));
 
     const QString path = Path("Circuits.bin");
-    test::Dialog_Script dialogs{path};
-    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    test::Dialog_Script dialogs{file_dialogs, {path}};
+    test::Click_In_Window(Create_Button());
     EXPECT_TRUE(boxes.Boxes.empty());
 
     ASSERT_EQ(1u, dialogs.Requests().size());
@@ -428,7 +438,7 @@ TEST_F(CircuitBinTab, CreateWritesTheFields) {
               request.Filters);
     EXPECT_EQ(QStringLiteral("bin"), request.Default_Suffix);
     EXPECT_EQ(QStringLiteral("Circuits.bin"), request.Proposed_Name);
-    EXPECT_EQ(QString(), ui::Last_Directory) << "saving records no folder";
+    EXPECT_EQ(QString(), file_dialogs.Last_Directory()) << "saving records no folder";
 
     // The file name is stored normalised; the picture names keep the lower-case m as typed.
     Track expected{"Mountain", "Ridge Top", "sm_mounta.tga", "sk_mounta.tga", "sk_mounta_2.tga"};
@@ -441,16 +451,16 @@ TEST_F(CircuitBinTab, CreateWritesTheFields) {
 }
 
 TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
+    Fill(Length(), QStringLiteral("2500"));
     Leave();
-    panel->Circuit_Bin_Nbr_Laps_Spin->setFocus(Qt::TabFocusReason);
+    Laps()->setFocus(Qt::TabFocusReason);
     test::Press(test::Focus(), Qt::Key_Delete);
-    ASSERT_EQ(QString(), panel->Circuit_Bin_Nbr_Laps_Spin->text());
+    ASSERT_EQ(QString(), Laps()->text());
 
     const QString path = Path("Circuits.bin");
-    test::Dialog_Script dialogs{path};
-    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
-    EXPECT_EQ(QString(), panel->Circuit_Bin_Nbr_Laps_Spin->text()) << "no number, so kept";
+    test::Dialog_Script dialogs{file_dialogs, {path}};
+    test::Click_In_Window(Create_Button());
+    EXPECT_EQ(QString(), Laps()->text()) << "no number, so kept";
     Track expected{"", "", "", "", ""};
     expected.Length = 2500;
     expected.Laps = 1;
@@ -459,8 +469,8 @@ TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
 
 TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
     const QString path = Path("Circuits.bin");
-    test::Dialog_Script dialogs{path};
-    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    test::Dialog_Script dialogs{file_dialogs, {path}};
+    test::Click_In_Window(Create_Button());
     EXPECT_EQ(1u, dialogs.Requests().size());
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(ui::Box_Kind::Error_Display, boxes.Boxes[0].Kind);
@@ -470,9 +480,9 @@ TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
 }
 
 TEST_F(CircuitBinTab, CreateCancelledWritesNothing) {
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
-    test::Dialog_Script dialogs{std::nullopt};
-    panel->Create_Circuit_Bin_Btn->click();
+    Fill(Length(), QStringLiteral("2500"));
+    test::Dialog_Script dialogs{file_dialogs, {std::nullopt}};
+    Create_Button()->click();
     EXPECT_EQ(1u, dialogs.Requests().size());
     EXPECT_TRUE(boxes.Boxes.empty());
     EXPECT_TRUE(folder.Entries().empty());
@@ -483,9 +493,9 @@ TEST_F(CircuitBinTab, CreateKeepsAReadOnlyFile) {
     const Bytes original = {1, 2, 3};
     test::Write_Bytes(path, original);
     test::Make_Read_Only(path);
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("2500"));
-    test::Dialog_Script dialogs{QString::fromStdString(path)};
-    test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+    Fill(Length(), QStringLiteral("2500"));
+    test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
+    test::Click_In_Window(Create_Button());
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(QStringLiteral("File access denied."), boxes.Boxes[0].Text);
     EXPECT_TRUE(test::Bytes_Equal(original, test::Read_Bytes(path)));
@@ -504,54 +514,54 @@ TEST_F(CircuitBinTab, LoadSetsEveryField) {
     const std::string path = folder.Path("track.bin");
     test::Write_Bytes(path, Track_File(track));
 
-    test::Dialog_Script dialogs{QString::fromStdString(path)};
-    test::Click_In_Window(panel->Load_Circuit_Bin_Btn);
+    test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
+    test::Click_In_Window(Load_Button());
     EXPECT_TRUE(boxes.Boxes.empty());
     ASSERT_EQ(1u, dialogs.Requests().size());
     EXPECT_EQ(ui::Dialog_Kind::Open, dialogs.Requests()[0].Kind);
     EXPECT_EQ(ui::Name_Filters(QStringLiteral("Circuits.bin File|*.bin|All Files (*.*)|*.*")),
               dialogs.Requests()[0].Filters);
     EXPECT_EQ(QStringLiteral("bin"), dialogs.Requests()[0].Default_Suffix);
-    EXPECT_EQ(QString::fromStdString(folder.Path()), ui::Last_Directory);
+    EXPECT_EQ(QString::fromStdString(folder.Path()), file_dialogs.Last_Directory());
 
     const std::vector<QString> expected = {
         "Mountain",      "Ridgeline1",    "12", "65000", "3", "3", "200", "sm_Mounta.tga",
         "sk_Mounta.tga", "sk_Mounta_2.tg"};
     EXPECT_EQ(expected, Snapshot());
-    EXPECT_EQ(QStringLiteral("Ridgeline1"), panel->Circuit_Bin_Name_MEdit->Text());
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), Menu_Name()->Text());
 
     // Escape in a loaded field brings back what was loaded.
-    panel->Circuit_Bin_Name_MEdit->setFocus(Qt::TabFocusReason);
+    Menu_Name()->setFocus(Qt::TabFocusReason);
     test::Type_Keys(test::Focus(), QStringLiteral("Xy"));
     test::Press(test::Focus(), Qt::Key_Escape);
-    EXPECT_EQ(QStringLiteral("Ridgeline1"), panel->Circuit_Bin_Name_MEdit->Text());
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), Menu_Name()->Text());
 }
 
 TEST_F(CircuitBinTab, WrittenFileLoadsBack) {
-    Fill(panel->Circuit_Bin_File_Name_MEdit, QString::fromUtf8("éLANDRIVE"));
+    Fill(File_Name(), QString::fromUtf8("éLANDRIVE"));
     Leave();
-    Fill(panel->Circuit_Bin_Name_MEdit, QString::fromUtf8("Ça va"));
+    Fill(Menu_Name(), QString::fromUtf8("Ça va"));
     Leave();
-    Fill(panel->Circuit_Bin_Nbr_Laps_Spin, QStringLiteral("7"));
+    Fill(Laps(), QStringLiteral("7"));
     Leave();
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("65535"));
+    Fill(Length(), QStringLiteral("65535"));
     Leave();
-    Fill(panel->Circuit_Bin_ID1_Spin, QStringLiteral("3"));
+    Fill(Id1(), QStringLiteral("3"));
     Leave();
-    Fill(panel->Circuit_Bin_ID2_Spin, QStringLiteral("255"));
+    Fill(Id2(), QStringLiteral("255"));
     Leave();
-    Fill(panel->Circuit_Bin_Level_Spin, QStringLiteral("3"));
+    Fill(Level(), QStringLiteral("3"));
     Leave();
     const QString path = Path("Circuits.bin");
     {
-        test::Dialog_Script dialogs{path};
-        test::Click_In_Window(panel->Create_Circuit_Bin_Btn);
+        test::Dialog_Script dialogs{file_dialogs, {path}};
+        test::Click_In_Window(Create_Button());
     }
     ASSERT_TRUE(boxes.Boxes.empty());
 
     Build_Window();
-    test::Dialog_Script dialogs{path};
-    panel->Load_Circuit_Bin_Btn->click();
+    test::Dialog_Script dialogs{file_dialogs, {path}};
+    Load_Button()->click();
     // "éLANDRIV" is stored as "élandriv": only A to Z change case.
     const std::vector<QString> expected = {QString::fromUtf8("élandriv"),
                                            QString::fromUtf8("Ça va"),
@@ -579,9 +589,9 @@ TEST_F(CircuitBinTab, RejectedFileChangesNoControl) {
         {"count stored XOR 0x50", [](Bytes& bytes) { bytes[0] = 0x51; }},
         {"empty", [](Bytes& bytes) { bytes.clear(); }},
     };
-    Fill(panel->Circuit_Bin_File_Name_MEdit, QStringLiteral("Alder"));
+    Fill(File_Name(), QStringLiteral("Alder"));
     Leave();
-    Fill(panel->Circuit_Bin_Length_MEdit, QStringLiteral("300"));
+    Fill(Length(), QStringLiteral("300"));
     Leave();
     const auto before = Snapshot();
     Track track{"Mountain", "Ridge", "a", "b", "c"};
@@ -592,8 +602,8 @@ TEST_F(CircuitBinTab, RejectedFileChangesNoControl) {
         c.Damage(bytes);
         const std::string path = folder.Path("bad.bin");
         test::Write_Bytes(path, bytes);
-        test::Dialog_Script dialogs{QString::fromStdString(path)};
-        test::Click_In_Window(panel->Load_Circuit_Bin_Btn);
+        test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
+        test::Click_In_Window(Load_Button());
         EXPECT_EQ(1u, dialogs.Requests().size());
         EXPECT_EQ(before, Snapshot());
         EXPECT_TRUE(boxes.Boxes.empty());
@@ -624,8 +634,8 @@ TEST_F(CircuitBinTab, BadByte128Or129FillsOnlyTheTexts) {
         track.Level = 3;
         const std::string path = folder.Path("numbers.bin");
         test::Write_Bytes(path, Track_File(track));
-        test::Dialog_Script dialogs{QString::fromStdString(path)};
-        panel->Load_Circuit_Bin_Btn->click();
+        test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
+        Load_Button()->click();
         const std::vector<QString> expected = {"Mountain", "Ridge", "1",  "",   "2",
                                                "1",        "0",     "t1", "t2", "t3"};
         EXPECT_EQ(expected, Snapshot());
@@ -652,11 +662,11 @@ TEST_F(CircuitBinTab, LoadedNumbersAreBroughtIntoRange) {
         track.Id1 = c.Id1;
         const std::string path = folder.Path("range.bin");
         test::Write_Bytes(path, Track_File(track));
-        test::Dialog_Script dialogs{QString::fromStdString(path)};
-        panel->Load_Circuit_Bin_Btn->click();
-        EXPECT_EQ(QString::fromLatin1(c.Laps_Shown), panel->Circuit_Bin_Nbr_Laps_Spin->text());
-        EXPECT_EQ(QString::fromLatin1(c.Level_Shown), panel->Circuit_Bin_Level_Spin->text());
-        EXPECT_EQ(QString::number(c.Id1), panel->Circuit_Bin_ID1_Spin->text());
+        test::Dialog_Script dialogs{file_dialogs, {QString::fromStdString(path)}};
+        Load_Button()->click();
+        EXPECT_EQ(QString::fromLatin1(c.Laps_Shown), Laps()->text());
+        EXPECT_EQ(QString::fromLatin1(c.Level_Shown), Level()->text());
+        EXPECT_EQ(QString::number(c.Id1), Id1()->text());
     }
 }
 
@@ -664,15 +674,15 @@ TEST_F(CircuitBinTab, LoadOfAMissingFileShowsFileNotFound) {
     const QString path = Path("missing.bin");
     const auto before = Snapshot();
     {
-        test::Dialog_Script dialogs{std::nullopt};
-        panel->Load_Circuit_Bin_Btn->click();
-        EXPECT_EQ(QString(), ui::Last_Directory) << "Cancel records nothing";
+        test::Dialog_Script dialogs{file_dialogs, {std::nullopt}};
+        Load_Button()->click();
+        EXPECT_EQ(QString(), file_dialogs.Last_Directory()) << "Cancel records nothing";
     }
-    test::Dialog_Script dialogs{path};
-    panel->Load_Circuit_Bin_Btn->click();
+    test::Dialog_Script dialogs{file_dialogs, {path}};
+    Load_Button()->click();
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(QStringLiteral("File not found."), boxes.Boxes[0].Text);
-    EXPECT_EQ(QString::fromStdString(folder.Path()), ui::Last_Directory);
+    EXPECT_EQ(QString::fromStdString(folder.Path()), file_dialogs.Last_Directory());
     EXPECT_EQ(before, Snapshot());
 }
 

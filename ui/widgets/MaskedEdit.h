@@ -8,7 +8,7 @@
 // - Typing overwrites; Delete and Backspace empty positions without moving the rest.
 // - Leaving the field after changing it (Tab, Shift+Tab or a click on another control), or
 //   pressing Enter in it, checks the required positions. On failure the field keeps the focus,
-//   the cursor goes to the first offending position and the error display shows
+//   the cursor goes to the first offending position and Leaving_Refused asks for the error
 //   "Invalid input value.  Use escape key to abandon changes". Whoever moves the focus away in
 //   a way the field cannot see coming (a tab change that hides it, a button's handler run
 //   without a click) asks Confirm_Leaving first.
@@ -23,7 +23,7 @@
 
 #include <QLineEdit>
 
-#include "ui/circuitbin/MaskEngine.h"
+#include "ui/widgets/MaskEngine.h"
 
 namespace ui {
 
@@ -50,7 +50,7 @@ public:
     // The check made on leaving the field, for whoever is about to take the focus from it: true
     // when the user did not change the field or every required position is filled. Otherwise
     // the field takes the focus back if it lost it (still remembering its text on entry for
-    // Escape), the cursor goes to the first offending position, the error display shows
+    // Escape), the cursor goes to the first offending position, Leaving_Refused is emitted with
     // Invalid_Input_Message, and the answer is false.
     bool Confirm_Leaving();
 
@@ -59,6 +59,8 @@ public:
 signals:
     void Changed();
     void Refused();
+    // A failed check on leaving: the error to show, once the focus and the cursor are in place.
+    void Leaving_Refused(const QString& message);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,22 +1,25 @@
-#include "ui/circuitbin/CircuitBinPanel.h"
+#include "ui/panels/CircuitBinPanel.h"
 
 #include <cstdint>
 #include <string>
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "platform/Errors.h"
-#include "tracklist/Charset.h"
 #include "tracklist/CircuitsBin.h"
-#include "ui/PanelParts.h"
-#include "ui/Services.h"
-#include "ui/circuitbin/MaskedEdit.h"
-#include "ui/circuitbin/SpinEdit.h"
+#include "ui/Cp1252Text.h"
+#include "ui/FileDialogs.h"
+#include "ui/FilePaths.h"
+#include "ui/MessageBoxes.h"
+#include "ui/widgets/Controls.h"
+#include "ui/widgets/MaskedEdit.h"
+#include "ui/widgets/SpinEdit.h"
 
 namespace ui {
+
+using namespace controls;
 
 namespace {
 
@@ -27,85 +30,49 @@ const QString Proposed_Name = QStringLiteral("Circuits.bin");
 
 constexpr int Max_Length_Value = 65535;
 
-QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-TMasked_Edit* Masked_Edit(QWidget* parent, const char* name, const char* mask, int left, int top,
-                          int width, int height) {
-    auto* edit = new TMasked_Edit(QString::fromLatin1(mask), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(left, top, width, height);
-    return edit;
-}
-
-TSpin_Edit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximum, int max_length,
-                      int left, int top, int width, int height) {
-    auto* spin = new TSpin_Edit(minimum, maximum, max_length, parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setGeometry(left, top, width, height);
-    return spin;
-}
-
-// The Windows-1252 bytes of a shown text. The picture names are made from such bytes, so every
-// character maps; "?" stands for one that would not.
-std::string To_Bytes(const QString& text) {
-    std::string bytes;
-    for (QChar c : text) {
-        auto byte = c.isSurrogate() ? std::nullopt : Unicode_To_Cp1252(c.unicode());
-        bytes += static_cast<char>(byte.value_or('?'));
-    }
-    return bytes;
-}
-
-QString To_Text(const std::string& bytes) {
-    return QString::fromStdString(Cp1252_To_Utf8(bytes));
-}
-
 std::uint8_t Low_Byte(int value) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
 } // namespace
 
-TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
-    GroupBox1 =
-        parts::Group(this, "GroupBox1", QStringLiteral("Circuit Information"), 5, 5, 350, 212);
-    QWidget* box = GroupBox1;
+TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+                                       QWidget* parent)
+    : QWidget(parent), dialogs(dialogs), boxes(boxes) {
+    setObjectName(QStringLiteral("Circuit_Bin_Panel"));
+    QGroupBox* box = Group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
+                           5, 5, 350, 212);
 
-    Label8 = Label(box, "Label8", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"), 10, 25);
+    Label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
+          10, 25);
     Circuit_Bin_File_Name_MEdit =
         Masked_Edit(box, "Circuit_Bin_File_Name_MEdit", "LAaaaaaa;0;_", 220, 20, 120, 21);
-    Label1 = Label(box, "Label1", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"), 10, 50);
+    Label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
+          10, 50);
     Circuit_Bin_Name_MEdit =
         Masked_Edit(box, "Circuit_Bin_Name_MEdit", "LCccccccc;0;_", 220, 45, 120, 21);
-    Label2 =
-        Label(box, "Label2", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"), 10, 75);
+    Label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
+          10, 75);
     Circuit_Bin_Nbr_Laps_Spin =
         Spin_Edit(box, "Circuit_Bin_Nbr_Laps_Spin", 1, 255, 3, 260, 70, 80, 22);
-    Label3 = Label(box, "Label3", QStringLiteral("Track Length (meters) : "), 10, 100);
+    Label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
     Circuit_Bin_Length_MEdit =
         Masked_Edit(box, "Circuit_Bin_Length_MEdit", "09999;0;_", 142, 95, 40, 21);
-    Label7 = Label(box, "Label7", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
+    Label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
     Circuit_Bin_Level_Spin = Spin_Edit(box, "Circuit_Bin_Level_Spin", 2, 4, 1, 300, 95, 40, 22);
-    Label4 = Label(box, "Label4", QStringLiteral("Track version : "), 10, 125);
-    Label5 = Label(box, "Label5", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
+    Label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
+    Label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
     Circuit_Bin_ID1_Spin = Spin_Edit(box, "Circuit_Bin_ID1_Spin", 1, 3, 1, 150, 120, 40, 22);
-    Label6 = Label(box, "Label6", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
+    Label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
     Circuit_Bin_ID2_Spin = Spin_Edit(box, "Circuit_Bin_ID2_Spin", 0, 255, 3, 300, 120, 40, 22);
-    Circuit_Bin_Tga_1_edit = parts::Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
-    Circuit_Bin_Tga_2_Edit = parts::Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
-    Circuit_Bin_Tga_3_Edit = parts::Display_Edit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
+    Circuit_Bin_Tga_1_edit = Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
+    Circuit_Bin_Tga_2_Edit = Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
+    Circuit_Bin_Tga_3_Edit = Display_Edit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
     Load_Circuit_Bin_Btn =
-        parts::Button(box, "Load_Circuit_Bin_Btn",
-                      QStringLiteral("Load Existing Circuits.bin File"), 10, 180, 150, 22);
-    Create_Circuit_Bin_Btn =
-        parts::Button(box, "Create_Circuit_Bin_Btn", QStringLiteral("Create Circuits.bin File"),
-                      190, 180, 150, 22);
+        Button(box, "Load_Circuit_Bin_Btn", QStringLiteral("Load Existing Circuits.bin File"), 10,
+               180, 150, 22);
+    Create_Circuit_Bin_Btn = Button(box, "Create_Circuit_Bin_Btn",
+                                    QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
 
     QWidget* const focus_order[] = {
         Circuit_Bin_Name_MEdit,   Create_Circuit_Bin_Btn, Circuit_Bin_Nbr_Laps_Spin,
@@ -116,14 +83,18 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(QWidget* parent) : QWidget(parent) {
     for (std::size_t i = 1; i < std::size(focus_order); ++i)
         setTabOrder(focus_order[i - 1], focus_order[i]);
 
+    for (TMasked_Edit* field :
+         {Circuit_Bin_File_Name_MEdit, Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit})
+        connect(field, &TMasked_Edit::Leaving_Refused, this,
+                &TCircuit_Bin_Panel::Show_Leaving_Refused);
     connect(Circuit_Bin_File_Name_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange);
+            &TCircuit_Bin_Panel::Track_File_Name_Changed);
     connect(Circuit_Bin_Length_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange);
+            &TCircuit_Bin_Panel::Track_Length_Changed);
     connect(Create_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick);
+            &TCircuit_Bin_Panel::Create_Circuit_Bin_File);
     connect(Load_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick);
+            &TCircuit_Bin_Panel::Load_Circuit_Bin_File);
 }
 
 bool TCircuit_Bin_Panel::Confirm_Leaving() {
@@ -142,17 +113,21 @@ bool TCircuit_Bin_Panel::Confirm_Leaving() {
     return true;
 }
 
-void TCircuit_Bin_Panel::Circuit_Bin_Name_MEditChange() {
-    Run_Guarded([this] {
+void TCircuit_Bin_Panel::Show_Leaving_Refused(const QString& message) {
+    boxes.Show_Error_Display(message.toStdString());
+}
+
+void TCircuit_Bin_Panel::Track_File_Name_Changed() {
+    boxes.Run_Guarded([this] {
         TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
-        Circuit_Bin_Tga_1_edit->setText(To_Text(names.Tga_1));
-        Circuit_Bin_Tga_2_Edit->setText(To_Text(names.Tga_2));
-        Circuit_Bin_Tga_3_Edit->setText(To_Text(names.Tga_3));
+        Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(names.Tga_1));
+        Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(names.Tga_2));
+        Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(names.Tga_3));
     });
 }
 
-void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
-    Run_Guarded([this] {
+void TCircuit_Bin_Panel::Track_Length_Changed() {
+    boxes.Run_Guarded([this] {
         const std::string text = Circuit_Bin_Length_MEdit->Text_Bytes();
         if (text.empty())
             return;
@@ -163,20 +138,20 @@ void TCircuit_Bin_Panel::Circuit_Bin_Length_MEditChange() {
     });
 }
 
-void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
-    Run_Guarded([this] {
+void TCircuit_Bin_Panel::Create_Circuit_Bin_File() {
+    boxes.Run_Guarded([this] {
         // However the focus came here: a click, a key, or the program.
         if (!Confirm_Leaving())
             return;
-        auto path = Dialogs().Save(Save_Filter, Extension, Proposed_Name);
+        auto path = dialogs.Save(Save_Filter, Extension, Proposed_Name);
         if (!path)
             return;
         TCircuit_Record record;
         record.File_Name = Circuit_Bin_File_Name_MEdit->Text_Bytes();
         record.Menu_Name = Circuit_Bin_Name_MEdit->Text_Bytes();
-        record.Tga_1 = To_Bytes(Circuit_Bin_Tga_1_edit->text());
-        record.Tga_2 = To_Bytes(Circuit_Bin_Tga_2_Edit->text());
-        record.Tga_3 = To_Bytes(Circuit_Bin_Tga_3_Edit->text());
+        record.Tga_1 = QString_To_Cp1252(Circuit_Bin_Tga_1_edit->text());
+        record.Tga_2 = QString_To_Cp1252(Circuit_Bin_Tga_2_Edit->text());
+        record.Tga_3 = QString_To_Cp1252(Circuit_Bin_Tga_3_Edit->text());
         record.Id1 = Low_Byte(Circuit_Bin_ID1_Spin->Value());
         record.Id2 = Low_Byte(Circuit_Bin_ID2_Spin->Value());
         record.Laps = Low_Byte(Circuit_Bin_Nbr_Laps_Spin->Value());
@@ -188,11 +163,11 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_BtnClick() {
     });
 }
 
-void TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick() {
-    Run_Guarded([this] {
+void TCircuit_Bin_Panel::Load_Circuit_Bin_File() {
+    boxes.Run_Guarded([this] {
         if (!Confirm_Leaving())
             return;
-        auto path = Dialogs().Open(Open_Filter, Extension);
+        auto path = dialogs.Open(Open_Filter, Extension);
         if (!path)
             return;
         auto outcome = Read_Circuits_Bin(To_Path(*path));
@@ -202,9 +177,9 @@ void TCircuit_Bin_Panel::Load_Circuit_Bin_BtnClick() {
         // from the file then replace.
         Circuit_Bin_File_Name_MEdit->Set_Text_Bytes(outcome->File_Name);
         Circuit_Bin_Name_MEdit->Set_Text_Bytes(outcome->Menu_Name);
-        Circuit_Bin_Tga_1_edit->setText(To_Text(outcome->Tga_1));
-        Circuit_Bin_Tga_2_Edit->setText(To_Text(outcome->Tga_2));
-        Circuit_Bin_Tga_3_Edit->setText(To_Text(outcome->Tga_3));
+        Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(outcome->Tga_1));
+        Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(outcome->Tga_2));
+        Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(outcome->Tga_3));
         if (const auto& numbers = outcome->Number_Fields) {
             Circuit_Bin_ID1_Spin->Set_Value(numbers->Id1);
             Circuit_Bin_ID2_Spin->Set_Value(numbers->Id2);

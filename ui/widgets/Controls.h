@@ -1,0 +1,69 @@
+// Builders of the controls that the tabs place at fixed positions, as the window is laid out in
+// pixels. Each control gets its object name, by which tests and screenshots find it.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include "ui/widgets/MaskedEdit.h"
+#include "ui/widgets/SpinEdit.h"
+
+namespace ui::controls {
+
+inline QGroupBox* Group(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, int height) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(left, top, width, height);
+    return group;
+}
+
+// A label as wide as its caption.
+inline QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// A display-only edit: disabled, the program sets its text.
+inline QLineEdit* Display_Edit(QWidget* parent, const char* name, int left, int top, int width,
+                               int height) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(left, top, width, height);
+    edit->setEnabled(false);
+    return edit;
+}
+
+inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left,
+                           int top, int width, int height) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, width, height);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// `mask` in the syntax of MaskEngine.h.
+inline TMasked_Edit* Masked_Edit(QWidget* parent, const char* name, const char* mask, int left,
+                                 int top, int width, int height) {
+    auto* edit = new TMasked_Edit(QString::fromLatin1(mask), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(left, top, width, height);
+    return edit;
+}
+
+inline TSpin_Edit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximum,
+                             int max_length, int left, int top, int width, int height) {
+    auto* spin = new TSpin_Edit(minimum, maximum, max_length, parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setGeometry(left, top, width, height);
+    return spin;
+}
+
+} // namespace ui::controls
