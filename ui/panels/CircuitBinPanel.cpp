@@ -9,6 +9,7 @@
 
 #include "platform/Errors.h"
 #include "tracklist/CircuitsBin.h"
+#include "tracklist/FieldRules.h"
 #include "ui/Cp1252Text.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilePaths.h"
@@ -23,12 +24,21 @@ using namespace controls;
 
 namespace {
 
+// Kept: the save and open filters differ ("Circuits.Bin File " with a capital B and a blank,
+// "Circuits.bin File"): they are the texts people see in the dialogs.
 const QString Save_Filter = QStringLiteral("Circuits.Bin File |*.bin|All Files (*.*)|*.*");
 const QString Open_Filter = QStringLiteral("Circuits.bin File|*.bin|All Files (*.*)|*.*");
 const QString Extension = QStringLiteral("bin");
 const QString Proposed_Name = QStringLiteral("Circuits.bin");
 
-constexpr int Max_Length_Value = 65535;
+constexpr int Max_Length_Value = Length_Range.Max;
+
+// A spin edit for a field range: it takes as many characters as the range's largest value.
+TSpin_Edit* Range_Spin_Edit(QWidget* parent, const char* name, const TField_Range& range,
+                            int left, int top, int width, int height) {
+    return Spin_Edit(parent, name, range.Min, range.Max, range.Digits(), left, top, width,
+                     height);
+}
 
 std::uint8_t Low_Byte(int value) {
     return static_cast<std::uint8_t>(value & 0xFF);
@@ -46,25 +56,28 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& b
     Label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
           10, 25);
     Circuit_Bin_File_Name_MEdit =
-        Masked_Edit(box, "Circuit_Bin_File_Name_MEdit", "LAaaaaaa;0;_", 220, 20, 120, 21);
+        Masked_Edit(box, "Circuit_Bin_File_Name_MEdit", File_Name_Mask, 220, 20, 120, 21);
     Label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
           10, 50);
     Circuit_Bin_Name_MEdit =
-        Masked_Edit(box, "Circuit_Bin_Name_MEdit", "LCccccccc;0;_", 220, 45, 120, 21);
+        Masked_Edit(box, "Circuit_Bin_Name_MEdit", Menu_Name_Mask, 220, 45, 120, 21);
     Label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
           10, 75);
     Circuit_Bin_Nbr_Laps_Spin =
-        Spin_Edit(box, "Circuit_Bin_Nbr_Laps_Spin", 1, 255, 3, 260, 70, 80, 22);
+        Range_Spin_Edit(box, "Circuit_Bin_Nbr_Laps_Spin", Laps_Range, 260, 70, 80, 22);
     Label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
     Circuit_Bin_Length_MEdit =
-        Masked_Edit(box, "Circuit_Bin_Length_MEdit", "09999;0;_", 142, 95, 40, 21);
+        Masked_Edit(box, "Circuit_Bin_Length_MEdit", Length_Mask, 142, 95, 40, 21);
     Label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
-    Circuit_Bin_Level_Spin = Spin_Edit(box, "Circuit_Bin_Level_Spin", 2, 4, 1, 300, 95, 40, 22);
+    Circuit_Bin_Level_Spin =
+        Range_Spin_Edit(box, "Circuit_Bin_Level_Spin", Level_Range, 300, 95, 40, 22);
     Label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
     Label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
-    Circuit_Bin_ID1_Spin = Spin_Edit(box, "Circuit_Bin_ID1_Spin", 1, 3, 1, 150, 120, 40, 22);
+    Circuit_Bin_ID1_Spin =
+        Range_Spin_Edit(box, "Circuit_Bin_ID1_Spin", Id1_Range, 150, 120, 40, 22);
     Label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
-    Circuit_Bin_ID2_Spin = Spin_Edit(box, "Circuit_Bin_ID2_Spin", 0, 255, 3, 300, 120, 40, 22);
+    Circuit_Bin_ID2_Spin =
+        Range_Spin_Edit(box, "Circuit_Bin_ID2_Spin", Id2_Range, 300, 120, 40, 22);
     Circuit_Bin_Tga_1_edit = Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
     Circuit_Bin_Tga_2_Edit = Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
     Circuit_Bin_Tga_3_Edit = Display_Edit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);

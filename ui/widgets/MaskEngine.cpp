@@ -10,23 +10,6 @@ bool Is_Digit(std::uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 
-// Printable characters of Windows-1252: no control bytes and none of the five bytes that the
-// set leaves undefined.
-bool Is_Printable(std::uint8_t byte) {
-    if (byte < 0x20 || byte == 0x7F)
-        return false;
-    switch (byte) {
-    case 0x81:
-    case 0x8D:
-    case 0x8F:
-    case 0x90:
-    case 0x9D:
-        return false;
-    default:
-        return true;
-    }
-}
-
 std::optional<TMask_Kind> Kind_Of(char c) {
     switch (c) {
     case 'L':
@@ -78,7 +61,7 @@ std::optional<TMask> Parse_Mask(std::string_view text) {
         return mask;
 
     std::string_view blank = rest.substr(second + 1);
-    if (blank.size() != 1 || !Is_Printable(static_cast<std::uint8_t>(blank[0])))
+    if (blank.size() != 1 || !Is_Cp1252_Printable(static_cast<std::uint8_t>(blank[0])))
         return std::nullopt;
     mask.Blank = static_cast<std::uint8_t>(blank[0]);
     return mask;
@@ -94,7 +77,7 @@ bool Mask_Accepts(TMask_Kind kind, std::uint8_t byte) {
         return Is_Cp1252_Letter(byte) || Is_Digit(byte);
     case TMask_Kind::Character_Required:
     case TMask_Kind::Character_Optional:
-        return Is_Printable(byte);
+        return Is_Cp1252_Printable(byte);
     case TMask_Kind::Digit_Required:
     case TMask_Kind::Digit_Optional:
         return Is_Digit(byte);
