@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     platform::Remove_Temporary_Files_On_Signals();
     QApplication application(argc, argv);
     ui::Use_Window_Style();
-    ui::TQuarnel_Composer window(platform::Program_Folder());
+    ui::MainWindow window(platform::Program_Folder());
     window.show();
     return application.exec();
 }

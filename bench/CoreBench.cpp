@@ -38,15 +38,15 @@ struct Files {
         raw_image = bench::Raw_Image(img);
         raw_palette.reserve(768);
         for (std::uint16_t word : bench::Distinct_Palette()) {
-            const TRgb_Triple rgb = Color555_To_Rgb(word);
+            const RgbTriple rgb = Color555_To_Rgb(word);
             raw_palette.insert(raw_palette.end(), {rgb.Red, rgb.Green, rgb.Blue});
         }
         raw_name1 = bench::Raw_Name(img, 0);
         raw_name2 = bench::Raw_Name(img, 1);
-        TCircuit_Record record;
+        CircuitRecord record;
         record.File_Name = "Alder";
         record.Menu_Name = "Ridge";
-        const TTga_Names names = Derive_Tga_Names(record.File_Name);
+        const TgaNames names = Derive_Tga_Names(record.File_Name);
         record.Tga_1 = names.Tga_1;
         record.Tga_2 = names.Tga_2;
         record.Tga_3 = names.Tga_3;
@@ -62,7 +62,7 @@ struct Files {
 
     std::string folder;
     Bytes img, raw_image, raw_palette, raw_name1, raw_name2, circuits;
-    TCircuit_Record circuits_record;
+    CircuitRecord circuits_record;
 };
 
 Files& The_Files() {
@@ -104,7 +104,7 @@ void Floor_Write(const std::string& path, const Bytes& bytes) {
 
 void Load_Img(benchmark::State& state) {
     Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     for (auto _ : state) {
         if (document->Load_IMG_File(files.Path("track.img")) != Load_Result::Loaded)
             state.SkipWithError("the IMG did not load");
@@ -126,7 +126,7 @@ BENCHMARK(Load_Img_Floor);
 // The four raw exports: circuit image, palette and both name images.
 void Export_Img(benchmark::State& state) {
     Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     document->Load_IMG_File(files.Path("track.img"));
     for (auto _ : state) {
         document->Export_Circuit_Image(files.Path("out-image.raw"));
@@ -152,7 +152,7 @@ BENCHMARK(Export_Img_Floor)->UseRealTime();
 
 void Import_Circuit_Image(benchmark::State& state) {
     Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     for (auto _ : state) {
         if (document->Import_Circuit_Image(files.Path("image.raw"), files.Path("Palette.555"))
                 .Result != Image_Import_Result::Imported)
@@ -179,7 +179,7 @@ BENCHMARK(Import_Circuit_Image_Floor);
 
 void Save_Img(benchmark::State& state) {
     Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     document->Load_IMG_File(files.Path("track.img"));
     for (auto _ : state)
         document->Save_IMG_File(files.Path("out.img"));

@@ -12,7 +12,7 @@ namespace cli {
 
 int Circuits_Write(const Command_Arguments& command) {
     // Every field is checked before anything is written.
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = Track_File_Name("file-name", command.Required("file-name"));
     record.Menu_Name = Track_Menu_Name("menu-name", command.Required("menu-name"));
     record.Id1 = static_cast<std::uint8_t>(Whole_Number("id1", command.Required("id1"), Id1_Range));
@@ -23,7 +23,7 @@ int Circuits_Write(const Command_Arguments& command) {
     record.Level =
         static_cast<std::uint8_t>(Whole_Number("level", command.Required("level"), Level_Range));
     // The picture names follow the file name as typed; the writer normalises only the file name.
-    TTga_Names names = Derive_Tga_Names(record.File_Name);
+    TgaNames names = Derive_Tga_Names(record.File_Name);
     record.Tga_1 = names.Tga_1;
     record.Tga_2 = names.Tga_2;
     record.Tga_3 = names.Tga_3;
@@ -33,7 +33,7 @@ int Circuits_Write(const Command_Arguments& command) {
 
 int Circuits_Read(const Command_Arguments& command) {
     const std::string& path = command.Argument;
-    std::optional<TCircuit_Read_Outcome> outcome = Read_Circuits_Bin(path);
+    std::optional<CircuitReadOutcome> outcome = Read_Circuits_Bin(path);
     if (!outcome) {
         Print_Err("'" + path + "' is not a track list: it must be at least " +
                   std::to_string(Circuits_Bin_Size) +

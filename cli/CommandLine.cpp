@@ -86,7 +86,7 @@ template <typename Result> std::string Failures(const std::string& what) {
 }
 
 // What a number option takes, from the field rules.
-std::string Range_Description(const char* what, const TField_Range& range) {
+std::string Range_Description(const char* what, const FieldRange& range) {
     return std::string(what) + ": " + range.Text() + ".";
 }
 

@@ -24,7 +24,7 @@ public:
     // status: 0 done, 1 the operation failed (its text is already on standard error). Throws
     // CLI::CallForHelp when the help was asked for, and CLI::ParseError or Usage_Error for a
     // command line it refuses, always before anything is written; the core's
-    // platform::EInOutError and platform::EConvertError pass through to the caller.
+    // platform::IoError and platform::ConvertError pass through to the caller.
     int Run(const std::vector<std::string>& arguments);
 
     // The help of the subcommand that the command line named, or the full help when it named

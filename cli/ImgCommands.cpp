@@ -32,7 +32,7 @@ namespace {
 // More files than this get a progress line on a terminal.
 constexpr std::size_t Progress_Threshold = 5;
 
-std::string Rgb_Text(const TRgb_Triple& rgb) {
+std::string Rgb_Text(const RgbTriple& rgb) {
     return "R:" + std::to_string(rgb.Red) + " G:" + std::to_string(rgb.Green) +
            " B:" + std::to_string(rgb.Blue);
 }
@@ -43,13 +43,13 @@ std::string Distance_Text(double distance) {
     return text;
 }
 
-void Print_Colour_Report(const std::vector<TUnmatched_Colour>& colours, std::int32_t usable,
+void Print_Colour_Report(const std::vector<UnmatchedColour>& colours, std::int32_t usable,
                          const std::array<std::uint16_t, 256>& palette) {
     const std::size_t count = colours.size();
     Print_Out(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
               " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
               "; most frequent first:");
-    for (const TUnmatched_Colour& colour : colours) {
+    for (const UnmatchedColour& colour : colours) {
         std::string line = Rgb_Text(colour.Colour) + ": " + std::to_string(colour.Count) +
                            (colour.Count == 1 ? " pixel" : " pixels") + ", first at (" +
                            std::to_string(colour.First_X) + ", " + std::to_string(colour.First_Y) +
@@ -69,7 +69,7 @@ void Print_Colour_Report(const std::vector<TUnmatched_Colour>& colours, std::int
 // The circuit-image import of raw RGB bytes (a raw file's, or a PNG's pixels), with the core's
 // result. With the colour report, a colour not in the palette makes it list every such colour
 // instead of showing the first.
-Image_Import_Result Import_Rgb_Image(TImg_File& document, std::span<const std::uint8_t> triples,
+Image_Import_Result Import_Rgb_Image(ImgFile& document, std::span<const std::uint8_t> triples,
                                      std::int64_t size, const std::string& palette_path,
                                      bool report) {
     const Image_Import_Outcome outcome = document.Import_Circuit_Image(
@@ -91,38 +91,38 @@ constexpr std::size_t Largest_Image_Source_Bytes =
     static_cast<std::size_t>(Img_Max_Height + 1) * Img_Width * Raw_Triple_Bytes - 1;
 
 // The circuit-image step of img-compose, with the core's result codes.
-int Import_Image(TImg_File& document, const std::string& source, const std::string& palette_path,
+int Import_Image(ImgFile& document, const std::string& source, const std::string& palette_path,
                  bool report) {
     if (!Is_Png_Path(source)) {
         const auto file = platform::Read_File_If_Exists(source, Largest_Image_Source_Bytes + 1);
         if (!file)
-            return Code(Image_Import_Result::No_Such_File);
-        return Code(Import_Rgb_Image(document, file->Bytes, file->Size_At_Open, palette_path, report));
+            return Result_Code(Image_Import_Result::No_Such_File);
+        return Result_Code(Import_Rgb_Image(document, file->Bytes, file->Size_At_Open, palette_path, report));
     }
     if (!platform::File_Exists(source))
-        return Code(Image_Import_Result::No_Such_File); // as for a missing raw file
+        return Result_Code(Image_Import_Result::No_Such_File); // as for a missing raw file
     const pictures::Png_Picture picture = Picture_Module().Read_Png(source, pictures::Circuit_Image_Png_Size);
     if (picture.Indexed) {
         // An indexed PNG keeps its indices and brings its own palette: nothing is matched.
         document.Place_Indexed_Image(picture.Height, picture.Indices, picture.Palette);
         Print_Box(Image_Imported_Message());
-        return Code(Image_Import_Result::Imported);
+        return Result_Code(Image_Import_Result::Imported);
     }
-    return Code(Import_Rgb_Image(document, picture.Triples,
+    return Result_Code(Import_Rgb_Image(document, picture.Triples,
                                  static_cast<std::int64_t>(picture.Triples.size()), palette_path,
                                  report));
 }
 
 // A name-image step of img-compose (`image` 0 or 1), with the core's result codes.
-int Import_Name(TImg_File& document, const std::string& source, int image) {
+int Import_Name(ImgFile& document, const std::string& source, int image) {
     if (!Is_Png_Path(source)) {
-        return Code(image == 0 ? document.Import_Circuit_Name_1(source)
+        return Result_Code(image == 0 ? document.Import_Circuit_Name_1(source)
                                : document.Import_Circuit_Name_2(source));
     }
     if (!platform::File_Exists(source))
-        return Code(Name_Import_Result::No_Such_File); // as for a missing raw file
+        return Result_Code(Name_Import_Result::No_Such_File); // as for a missing raw file
     const pictures::Png_Picture picture = Picture_Module().Read_Png(source, pictures::Name_Image_Png_Size);
-    return Code(document.Import_Circuit_Name(image, picture.Triples,
+    return Result_Code(document.Import_Circuit_Name(image, picture.Triples,
                                              static_cast<std::int64_t>(picture.Triples.size())));
 }
 
@@ -133,19 +133,19 @@ int Nothing_Written(const char* option, const std::string& source) {
 }
 
 // The four exports, each as PNG or raw by its destination's extension.
-void Export_Image(const TImg_File& document, const std::string& path) {
+void Export_Image(const ImgFile& document, const std::string& path) {
     if (Is_Png_Path(path))
         Picture_Module().Write_Circuit_Image_Png(document, path);
     else
         document.Export_Circuit_Image(path);
 }
-void Export_Palette(const TImg_File& document, const std::string& path) {
+void Export_Palette(const ImgFile& document, const std::string& path) {
     if (Is_Png_Path(path))
         Picture_Module().Write_Palette_Png(document.Palette, path);
     else
         document.Export_Circuit_Palette(path);
 }
-void Export_Name(const TImg_File& document, int image, const std::string& path) {
+void Export_Name(const ImgFile& document, int image, const std::string& path) {
     if (Is_Png_Path(path))
         Picture_Module().Write_Name_Png(document.Name_Images[static_cast<std::size_t>(image)], path);
     else if (image == 0)
@@ -185,7 +185,7 @@ private:
 template <typename Body> bool For_File(const std::string& path, Progress& progress, Body body) {
     try {
         return body();
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         progress.Clear();
         Print_Err(path + ": " + platform::Error_Display_Text(error.what()));
     } catch (const std::exception& error) {
@@ -238,7 +238,7 @@ int Extract_To_Folder(const Command_Arguments& command, const std::string& folde
                           "' (both are named " + name + ").");
                 return false;
             }
-            auto document = std::make_unique<TImg_File>();
+            auto document = std::make_unique<ImgFile>();
             const Load_Result result = document->Load_IMG_File(path);
             if (result != Load_Result::Loaded) {
                 progress.Clear();
@@ -255,7 +255,7 @@ int Extract_To_Folder(const Command_Arguments& command, const std::string& folde
             Export_Name(*document, 0, name1);
             Export_Name(*document, 1, name2);
             progress.Clear();
-            Print_Out(path + ": " + Size_Text(document->Get_Width(), document->Get_Height()) +
+            Print_Out(path + ": " + Size_Text(document->Width(), document->Height()) +
                       ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
             return true;
         });
@@ -274,14 +274,14 @@ int Img_Info(const Command_Arguments& command) {
     const bool several = command.Arguments.size() > 1;
     Progress progress(command.Arguments.size());
     auto info = [&](const std::string& path) {
-        auto document = std::make_unique<TImg_File>();
+        auto document = std::make_unique<ImgFile>();
         const Load_Result result = document->Load_IMG_File(path);
         progress.Clear();
         if (several)
             Print_Out("file: " + path);
-        Print_Out("result: " + std::to_string(Code(result)));
-        Print_Out("width: " + std::to_string(document->Get_Width()));
-        Print_Out("height: " + std::to_string(document->Get_Height()));
+        Print_Out("result: " + std::to_string(Result_Code(result)));
+        Print_Out("width: " + std::to_string(document->Width()));
+        Print_Out("height: " + std::to_string(document->Height()));
         if (result != Load_Result::Loaded) {
             Print_Err(several ? path + ": " + Error_Field_Text(result) : Error_Field_Text(result));
             return false;
@@ -321,7 +321,7 @@ int Img_Extract(const Command_Arguments& command) {
         throw Usage_Error("several IMG files need --output-dir instead of --image, --palette, "
                           "--name1 and --name2");
 
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     const Load_Result result = document->Load_IMG_File(command.Argument);
     if (result != Load_Result::Loaded) {
         Print_Err(Error_Field_Text(result));
@@ -341,7 +341,7 @@ int Img_Extract(const Command_Arguments& command) {
 int Img_Compose(const Command_Arguments& command) {
     const std::string palette_path = Palette_Path(command);
     const bool report = command.Flag("report-colours");
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     Init_Composer_Header(*document);
 
     // The imports in the window's order: each completes the header words the next relies on.

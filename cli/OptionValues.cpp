@@ -46,7 +46,7 @@ bool Parse_Digits(const std::string& text, long& value) {
 }
 
 void Check_Length(const std::string& option, const std::string& utf8, const std::string& bytes,
-                  const TField_Range& length, const char* what) {
+                  const FieldRange& length, const char* what) {
     if (!length.Contains(static_cast<long>(bytes.size())))
         Refuse(option, "'" + utf8 + "' has " + std::to_string(bytes.size()) + " characters; " +
                            what + " has " + length.Text());
@@ -82,7 +82,7 @@ std::string Track_Menu_Name(const std::string& option, const std::string& utf8) 
     return bytes;
 }
 
-int Whole_Number(const std::string& option, const std::string& text, const TField_Range& range) {
+int Whole_Number(const std::string& option, const std::string& text, const FieldRange& range) {
     long value = 0;
     if (!Parse_Digits(text, value))
         Refuse(option, "'" + text + "' is not a whole number; give " + range.Text());

@@ -18,7 +18,7 @@ std::string Track_File_Name(const std::string& option, const std::string& utf8);
 std::string Track_Menu_Name(const std::string& option, const std::string& utf8);
 
 // A whole number in decimal digits only, within `range` (a spin edit's range).
-int Whole_Number(const std::string& option, const std::string& text, const TField_Range& range);
+int Whole_Number(const std::string& option, const std::string& text, const FieldRange& range);
 
 // Track length: 1 to 5 digits and at most 65,535 (the window would cut a larger value to
 // 65,535; here it is refused).

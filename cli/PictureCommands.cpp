@@ -16,7 +16,7 @@ const char* const No_Font =
     "No font was found, so the labels were left out (install fonts-dejavu-core).";
 
 // Pixels per image pixel in a preview.
-constexpr TField_Range Preview_Scale{1, 16};
+constexpr FieldRange Preview_Scale{1, 16};
 
 } // namespace
 
@@ -24,7 +24,7 @@ int Preview(const Command_Arguments& command) {
     int scale = 2;
     if (const std::string* text = command.Option("scale"))
         scale = Whole_Number("scale", *text, Preview_Scale);
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     const Load_Result result = document->Load_IMG_File(command.Argument);
     if (result != Load_Result::Loaded) {
         Print_Err(Error_Field_Text(result));

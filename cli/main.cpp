@@ -50,9 +50,9 @@ int main(int argc, char* argv[]) {
         } catch (const cli::Usage_Error& error) {
             return Refused(line, error.what());
         }
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         return Failure(error.what());
-    } catch (const platform::EConvertError& error) {
+    } catch (const platform::ConvertError& error) {
         return Failure(error.what());
     } catch (const std::exception& error) {
         return Failure(error.what());

@@ -60,7 +60,7 @@ std::vector<std::uint8_t> Raw_From_Palette(const Palette_Words& palette) {
     std::vector<std::uint8_t> raw;
     raw.reserve(Raw_Palette_Bytes);
     for (std::uint16_t word : palette) {
-        const TRgb_Triple triple = Color555_To_Rgb(word);
+        const RgbTriple triple = Color555_To_Rgb(word);
         raw.push_back(triple.Red);
         raw.push_back(triple.Green);
         raw.push_back(triple.Blue);

@@ -42,7 +42,7 @@ struct Palette_555_Contents {
 Palette_555_Contents Palette_555_From_Bytes(std::span<const std::uint8_t> bytes,
                                             std::int64_t file_size);
 
-// Reads "Palette.555" at `path`. Throws platform::EInOutError when it cannot be opened or read
+// Reads "Palette.555" at `path`. Throws platform::IoError when it cannot be opened or read
 // ("File not found" when it is missing).
 Palette_555_Contents Read_Palette_555(const std::string& path);
 
@@ -60,14 +60,14 @@ std::optional<std::vector<std::uint8_t>> Palette_555_From_Raw(std::span<const st
 std::vector<std::uint8_t> Raw_From_Palette(const Palette_Words& palette);
 
 // Converts a 768-byte raw palette into "Palette.555" at `palette_path`. A source of any other
-// size converts nothing and leaves "Palette.555" as it was. Throws platform::EInOutError when the
+// size converts nothing and leaves "Palette.555" as it was. Throws platform::IoError when the
 // source cannot be read or "Palette.555" cannot be replaced; the old "Palette.555" then stays
 // whole.
 void Create_Palette_555(const std::string& source_path, const std::string& palette_path);
 
 // Converts "Palette.555" at `palette_path` into a raw palette at `destination_path`. A
 // "Palette.555" of any size but 512 bytes gives an empty destination. Throws
-// platform::EInOutError when "Palette.555" cannot be read (the destination is then not created)
+// platform::IoError when "Palette.555" cannot be read (the destination is then not created)
 // or the destination cannot be replaced. The palette is read whole first, so a destination that
 // is "Palette.555" itself is safe.
 void Extract_Palette_555(const std::string& palette_path, const std::string& destination_path);

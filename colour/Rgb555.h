@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-struct TRgb_Triple {
+struct RgbTriple {
     std::uint8_t Red = 0;
     std::uint8_t Green = 0;
     std::uint8_t Blue = 0;
-    friend bool operator==(const TRgb_Triple&, const TRgb_Triple&) = default;
+    friend bool operator==(const RgbTriple&, const RgbTriple&) = default;
 };
 
 // Raw RGB files: three bytes a pixel or palette entry, red first, no header.
@@ -25,4 +25,4 @@ constexpr std::uint16_t Rgb_To_555(std::uint8_t red, std::uint8_t green, std::ui
 }
 
 // Unpacks an RGB555 word; each channel comes out as its 5-bit value times 8. Bit 15 is ignored.
-TRgb_Triple Color555_To_Rgb(std::uint16_t word);
+RgbTriple Color555_To_Rgb(std::uint16_t word);

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string written = fuzz::Scratch("Circuits.bin");
 
-    std::optional<TCircuit_Read_Outcome> outcome = Decode_Circuits_Bin({data, size});
+    std::optional<CircuitReadOutcome> outcome = Decode_Circuits_Bin({data, size});
     bool valid_start = size >= std::size_t(Circuits_Bin_Size) && data[0] == 1 && data[1] == 0 &&
                        data[2] == 0 && data[3] == 0;
     FUZZ_CHECK(outcome.has_value() == valid_start);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(data[128] == (3 ^ 0x50) && outcome->Number_Fields->Id1 >= 1 &&
                    outcome->Number_Fields->Id1 <= 3);
 
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = outcome->File_Name;
     record.Menu_Name = outcome->Menu_Name;
     record.Tga_1 = outcome->Tga_1;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write_Circuits_Bin(written, record);
     FUZZ_CHECK(fuzz::Read_Bytes(written).size() == std::size_t(Circuits_Bin_Size));
 
-    std::optional<TCircuit_Read_Outcome> again = Read_Circuits_Bin(written);
+    std::optional<CircuitReadOutcome> again = Read_Circuits_Bin(written);
     FUZZ_CHECK(again.has_value() && again->Number_Fields.has_value());
     FUZZ_CHECK(again->File_Name == Normalize_File_Name(outcome->File_Name));
     FUZZ_CHECK(again->Menu_Name == outcome->Menu_Name);

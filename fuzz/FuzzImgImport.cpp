@@ -17,26 +17,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::Import_Input input = fuzz::Decode_Import_Input(data, size);
     const auto read_palette = [&] {
         if (input.No_Palette)
-            throw platform::EInOutError(ENOENT);
+            throw platform::IoError(ENOENT);
         return Palette_555_From_Bytes(input.Palette_555,
                                       static_cast<std::int64_t>(input.Palette_555.size()));
     };
 
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     Init_Composer_Header(*document);
     const std::size_t rows = input.Image.size() / 3 / Img_Width;
     Image_Import_Outcome outcome;
     try {
         outcome = document->Import_Circuit_Image(
             input.Image, static_cast<std::int64_t>(input.Image.size()), read_palette);
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         // Only a missing "Palette.555" may fail this way, after the size was accepted.
         FUZZ_CHECK(input.No_Palette && rows >= 167 && rows <= 170);
         FUZZ_CHECK(std::string(error.what()) == "File not found");
         return 0;
     }
     const Image_Import_Result result = outcome.Result;
-    FUZZ_CHECK(Code(result) >= 0 && Code(result) <= 3);
+    FUZZ_CHECK(Result_Code(result) >= 0 && Result_Code(result) <= 3);
     // Exactly one box for every outcome of an import that ran.
     FUZZ_CHECK(outcome.Box.has_value());
     if (rows < 167 || rows > 170) {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(!input.No_Palette);
-    FUZZ_CHECK(document->Get_Width() == Img_Width && document->Get_Height() == rows);
+    FUZZ_CHECK(document->Width() == Img_Width && document->Height() == rows);
     FUZZ_CHECK((result == Image_Import_Result::Bad_Palette) == (input.Palette_555.size() < 512));
     if (result == Image_Import_Result::Bad_Palette)
         FUZZ_CHECK(*outcome.Box == Bad_Palette_Message());

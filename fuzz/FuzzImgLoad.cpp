@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] % 8 == 7)
         file_size += static_cast<std::int64_t>(data[size - 1]) - 128;
 
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     const Load_Result result = document->Load_IMG_File(file, file_size);
     FUZZ_CHECK(result != Load_Result::No_Such_File);
-    FUZZ_CHECK(Code(result) >= 0 && Code(result) <= 6);
+    FUZZ_CHECK(Result_Code(result) >= 0 && Result_Code(result) <= 6);
 
     const std::size_t pixels = std::min<std::size_t>(
-        std::size_t{document->Get_Width()} * document->Get_Height(), Img_Pixel_Capacity);
+        std::size_t{document->Width()} * document->Height(), Img_Pixel_Capacity);
     const std::vector<std::uint8_t> saved = document->Img_File_Bytes();
     FUZZ_CHECK(saved.size() == Img_Fixed_Bytes + pixels);
     if (result == Load_Result::Loaded) {

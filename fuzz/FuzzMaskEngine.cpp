@@ -43,8 +43,8 @@ private:
     std::size_t at = 0;
 };
 
-void Check_Invariants(const TMask_Field& field, bool only_typed) {
-    const TMask& mask = field.Mask();
+void Check_Invariants(const MaskField& field, bool only_typed) {
+    const Edit_Mask& mask = field.Mask();
     const std::size_t positions = mask.Positions.size();
     FUZZ_CHECK(positions > 0);
     FUZZ_CHECK(field.Size() >= positions);
@@ -77,7 +77,7 @@ void Check_Invariants(const TMask_Field& field, bool only_typed) {
     std::optional<std::size_t> expected_invalid;
     for (std::size_t i = 0; i < positions && !expected_invalid; ++i) {
         std::optional<std::uint8_t> cell = field.Cell(i);
-        bool holds = cell && (*cell != ' ' || mask.Positions[i] == TMask_Kind::Character_Required);
+        bool holds = cell && (*cell != ' ' || mask.Positions[i] == MaskKind::Character_Required);
         if (Mask_Is_Required(mask.Positions[i]) && !holds)
             expected_invalid = i;
     }
@@ -98,14 +98,14 @@ void Check_Invariants(const TMask_Field& field, bool only_typed) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);
     std::uint8_t choice = in.Byte();
-    std::optional<TMask> mask;
+    std::optional<Edit_Mask> mask;
     if (choice & 0x80)
         mask = Parse_Mask(in.Text(20));
     if (!mask)
         mask = Parse_Mask(Known_Masks[choice % (sizeof Known_Masks / sizeof *Known_Masks)]);
     FUZZ_CHECK(mask.has_value());
 
-    TMask_Field field(*mask);
+    MaskField field(*mask);
     bool only_typed = true;
     Check_Invariants(field, only_typed);
     while (in.More()) {
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 3:
-            field.Delete();
+            field.Erase();
             break;
         case 4:
             field.Backspace();

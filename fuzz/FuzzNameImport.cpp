@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> raw(data, size);
     const auto file_size = static_cast<std::int64_t>(size);
 
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     Init_Composer_Header(*document);
     const Name_Import_Result first = document->Import_Circuit_Name(0, raw, file_size);
     const Name_Import_Result second = document->Import_Circuit_Name(1, raw, file_size);
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(document->Name_Images[1][i] == expected);
     }
     const std::vector<std::uint8_t> exported = document->Circuit_Name_Rgb(1);
-    auto again = std::make_unique<TImg_File>();
+    auto again = std::make_unique<ImgFile>();
     FUZZ_CHECK(again->Import_Circuit_Name(0, exported, static_cast<std::int64_t>(exported.size())) ==
                Name_Import_Result::Imported);
     FUZZ_CHECK(again->Name_Images[0] == document->Name_Images[1]);

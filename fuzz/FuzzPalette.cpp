@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
         for (std::size_t i = 0; i < 256; ++i) {
-            TRgb_Triple rgb =
+            RgbTriple rgb =
                 Color555_To_Rgb(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
             FUZZ_CHECK(extracted[3 * i] == rgb.Red && extracted[3 * i + 1] == rgb.Green &&
                        extracted[3 * i + 2] == rgb.Blue);

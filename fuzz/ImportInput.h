@@ -52,7 +52,7 @@ inline Import_Input Decode_Import_Input(const std::uint8_t* data, std::size_t si
             if (2u * index + 1 < input.Palette_555.size())
                 word = static_cast<std::uint16_t>(input.Palette_555[2u * index] |
                                                   (input.Palette_555[2u * index + 1] << 8));
-            TRgb_Triple rgb = Color555_To_Rgb(word);
+            RgbTriple rgb = Color555_To_Rgb(word);
             std::uint8_t low = static_cast<std::uint8_t>(i & 7);
             input.Image[pixel] = static_cast<std::uint8_t>(rgb.Red | low);
             input.Image[pixel + 1] = static_cast<std::uint8_t>(rgb.Green | (7 - low));

@@ -82,7 +82,7 @@ Bytes Ramp(std::size_t size, unsigned step) {
     return bytes;
 }
 
-Bytes Circuits(const TCircuit_Record& record) {
+Bytes Circuits(const CircuitRecord& record) {
     std::string encoded = Encode_Circuits_Bin(record);
     return Bytes(encoded.begin(), encoded.end());
 }
@@ -229,13 +229,13 @@ int main(int argc, char** argv) {
         ok &= Write(palettes, "size-" + std::to_string(size), Ramp(size, 29));
 
     const fs::path circuits = root / "circuits_bin";
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = "alder";
     record.Menu_Name = "Ridge";
     record.Length = 2500;
     record.Laps = 3;
     ok &= Write(circuits, "valid", Circuits(record));
-    TCircuit_Record full;
+    CircuitRecord full;
     full.File_Name = "mountainview";
     full.Menu_Name = "Mountain V";
     full.Tga_1 = "sm_Mounta.tga";

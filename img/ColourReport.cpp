@@ -17,7 +17,7 @@ int Square(int value) {
 
 } // namespace
 
-std::vector<TUnmatched_Colour>
+std::vector<UnmatchedColour>
 Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, int width,
                          const std::array<std::uint16_t, 256>& palette,
                          std::int32_t palette_count) {
@@ -29,7 +29,7 @@ Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, i
             matched[palette[static_cast<std::size_t>(j)]] = true;
     }
 
-    std::vector<TUnmatched_Colour> colours;
+    std::vector<UnmatchedColour> colours;
     std::unordered_map<std::uint32_t, std::size_t> seen; // 24-bit colour -> index in colours
     const std::int64_t row = width > 0 ? width : 1;
     for (std::size_t i = 0; i < pixel_count; ++i) {
@@ -40,7 +40,7 @@ Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, i
         const std::uint32_t key = (std::uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2];
         auto [found, inserted] = seen.try_emplace(key, colours.size());
         if (inserted) {
-            TUnmatched_Colour colour;
+            UnmatchedColour colour;
             colour.Colour = {rgb[0], rgb[1], rgb[2]};
             colour.Word = word;
             colour.First_X = static_cast<std::int64_t>(i) % row;
@@ -50,13 +50,13 @@ Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, i
         ++colours[found->second].Count;
     }
 
-    for (TUnmatched_Colour& colour : colours) {
+    for (UnmatchedColour& colour : colours) {
         int best = std::numeric_limits<int>::max();
         for (int j = 0; j < count; ++j) {
             const std::uint16_t entry = palette[static_cast<std::size_t>(j)];
             if (entry >= 0x8000)
                 continue;
-            const TRgb_Triple rgb = Color555_To_Rgb(entry);
+            const RgbTriple rgb = Color555_To_Rgb(entry);
             const int distance = Square(colour.Colour.Red - rgb.Red) +
                                  Square(colour.Colour.Green - rgb.Green) +
                                  Square(colour.Colour.Blue - rgb.Blue);
@@ -73,6 +73,6 @@ Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, i
     // among equal counts.
     std::stable_sort(
         colours.begin(), colours.end(),
-        [](const TUnmatched_Colour& a, const TUnmatched_Colour& b) { return a.Count > b.Count; });
+        [](const UnmatchedColour& a, const UnmatchedColour& b) { return a.Count > b.Count; });
     return colours;
 }

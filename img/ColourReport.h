@@ -10,8 +10,8 @@
 
 #include "colour/Rgb555.h"
 
-struct TUnmatched_Colour {
-    TRgb_Triple Colour;       // exactly as the image holds it
+struct UnmatchedColour {
+    RgbTriple Colour;       // exactly as the image holds it
     std::uint16_t Word = 0;   // the colour packed with Rgb_To_Color555, as the match compares it
     std::int64_t Count = 0;   // pixels of this colour
     std::int64_t First_X = 0; // first pixel of this colour, in file order, 288 pixels a row
@@ -27,6 +27,6 @@ struct TUnmatched_Colour {
 // nothing, most frequent first (ties: the one seen first comes first). The nearest entry is
 // searched among the same entries, skipping those with bit 15 set (they can never match); ties go
 // to the lowest index. Never fails; an empty result means every pixel matches.
-std::vector<TUnmatched_Colour>
+std::vector<UnmatchedColour>
 Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, int width,
                          const std::array<std::uint16_t, 256>& palette, std::int32_t palette_count);

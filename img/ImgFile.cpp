@@ -12,13 +12,13 @@ namespace {
 
 // Width x height as the header states it, but never more than Pixels holds: a header that was
 // read and rejected may describe a far larger image.
-std::size_t Pixel_Count(const TImg_File& document) {
+std::size_t Pixel_Count(const ImgFile& document) {
     const std::size_t stated =
-        static_cast<std::size_t>(document.Get_Width()) * document.Get_Height();
+        static_cast<std::size_t>(document.Width()) * document.Height();
     return std::min<std::size_t>(stated, Img_Pixel_Capacity);
 }
 
-void Append_Rgb(std::vector<std::uint8_t>& out, const TRgb_Triple& rgb) {
+void Append_Rgb(std::vector<std::uint8_t>& out, const RgbTriple& rgb) {
     out.push_back(rgb.Red);
     out.push_back(rgb.Green);
     out.push_back(rgb.Blue);
@@ -68,26 +68,26 @@ private:
 
 } // namespace
 
-TImg_File::TImg_File() = default;
+ImgFile::ImgFile() = default;
 
-void TImg_File::Set_Size(std::uint16_t width, std::uint16_t height) {
+void ImgFile::Set_Size(std::uint16_t width, std::uint16_t height) {
     Header[Word_Width] = width;
     Header[Word_Height] = height;
 }
 
-void TImg_File::Palette_To_Rgb() {
+void ImgFile::Palette_To_Rgb() {
     for (std::size_t i = 0; i < Palette.size(); ++i)
         Palette_Rgb[i] = Color555_To_Rgb(Palette[i]);
 }
 
-bool TImg_File::Check_Header(std::int32_t file_size) const {
-    if (file_size != File_Size_For(Get_Height()))
+bool ImgFile::Check_Header(std::int32_t file_size) const {
+    if (file_size != File_Size_For(Height()))
         return false;
-    const auto expected = Header_Template(Get_Height());
+    const auto expected = Header_Template(Height());
     return std::equal(Header.begin(), Header.end(), expected.begin());
 }
 
-Load_Result TImg_File::Load_IMG_File(std::span<const std::uint8_t> arrived, std::int64_t size) {
+Load_Result ImgFile::Load_IMG_File(std::span<const std::uint8_t> arrived, std::int64_t size) {
     Arrived_Blocks in{arrived};
 
     std::size_t got = in.Take(Header_Bytes);
@@ -99,7 +99,7 @@ Load_Result TImg_File::Load_IMG_File(std::span<const std::uint8_t> arrived, std:
         !Check_Header(static_cast<std::int32_t>(size)))
         return Load_Result::Bad_Header;
     // A header can agree with its file size for any height, but Pixels holds only 170 rows.
-    if (Get_Height() > Img_Max_Height)
+    if (Height() > Img_Max_Height)
         return Load_Result::Bad_Header;
 
     got = in.Take(Palette_Bytes);
@@ -126,7 +126,7 @@ Load_Result TImg_File::Load_IMG_File(std::span<const std::uint8_t> arrived, std:
     return Load_Result::Loaded;
 }
 
-Load_Result TImg_File::Load_IMG_File(const std::string& path) {
+Load_Result ImgFile::Load_IMG_File(const std::string& path) {
     // No valid file is larger than 170 rows, so the read never asks for more than that plus one
     // byte, the byte that shows whether anything follows the second name image.
     const auto file = platform::Read_File_If_Exists(path, Largest_Img_Bytes + 1);
@@ -135,7 +135,7 @@ Load_Result TImg_File::Load_IMG_File(const std::string& path) {
     return Load_IMG_File(file->Bytes, file->Size_At_Open);
 }
 
-std::vector<std::uint8_t> TImg_File::Img_File_Bytes() const {
+std::vector<std::uint8_t> ImgFile::Img_File_Bytes() const {
     const std::size_t pixels = Pixel_Count(*this);
     std::vector<std::uint8_t> out;
     out.reserve(Pixels_Offset + pixels + 2 * Name_Image_Bytes);
@@ -147,11 +147,11 @@ std::vector<std::uint8_t> TImg_File::Img_File_Bytes() const {
     return out;
 }
 
-void TImg_File::Save_IMG_File(const std::string& path) const {
+void ImgFile::Save_IMG_File(const std::string& path) const {
     platform::Replace_File(path, Img_File_Bytes());
 }
 
-std::vector<std::uint8_t> TImg_File::Circuit_Image_Rgb() const {
+std::vector<std::uint8_t> ImgFile::Circuit_Image_Rgb() const {
     const std::size_t pixels = Pixel_Count(*this);
     std::vector<std::uint8_t> out;
     out.reserve(pixels * Raw_Triple_Bytes);
@@ -160,32 +160,32 @@ std::vector<std::uint8_t> TImg_File::Circuit_Image_Rgb() const {
     return out;
 }
 
-std::vector<std::uint8_t> TImg_File::Circuit_Palette_Rgb() const {
+std::vector<std::uint8_t> ImgFile::Circuit_Palette_Rgb() const {
     return Words_As_Rgb(Palette);
 }
 
-std::vector<std::uint8_t> TImg_File::Circuit_Name_Rgb(int image) const {
+std::vector<std::uint8_t> ImgFile::Circuit_Name_Rgb(int image) const {
     return Words_As_Rgb(Name_Images[image == 0 ? 0 : 1]);
 }
 
-void TImg_File::Export_Circuit_Image(const std::string& path) const {
+void ImgFile::Export_Circuit_Image(const std::string& path) const {
     // Kept: only this export overwrites a read-only destination; the other writers refuse one.
     platform::Replace_File(path, Circuit_Image_Rgb(), platform::Read_Only_Destination::Overwrite);
 }
 
-void TImg_File::Export_Circuit_Palette(const std::string& path) const {
+void ImgFile::Export_Circuit_Palette(const std::string& path) const {
     platform::Replace_File(path, Circuit_Palette_Rgb());
 }
 
-void TImg_File::Export_Circuit_Name_1(const std::string& path) const {
+void ImgFile::Export_Circuit_Name_1(const std::string& path) const {
     platform::Replace_File(path, Circuit_Name_Rgb(0));
 }
 
-void TImg_File::Export_Circuit_Name_2(const std::string& path) const {
+void ImgFile::Export_Circuit_Name_2(const std::string& path) const {
     platform::Replace_File(path, Circuit_Name_Rgb(1));
 }
 
-bool TImg_File::Begin_Circuit_Image(std::int64_t file_size) {
+bool ImgFile::Begin_Circuit_Image(std::int64_t file_size) {
     const std::int64_t height = file_size / Raw_Triple_Bytes / Img_Width;
     if (height < Img_Min_Height || height > Img_Max_Height)
         return false;
@@ -195,7 +195,7 @@ bool TImg_File::Begin_Circuit_Image(std::int64_t file_size) {
     return true;
 }
 
-Image_Import_Outcome TImg_File::Import_Circuit_Image(std::span<const std::uint8_t> arrived,
+Image_Import_Outcome ImgFile::Import_Circuit_Image(std::span<const std::uint8_t> arrived,
                                                      std::int64_t file_size,
                                                      const Palette_Reader& read_palette) {
     if (!Begin_Circuit_Image(file_size))
@@ -226,7 +226,7 @@ Image_Import_Outcome TImg_File::Import_Circuit_Image(std::span<const std::uint8_
     return {Image_Import_Result::Imported, Image_Imported_Message()};
 }
 
-Image_Import_Outcome TImg_File::Import_Circuit_Image(const std::string& path,
+Image_Import_Outcome ImgFile::Import_Circuit_Image(const std::string& path,
                                                      const std::string& palette_path) {
     // Never more than the largest image an import accepts: a larger file is refused by its size.
     const auto image = platform::Read_File_If_Exists(path, Largest_Image_Source_Bytes + 1);
@@ -236,7 +236,7 @@ Image_Import_Outcome TImg_File::Import_Circuit_Image(const std::string& path,
                                 [&] { return Read_Palette_555(palette_path); });
 }
 
-void TImg_File::Place_Indexed_Image(int height, std::span<const std::uint8_t> indices,
+void ImgFile::Place_Indexed_Image(int height, std::span<const std::uint8_t> indices,
                                     std::span<const std::uint16_t> palette) {
     if (height < Img_Min_Height || height > Img_Max_Height ||
         indices.size() != static_cast<std::size_t>(Img_Width) * height ||
@@ -249,7 +249,7 @@ void TImg_File::Place_Indexed_Image(int height, std::span<const std::uint8_t> in
     std::copy(indices.begin(), indices.end(), Pixels.begin());
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name(int image, std::span<const std::uint8_t> arrived,
+Name_Import_Result ImgFile::Import_Circuit_Name(int image, std::span<const std::uint8_t> arrived,
                                                   std::int64_t file_size) {
     // Each name import completes its part of the header from what earlier imports left there,
     // before the file is judged.
@@ -272,22 +272,22 @@ Name_Import_Result TImg_File::Import_Circuit_Name(int image, std::span<const std
     return Name_Import_Result::Imported;
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name(int image, const std::string& path) {
+Name_Import_Result ImgFile::Import_Circuit_Name(int image, const std::string& path) {
     const auto file = platform::Read_File_If_Exists(path, Raw_Name_Bytes + Raw_Triple_Bytes);
     if (!file)
         return Name_Import_Result::No_Such_File;
     return Import_Circuit_Name(image, file->Bytes, file->Size_At_Open);
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name_1(const std::string& path) {
+Name_Import_Result ImgFile::Import_Circuit_Name_1(const std::string& path) {
     return Import_Circuit_Name(0, path);
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name_2(const std::string& path) {
+Name_Import_Result ImgFile::Import_Circuit_Name_2(const std::string& path) {
     return Import_Circuit_Name(1, path);
 }
 
-void Init_Composer_Header(TImg_File& document) {
+void Init_Composer_Header(ImgFile& document) {
     auto& header = document.Header;
     header.fill(0);
     header[Word_Prologue_Flag] = Prologue_Flag;

@@ -3,7 +3,7 @@
 //
 // Every operation that reads or writes a file comes in two forms: one on bytes in memory, and a
 // thin wrapper on a path that reads or writes the file through the platform file layer.
-// Operating-system failures throw platform::EInOutError; problems in a file's content are
+// Operating-system failures throw platform::IoError; problems in a file's content are
 // returned as results (Results.h). No operation reads or writes outside the arrays below,
 // whatever the header or a file says.
 #pragma once
@@ -20,21 +20,21 @@
 #include "img/ImgLayout.h"
 #include "img/Results.h"
 
-class TImg_File {
+class ImgFile {
 public:
     // A new document is entirely zero-filled.
-    TImg_File();
+    ImgFile();
 
     std::array<std::uint16_t, Img_Header_Words> Header{};
     Palette_Words Palette{};
-    std::array<TRgb_Triple, Img_Palette_Entries> Palette_Rgb{};
+    std::array<RgbTriple, Img_Palette_Entries> Palette_Rgb{};
     // How many palette entries the circuit-image match may use; 0 in a new document.
     std::int32_t Palette_Count = 0;
     std::array<std::uint8_t, Img_Pixel_Capacity> Pixels{};
     std::array<std::array<std::uint16_t, Img_Name_Words>, 2> Name_Images{};
 
-    std::uint16_t Get_Width() const { return Header[Word_Width]; }
-    std::uint16_t Get_Height() const { return Header[Word_Height]; }
+    std::uint16_t Width() const { return Header[Word_Width]; }
+    std::uint16_t Height() const { return Header[Word_Height]; }
     void Set_Size(std::uint16_t width, std::uint16_t height);
 
     // Palette_Rgb[i] = Color555_To_Rgb(Palette[i]) for all 256 entries.
@@ -52,10 +52,10 @@ public:
     // stays in the document.
     Load_Result Load_IMG_File(std::span<const std::uint8_t> arrived, std::int64_t file_size);
     // The same from a file: No_Such_File, touching nothing, when File_Exists(path) is false.
-    // Throws platform::EInOutError when the file cannot be opened or read.
+    // Throws platform::IoError when the file cannot be opened or read.
     Load_Result Load_IMG_File(const std::string& path);
 
-    // The file: header, palette, Get_Width() x Get_Height() pixels (never more than Pixels
+    // The file: header, palette, Width() x Height() pixels (never more than Pixels
     // holds) and both name images.
     std::vector<std::uint8_t> Img_File_Bytes() const;
     // Writes them, replacing the file only once all of it is written.
@@ -80,7 +80,7 @@ public:
     // asks `read_palette` for "Palette.555" (only when the height is in range) and matches every
     // pixel exactly against its usable entries. Results: Height_Out_Of_Range, Bad_Palette
     // (fewer than 512 bytes of palette), Colour_Not_In_Palette (the first one stops the match),
-    // Imported; each with the box a person sees. Throws platform::EInOutError (as `read_palette`
+    // Imported; each with the box a person sees. Throws platform::IoError (as `read_palette`
     // does, or "I/O error 5" when fewer bytes arrived than the size promised and all of them
     // matched).
     using Palette_Reader = std::function<Palette_555_Contents()>;
@@ -103,7 +103,7 @@ public:
     // A name-image import (`image` 0 normal, 1 mirrored) from a raw RGB file of `file_size`
     // bytes, of which `arrived` came: completes its header words whatever the size, then packs
     // the pixels when the size is 3,468 to 3,470 bytes (Wrong_Size otherwise). Throws
-    // platform::EInOutError "I/O error 5" when fewer bytes arrived than that.
+    // platform::IoError "I/O error 5" when fewer bytes arrived than that.
     Name_Import_Result Import_Circuit_Name(int image, std::span<const std::uint8_t> arrived,
                                            std::int64_t file_size);
     // The same from files: No_Such_File when File_Exists(path) is false.
@@ -117,4 +117,4 @@ private:
 };
 
 // Clears all header words, then sets the ones that no import fills.
-void Init_Composer_Header(TImg_File& document);
+void Init_Composer_Header(ImgFile& document);

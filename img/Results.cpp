@@ -57,7 +57,7 @@ template <> constexpr Name_Import_Result Last_Result() { return Name_Import_Resu
 
 template <typename Result> std::string Failure_List() {
     std::string list;
-    for (int code = 1; code <= Code(Last_Result<Result>()); ++code) {
+    for (int code = 1; code <= Result_Code(Last_Result<Result>()); ++code) {
         if (!list.empty())
             list += ", ";
         list += std::to_string(code) + " " + Meaning(static_cast<Result>(code));

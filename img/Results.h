@@ -35,7 +35,7 @@ enum class Name_Import_Result {
 };
 
 // The number a result is known by.
-template <typename Result> constexpr int Code(Result result) {
+template <typename Result> constexpr int Result_Code(Result result) {
     return static_cast<int>(result);
 }
 
@@ -51,7 +51,7 @@ template <typename Result> std::string Failure_List();
 // "Error : " and the number: what a step's field shows for a failed load or import.
 std::string Error_Field_Text(int code);
 template <typename Result> std::string Error_Field_Text(Result result) {
-    return Error_Field_Text(Code(result));
+    return Error_Field_Text(Result_Code(result));
 }
 
 // A message box that an import asks for: one OK button, captioned "Error" with the stop icon or

@@ -7,7 +7,7 @@ namespace pictures {
 
 namespace {
 
-bool Write_Preview(const TImg_File& document, int scale, const std::string& path) {
+bool Write_Preview(const ImgFile& document, int scale, const std::string& path) {
     Gui_Session gui;
     Write_Png_Image(Preview_Picture(document, scale, gui.Has_Font()), path);
     return gui.Has_Font();

@@ -34,7 +34,7 @@ void Quiet_Handler(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 QColor Colour_Of(std::uint16_t word) {
-    const TRgb_Triple rgb = Color555_To_Rgb(word);
+    const RgbTriple rgb = Color555_To_Rgb(word);
     return QColor(rgb.Red, rgb.Green, rgb.Blue);
 }
 
@@ -74,8 +74,8 @@ Gui_Session::Gui_Session() {
 
 Gui_Session::~Gui_Session() = default;
 
-QImage Preview_Picture(const TImg_File& document, int scale, bool labels) {
-    const int height = document.Get_Height();
+QImage Preview_Picture(const ImgFile& document, int scale, bool labels) {
+    const int height = document.Height();
     QImage page(Preview_Width * scale, (height + Preview_Extra_Height) * scale,
                 QImage::Format_RGB32);
     page.fill(Background);

@@ -39,7 +39,7 @@ constexpr int Preview_Image_Top = 24;         // circuit image, below its label
 constexpr int Preview_Names_Below_Image = 24; // name images start H + 24 below the image
 constexpr int Preview_Name_2_Left = 152;
 
-QImage Preview_Picture(const TImg_File& document, int scale, bool labels);
+QImage Preview_Picture(const ImgFile& document, int scale, bool labels);
 
 // The grid: a margin of 8, a 20-pixel title, then 16 x 16 cells of 36 pixels, each a 34-pixel
 // swatch inside a 1-pixel border of the background, with its index in the middle. 592 x 612.

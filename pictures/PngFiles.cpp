@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t Png_Read_Limit = 64 * 1024 * 1024;
 
 QRgb To_Qrgb(std::uint16_t word) {
-    const TRgb_Triple rgb = Color555_To_Rgb(word);
+    const RgbTriple rgb = Color555_To_Rgb(word);
     return qRgb(rgb.Red, rgb.Green, rgb.Blue);
 }
 
@@ -37,7 +37,7 @@ QImage Words_Image(const std::array<std::uint16_t, N>& words, int width, int hei
     for (int y = 0; y < height; ++y) {
         uchar* line = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const TRgb_Triple rgb = Color555_To_Rgb(words[static_cast<std::size_t>(y * width + x)]);
+            const RgbTriple rgb = Color555_To_Rgb(words[static_cast<std::size_t>(y * width + x)]);
             line[3 * x] = rgb.Red;
             line[3 * x + 1] = rgb.Green;
             line[3 * x + 2] = rgb.Blue;
@@ -61,11 +61,11 @@ void Write_Png_Image(const QImage& image, const std::string& path,
     platform::Replace_File(path, std::vector<std::uint8_t>(bytes, bytes + encoded.size()), read_only);
 }
 
-void Write_Circuit_Image_Png(const TImg_File& document, const std::string& path) {
-    const int width = document.Get_Width();
+void Write_Circuit_Image_Png(const ImgFile& document, const std::string& path) {
+    const int width = document.Width();
     // Never more rows than Pixels holds, whatever the header says.
     const int height =
-        width == 0 ? 0 : std::min<int>(document.Get_Height(), Img_Pixel_Capacity / width);
+        width == 0 ? 0 : std::min<int>(document.Height(), Img_Pixel_Capacity / width);
     QImage image(width, height, QImage::Format_Indexed8);
     QList<QRgb> table;
     table.reserve(Img_Palette_Entries);

@@ -27,7 +27,7 @@ public:
 // The circuit image as an 8-bit indexed PNG: the IMG's indices, and as its colour table the 256
 // palette entries as Color555_To_Rgb gives them. Like the raw export, it first removes a
 // read-only attribute of its destination.
-void Write_Circuit_Image_Png(const TImg_File& document, const std::string& path);
+void Write_Circuit_Image_Png(const ImgFile& document, const std::string& path);
 // The 256 entries as a 16 x 16 RGB PNG, entry i at column i % 16, row i / 16.
 void Write_Palette_Png(const Palette_Words& palette, const std::string& path);
 // A name image as a 68 x 17 RGB PNG.
@@ -87,7 +87,7 @@ Png_Picture Decode_Png(const std::uint8_t* bytes, std::size_t count, const Png_S
                        const std::string& name);
 
 // Reads a PNG file through the file layer and decodes it as Decode_Png does. Throws
-// platform::EInOutError when the file cannot be read.
+// platform::IoError when the file cannot be read.
 Png_Picture Read_Png(const std::string& path, const Png_Size& accepted);
 
 // Any picture (preview, palette-show) as a PNG, written through the file layer.

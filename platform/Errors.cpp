@@ -10,7 +10,7 @@ namespace platform {
 
 int Str_To_Int(const std::string& text) {
     auto fail = [&]() -> int {
-        throw EConvertError("'" + text + "' is not a valid integer value");
+        throw ConvertError("'" + text + "' is not a valid integer value");
     };
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')

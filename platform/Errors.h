@@ -1,5 +1,5 @@
 // The two kinds of failure that operations raise instead of returning a result code:
-// operating-system failures (EInOutError) and text that is not a whole number (EConvertError).
+// operating-system failures (IoError) and text that is not a whole number (ConvertError).
 // Both carry the exact text that the window's error display and the command line show.
 #pragma once
 
@@ -17,33 +17,33 @@ std::string Io_Error_Text(int os_error, bool missing_folder = false);
 inline constexpr const char* Not_Regular_File_Text = "Not a regular file";
 inline constexpr const char* Pipe_Without_Reader_Text = "The pipe has no reader";
 
-class EInOutError : public std::runtime_error {
+class IoError : public std::runtime_error {
 public:
-    EInOutError(int os_error, bool missing_folder = false)
+    IoError(int os_error, bool missing_folder = false)
         : std::runtime_error(Io_Error_Text(os_error, missing_folder)), error_code(os_error) {}
     // A failure with a text of its own (one of the texts above).
-    EInOutError(int os_error, const char* text) : std::runtime_error(text), error_code(os_error) {}
+    IoError(int os_error, const char* text) : std::runtime_error(text), error_code(os_error) {}
     int Error_Code() const { return error_code; }
 
 private:
     int error_code;
 };
 
-class EConvertError : public std::runtime_error {
+class ConvertError : public std::runtime_error {
 public:
-    explicit EConvertError(const std::string& message) : std::runtime_error(message) {}
+    explicit ConvertError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Throws EInOutError for `os_error`, deciding between "File not found" and "Invalid filename"
+// Throws IoError for `os_error`, deciding between "File not found" and "Invalid filename"
 // by whether the folder part of `path` exists.
 [[noreturn]] void Raise_Io_Error(int os_error, const std::string& path);
 
-// Throws EInOutError for a file that ended before the bytes its size promised: it changed while
+// Throws IoError for a file that ended before the bytes its size promised: it changed while
 // it was read ("I/O error 5" on POSIX, the read fault's number on Windows).
 [[noreturn]] void Raise_Short_Read();
 
 // A whole number in decimal: optional leading blanks, an optional sign, digits, nothing after.
-// Throws EConvertError "'<text>' is not a valid integer value" otherwise, or when it does not
+// Throws ConvertError "'<text>' is not a valid integer value" otherwise, or when it does not
 // fit in 32 bits.
 int Str_To_Int(const std::string& text);
 

@@ -1,5 +1,5 @@
 // The file layer: the only code that talks to the operating system about files.
-// Every failure throws platform::EInOutError carrying the OS error number. Reading fewer bytes
+// Every failure throws platform::IoError carrying the OS error number. Reading fewer bytes
 // than asked for, or reaching the end of a file, is never an error: callers judge the counts.
 #pragma once
 
@@ -32,13 +32,13 @@ void Clear_Read_Only(const std::string& path);
 // A file opened for reading only. Closed by the destructor.
 class Input_File {
 public:
-    // Throws EInOutError when the file cannot be opened, and for anything but a regular file
+    // Throws IoError when the file cannot be opened, and for anything but a regular file
     // ("File access denied" for a folder, "Not a regular file" for a pipe, a device or a
     // socket): the open never waits for a pipe's writer or a device.
     explicit Input_File(const std::string& path);
     // Opens `path` when File_Exists(path) holds; returns nothing where it would not (nothing
     // there, a folder, a pipe or a device: none of them is opened in a way that could block).
-    // Throws EInOutError where an existing regular file cannot be opened. One system call fewer
+    // Throws IoError where an existing regular file cannot be opened. One system call fewer
     // than File_Exists followed by the constructor, and no gap between the look and the open.
     static std::optional<Input_File> Open_If_Exists(const std::string& path);
     ~Input_File();
@@ -52,7 +52,7 @@ public:
     // The size the file had when it was opened, without asking the system again.
     std::int64_t Size_At_Open() const { return size_at_open; }
     // Reads up to `count` bytes; returns how many were read (fewer only at the end of the file).
-    // Throws EInOutError on a read failure.
+    // Throws IoError on a read failure.
     std::size_t Read(void* buffer, std::size_t count);
     // True when the read position is at or past the file's current size.
     bool Eof() const;
@@ -109,7 +109,7 @@ public:
     Replacing_File(const Replacing_File&) = delete;
     Replacing_File& operator=(const Replacing_File&) = delete;
 
-    // Writes all `count` bytes or throws EInOutError (a full disk gives "I/O error 28").
+    // Writes all `count` bytes or throws IoError (a full disk gives "I/O error 28").
     void Write(const void* buffer, std::size_t count);
     void Write(const std::vector<std::uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
     // Flushes the content to disk and puts it in place of the destination. Throws on failure,
@@ -146,12 +146,12 @@ struct File_Contents {
     std::int64_t Size_At_Open = 0;
 };
 
-// Reads a file from its start, at most `limit` bytes. Throws EInOutError as the constructor of
+// Reads a file from its start, at most `limit` bytes. Throws IoError as the constructor of
 // Input_File does (a folder, a pipe or a device is refused) and when a read fails.
 File_Contents Read_File(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
 
 // The same for a file that File_Exists accepts; nothing, without an error, where it would not
-// (nothing there, a folder, a pipe, a device). Throws EInOutError where an existing regular file
+// (nothing there, a folder, a pipe, a device). Throws IoError where an existing regular file
 // cannot be opened or read.
 std::optional<File_Contents> Read_File_If_Exists(const std::string& path, std::size_t limit);
 

@@ -45,7 +45,7 @@ public:
     static constexpr int Slot_Count = 16;
 
     // A slot for `path`, or -1 when every slot is taken or the path is too long to keep.
-    int Register(const std::basic_string<Char>& path) {
+    int Add(const std::basic_string<Char>& path) {
         if (path.size() >= Capacity)
             return -1;
         for (int i = 0; i < Slot_Count; ++i) {

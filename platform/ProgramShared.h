@@ -5,7 +5,7 @@
 
 namespace platform::shared {
 
-// The running executable's full path, as the system reports it. Throws EInOutError.
+// The running executable's full path, as the system reports it. Throws IoError.
 std::string Executable_Path();
 
 } // namespace platform::shared

@@ -62,12 +62,12 @@ std::string Normalize_File_Name(const std::string& text) {
     return name;
 }
 
-TTga_Names Derive_Tga_Names(const std::string& text) {
+TgaNames Derive_Tga_Names(const std::string& text) {
     std::string prefix = text.substr(0, 6);
     return {"sm_" + prefix + ".tga", "sk_" + prefix + ".tga", "sk_" + prefix + "_2.tga"};
 }
 
-std::string Encode_Circuits_Bin(const TCircuit_Record& record) {
+std::string Encode_Circuits_Bin(const CircuitRecord& record) {
     std::string image(File_Size, '\0');
     image[0] = 0x51;
     image[1] = 0x50;
@@ -98,12 +98,12 @@ std::string Encode_Circuits_Bin(const TCircuit_Record& record) {
     return image;
 }
 
-void Write_Circuits_Bin(const std::string& path, const TCircuit_Record& record) {
+void Write_Circuits_Bin(const std::string& path, const CircuitRecord& record) {
     std::string image = Encode_Circuits_Bin(record);
     platform::Replace_File(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
-std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes) {
+std::optional<CircuitReadOutcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < File_Size || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 ||
         bytes[3] != 0)
         return std::nullopt;
@@ -112,7 +112,7 @@ std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::ui
     for (std::size_t i = Plain_Prefix; i < File_Size; ++i)
         image[i] ^= Xor_Key;
 
-    TCircuit_Read_Outcome outcome;
+    CircuitReadOutcome outcome;
     outcome.File_Name = Get_Text(image, File_Name_Offset, File_Name_Stop);
     outcome.Menu_Name = Get_Text(image, Menu_Name_Offset, Menu_Name_Stop);
     outcome.Tga_1 = Get_Text(image, Tga_1_Offset, Tga_2_Offset);
@@ -121,7 +121,7 @@ std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::ui
 
     std::uint8_t id1 = image[Id1_Offset];
     if (image[Marker_Offset] == Marker && id1 >= 1 && id1 <= 3) {
-        TCircuit_Read_Outcome::Numbers numbers{};
+        CircuitReadOutcome::Numbers numbers{};
         numbers.Id1 = id1;
         numbers.Id2 = image[Id2_Offset];
         numbers.Length =
@@ -133,7 +133,7 @@ std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::ui
     return outcome;
 }
 
-std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path) {
+std::optional<CircuitReadOutcome> Read_Circuits_Bin(const std::string& path) {
     // Only the first 4,484 bytes of a longer file are used.
     return Decode_Circuits_Bin(platform::Read_File(path, File_Size).Bytes);
 }

@@ -11,7 +11,7 @@
 
 constexpr int Circuits_Bin_Size = 4484;
 
-struct TCircuit_Record {
+struct CircuitRecord {
     std::string File_Name; // bytes, one per character
     std::string Menu_Name;
     std::string Tga_1;
@@ -24,7 +24,7 @@ struct TCircuit_Record {
     std::uint8_t Level = 2;
 };
 
-struct TTga_Names {
+struct TgaNames {
     std::string Tga_1;
     std::string Tga_2;
     std::string Tga_3;
@@ -35,16 +35,16 @@ struct TTga_Names {
 std::string Normalize_File_Name(const std::string& text);
 
 // "sm_" + p + ".tga", "sk_" + p + ".tga", "sk_" + p + "_2.tga" with p the first 6 characters.
-TTga_Names Derive_Tga_Names(const std::string& text);
+TgaNames Derive_Tga_Names(const std::string& text);
 
 // The 4,484 bytes that Write_Circuits_Bin stores for `record`, XOR already applied.
-std::string Encode_Circuits_Bin(const TCircuit_Record& record);
+std::string Encode_Circuits_Bin(const CircuitRecord& record);
 
 // Writes the record, replacing the file only once all of it is written. Checks no length or
-// range. Throws platform::EInOutError on failure (a read-only file: "File access denied").
-void Write_Circuits_Bin(const std::string& path, const TCircuit_Record& record);
+// range. Throws platform::IoError on failure (a read-only file: "File access denied").
+void Write_Circuits_Bin(const std::string& path, const CircuitRecord& record);
 
-struct TCircuit_Read_Outcome {
+struct CircuitReadOutcome {
     std::string File_Name, Menu_Name, Tga_1, Tga_2, Tga_3;
     // Present only when byte 128 is 3 and byte 129 is 1 to 3.
     struct Numbers {
@@ -57,8 +57,8 @@ struct TCircuit_Read_Outcome {
 
 // What a track list holds, from its first bytes (only the first 4,484 count). Empty when fewer
 // arrived or they do not start with 01 00 00 00 (a silent rejection).
-std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes);
+std::optional<CircuitReadOutcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes);
 
-// Reads the first 4,484 bytes of a file and decodes them. Throws platform::EInOutError when it
+// Reads the first 4,484 bytes of a file and decodes them. Throws platform::IoError when it
 // cannot be opened (a missing file: "File not found").
-std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path);
+std::optional<CircuitReadOutcome> Read_Circuits_Bin(const std::string& path);

@@ -10,11 +10,11 @@ bool Is_Digit(std::uint8_t byte) {
 
 } // namespace
 
-std::string TField_Range::Text() const {
+std::string FieldRange::Text() const {
     return std::to_string(Min) + " to " + std::to_string(Max);
 }
 
-int TField_Range::Digits() const {
+int FieldRange::Digits() const {
     return static_cast<int>(std::to_string(Max).size());
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 // An inclusive range of whole numbers.
-struct TField_Range {
+struct FieldRange {
     int Min;
     int Max;
     bool Contains(long value) const { return value >= Min && value <= Max; }
@@ -19,15 +19,15 @@ struct TField_Range {
 };
 
 // The number fields.
-constexpr TField_Range Laps_Range{1, 255};
-constexpr TField_Range Level_Range{2, 4};
-constexpr TField_Range Id1_Range{1, 3};
-constexpr TField_Range Id2_Range{0, 255};
-constexpr TField_Range Length_Range{0, 65535}; // metres, 1 to 5 digits
+constexpr FieldRange Laps_Range{1, 255};
+constexpr FieldRange Level_Range{2, 4};
+constexpr FieldRange Id1_Range{1, 3};
+constexpr FieldRange Id2_Range{0, 255};
+constexpr FieldRange Length_Range{0, 65535}; // metres, 1 to 5 digits
 
 // The two names: how many characters, and which characters where.
-constexpr TField_Range File_Name_Length{2, 8};
-constexpr TField_Range Menu_Name_Length{2, 9};
+constexpr FieldRange File_Name_Length{2, 8};
+constexpr FieldRange Menu_Name_Length{2, 9};
 
 // The track file name: a letter, then letters or digits (accented letters count).
 bool File_Name_Accepts(std::uint8_t byte, std::size_t position);

@@ -53,15 +53,15 @@ QStringList Name_Filters(const QString& filter) {
     return filters;
 }
 
-TFile_Dialogs::TFile_Dialogs(const std::string& program_folder, QWidget* parent)
+FileDialogs::FileDialogs(const std::string& program_folder, QWidget* parent)
     : program_folder(From_Path(program_folder)), parent(parent) {}
 
-TFile_Dialogs::~TFile_Dialogs() {
+FileDialogs::~FileDialogs() {
     delete open_dialog;
     delete save_dialog;
 }
 
-QFileDialog* TFile_Dialogs::Make_Dialog(bool open) {
+QFileDialog* FileDialogs::Make_Dialog(bool open) {
     auto* dialog = new QFileDialog(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -71,19 +71,19 @@ QFileDialog* TFile_Dialogs::Make_Dialog(bool open) {
     return dialog;
 }
 
-QFileDialog* TFile_Dialogs::Open_Dialog() {
+QFileDialog* FileDialogs::Open_Dialog() {
     if (!open_dialog)
         open_dialog = Make_Dialog(true);
     return open_dialog;
 }
 
-QFileDialog* TFile_Dialogs::Save_Dialog() {
+QFileDialog* FileDialogs::Save_Dialog() {
     if (!save_dialog)
         save_dialog = Make_Dialog(false);
     return save_dialog;
 }
 
-std::optional<QString> TFile_Dialogs::Open(const QString& filter,
+std::optional<QString> FileDialogs::Open(const QString& filter,
                                            const QString& default_extension) {
     std::optional<QString> path = Execute(true, open_state, filter, default_extension);
     if (path)
@@ -91,14 +91,14 @@ std::optional<QString> TFile_Dialogs::Open(const QString& filter,
     return path;
 }
 
-std::optional<QString> TFile_Dialogs::Save(const QString& filter, const QString& default_extension,
+std::optional<QString> FileDialogs::Save(const QString& filter, const QString& default_extension,
                                            const QString& proposed_name) {
     if (!proposed_name.isEmpty())
         save_state.File_Name = proposed_name;
     return Execute(false, save_state, filter, default_extension);
 }
 
-std::optional<QString> TFile_Dialogs::Execute(bool open, Dialog_State& state, const QString& filter,
+std::optional<QString> FileDialogs::Execute(bool open, Dialog_State& state, const QString& filter,
                                               const QString& default_extension) {
     Dialog_Request request;
     request.Kind = open ? Dialog_Kind::Open : Dialog_Kind::Save;
@@ -148,7 +148,7 @@ std::optional<QString> TFile_Dialogs::Execute(bool open, Dialog_State& state, co
     return chosen;
 }
 
-Dialog_Answerer TFile_Dialogs::Set_Answerer(Dialog_Answerer new_answerer) {
+Dialog_Answerer FileDialogs::Set_Answerer(Dialog_Answerer new_answerer) {
     requests.clear();
     return std::exchange(answerer, std::move(new_answerer));
 }

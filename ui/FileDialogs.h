@@ -46,13 +46,13 @@ using Dialog_Answerer = std::function<std::optional<QString>(Dialog_Request& req
 // path, proposed again next time unless the caller gives one) and the index of the last chosen
 // filter entry. Neither asks before replacing a file nor checks that a chosen file exists;
 // neither sets a title of its own.
-class TFile_Dialogs {
+class FileDialogs {
 public:
     // `program_folder` with its trailing separator, as platform::Program_Folder() gives it.
-    TFile_Dialogs(const std::string& program_folder, QWidget* parent);
-    ~TFile_Dialogs();
-    TFile_Dialogs(const TFile_Dialogs&) = delete;
-    TFile_Dialogs& operator=(const TFile_Dialogs&) = delete;
+    FileDialogs(const std::string& program_folder, QWidget* parent);
+    ~FileDialogs();
+    FileDialogs(const FileDialogs&) = delete;
+    FileDialogs& operator=(const FileDialogs&) = delete;
 
     // The chosen path, or nothing on Cancel. A chosen path records Last_Directory() (its folder
     // with the trailing separator) before this returns.

@@ -66,7 +66,7 @@ QFont Window_Font(const QString& font_file) {
 
 // ---- Tab strip ----------------------------------------------------------------------------
 
-TTab_Control::TTab_Control(QWidget* parent) : QWidget(parent), tabs(new QTabBar(this)) {
+TabControl::TabControl(QWidget* parent) : QWidget(parent), tabs(new QTabBar(this)) {
     tabs->setObjectName(QStringLiteral("Tab_Control_Tabs"));
     tabs->setDrawBase(false);
     tabs->setExpanding(false);
@@ -76,19 +76,19 @@ TTab_Control::TTab_Control(QWidget* parent) : QWidget(parent), tabs(new QTabBar(
     tabs->setCurrentIndex(0);
     tabs->move(2, 0);
     tabs->resize(tabs->sizeHint());
-    connect(tabs, &QTabBar::currentChanged, this, &TTab_Control::Change);
+    connect(tabs, &QTabBar::currentChanged, this, &TabControl::Change);
 }
 
-int TTab_Control::Tab_Index() const {
+int TabControl::Tab_Index() const {
     return tabs->currentIndex();
 }
 
-void TTab_Control::Select_Quietly(int index) {
+void TabControl::Select_Quietly(int index) {
     const QSignalBlocker blocker(tabs);
     tabs->setCurrentIndex(index);
 }
 
-void TTab_Control::paintEvent(QPaintEvent*) {
+void TabControl::paintEvent(QPaintEvent*) {
     // The frame under the tabs, drawn as a tab widget draws its own.
     QStylePainter painter(this);
     QStyleOptionTabWidgetFrame option;
@@ -109,7 +109,7 @@ void TTab_Control::paintEvent(QPaintEvent*) {
 
 // ---- Window -------------------------------------------------------------------------------
 
-TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget* parent)
+MainWindow::MainWindow(const std::string& program_folder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       file_dialogs(program_folder, this), message_boxes(this) {
@@ -122,34 +122,34 @@ TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget*
     setPalette(face);
     setAutoFillBackground(true);
 
-    Tab_Control = new TTab_Control(this);
+    Tab_Control = new TabControl(this);
     Tab_Control->setObjectName(QStringLiteral("Tab_Control"));
     Tab_Control->setGeometry(0, 0, 370, 255);
 
     const std::string palette_555_path = Palette_555_Path(program_folder);
-    Circuit_Bin_Panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, Tab_Control);
+    Circuit_Bin_Panel = new CircuitBinPanel(file_dialogs, message_boxes, Tab_Control);
     Circuit_Bin_Panel->setGeometry(Panel_Geometry);
 
     IMG_Extractor_Panel =
-        new TImg_Extractor_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
+        new ImgExtractorPanel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Extractor_Panel->setGeometry(Panel_Geometry);
 
     IMG_Composer_Panel =
-        new TImg_Composer_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
+        new ImgComposerPanel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
     IMG_Composer_Panel->setGeometry(Panel_Geometry);
 
-    connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Show_Selected_Panel);
+    connect(Tab_Control, &TabControl::Change, this, &MainWindow::Show_Selected_Panel);
     Show_Selected_Panel();
 
     Centre_On_Screen();
 }
 
-TQuarnel_Composer::~TQuarnel_Composer() {
+MainWindow::~MainWindow() {
     // The tabs go first, while the dialogs and boxes that they use still exist.
     delete Tab_Control;
 }
 
-void TQuarnel_Composer::Centre_On_Screen() {
+void MainWindow::Centre_On_Screen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -159,7 +159,7 @@ void TQuarnel_Composer::Centre_On_Screen() {
     move(frame.topLeft());
 }
 
-void TQuarnel_Composer::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     // The frame's size is known only once the window is shown.
     if (!centred) {
         centred = true;
@@ -168,12 +168,12 @@ void TQuarnel_Composer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-bool TQuarnel_Composer::Panel_May_Be_Left(int index) {
+bool MainWindow::Panel_May_Be_Left(int index) {
     // Only the Circuits.bin tab has fields that check their input.
     return index != 0 || Circuit_Bin_Panel->Confirm_Leaving();
 }
 
-void TQuarnel_Composer::Show_Selected_Panel() {
+void MainWindow::Show_Selected_Panel() {
     QWidget* const panels[] = {Circuit_Bin_Panel, IMG_Extractor_Panel, IMG_Composer_Panel};
     const int index = Tab_Control->Tab_Index();
     if (index == front_index)

@@ -15,15 +15,15 @@ class QTabBar;
 
 namespace ui {
 
-class TCircuit_Bin_Panel;
-class TImg_Extractor_Panel;
-class TImg_Composer_Panel;
+class CircuitBinPanel;
+class ImgExtractorPanel;
+class ImgComposerPanel;
 
 // The tab strip: three tabs over a framed area on which the window stacks the tab panels.
-class TTab_Control : public QWidget {
+class TabControl : public QWidget {
     Q_OBJECT
 public:
-    explicit TTab_Control(QWidget* parent);
+    explicit TabControl(QWidget* parent);
     int Tab_Index() const;
     // Selects a tab without reporting a change, for the window deciding on one.
     void Select_Quietly(int index);
@@ -40,17 +40,17 @@ private:
 
 // The window: fixed client area 369 x 255, close box only, centred, a tab strip whose tabs each
 // bring one panel to the front.
-class TQuarnel_Composer : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // `program_folder` with its trailing separator, as platform::Program_Folder() gives it: the
     // dialogs' first initial folder, and where "Palette.555" is kept.
-    explicit TQuarnel_Composer(const std::string& program_folder, QWidget* parent = nullptr);
-    ~TQuarnel_Composer() override;
+    explicit MainWindow(const std::string& program_folder, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Test seams: the dialogs and boxes of this window.
-    TFile_Dialogs& File_Dialogs() { return file_dialogs; }
-    TMessage_Boxes& Message_Boxes() { return message_boxes; }
+    FileDialogs& File_Dialogs() { return file_dialogs; }
+    MessageBoxes& Message_Boxes() { return message_boxes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,13 +64,13 @@ private:
     void Centre_On_Screen();
 
     // Shared by the tabs; modal to the window.
-    TFile_Dialogs file_dialogs;
-    TMessage_Boxes message_boxes;
+    FileDialogs file_dialogs;
+    MessageBoxes message_boxes;
 
-    TTab_Control* Tab_Control = nullptr;
-    TCircuit_Bin_Panel* Circuit_Bin_Panel = nullptr;
-    TImg_Extractor_Panel* IMG_Extractor_Panel = nullptr;
-    TImg_Composer_Panel* IMG_Composer_Panel = nullptr;
+    TabControl* Tab_Control = nullptr;
+    CircuitBinPanel* Circuit_Bin_Panel = nullptr;
+    ImgExtractorPanel* IMG_Extractor_Panel = nullptr;
+    ImgComposerPanel* IMG_Composer_Panel = nullptr;
 
     bool centred = false;
     // The tab whose panel is in front (-1 before the first); only Show_Selected_Panel sets it,

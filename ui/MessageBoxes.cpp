@@ -55,14 +55,14 @@ private:
 
 } // namespace
 
-TMessage_Boxes::TMessage_Boxes(QWidget* parent) : parent(parent) {}
+MessageBoxes::MessageBoxes(QWidget* parent) : parent(parent) {}
 
-void TMessage_Boxes::Run_Guarded(const std::function<void()>& handler) {
+void MessageBoxes::Run_Guarded(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         Show_Error_Display(error.what());
-    } catch (const platform::EConvertError& error) {
+    } catch (const platform::ConvertError& error) {
         Show_Error_Display(error.what());
     } catch (const std::exception& error) {
         Show_Error_Display(error.what());
@@ -72,7 +72,7 @@ void TMessage_Boxes::Run_Guarded(const std::function<void()>& handler) {
     }
 }
 
-void TMessage_Boxes::Show_Error_Display(const std::string& message) {
+void MessageBoxes::Show_Error_Display(const std::string& message) {
     Message_Box_Record box;
     box.Kind = Box_Kind::Error_Display;
     box.Caption = From_Path(platform::Application_Title(To_Path(Executable_Path())));
@@ -80,7 +80,7 @@ void TMessage_Boxes::Show_Error_Display(const std::string& message) {
     Show_Box(box);
 }
 
-void TMessage_Boxes::Show_Message_Box(Box_Kind kind, const QString& text) {
+void MessageBoxes::Show_Message_Box(Box_Kind kind, const QString& text) {
     Message_Box_Record box;
     box.Kind = kind;
     box.Caption =
@@ -89,13 +89,13 @@ void TMessage_Boxes::Show_Message_Box(Box_Kind kind, const QString& text) {
     Show_Box(box);
 }
 
-void TMessage_Boxes::Show_Message_Box(const Message& message) {
+void MessageBoxes::Show_Message_Box(const Message& message) {
     Show_Message_Box(message.Kind == Message_Kind::Information ? Box_Kind::Information
                                                                : Box_Kind::Error,
                      QString::fromStdString(message.Text));
 }
 
-void TMessage_Boxes::Show_Box(const Message_Box_Record& box) {
+void MessageBoxes::Show_Box(const Message_Box_Record& box) {
     if (recorder) {
         recorder(box);
         return;
@@ -113,7 +113,7 @@ void TMessage_Boxes::Show_Box(const Message_Box_Record& box) {
     message_box.exec();
 }
 
-Message_Box_Recorder TMessage_Boxes::Set_Recorder(Message_Box_Recorder new_recorder) {
+Message_Box_Recorder MessageBoxes::Set_Recorder(Message_Box_Recorder new_recorder) {
     return std::exchange(recorder, std::move(new_recorder));
 }
 

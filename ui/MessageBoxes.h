@@ -25,13 +25,13 @@ struct Message_Box_Record {
 // Test seam: takes a box instead of showing it.
 using Message_Box_Recorder = std::function<void(const Message_Box_Record& box)>;
 
-class TMessage_Boxes {
+class MessageBoxes {
 public:
     // The boxes are modal to `parent`: the error display stands over it, the other boxes at the
     // centre of the screen that it is on.
-    explicit TMessage_Boxes(QWidget* parent);
-    TMessage_Boxes(const TMessage_Boxes&) = delete;
-    TMessage_Boxes& operator=(const TMessage_Boxes&) = delete;
+    explicit MessageBoxes(QWidget* parent);
+    MessageBoxes(const MessageBoxes&) = delete;
+    MessageBoxes& operator=(const MessageBoxes&) = delete;
 
     // Runs a click or change handler inside the error display: an input/output error, a
     // conversion error or any other std::exception ends the handler at the failing step and is

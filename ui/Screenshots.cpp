@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::Use_Window_Style();
-    ui::TQuarnel_Composer window(platform::Program_Folder());
+    ui::MainWindow window(platform::Program_Folder());
     window.show();
     const char* const names[] = {"circuits-bin-composer.png", "img-extractor.png",
                                  "img-composer.png"};

@@ -36,11 +36,11 @@ std::string Io_Error_Text(int os_error, bool missing_folder) {
             missing_folder = ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
         }
     }
-    throw EInOutError(os_error, missing_folder);
+    throw IoError(os_error, missing_folder);
 }
 
 [[noreturn]] void Raise_Short_Read() {
-    throw EInOutError(EIO);
+    throw IoError(EIO);
 }
 
 } // namespace platform

@@ -66,7 +66,7 @@ std::string Follow_Links(std::string path) {
         std::string next(target, static_cast<std::size_t>(length));
         path = (!next.empty() && next[0] == '/') ? next : Folder_Of(path) + next;
     }
-    throw EInOutError(ELOOP);
+    throw IoError(ELOOP);
 }
 
 // Refuses an existing destination that the caller may not write, before anything is written.
@@ -196,7 +196,7 @@ Input_File::Input_File(const std::string& path_) : path(path_) {
         if (S_ISDIR(info.st_mode))
             Raise_Io_Error(EISDIR, path);
         // A pipe or a device has no size to judge and may never end.
-        throw EInOutError(EINVAL, Not_Regular_File_Text);
+        throw IoError(EINVAL, Not_Regular_File_Text);
     }
     size_at_open = static_cast<std::int64_t>(info.st_size);
 }
@@ -271,7 +271,7 @@ Replacing_File::Replacing_File(const std::string& path, Read_Only_Destination re
         fd = Open_Retrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             if (errno == ENXIO && S_ISFIFO(existing.st_mode))
-                throw EInOutError(ENXIO, Pipe_Without_Reader_Text);
+                throw IoError(ENXIO, Pipe_Without_Reader_Text);
             Raise_Io_Error(errno, path);
         }
         struct stat opened {};
@@ -309,7 +309,7 @@ Replacing_File::Replacing_File(const std::string& path, Read_Only_Destination re
         }
         if (fd < 0)
             Raise_Io_Error(error, destination);
-        temporary_slot = temporary_slots.Register(temporary);
+        temporary_slot = temporary_slots.Add(temporary);
     }
 
     if (exists) {

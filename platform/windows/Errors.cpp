@@ -34,11 +34,11 @@ std::string Io_Error_Text(int os_error, bool missing_folder) {
                              (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         }
     }
-    throw EInOutError(os_error, missing_folder);
+    throw IoError(os_error, missing_folder);
 }
 
 [[noreturn]] void Raise_Short_Read() {
-    throw EInOutError(ERROR_READ_FAULT);
+    throw IoError(ERROR_READ_FAULT);
 }
 
 } // namespace platform

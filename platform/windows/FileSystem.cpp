@@ -32,7 +32,7 @@ File_Handle From_Handle(HANDLE handle) { return reinterpret_cast<File_Handle>(ha
 }
 
 [[noreturn]] void Raise_Not_Regular_File() {
-    throw EInOutError(Not_Regular_File_Error, Not_Regular_File_Text);
+    throw IoError(Not_Regular_File_Error, Not_Regular_File_Text);
 }
 
 // True for a name that the system takes for a device (NUL, CON, COM1, LPT1, "nul.txt" on the
@@ -298,7 +298,7 @@ Replacing_File::Replacing_File(const std::string& path, Read_Only_Destination re
         if (::GetFileType(handle) == FILE_TYPE_DISK) {
             // It is a file after all: writing it in place would leave the end of its old content.
             ::CloseHandle(handle);
-            throw EInOutError(ERROR_BAD_FILE_TYPE);
+            throw IoError(ERROR_BAD_FILE_TYPE);
         }
         fd = From_Handle(handle);
         return;
@@ -350,7 +350,7 @@ Replacing_File::Replacing_File(const std::string& path, Read_Only_Destination re
         if (handle == INVALID_HANDLE_VALUE)
             Raise_Io_Error(static_cast<int>(error), destination);
         fd = From_Handle(handle);
-        temporary_slot = temporary_slots.Register(wide_name);
+        temporary_slot = temporary_slots.Add(wide_name);
     }
 
     // The replacement keeps the attributes that say how the file is shown and kept (hidden,

@@ -15,7 +15,7 @@ std::string Executable_Path() {
         const DWORD length =
             ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
-            throw EInOutError(static_cast<int>(::GetLastError()));
+            throw IoError(static_cast<int>(::GetLastError()));
         if (length < buffer.size()) {
             buffer.resize(length);
             return windows::To_Utf8(buffer);

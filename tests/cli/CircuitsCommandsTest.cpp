@@ -63,10 +63,10 @@ TEST(CliCircuits, WriteThenReadRoundTrip) {
 
         // The bytes are those the writer stores for the record the window would build: the
         // picture names derived from the file name as typed.
-        TCircuit_Record record;
+        CircuitRecord record;
         record.File_Name = track.File_Name_Bytes;
         record.Menu_Name = track.Menu_Name_Bytes;
-        TTga_Names names = Derive_Tga_Names(track.File_Name_Bytes);
+        TgaNames names = Derive_Tga_Names(track.File_Name_Bytes);
         record.Tga_1 = names.Tga_1;
         record.Tga_2 = names.Tga_2;
         record.Tga_3 = names.Tga_3;
@@ -201,7 +201,7 @@ TEST(CliCircuits, ReadRefusesWhatIsNotATrackList) {
 
 TEST(CliCircuits, ReadPrintsOnlyTheTextsWhenTheNumbersAreInvalid) {
     test::Temp_Folder folder;
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = "Alder";
     record.Menu_Name = "Ridge";
     record.Tga_1 = "sm_Alder.tga";
@@ -219,7 +219,7 @@ TEST(CliCircuits, ReadPrintsOnlyTheTextsWhenTheNumbersAreInvalid) {
 
 TEST(CliCircuits, ReadKeepsEveryTextOnItsLine) {
     test::Temp_Folder folder;
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = "Ab";
     record.Menu_Name = "A\nlevel=4"; // a stored name must not be able to forge a line
     record.Tga_1 = "x\\y\x7F\x81z";

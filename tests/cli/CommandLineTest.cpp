@@ -186,7 +186,7 @@ protected:
     void SetUp() override {
         const std::string source = folder.Path("source.img");
         test::Write_Bytes(source, test::Make_Img_Bytes(167, 5));
-        auto document = std::make_unique<TImg_File>();
+        auto document = std::make_unique<ImgFile>();
         ASSERT_EQ(Load_Result::Loaded, document->Load_IMG_File(source));
         document->Export_Circuit_Image(folder.Path("image.raw"));
         document->Export_Circuit_Palette(folder.Path("palette.raw"));

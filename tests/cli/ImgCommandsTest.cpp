@@ -79,7 +79,7 @@ TEST(CliImgExtract, WritesWhatTheExportsWrite) {
     EXPECT_EQ("", result.Out);
     EXPECT_EQ("", result.Err);
 
-    auto document = std::make_unique<TImg_File>();
+    auto document = std::make_unique<ImgFile>();
     ASSERT_EQ(Load_Result::Loaded, document->Load_IMG_File(source));
     document->Export_Circuit_Image(folder.Path("image.expected"));
     document->Export_Circuit_Palette(folder.Path("palette.expected"));

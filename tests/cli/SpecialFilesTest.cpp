@@ -41,7 +41,7 @@ TEST(CliSpecialFiles, StandardOutputAndNullDeviceAreWrittenInPlace) {
     // Standard output is the test's pipe: the track list arrives there, byte for byte.
     test::Cli_Result to_stdout = Run_Cli_Within_Time(Circuits_Write("/dev/stdout"));
     ASSERT_EQ(0, to_stdout.Exit) << Describe(to_stdout);
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = "alder";
     record.Menu_Name = "Ridge";
     record.Tga_1 = "sm_alder.tga";

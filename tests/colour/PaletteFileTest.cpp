@@ -214,14 +214,14 @@ TEST_F(PaletteFile, MissingFilesRaiseFileNotFoundAndCreateNothing) {
     try {
         Create(Path("missing.raw"));
         ADD_FAILURE() << "no error for a missing source";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_FALSE(test::Exists(Palette()));
 
     Bytes old = Pattern(512, 4);
     test::Write_Bytes(Palette(), old);
-    EXPECT_THROW(Create(Path("missing.raw")), platform::EInOutError);
+    EXPECT_THROW(Create(Path("missing.raw")), platform::IoError);
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(Palette())));
 
     // Extract: the palette is missing; the destination is not created.
@@ -229,7 +229,7 @@ TEST_F(PaletteFile, MissingFilesRaiseFileNotFoundAndCreateNothing) {
     try {
         Extract(Path("out.raw"));
         ADD_FAILURE() << "no error for a missing palette";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_TRUE(Entries().empty());

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Triple_Text(const TRgb_Triple& t) {
+std::string Triple_Text(const RgbTriple& t) {
     return "(" + std::to_string(t.Red) + ", " + std::to_string(t.Green) + ", " +
            std::to_string(t.Blue) + ")";
 }
@@ -34,7 +34,7 @@ TEST(Colour555, PacksTripleByTruncatingEachChannel) {
 }
 
 TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
-    const std::pair<std::uint16_t, TRgb_Triple> cases[] = {
+    const std::pair<std::uint16_t, RgbTriple> cases[] = {
         {0x7FFF, {248, 248, 248}}, {0x8000, {0, 0, 0}},   {0xFFFF, {248, 248, 248}},
         {0x0443, {8, 16, 24}},     {0x7C00, {248, 0, 0}}, {0x03E0, {0, 248, 0}},
         {0x001F, {0, 0, 248}},     {0x0001, {0, 0, 8}},   {0x8443, {8, 16, 24}},
@@ -42,7 +42,7 @@ TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
     };
     for (const auto& [word, triple] : cases) {
         SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word);
-        TRgb_Triple got = Color555_To_Rgb(word);
+        RgbTriple got = Color555_To_Rgb(word);
         EXPECT_EQ(got, triple) << Triple_Text(got);
     }
 }
@@ -50,7 +50,7 @@ TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
 TEST(Colour555, EveryWordRoundTripsAndBit15IsIgnored) {
     for (std::uint32_t w = 0; w < 0x8000; ++w) {
         auto word = static_cast<std::uint16_t>(w);
-        TRgb_Triple triple = Color555_To_Rgb(word);
+        RgbTriple triple = Color555_To_Rgb(word);
         const std::uint8_t rgb[3] = {triple.Red, triple.Green, triple.Blue};
         ASSERT_EQ(Rgb_To_Color555(rgb), word) << "word " << w;
         ASSERT_EQ(Color555_To_Rgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
@@ -71,7 +71,7 @@ TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
                                              static_cast<std::uint8_t>(g),
                                              static_cast<std::uint8_t>(b)};
                 std::uint16_t word = Rgb_To_Color555(rgb);
-                TRgb_Triple back = Color555_To_Rgb(word);
+                RgbTriple back = Color555_To_Rgb(word);
                 bool ok = (word & 0x8000) == 0 && back.Red == (r & 0xF8) &&
                           back.Green == (g & 0xF8) && back.Blue == (b & 0xF8);
                 if (!ok && mismatches++ == 0)

@@ -48,8 +48,8 @@ std::vector<std::uint8_t> Changed_Values(std::uint8_t original) {
     return values;
 }
 
-std::size_t Capped_Pixel_Count(const TImg_File& document) {
-    std::size_t stated = std::size_t{document.Get_Width()} * document.Get_Height();
+std::size_t Capped_Pixel_Count(const ImgFile& document) {
+    std::size_t stated = std::size_t{document.Width()} * document.Height();
     return std::min<std::size_t>(stated, Img_Pixel_Capacity);
 }
 
@@ -60,8 +60,8 @@ class ImgCorruption : public ::testing::Test {
 protected:
     void Check(const Bytes& bytes, int expected_result) {
         test::Write_Bytes(source, bytes);
-        auto document = std::make_unique<TImg_File>();
-        int result = Code(document->Load_IMG_File(source));
+        auto document = std::make_unique<ImgFile>();
+        int result = Result_Code(document->Load_IMG_File(source));
         EXPECT_EQ(result, expected_result);
         ASSERT_GE(result, 0);
         ASSERT_LE(result, 6);
@@ -203,7 +203,7 @@ class CircuitsBinCorruption : public ::testing::Test {
 protected:
     void Check(const Bytes& bytes) {
         test::Write_Bytes(source, bytes);
-        std::optional<TCircuit_Read_Outcome> outcome = Read_Circuits_Bin(source);
+        std::optional<CircuitReadOutcome> outcome = Read_Circuits_Bin(source);
         bool valid_start = bytes.size() >= std::size_t(Circuits_Bin_Size) && bytes[0] == 1 &&
                            bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
         ASSERT_EQ(outcome.has_value(), valid_start);
@@ -215,7 +215,7 @@ protected:
         EXPECT_LE(outcome->Tga_2.size(), 13u);
         EXPECT_LE(outcome->Tga_3.size(), 14u);
 
-        TCircuit_Record record;
+        CircuitRecord record;
         record.File_Name = outcome->File_Name;
         record.Menu_Name = outcome->Menu_Name;
         record.Tga_1 = outcome->Tga_1;
@@ -229,7 +229,7 @@ protected:
             record.Level = outcome->Number_Fields->Level;
         }
         Write_Circuits_Bin(written, record);
-        std::optional<TCircuit_Read_Outcome> again = Read_Circuits_Bin(written);
+        std::optional<CircuitReadOutcome> again = Read_Circuits_Bin(written);
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(again->File_Name, Normalize_File_Name(outcome->File_Name));
         EXPECT_EQ(again->Menu_Name, outcome->Menu_Name);
@@ -245,10 +245,10 @@ protected:
     }
 
     static Bytes Valid_File() {
-        TCircuit_Record record;
+        CircuitRecord record;
         record.File_Name = "mountain";
         record.Menu_Name = "Ridge Pass";
-        TTga_Names tga = Derive_Tga_Names("Mountain");
+        TgaNames tga = Derive_Tga_Names("Mountain");
         record.Tga_1 = tga.Tga_1;
         record.Tga_2 = tga.Tga_2;
         record.Tga_3 = tga.Tga_3;

@@ -44,24 +44,24 @@ std::string& Scratch_Folder() {
 }
 
 template <typename Result_Type> std::string Result(Result_Type result) {
-    return "result " + std::to_string(Code(result));
+    return "result " + std::to_string(Result_Code(result));
 }
 
 const std::vector<Source_Case>& Cases() {
     static const std::vector<Source_Case> cases{
         {"LoadIMGFile",
-         [](const std::string& source) { return Result(TImg_File().Load_IMG_File(source)); },
+         [](const std::string& source) { return Result(ImgFile().Load_IMG_File(source)); },
          "result 1"},
         {"ImportCircuitImage",
          [](const std::string& source) {
-             return Result(std::make_unique<TImg_File>()
+             return Result(std::make_unique<ImgFile>()
                                ->Import_Circuit_Image(source, Scratch_Folder() + "Palette.555")
                                .Result);
          },
          "result 4"},
         {"ImportCircuitName1",
          [](const std::string& source) {
-             return Result(std::make_unique<TImg_File>()->Import_Circuit_Name_1(source));
+             return Result(std::make_unique<ImgFile>()->Import_Circuit_Name_1(source));
          },
          "result 2"},
         {"ReadCircuitsBin",
@@ -86,7 +86,7 @@ const std::vector<Source_Case>& Cases() {
              const std::string image = Scratch_Folder() + "image.raw";
              test::Write_Bytes(image, Bytes(288 * 167 * 3, 0));
              const Image_Import_Outcome outcome =
-                 std::make_unique<TImg_File>()->Import_Circuit_Image(image, source);
+                 std::make_unique<ImgFile>()->Import_Circuit_Image(image, source);
              return Result(outcome.Result) + (outcome.Box ? ", " + outcome.Box->Text : "");
          },
          "Not a regular file."},
@@ -112,7 +112,7 @@ protected:
             std::string answer;
             try {
                 answer = GetParam().Read(source);
-            } catch (const platform::EInOutError& error) {
+            } catch (const platform::IoError& error) {
                 answer = platform::Error_Display_Text(error.what());
             }
             return ::write(pipe_ends[1], answer.data(), answer.size()) ==

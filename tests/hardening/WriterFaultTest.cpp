@@ -34,7 +34,7 @@ using test::Bytes;
 
 // What the writers read: a loaded IMG document, a raw palette and a "Palette.555".
 struct Sources {
-    const TImg_File* Document = nullptr;
+    const ImgFile* Document = nullptr;
     std::string Raw_Palette;
     std::string Palette_555;
 };
@@ -51,8 +51,8 @@ void PrintTo(const Writer& writer, std::ostream* out) {
     *out << writer.Name;
 }
 
-TCircuit_Record Some_Record() {
-    TCircuit_Record record;
+CircuitRecord Some_Record() {
+    CircuitRecord record;
     record.File_Name = "alder";
     record.Menu_Name = "Ridge";
     record.Length = 2500;
@@ -100,7 +100,7 @@ struct Outcome {
 Outcome Run_Writer(const std::function<void()>& write) {
     try {
         write();
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         return {true, platform::Error_Display_Text(error.what())};
     }
     return {};
@@ -251,7 +251,7 @@ protected:
     test::Temp_Folder program; // where "Palette.555" is kept
     test::Temp_Folder inputs;
     test::Temp_Folder target;
-    std::unique_ptr<TImg_File> document = std::make_unique<TImg_File>();
+    std::unique_ptr<ImgFile> document = std::make_unique<ImgFile>();
     Sources sources;
 };
 

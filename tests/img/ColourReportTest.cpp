@@ -27,7 +27,7 @@ TEST(ColourReport, OnlyEntriesBelowTheCountWithBit15ClearMatch) {
     const Triples pixels = {248, 0, 0, 0, 248, 0, 0, 0, 248, 0, 248, 0};
     const auto report = Report_Unmatched_Colours(pixels.data(), 4, 2, palette, 3);
     ASSERT_EQ(2u, report.size());
-    EXPECT_EQ((TRgb_Triple{0, 248, 0}), report[0].Colour);
+    EXPECT_EQ((RgbTriple{0, 248, 0}), report[0].Colour);
     EXPECT_EQ(0x03E0, report[0].Word);
     EXPECT_EQ(2, report[0].Count);
     EXPECT_EQ(1, report[0].First_X);
@@ -35,7 +35,7 @@ TEST(ColourReport, OnlyEntriesBelowTheCountWithBit15ClearMatch) {
     // Nearest among entries 0 and 1 only (entry 2, the exact colour, can never match).
     EXPECT_EQ(0, report[0].Nearest);
     EXPECT_DOUBLE_EQ(248.0, report[0].Distance);
-    EXPECT_EQ((TRgb_Triple{0, 0, 248}), report[1].Colour);
+    EXPECT_EQ((RgbTriple{0, 0, 248}), report[1].Colour);
     EXPECT_EQ(1, report[1].Count);
     EXPECT_EQ(0, report[1].First_X);
     EXPECT_EQ(1, report[1].First_Y);
@@ -59,10 +59,10 @@ TEST(ColourReport, SameWordDifferentTriplesAreListedApart) {
     const Triples pixels = {9, 9, 9, 15, 15, 15, 15, 15, 15};
     const auto report = Report_Unmatched_Colours(pixels.data(), 3, 288, Palette({0x7FFF}), 1);
     ASSERT_EQ(2u, report.size());
-    EXPECT_EQ((TRgb_Triple{15, 15, 15}), report[0].Colour);
+    EXPECT_EQ((RgbTriple{15, 15, 15}), report[0].Colour);
     EXPECT_EQ(2, report[0].Count);
     EXPECT_EQ(1, report[0].First_X);
-    EXPECT_EQ((TRgb_Triple{9, 9, 9}), report[1].Colour);
+    EXPECT_EQ((RgbTriple{9, 9, 9}), report[1].Colour);
     EXPECT_EQ(report[0].Word, report[1].Word);
 }
 

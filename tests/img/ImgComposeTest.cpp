@@ -169,8 +169,8 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
         auto target = New_Document();
         ASSERT_EQ(target->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
                   Image_Import_Result::Imported);
-        EXPECT_EQ(target->Get_Width(), 288);
-        EXPECT_EQ(target->Get_Height(), 170);
+        EXPECT_EQ(target->Width(), 288);
+        EXPECT_EQ(target->Height(), 170);
         EXPECT_EQ(target->Header[18], 48960);
         for (std::size_t i = 0; i < 48960; ++i) {
             const std::uint8_t index = source->Pixels[i];
@@ -283,7 +283,7 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
                 const std::uint32_t r = random.Next();
                 const std::uint16_t colour = i == c.Miss ? absent : matchable[r % matchable.size()];
                 colours.push_back(colour);
-                const TRgb_Triple triple = Triple_Of(colour);
+                const RgbTriple triple = Triple_Of(colour);
                 rgb[3 * i] = static_cast<std::uint8_t>(triple.Red | ((r >> 8) & 7));
                 rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.Green | ((r >> 11) & 7));
                 rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.Blue | ((r >> 14) & 7));

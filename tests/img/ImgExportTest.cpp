@@ -18,7 +18,7 @@ using namespace img_test;
 using test::Bytes;
 namespace fs = std::filesystem;
 
-std::unique_ptr<TImg_File> Loaded(const test::Temp_Folder& folder, const Bytes& file) {
+std::unique_ptr<ImgFile> Loaded(const test::Temp_Folder& folder, const Bytes& file) {
     test::Write_Bytes(folder.Path("source.img"), file);
     auto document = New_Document();
     EXPECT_EQ(document->Load_IMG_File(folder.Path("source.img")), Load_Result::Loaded);
@@ -123,7 +123,7 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
         test::Write_Bytes(folder.Path("bad.img"), c.File);
         auto document = Patterned_Document();
         ASSERT_EQ(document->Load_IMG_File(folder.Path("bad.img")), Load_Result::Bad_Header);
-        EXPECT_GT(static_cast<std::size_t>(document->Get_Width()) * document->Get_Height(), 48960u);
+        EXPECT_GT(static_cast<std::size_t>(document->Width()) * document->Height(), 48960u);
         document->Export_Circuit_Image(folder.Path("circuit.raw"));
         Bytes expected;
         for (std::uint8_t index : document->Pixels)

@@ -30,7 +30,7 @@ Bytes With_Header(const std::vector<std::uint16_t>& words, std::size_t size) {
 }
 
 // Checks every field of a document loaded with result 0 against the file's bytes.
-void Expect_Loaded_From(const TImg_File& document, const Bytes& file, int height) {
+void Expect_Loaded_From(const ImgFile& document, const Bytes& file, int height) {
     for (std::size_t i = 0; i < 30; ++i)
         EXPECT_EQ(document.Header[i], test::Get_U16(file, 2 * i)) << "header word " << i;
     for (std::size_t i = 0; i < 256; ++i) {
@@ -56,12 +56,12 @@ TEST(ImgFile, NewDocumentIsZeroFilled) {
     for (std::uint8_t pixel : document->Pixels)
         ASSERT_EQ(pixel, 0);
     for (const auto& rgb : document->Palette_Rgb)
-        ASSERT_EQ(rgb, TRgb_Triple{});
+        ASSERT_EQ(rgb, RgbTriple{});
     for (const auto& image : document->Name_Images)
         for (std::uint16_t word : image)
             ASSERT_EQ(word, 0);
-    EXPECT_EQ(document->Get_Width(), 0);
-    EXPECT_EQ(document->Get_Height(), 0);
+    EXPECT_EQ(document->Width(), 0);
+    EXPECT_EQ(document->Height(), 0);
 }
 
 TEST(ImgFile, SizeLivesInHeaderWordsSixAndSeven) {
@@ -69,10 +69,10 @@ TEST(ImgFile, SizeLivesInHeaderWordsSixAndSeven) {
     document->Set_Size(288, 65535);
     EXPECT_EQ(document->Header[6], 288);
     EXPECT_EQ(document->Header[7], 65535);
-    EXPECT_EQ(document->Get_Width(), 288);
-    EXPECT_EQ(document->Get_Height(), 65535);
+    EXPECT_EQ(document->Width(), 288);
+    EXPECT_EQ(document->Height(), 65535);
     document->Header[7] = 167;
-    EXPECT_EQ(document->Get_Height(), 167);
+    EXPECT_EQ(document->Height(), 167);
 }
 
 TEST(ImgFile, PackingAndUnpackingColours) {
@@ -89,7 +89,7 @@ TEST(ImgFile, PackingAndUnpackingColours) {
     }
 
     const std::uint16_t words[] = {0x7FFF, 0x8000, 0x0443, 0xFFFF, 0x0000, 0x7C00};
-    const TRgb_Triple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
+    const RgbTriple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
                                    {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
     for (std::size_t i = 0; i < std::size(words); ++i)
         document->Palette[i] = words[i];
@@ -97,7 +97,7 @@ TEST(ImgFile, PackingAndUnpackingColours) {
     document->Palette_To_Rgb();
     for (std::size_t i = 0; i < std::size(words); ++i)
         EXPECT_EQ(document->Palette_Rgb[i], triples[i]) << "entry " << i;
-    EXPECT_EQ(document->Palette_Rgb[255], (TRgb_Triple{0, 0, 248}));
+    EXPECT_EQ(document->Palette_Rgb[255], (RgbTriple{0, 0, 248}));
 }
 
 struct Header_Case {
@@ -211,9 +211,9 @@ TEST(ImgFile, LoadJudgesHeaderAndSize) {
         std::string path = folder.Path("case.img");
         test::Write_Bytes(path, bytes);
         auto document = New_Document();
-        EXPECT_EQ(Code(document->Load_IMG_File(path)), c.Expected);
+        EXPECT_EQ(Result_Code(document->Load_IMG_File(path)), c.Expected);
         if (c.Expected == 0)
-            Expect_Loaded_From(*document, bytes, document->Get_Height());
+            Expect_Loaded_From(*document, bytes, document->Height());
     }
 }
 
@@ -247,7 +247,7 @@ TEST(ImgFile, RejectedLoadKeepsWhatWasReadAndNothingMore) {
     EXPECT_EQ(fresh->Header[7], 167);
     EXPECT_EQ(fresh->Header[29], 0xAB12);
     for (const auto& rgb : fresh->Palette_Rgb)
-        ASSERT_EQ(rgb, TRgb_Triple{});
+        ASSERT_EQ(rgb, RgbTriple{});
 }
 
 TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
@@ -258,7 +258,7 @@ TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
     EXPECT_EQ(document->Load_IMG_File(folder.Path("tall.img")), Load_Result::Bad_Header);
-    EXPECT_EQ(document->Get_Height(), 171);
+    EXPECT_EQ(document->Height(), 171);
     auto expected = Copy_Of(*before);
     expected->Header = document->Header;
     EXPECT_TRUE(Same_Document(*expected, *document));
@@ -292,7 +292,7 @@ void Store_Words(std::array<std::uint16_t, N>& words, const Bytes& file, std::si
 
 // The document a load leaves when `arrived` bytes of `file` were there to be read and the load
 // gave `result`: every block it got to holds what arrived of it, the rest is as it was.
-std::unique_ptr<TImg_File> Expected_After_Load(const TImg_File& before, const Bytes& file,
+std::unique_ptr<ImgFile> Expected_After_Load(const ImgFile& before, const Bytes& file,
                                                std::size_t arrived, int result) {
     auto expected = Copy_Of(before);
     const auto part = [&](std::size_t from, std::size_t size) {
@@ -306,7 +306,7 @@ std::unique_ptr<TImg_File> Expected_After_Load(const TImg_File& before, const By
         return expected;
     for (std::size_t i = 0; i < 256; ++i)
         expected->Palette_Rgb[i] = Triple_Of(expected->Palette[i]);
-    const std::size_t pixels = 288 * static_cast<std::size_t>(expected->Get_Height());
+    const std::size_t pixels = 288 * static_cast<std::size_t>(expected->Height());
     const std::size_t got = part(572, pixels);
     std::copy_n(file.begin() + 572, got, expected->Pixels.begin());
     if (result == 4)
@@ -361,7 +361,7 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
         const Bytes second(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(arrived));
         auto document = Patterned_Document();
         auto before = Copy_Of(*document);
-        EXPECT_EQ(Code(document->Load_IMG_File(second, c.At_Open)), c.Expected);
+        EXPECT_EQ(Result_Code(document->Load_IMG_File(second, c.At_Open)), c.Expected);
         EXPECT_TRUE(
             Same_Document(*Expected_After_Load(*before, second, arrived, c.Expected), *document));
     }
@@ -381,7 +381,7 @@ TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
         auto document = New_Document();
         try {
             document->Load_IMG_File(path);
-        } catch (const platform::EInOutError& error) {
+        } catch (const platform::IoError& error) {
             return std::string(error.what()) == "File access denied" ? 0 : 3;
         }
         return 4;

@@ -48,11 +48,11 @@ struct Import_Setup {
     }
     // The circuit-image import of a file with this palette: its result's number, and its box
     // kept in Shown.
-    int Import(TImg_File& document, const std::string& path) {
+    int Import(ImgFile& document, const std::string& path) {
         const Image_Import_Outcome outcome = document.Import_Circuit_Image(path, Palette_Path());
         if (outcome.Box)
             Shown.push_back(*outcome.Box);
-        return Code(outcome.Result);
+        return Result_Code(outcome.Result);
     }
 };
 
@@ -139,7 +139,7 @@ TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
     EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
-    const TRgb_Triple five = Triple_Of(palette[5]);
+    const RgbTriple five = Triple_Of(palette[5]);
     EXPECT_EQ(setup.Shown,
               (Messages{{Message_Kind::Error, Not_In_Palette(five.Red, five.Green, five.Blue)}}));
     EXPECT_EQ(document->Palette_Count, 2);
@@ -223,7 +223,7 @@ TEST(ImgImport, EntryWithBit15NeverMatches) {
     palette[3] = 0x8000 | colour;
     Import_Setup setup(palette);
     Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t) { return 0; });
-    const TRgb_Triple rgb = Triple_Of(colour);
+    const RgbTriple rgb = Triple_Of(colour);
     raw[3 * 5] = rgb.Red;
     raw[3 * 5 + 1] = rgb.Green;
     raw[3 * 5 + 2] = rgb.Blue;
@@ -282,7 +282,7 @@ TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
         const std::size_t total = 48960 + c.Extra;
         Bytes raw = Raw_Image(total, palette, [](std::size_t i) { return (i * 5) % 256; });
         if (!c.Last_Matches) {
-            const TRgb_Triple absent = Triple_Of(Absent_Colour(palette));
+            const RgbTriple absent = Triple_Of(Absent_Colour(palette));
             raw[3 * total - 3] = absent.Red;
             raw[3 * total - 2] = absent.Green;
             raw[3 * total - 1] = absent.Blue;
@@ -290,7 +290,7 @@ TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
         auto document = Patterned_Document();
         auto before = Copy_Of(*document);
         EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), c.Result);
-        EXPECT_EQ(document->Get_Height(), 170);
+        EXPECT_EQ(document->Height(), 170);
         for (std::size_t i = 0; i < 48960; ++i)
             ASSERT_EQ(document->Pixels[i], (i * 5) % 256) << i;
         // The fields after Pixels are untouched.
@@ -312,7 +312,7 @@ TEST(ImgImport, MissingPaletteFileRaisesAfterSettingTheSize) {
     try {
         document->Import_Circuit_Image(path, folder.Path("Palette.555"));
         ADD_FAILURE() << "no error";
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
     auto expected = Copy_Of(*before);
@@ -343,7 +343,7 @@ TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
     };
     EXPECT_THROW(document->Import_Circuit_Image(std::span(raw.data(), 1000),
                                                 static_cast<std::int64_t>(raw.size()), read_palette),
-                 platform::EInOutError);
+                 platform::IoError);
     // What was read is kept; there is no outcome, so no success message either.
     EXPECT_EQ(document->Pixels[332], 4);
     EXPECT_EQ(document->Pixels[333], 0);
@@ -376,12 +376,12 @@ TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
 struct Name_Import {
     const char* Name;
     int Image;
-    Name_Import_Result (TImg_File::*Import)(const std::string&);
+    Name_Import_Result (ImgFile::*Import)(const std::string&);
 };
 
 const Name_Import Name_Imports[] = {
-    {"name 1", 0, &TImg_File::Import_Circuit_Name_1},
-    {"name 2", 1, &TImg_File::Import_Circuit_Name_2},
+    {"name 1", 0, &ImgFile::Import_Circuit_Name_1},
+    {"name 2", 1, &ImgFile::Import_Circuit_Name_2},
 };
 
 std::uint16_t Pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -403,7 +403,7 @@ TEST(ImgImport, NameImageSizeAndHeaderWords) {
             test::Write_Bytes(folder.Path("name.raw"), raw);
             auto document = Patterned_Document();
             auto before = Copy_Of(*document);
-            EXPECT_EQ(Code(((*document).*import.Import)(folder.Path("name.raw"))), s.Result);
+            EXPECT_EQ(Result_Code(((*document).*import.Import)(folder.Path("name.raw"))), s.Result);
 
             auto expected = Copy_Of(*before);
             // The header words are set before the size is judged.
@@ -453,7 +453,7 @@ TEST(ImgImport, NameFileShrinkingWhileReadRaisesError) {
     auto document = Patterned_Document();
     auto before = Copy_Of(*document);
     EXPECT_THROW(document->Import_Circuit_Name(0, std::span(raw.data(), 3000), 3468),
-                 platform::EInOutError);
+                 platform::IoError);
     EXPECT_EQ(document->Name_Images, before->Name_Images);
 }
 
@@ -471,7 +471,7 @@ TEST(ImgImport, ReimportWithOtherHeightKeepsNameOffsets) {
     ASSERT_EQ(setup.Import(*document, setup.Write(
                   "short.raw", Raw_Image(288 * 167, palette, [](std::size_t) { return 2; }))),
               0);
-    EXPECT_EQ(document->Get_Height(), 167);
+    EXPECT_EQ(document->Height(), 167);
     EXPECT_EQ(document->Header[18], 288 * 167);
     EXPECT_EQ(document->Header[26], 288 * 170 + 2312);
     EXPECT_EQ(document->Header[2], 288 * 170 + 4624);

@@ -17,13 +17,13 @@
 
 // Results and boxes as people read them, in failure messages.
 inline void PrintTo(Load_Result result, std::ostream* out) {
-    *out << Code(result) << " (" << Meaning(result) << ")";
+    *out << Result_Code(result) << " (" << Meaning(result) << ")";
 }
 inline void PrintTo(Image_Import_Result result, std::ostream* out) {
-    *out << Code(result) << " (" << Meaning(result) << ")";
+    *out << Result_Code(result) << " (" << Meaning(result) << ")";
 }
 inline void PrintTo(Name_Import_Result result, std::ostream* out) {
-    *out << Code(result) << " (" << Meaning(result) << ")";
+    *out << Result_Code(result) << " (" << Meaning(result) << ")";
 }
 inline void PrintTo(const Message& message, std::ostream* out) {
     *out << (message.Kind == Message_Kind::Error ? "Error" : "Information") << " \"" << message.Text
@@ -35,19 +35,19 @@ namespace img_test {
 using test::Bytes;
 
 // A document is about 55 KB: keep it off the stack.
-inline std::unique_ptr<TImg_File> New_Document() {
-    return std::make_unique<TImg_File>();
+inline std::unique_ptr<ImgFile> New_Document() {
+    return std::make_unique<ImgFile>();
 }
 
 // The triple that packs to `word` (bit 15 ignored), computed here independently of the code
 // under test.
-inline TRgb_Triple Triple_Of(std::uint16_t word) {
+inline RgbTriple Triple_Of(std::uint16_t word) {
     return {static_cast<std::uint8_t>(((word >> 10) & 31) << 3),
             static_cast<std::uint8_t>(((word >> 5) & 31) << 3),
             static_cast<std::uint8_t>((word & 31) << 3)};
 }
 
-inline void Append_Triple(Bytes& out, const TRgb_Triple& rgb) {
+inline void Append_Triple(Bytes& out, const RgbTriple& rgb) {
     out.push_back(rgb.Red);
     out.push_back(rgb.Green);
     out.push_back(rgb.Blue);
@@ -98,8 +98,8 @@ inline std::size_t Name_2_At(int height) {
 }
 
 // Every field of two documents equal, or a failure naming the first field that differs.
-inline ::testing::AssertionResult Same_Document(const TImg_File& expected,
-                                                const TImg_File& actual) {
+inline ::testing::AssertionResult Same_Document(const ImgFile& expected,
+                                                const ImgFile& actual) {
     if (expected.Header != actual.Header)
         return ::testing::AssertionFailure() << "Header differs";
     if (expected.Palette != actual.Palette)
@@ -116,7 +116,7 @@ inline ::testing::AssertionResult Same_Document(const TImg_File& expected,
 }
 
 // A document whose every field holds a recognisable non-zero pattern.
-inline std::unique_ptr<TImg_File> Patterned_Document() {
+inline std::unique_ptr<ImgFile> Patterned_Document() {
     auto document = New_Document();
     for (std::size_t i = 0; i < document->Header.size(); ++i)
         document->Header[i] = static_cast<std::uint16_t>(0x1100 + i);
@@ -133,8 +133,8 @@ inline std::unique_ptr<TImg_File> Patterned_Document() {
     return document;
 }
 
-inline std::unique_ptr<TImg_File> Copy_Of(const TImg_File& document) {
-    return std::make_unique<TImg_File>(document);
+inline std::unique_ptr<ImgFile> Copy_Of(const ImgFile& document) {
+    return std::make_unique<ImgFile>(document);
 }
 
 } // namespace img_test

@@ -36,7 +36,7 @@ TEST(IoErrorText, ChosenByCause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "errno " << c.Error);
         EXPECT_EQ(platform::Io_Error_Text(c.Error, c.Missing_Folder), c.Text);
-        platform::EInOutError error(c.Error, c.Missing_Folder);
+        platform::IoError error(c.Error, c.Missing_Folder);
         EXPECT_STREQ(error.what(), c.Text);
         EXPECT_EQ(error.Error_Code(), c.Error);
     }
@@ -83,7 +83,7 @@ TEST(StrToInt, RejectsEverythingElseWithItsText) {
         try {
             platform::Str_To_Int(text);
             ADD_FAILURE() << "accepted";
-        } catch (const platform::EConvertError& e) {
+        } catch (const platform::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid integer value");
         }
     }

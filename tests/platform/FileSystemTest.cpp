@@ -33,7 +33,7 @@ template <typename Action> void Expect_Io_Error(Action&& action, const std::stri
     try {
         action();
         ADD_FAILURE() << "no error, expected \"" << text << "\"";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_EQ(std::string(e.what()), text);
     }
 }
@@ -104,12 +104,12 @@ private:
 // Exit codes of the child processes below.
 enum Child_Status { Child_Ok = 0, Child_No_Error = 1, Child_Wrong_Text = 2, Child_Setup = 3 };
 
-// Run in a child: the text of the EInOutError that `action` throws, judged as an exit code.
+// Run in a child: the text of the IoError that `action` throws, judged as an exit code.
 template <typename Action> int Child_Expect_Io_Error(Action&& action, const std::string& text) {
     try {
         action();
         return Child_No_Error;
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         return std::string(e.what()) == text ? Child_Ok : Child_Wrong_Text;
     }
 }
@@ -516,7 +516,7 @@ TEST(ReplacingFile, FailureAtCommitLeavesNothingBehind) {
         ASSERT_TRUE(test::Make_Folder(path));
         file.Commit();
         ADD_FAILURE() << "a folder was replaced";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File access denied");
     }
     EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -601,7 +601,7 @@ TEST(ReplacingFile, FullDiskKeepsOldContent) {
             file.Write(block);
         file.Commit();
         ADD_FAILURE() << "256 KiB fitted on a 64 KiB disk";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_EQ(e.Error_Code(), ENOSPC);
         EXPECT_EQ(std::string(e.what()), "I/O error 28");
     }

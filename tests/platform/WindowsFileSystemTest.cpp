@@ -25,7 +25,7 @@ template <typename Action> void Expect_Io_Error(Action&& action, const std::stri
     try {
         action();
         ADD_FAILURE() << "no error, expected \"" << text << "\"";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_EQ(std::string(e.what()), text);
     }
 }
@@ -162,7 +162,7 @@ TEST(WindowsReadOnly, FailedOverwriteKeepsTheAttribute) {
         ASSERT_TRUE(holder.Open());
         file.Commit();
         ADD_FAILURE() << "a file held open without sharing was replaced";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         SUCCEED() << e.what();
     }
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(path)));
@@ -200,7 +200,7 @@ TEST(WindowsSharing, FileHeldWithoutSharingIsRefusedBeforeAnythingIsWritten) {
             try {
                 platform::Replacing_File file(path, platform::Read_Only_Destination::Overwrite);
                 ADD_FAILURE() << "a held file was taken for replacing";
-            } catch (const platform::EInOutError& e) {
+            } catch (const platform::IoError& e) {
                 EXPECT_STREQ(e.what(), "I/O error 32");
                 EXPECT_EQ(e.Error_Code(), ERROR_SHARING_VIOLATION);
             }
@@ -427,7 +427,7 @@ TEST(WindowsErrors, NumbersAndTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Error);
         EXPECT_EQ(platform::Io_Error_Text(c.Error, c.Missing_Folder), c.Text);
-        platform::EInOutError error(c.Error, c.Missing_Folder);
+        platform::IoError error(c.Error, c.Missing_Folder);
         EXPECT_STREQ(error.what(), c.Text);
         EXPECT_EQ(error.Error_Code(), c.Error);
     }
@@ -452,7 +452,7 @@ TEST(WindowsErrors, RealFailuresCarryTheWindowsNumber) {
         try {
             platform::Input_File file(c.Path);
             ADD_FAILURE() << "opened";
-        } catch (const platform::EInOutError& e) {
+        } catch (const platform::IoError& e) {
             EXPECT_EQ(e.Error_Code(), c.Error);
             EXPECT_STREQ(e.what(), c.Text);
         }

@@ -54,8 +54,8 @@ private:
     Bytes plain;
 };
 
-TCircuit_Record Alder_Record() {
-    TCircuit_Record record;
+CircuitRecord Alder_Record() {
+    CircuitRecord record;
     record.File_Name = "alder";
     record.Menu_Name = "Ridge";
     record.Id1 = 1;
@@ -106,7 +106,7 @@ TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text '" + c.Text + "'");
-        TTga_Names names = Derive_Tga_Names(c.Text);
+        TgaNames names = Derive_Tga_Names(c.Text);
         EXPECT_EQ(names.Tga_1, c.Tga_1);
         EXPECT_EQ(names.Tga_2, c.Tga_2);
         EXPECT_EQ(names.Tga_3, c.Tga_3);
@@ -144,21 +144,21 @@ TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
 TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
     struct Case {
         const char* Name;
-        TCircuit_Record Record;
+        CircuitRecord Record;
         Bytes Expected;
     };
     auto with = [](auto change) {
-        TCircuit_Record record = Alder_Record();
+        CircuitRecord record = Alder_Record();
         change(record);
         return record;
     };
     const Case cases[] = {
-        {"empty file name leaves 4 to 23 zero", with([](TCircuit_Record& r) { r.File_Name = ""; }),
+        {"empty file name leaves 4 to 23 zero", with([](CircuitRecord& r) { r.File_Name = ""; }),
          Image().Text(24, "Ridge").Numbers(1, 0, 2500, 3, 2).Stored()},
         {"file name cut to 8 characters",
-         with([](TCircuit_Record& r) { r.File_Name = "mountainview"; }),
+         with([](CircuitRecord& r) { r.File_Name = "mountainview"; }),
          Image().Text(4, "Mountain").Text(24, "Ridge").Numbers(1, 0, 2500, 3, 2).Stored()},
-        {"picture names at 88, 101 and 114", with([](TCircuit_Record& r) {
+        {"picture names at 88, 101 and 114", with([](CircuitRecord& r) {
              r.Tga_1 = "sm_alder.tga";
              r.Tga_2 = "sk_alder.tga";
              r.Tga_3 = "sk_alder_2.tga";
@@ -172,7 +172,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .Numbers(1, 0, 2500, 3, 2)
              .Stored()},
         {"15-character third picture name loses its 15th character to the marker",
-         with([](TCircuit_Record& r) {
+         with([](CircuitRecord& r) {
              r.Tga_1 = "sm_Mounta.tga";
              r.Tga_2 = "sk_Mounta.tga";
              r.Tga_3 = "sk_Mounta_2.tga";
@@ -185,7 +185,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .Text(114, "sk_Mounta_2.tg")
              .Numbers(1, 0, 2500, 3, 2)
              .Stored()},
-        {"a long menu name is overwritten by the first picture name", with([](TCircuit_Record& r) {
+        {"a long menu name is overwritten by the first picture name", with([](CircuitRecord& r) {
              r.Menu_Name = std::string(70, 'M');
              r.Tga_1 = "t1";
          }),
@@ -197,14 +197,14 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .Numbers(1, 0, 2500, 3, 2)
              .Stored()},
         {"a long third picture name never shows through the number fields",
-         with([](TCircuit_Record& r) { r.Tga_3 = std::string(24, 'x'); }),
+         with([](CircuitRecord& r) { r.Tga_3 = std::string(24, 'x'); }),
          Image()
              .Text(4, "Alder")
              .Text(24, "Ridge")
              .Text(114, std::string(14, 'x'))
              .Numbers(1, 0, 2500, 3, 2)
              .Stored()},
-        {"numbers at their extremes", with([](TCircuit_Record& r) {
+        {"numbers at their extremes", with([](CircuitRecord& r) {
              r.Id1 = 3;
              r.Id2 = 255;
              r.Length = 65535;
@@ -212,7 +212,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              r.Level = 4;
          }),
          Image().Text(4, "Alder").Text(24, "Ridge").Numbers(3, 255, 65535, 255, 4).Stored()},
-        {"numbers written as handed over, unchecked", with([](TCircuit_Record& r) {
+        {"numbers written as handed over, unchecked", with([](CircuitRecord& r) {
              r.Id1 = 0;
              r.Laps = 0;
              r.Level = 9;
@@ -227,7 +227,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
 }
 
 TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
-    TCircuit_Record record = Alder_Record();
+    CircuitRecord record = Alder_Record();
     record.Tga_3 = std::string(5000, 'x');
     std::string image = Encode_Circuits_Bin(record);
     ASSERT_EQ(image.size(), Size);
@@ -250,7 +250,7 @@ TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
 
 class CircuitsBinRead : public ::testing::Test {
 protected:
-    std::optional<TCircuit_Read_Outcome> Read(const Bytes& stored) {
+    std::optional<CircuitReadOutcome> Read(const Bytes& stored) {
         test::Write_Bytes(folder.Path("Circuits.bin"), stored);
         return Read_Circuits_Bin(folder.Path("Circuits.bin"));
     }
@@ -258,10 +258,10 @@ protected:
 };
 
 TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
-    TCircuit_Record record;
+    CircuitRecord record;
     record.File_Name = "\xE9t\xE9";
     record.Menu_Name = "Caf\xE9 \xFF\x80\x01";
-    TTga_Names names = Derive_Tga_Names(record.File_Name);
+    TgaNames names = Derive_Tga_Names(record.File_Name);
     record.Tga_1 = names.Tga_1;
     record.Tga_2 = names.Tga_2;
     record.Tga_3 = names.Tga_3;
@@ -288,9 +288,9 @@ TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
 }
 
 TEST_F(CircuitsBinRead, FifteenCharacterThirdPictureNameComesBackAsFourteen) {
-    TCircuit_Record record = Alder_Record();
+    CircuitRecord record = Alder_Record();
     record.File_Name = "Mountain";
-    TTga_Names names = Derive_Tga_Names("Mountain");
+    TgaNames names = Derive_Tga_Names("Mountain");
     record.Tga_1 = names.Tga_1;
     record.Tga_2 = names.Tga_2;
     record.Tga_3 = names.Tga_3;
@@ -409,7 +409,7 @@ TEST_F(CircuitsBinRead, MissingFileRaisesFileNotFound) {
     try {
         Read_Circuits_Bin(folder.Path("missing.bin"));
         ADD_FAILURE() << "no error for a missing file";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_TRUE(folder.Entries().empty());

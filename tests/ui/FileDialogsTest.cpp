@@ -62,7 +62,7 @@ protected:
     // The program folder, the first initial folder.
     test::Temp_Folder program;
     test::Temp_Folder files;
-    ui::TFile_Dialogs dialogs{program.Path(), nullptr};
+    ui::FileDialogs dialogs{program.Path(), nullptr};
 };
 
 TEST_F(File_Dialogs_Test, OpenRecordsTheFolderAndSaveNeverDoes) {

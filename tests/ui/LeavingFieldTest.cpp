@@ -22,22 +22,22 @@ const QString Invalid_Input =
 // front.
 struct Tab_Route {
     const char* Name;
-    std::function<void(ui::TQuarnel_Composer& window)> To_Extractor;
+    std::function<void(ui::MainWindow& window)> To_Extractor;
 };
 
 // A click delivered to the window where the tab is drawn, as the mouse would.
-QTabBar* Tabs_Of(const ui::TQuarnel_Composer& window) {
+QTabBar* Tabs_Of(const ui::MainWindow& window) {
     return test::Find_Child<QTabBar>(window, "Tab_Control_Tabs");
 }
 
-void Click_Tab(ui::TQuarnel_Composer& window, int index) {
+void Click_Tab(ui::MainWindow& window, int index) {
     QTabBar* tabs = Tabs_Of(window);
     const QPoint at = tabs->mapTo(&window, tabs->tabRect(index).center());
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // One notch of a mouse wheel turned towards the user over the first tab: the next tab.
-void Wheel_Over_Tabs(ui::TQuarnel_Composer& window) {
+void Wheel_Over_Tabs(ui::MainWindow& window) {
     QTabBar* tabs = Tabs_Of(window);
     const QPointF at = tabs->tabRect(0).center();
     QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -46,11 +46,11 @@ void Wheel_Over_Tabs(ui::TQuarnel_Composer& window) {
 }
 
 const Tab_Route Routes[] = {
-    {"click on the tab", [](ui::TQuarnel_Composer& window) { Click_Tab(window, 1); }},
+    {"click on the tab", [](ui::MainWindow& window) { Click_Tab(window, 1); }},
     {"wheel over the tabs", Wheel_Over_Tabs},
     {"Right key on the tabs",
-     [](ui::TQuarnel_Composer& window) { QTest::keyClick(Tabs_Of(window), Qt::Key_Right); }},
-    {"program", [](ui::TQuarnel_Composer& window) { Tabs_Of(window)->setCurrentIndex(1); }},
+     [](ui::MainWindow& window) { QTest::keyClick(Tabs_Of(window), Qt::Key_Right); }},
+    {"program", [](ui::MainWindow& window) { Tabs_Of(window)->setCurrentIndex(1); }},
 };
 
 class Leaving_Field_Test : public test::Window_Test {
@@ -64,7 +64,7 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    ui::TMasked_Edit* Menu_Name() const { return Find<ui::TMasked_Edit>("Circuit_Bin_Name_MEdit"); }
+    ui::MaskedEdit* Menu_Name() const { return Find<ui::MaskedEdit>("Circuit_Bin_Name_MEdit"); }
     int Tab_Index() const { return Tabs()->currentIndex(); }
 
     // Enters the menu name as Tab does (which selects its text) and types over it.
@@ -109,7 +109,7 @@ TEST_F(Leaving_Field_Test, TabChangeIsRefusedWhileTheMenuNameFailsItsCheck) {
         Expect_Front(0);
         EXPECT_TRUE(Menu_Name()->hasFocus());
         EXPECT_EQ(Menu_Name()->cursorPosition(), 1) << "on the first offending position";
-        EXPECT_EQ(Menu_Name()->Text(), "a");
+        EXPECT_EQ(Menu_Name()->Field_Text(), "a");
 
         // Escape abandons the change; then the same route changes the tab.
         test::Press(Menu_Name(), Qt::Key_Escape);
@@ -117,7 +117,7 @@ TEST_F(Leaving_Field_Test, TabChangeIsRefusedWhileTheMenuNameFailsItsCheck) {
         Settle();
         EXPECT_EQ(boxes.Boxes.size(), 1u);
         Expect_Front(1);
-        EXPECT_EQ(Menu_Name()->Text(), QString());
+        EXPECT_EQ(Menu_Name()->Field_Text(), QString());
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Leaving_Field_Test, FieldThatNeedsNoCheckOrPassesItLetsTheTabChange) {
         // Text set by the program is not checked, however short.
         {"one letter set by the program",
          [](Leaving_Field_Test& t) {
-             t.Menu_Name()->Set_Text(QStringLiteral("x"));
+             t.Menu_Name()->Set_Field_Text(QStringLiteral("x"));
              t.Menu_Name()->setFocus(Qt::TabFocusReason);
          }},
         {"two letters typed",

@@ -60,9 +60,9 @@ TEST_F(Window_Test, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
         << "the screen is too small to tell the two places apart";
 
     // Real boxes instead of recorded ones, for this test only.
-    ui::TMessage_Boxes& message_boxes = window->Message_Boxes();
+    ui::MessageBoxes& message_boxes = window->Message_Boxes();
     struct Real_Boxes {
-        ui::TMessage_Boxes& boxes;
+        ui::MessageBoxes& boxes;
         ui::Message_Box_Recorder saved = boxes.Set_Recorder({});
         ~Real_Boxes() { boxes.Set_Recorder(std::move(saved)); }
     } real_boxes{message_boxes};
@@ -243,7 +243,7 @@ TEST_F(Window_Test, ComposerFocusOrderRunsDownTheSteps) {
 }
 
 // Every caption on the IMG tabs and the tab strip is drawn whole inside its control.
-void Expect_Captions_Fit(const ui::TQuarnel_Composer& window) {
+void Expect_Captions_Fit(const ui::MainWindow& window) {
     QTabBar* tabs = test::Find_Child<QTabBar>(window, "Tab_Control_Tabs");
     EXPECT_LE(tabs->geometry().bottom(), 24) << "the tabs reach into the panels";
     EXPECT_LE(tabs->geometry().right(), 369);

@@ -19,7 +19,7 @@ namespace {
 
 class Message_Boxes_Test : public ::testing::Test {
 protected:
-    ui::TMessage_Boxes message_boxes{nullptr};
+    ui::MessageBoxes message_boxes{nullptr};
 };
 
 struct Failure_Case {
@@ -30,10 +30,10 @@ struct Failure_Case {
 
 TEST_F(Message_Boxes_Test, RunGuardedStopsAtTheFailingStepAndShowsTheErrorDisplay) {
     const Failure_Case cases[] = {
-        {"missing file", [] { throw platform::EInOutError(ENOENT); }, "File not found."},
-        {"missing folder", [] { throw platform::EInOutError(ENOENT, true); }, "Invalid filename."},
-        {"read-only", [] { throw platform::EInOutError(EACCES); }, "File access denied."},
-        {"full disk", [] { throw platform::EInOutError(ENOSPC); }, "I/O error 28."},
+        {"missing file", [] { throw platform::IoError(ENOENT); }, "File not found."},
+        {"missing folder", [] { throw platform::IoError(ENOENT, true); }, "Invalid filename."},
+        {"read-only", [] { throw platform::IoError(EACCES); }, "File access denied."},
+        {"full disk", [] { throw platform::IoError(ENOSPC); }, "I/O error 28."},
         {"empty number", [] { platform::Str_To_Int(""); }, "'' is not a valid integer value."},
         {"other exception", [] { throw std::runtime_error("out of memory"); }, "out of memory."},
         // Nothing is added after a message that ends in a character sorting at or below ".".

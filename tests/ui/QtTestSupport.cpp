@@ -38,7 +38,7 @@ void PrintTo(Dialog_Kind kind, std::ostream* out) {
 
 namespace test {
 
-Dialog_Script::Dialog_Script(ui::TFile_Dialogs& dialogs,
+Dialog_Script::Dialog_Script(ui::FileDialogs& dialogs,
                              std::initializer_list<std::optional<QString>> initial)
     : dialogs(dialogs) {
     for (const auto& path : initial)
@@ -64,7 +64,7 @@ void Dialog_Script::Answer(std::optional<QString> path, std::optional<QString> f
     answers.push_back({std::move(path), std::move(filter)});
 }
 
-Box_Recorder::Box_Recorder(ui::TMessage_Boxes& boxes) : boxes(boxes) {
+Box_Recorder::Box_Recorder(ui::MessageBoxes& boxes) : boxes(boxes) {
     previous = boxes.Set_Recorder([this](const ui::Message_Box_Record& box) {
         Boxes.push_back(box);
         if (On_Box)

@@ -43,7 +43,7 @@ template <typename Control = QWidget> Control* Find_Child(const QObject& root, c
 // the list is a test failure and is cancelled.
 class Dialog_Script {
 public:
-    explicit Dialog_Script(ui::TFile_Dialogs& dialogs,
+    explicit Dialog_Script(ui::FileDialogs& dialogs,
                            std::initializer_list<std::optional<QString>> answers = {});
     ~Dialog_Script();
     Dialog_Script(const Dialog_Script&) = delete;
@@ -62,7 +62,7 @@ private:
         std::optional<QString> Path;
         std::optional<QString> Filter;
     };
-    ui::TFile_Dialogs& dialogs;
+    ui::FileDialogs& dialogs;
     std::deque<Entry> answers;
     ui::Dialog_Answerer previous;
 };
@@ -71,7 +71,7 @@ private:
 // callback, when set, runs at each box, while the box would be on screen.
 class Box_Recorder {
 public:
-    explicit Box_Recorder(ui::TMessage_Boxes& boxes);
+    explicit Box_Recorder(ui::MessageBoxes& boxes);
     ~Box_Recorder();
     Box_Recorder(const Box_Recorder&) = delete;
     Box_Recorder& operator=(const Box_Recorder&) = delete;
@@ -80,7 +80,7 @@ public:
     std::function<void(const ui::Message_Box_Record&)> On_Box;
 
 private:
-    ui::TMessage_Boxes& boxes;
+    ui::MessageBoxes& boxes;
     ui::Message_Box_Recorder previous;
 };
 

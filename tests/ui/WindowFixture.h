@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    ui::TFile_Dialogs& Dialogs() { return window->File_Dialogs(); }
+    ui::FileDialogs& Dialogs() { return window->File_Dialogs(); }
     // Where "Palette.555" lives.
     std::string Palette_Path() const { return program.Path("Palette.555"); }
 
@@ -55,11 +55,11 @@ protected:
     QLineEdit* Find_Edit(const char* name) const { return Find<QLineEdit>(name); }
     QTabBar* Tabs() const { return Find<QTabBar>("Tab_Control_Tabs"); }
     // What the IMG tabs hold.
-    const ui::TImg_Extractor_Panel& Extractor() const {
-        return *Find<ui::TImg_Extractor_Panel>("IMG_Extractor_Panel");
+    const ui::ImgExtractorPanel& Extractor() const {
+        return *Find<ui::ImgExtractorPanel>("IMG_Extractor_Panel");
     }
-    const ui::TImg_Composer_Panel& Composer() const {
-        return *Find<ui::TImg_Composer_Panel>("IMG_Composer_Panel");
+    const ui::ImgComposerPanel& Composer() const {
+        return *Find<ui::ImgComposerPanel>("IMG_Composer_Panel");
     }
 
     // Selects a tab the way a user does, by clicking it.
@@ -75,8 +75,8 @@ protected:
     Temp_Folder program;
     // Where a test keeps its own files.
     Temp_Folder files;
-    std::unique_ptr<ui::TQuarnel_Composer> window =
-        std::make_unique<ui::TQuarnel_Composer>(program.Path());
+    std::unique_ptr<ui::MainWindow> window =
+        std::make_unique<ui::MainWindow>(program.Path());
     Box_Recorder boxes{window->Message_Boxes()};
 };
 

@@ -34,7 +34,7 @@ const QString Proposed_Name = QStringLiteral("Circuits.bin");
 constexpr int Max_Length_Value = Length_Range.Max;
 
 // A spin edit for a field range: it takes as many characters as the range's largest value.
-TSpin_Edit* Range_Spin_Edit(QWidget* parent, const char* name, const TField_Range& range,
+SpinEdit* Range_Spin_Edit(QWidget* parent, const char* name, const FieldRange& range,
                             int left, int top, int width, int height) {
     return Spin_Edit(parent, name, range.Min, range.Max, range.Digits(), left, top, width,
                      height);
@@ -46,7 +46,7 @@ std::uint8_t Low_Byte(int value) {
 
 } // namespace
 
-TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                                        QWidget* parent)
     : QWidget(parent), dialogs(dialogs), boxes(boxes) {
     setObjectName(QStringLiteral("Circuit_Bin_Panel"));
@@ -96,62 +96,62 @@ TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& b
     for (std::size_t i = 1; i < std::size(focus_order); ++i)
         setTabOrder(focus_order[i - 1], focus_order[i]);
 
-    for (TMasked_Edit* field :
+    for (MaskedEdit* field :
          {Circuit_Bin_File_Name_MEdit, Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit})
-        connect(field, &TMasked_Edit::Leaving_Refused, this,
-                &TCircuit_Bin_Panel::Show_Leaving_Refused);
-    connect(Circuit_Bin_File_Name_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Track_File_Name_Changed);
-    connect(Circuit_Bin_Length_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Track_Length_Changed);
+        connect(field, &MaskedEdit::Leaving_Refused, this,
+                &CircuitBinPanel::Show_Leaving_Refused);
+    connect(Circuit_Bin_File_Name_MEdit, &MaskedEdit::Changed, this,
+            &CircuitBinPanel::Track_File_Name_Changed);
+    connect(Circuit_Bin_Length_MEdit, &MaskedEdit::Changed, this,
+            &CircuitBinPanel::Track_Length_Changed);
     connect(Create_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Create_Circuit_Bin_File);
+            &CircuitBinPanel::Create_Circuit_Bin_File);
     connect(Load_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Load_Circuit_Bin_File);
+            &CircuitBinPanel::Load_Circuit_Bin_File);
 }
 
-bool TCircuit_Bin_Panel::Confirm_Leaving() {
-    TMasked_Edit* const fields[] = {Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit,
+bool CircuitBinPanel::Confirm_Leaving() {
+    MaskedEdit* const fields[] = {Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit,
                                     Circuit_Bin_File_Name_MEdit};
     // The field being edited first: when it fails, the focus must not go to another field.
     const QWidget* focus = window()->focusWidget();
-    for (TMasked_Edit* field : fields) {
+    for (MaskedEdit* field : fields) {
         if (field == focus && !field->Confirm_Leaving())
             return false;
     }
-    for (TMasked_Edit* field : fields) {
+    for (MaskedEdit* field : fields) {
         if (!field->Confirm_Leaving())
             return false;
     }
     return true;
 }
 
-void TCircuit_Bin_Panel::Show_Leaving_Refused(const QString& message) {
+void CircuitBinPanel::Show_Leaving_Refused(const QString& message) {
     boxes.Show_Error_Display(message.toStdString());
 }
 
-void TCircuit_Bin_Panel::Track_File_Name_Changed() {
+void CircuitBinPanel::Track_File_Name_Changed() {
     boxes.Run_Guarded([this] {
-        TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
+        TgaNames names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Field_Bytes());
         Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(names.Tga_1));
         Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(names.Tga_2));
         Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(names.Tga_3));
     });
 }
 
-void TCircuit_Bin_Panel::Track_Length_Changed() {
+void CircuitBinPanel::Track_Length_Changed() {
     boxes.Run_Guarded([this] {
-        const std::string text = Circuit_Bin_Length_MEdit->Text_Bytes();
+        const std::string text = Circuit_Bin_Length_MEdit->Field_Bytes();
         if (text.empty())
             return;
         // A text that is no whole number (a deleted middle digit) raises the conversion error;
         // the field keeps its text.
         if (platform::Str_To_Int(text) > Max_Length_Value)
-            Circuit_Bin_Length_MEdit->Set_Text(QString::number(Max_Length_Value));
+            Circuit_Bin_Length_MEdit->Set_Field_Text(QString::number(Max_Length_Value));
     });
 }
 
-void TCircuit_Bin_Panel::Create_Circuit_Bin_File() {
+void CircuitBinPanel::Create_Circuit_Bin_File() {
     boxes.Run_Guarded([this] {
         // However the focus came here: a click, a key, or the program.
         if (!Confirm_Leaving())
@@ -159,9 +159,9 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_File() {
         auto path = dialogs.Save(Save_Filter, Extension, Proposed_Name);
         if (!path)
             return;
-        TCircuit_Record record;
-        record.File_Name = Circuit_Bin_File_Name_MEdit->Text_Bytes();
-        record.Menu_Name = Circuit_Bin_Name_MEdit->Text_Bytes();
+        CircuitRecord record;
+        record.File_Name = Circuit_Bin_File_Name_MEdit->Field_Bytes();
+        record.Menu_Name = Circuit_Bin_Name_MEdit->Field_Bytes();
         record.Tga_1 = QString_To_Cp1252(Circuit_Bin_Tga_1_edit->text());
         record.Tga_2 = QString_To_Cp1252(Circuit_Bin_Tga_2_Edit->text());
         record.Tga_3 = QString_To_Cp1252(Circuit_Bin_Tga_3_Edit->text());
@@ -171,12 +171,12 @@ void TCircuit_Bin_Panel::Create_Circuit_Bin_File() {
         record.Level = Low_Byte(Circuit_Bin_Level_Spin->Value());
         // An empty or broken length stops here, before anything is written.
         record.Length = static_cast<std::uint16_t>(
-            platform::Str_To_Int(Circuit_Bin_Length_MEdit->Text_Bytes()) & 0xFFFF);
+            platform::Str_To_Int(Circuit_Bin_Length_MEdit->Field_Bytes()) & 0xFFFF);
         Write_Circuits_Bin(To_Path(*path), record);
     });
 }
 
-void TCircuit_Bin_Panel::Load_Circuit_Bin_File() {
+void CircuitBinPanel::Load_Circuit_Bin_File() {
     boxes.Run_Guarded([this] {
         if (!Confirm_Leaving())
             return;
@@ -188,15 +188,15 @@ void TCircuit_Bin_Panel::Load_Circuit_Bin_File() {
             return;
         // The file name first: its change event derives picture names, which the names read
         // from the file then replace.
-        Circuit_Bin_File_Name_MEdit->Set_Text_Bytes(outcome->File_Name);
-        Circuit_Bin_Name_MEdit->Set_Text_Bytes(outcome->Menu_Name);
+        Circuit_Bin_File_Name_MEdit->Set_Field_Bytes(outcome->File_Name);
+        Circuit_Bin_Name_MEdit->Set_Field_Bytes(outcome->Menu_Name);
         Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(outcome->Tga_1));
         Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(outcome->Tga_2));
         Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(outcome->Tga_3));
         if (const auto& numbers = outcome->Number_Fields) {
             Circuit_Bin_ID1_Spin->Set_Value(numbers->Id1);
             Circuit_Bin_ID2_Spin->Set_Value(numbers->Id2);
-            Circuit_Bin_Length_MEdit->Set_Text(QString::number(numbers->Length));
+            Circuit_Bin_Length_MEdit->Set_Field_Text(QString::number(numbers->Length));
             Circuit_Bin_Nbr_Laps_Spin->Set_Value(numbers->Laps);
             Circuit_Bin_Level_Spin->Set_Value(numbers->Level);
         }

@@ -11,15 +11,15 @@ class QPushButton;
 
 namespace ui {
 
-class TFile_Dialogs;
-class TMessage_Boxes;
-class TMasked_Edit;
-class TSpin_Edit;
+class FileDialogs;
+class MessageBoxes;
+class MaskedEdit;
+class SpinEdit;
 
-class TCircuit_Bin_Panel : public QWidget {
+class CircuitBinPanel : public QWidget {
     Q_OBJECT
 public:
-    TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes, QWidget* parent);
+    CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent);
 
     // Runs the leaving check of every masked field that the user changed (the field being
     // edited first): true when each may be left; otherwise the failing field has the focus and
@@ -39,16 +39,16 @@ private:
     // A masked field that may not be left: its error, in the error display.
     void Show_Leaving_Refused(const QString& message);
 
-    TFile_Dialogs& dialogs;
-    TMessage_Boxes& boxes;
+    FileDialogs& dialogs;
+    MessageBoxes& boxes;
 
-    TMasked_Edit* Circuit_Bin_File_Name_MEdit;
-    TMasked_Edit* Circuit_Bin_Name_MEdit;
-    TSpin_Edit* Circuit_Bin_Nbr_Laps_Spin;
-    TMasked_Edit* Circuit_Bin_Length_MEdit;
-    TSpin_Edit* Circuit_Bin_Level_Spin;
-    TSpin_Edit* Circuit_Bin_ID1_Spin;
-    TSpin_Edit* Circuit_Bin_ID2_Spin;
+    MaskedEdit* Circuit_Bin_File_Name_MEdit;
+    MaskedEdit* Circuit_Bin_Name_MEdit;
+    SpinEdit* Circuit_Bin_Nbr_Laps_Spin;
+    MaskedEdit* Circuit_Bin_Length_MEdit;
+    SpinEdit* Circuit_Bin_Level_Spin;
+    SpinEdit* Circuit_Bin_ID1_Spin;
+    SpinEdit* Circuit_Bin_ID2_Spin;
     QLineEdit* Circuit_Bin_Tga_1_edit;
     QLineEdit* Circuit_Bin_Tga_2_Edit;
     QLineEdit* Circuit_Bin_Tga_3_Edit;

@@ -17,7 +17,7 @@ namespace ui {
 
 using namespace controls;
 
-TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                                          const std::string& palette_555_path, QWidget* parent)
     : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
@@ -56,38 +56,38 @@ TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes&
     setTabOrder(Source_Circuit_Name_Mirrored_File_Btn, Compose_IMG_File_Btn);
 
     connect(Source_Circuit_Image_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Choose_Circuit_Image);
+            &ImgComposerPanel::Choose_Circuit_Image);
     connect(Source_Circuit_Name_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Choose_Circuit_Name);
+            &ImgComposerPanel::Choose_Circuit_Name);
     connect(Source_Circuit_Name_Mirrored_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Choose_Circuit_Name_Mirrored);
+            &ImgComposerPanel::Choose_Circuit_Name_Mirrored);
     connect(Compose_IMG_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Create_Img_File);
+            &ImgComposerPanel::Create_Img_File);
 
     Update_Composer_Buttons();
 }
 
-TImg_Composer_Panel::~TImg_Composer_Panel() = default;
+ImgComposerPanel::~ImgComposerPanel() = default;
 
-void TImg_Composer_Panel::Enable_Step(int step) {
+void ImgComposerPanel::Enable_Step(int step) {
     steps_enabled = std::max(steps_enabled, step);
     Update_Composer_Buttons();
 }
 
-void TImg_Composer_Panel::Update_Composer_Buttons() {
+void ImgComposerPanel::Update_Composer_Buttons() {
     Source_Circuit_Image_File_Btn->setEnabled(true);
     Source_Circuit_Name_File_Btn->setEnabled(steps_enabled >= 2);
     Source_Circuit_Name_Mirrored_File_Btn->setEnabled(steps_enabled >= 3);
     Compose_IMG_File_Btn->setEnabled(steps_enabled >= 4);
 }
 
-void TImg_Composer_Panel::Choose_Circuit_Image() {
+void ImgComposerPanel::Choose_Circuit_Image() {
     boxes.Run_Guarded([this] {
         const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
         if (!path)
             return;
         if (!composed_img_file) {
-            composed_img_file = std::make_unique<TImg_File>();
+            composed_img_file = std::make_unique<ImgFile>();
             Init_Composer_Header(*composed_img_file);
         }
         // Shown before the import, whose message boxes appear over it.
@@ -105,7 +105,7 @@ void TImg_Composer_Panel::Choose_Circuit_Image() {
 }
 
 template <typename Import>
-void TImg_Composer_Panel::Choose_Name(QLineEdit* edit, Import import, int next_step) {
+void ImgComposerPanel::Choose_Name(QLineEdit* edit, Import import, int next_step) {
     boxes.Run_Guarded([this, edit, import, next_step] {
         const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
         // The name buttons are only enabled once the document exists.
@@ -120,15 +120,15 @@ void TImg_Composer_Panel::Choose_Name(QLineEdit* edit, Import import, int next_s
     });
 }
 
-void TImg_Composer_Panel::Choose_Circuit_Name() {
-    Choose_Name(Source_Circuit_Name_File_Edit, &TImg_File::Import_Circuit_Name_1, 3);
+void ImgComposerPanel::Choose_Circuit_Name() {
+    Choose_Name(Source_Circuit_Name_File_Edit, &ImgFile::Import_Circuit_Name_1, 3);
 }
 
-void TImg_Composer_Panel::Choose_Circuit_Name_Mirrored() {
-    Choose_Name(Source_Circuit_Name_Mirrored_File_Edit, &TImg_File::Import_Circuit_Name_2, 4);
+void ImgComposerPanel::Choose_Circuit_Name_Mirrored() {
+    Choose_Name(Source_Circuit_Name_Mirrored_File_Edit, &ImgFile::Import_Circuit_Name_2, 4);
 }
 
-void TImg_Composer_Panel::Create_Img_File() {
+void ImgComposerPanel::Create_Img_File() {
     boxes.Run_Guarded([this] {
         const auto path = dialogs.Save(Img_Filter, Img_Extension);
         if (path && composed_img_file)

@@ -9,24 +9,24 @@
 
 class QLineEdit;
 class QPushButton;
-class TImg_File;
+class ImgFile;
 
 namespace ui {
 
-class TFile_Dialogs;
-class TMessage_Boxes;
+class FileDialogs;
+class MessageBoxes;
 
-class TImg_Composer_Panel : public QWidget {
+class ImgComposerPanel : public QWidget {
     Q_OBJECT
 public:
     // `palette_555_path`: the palette that the circuit image is matched against.
-    TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+    ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                         const std::string& palette_555_path, QWidget* parent);
-    ~TImg_Composer_Panel() override;
+    ~ImgComposerPanel() override;
 
     // The document being composed: nothing until the first chosen circuit image creates it;
     // then the same one until the program ends.
-    const TImg_File* Composed_Img_File() const { return composed_img_file.get(); }
+    const ImgFile* Composed_Img_File() const { return composed_img_file.get(); }
 
 private:
     // Click handlers, each run inside the error display.
@@ -41,10 +41,10 @@ private:
     // The only place that enables or disables the buttons.
     void Update_Composer_Buttons();
 
-    TFile_Dialogs& dialogs;
-    TMessage_Boxes& boxes;
+    FileDialogs& dialogs;
+    MessageBoxes& boxes;
     const std::string palette_555_path;
-    std::unique_ptr<TImg_File> composed_img_file;
+    std::unique_ptr<ImgFile> composed_img_file;
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
     int steps_enabled = 1;

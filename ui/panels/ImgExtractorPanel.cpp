@@ -16,7 +16,7 @@ namespace ui {
 
 using namespace controls;
 
-TImg_Extractor_Panel::TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                                            const std::string& palette_555_path, QWidget* parent)
     : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
     setObjectName(QStringLiteral("IMG_Extractor_Panel"));
@@ -59,39 +59,39 @@ TImg_Extractor_Panel::TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxe
     setTabOrder(Create_New_Palette_555_Btn, Extract_Palette_555_Btn);
 
     connect(Browse_Source_IMG_File_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Browse_Source_Img_File);
+            &ImgExtractorPanel::Browse_Source_Img_File);
     connect(Extract_Circuit_Image_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Image);
+            &ImgExtractorPanel::Extract_Circuit_Image);
     connect(Extract_Circuit_Palette_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Palette);
+            &ImgExtractorPanel::Extract_Circuit_Palette);
     connect(Extract_Circuit_Name_1_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Name_1);
+            &ImgExtractorPanel::Extract_Circuit_Name_1);
     connect(Extract_Circuit_Name_2_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Name_2);
+            &ImgExtractorPanel::Extract_Circuit_Name_2);
     connect(Create_New_Palette_555_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Create_New_Palette_555);
+            &ImgExtractorPanel::Create_New_Palette_555);
     connect(Extract_Palette_555_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Palette_555_As_Raw);
+            &ImgExtractorPanel::Extract_Palette_555_As_Raw);
 
     Update_Extraction_Buttons();
 }
 
-TImg_Extractor_Panel::~TImg_Extractor_Panel() = default;
+ImgExtractorPanel::~ImgExtractorPanel() = default;
 
-void TImg_Extractor_Panel::Update_Extraction_Buttons() {
+void ImgExtractorPanel::Update_Extraction_Buttons() {
     for (QPushButton* button :
          {Extract_Circuit_Image_From_IMG_Btn, Extract_Circuit_Palette_From_IMG_Btn,
           Extract_Circuit_Name_1_From_IMG_Btn, Extract_Circuit_Name_2_From_IMG_Btn})
         button->setEnabled(img_file_selected);
 }
 
-void TImg_Extractor_Panel::Browse_Source_Img_File() {
+void ImgExtractorPanel::Browse_Source_Img_File() {
     boxes.Run_Guarded([this] {
         if (const auto path = dialogs.Open(Img_Filter, Img_Extension)) {
             img_file_selected = true;
             Source_IMG_File_Edit->setText(*path);
             // The previous document is dropped with its replacement.
-            current_img_file = std::make_unique<TImg_File>();
+            current_img_file = std::make_unique<ImgFile>();
             const Load_Result result = current_img_file->Load_IMG_File(To_Path(*path));
             if (result != Load_Result::Loaded)
                 Source_IMG_File_Edit->setText(Error_Text(result));
@@ -104,7 +104,7 @@ void TImg_Extractor_Panel::Browse_Source_Img_File() {
     });
 }
 
-template <typename Export> void TImg_Extractor_Panel::Extract(Export export_part) {
+template <typename Export> void ImgExtractorPanel::Extract(Export export_part) {
     boxes.Run_Guarded([this, export_part] {
         if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension)) {
             // The extraction buttons are only enabled once a document exists; the check keeps
@@ -115,30 +115,30 @@ template <typename Export> void TImg_Extractor_Panel::Extract(Export export_part
     });
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Image() {
-    Extract(&TImg_File::Export_Circuit_Image);
+void ImgExtractorPanel::Extract_Circuit_Image() {
+    Extract(&ImgFile::Export_Circuit_Image);
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Palette() {
-    Extract(&TImg_File::Export_Circuit_Palette);
+void ImgExtractorPanel::Extract_Circuit_Palette() {
+    Extract(&ImgFile::Export_Circuit_Palette);
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Name_1() {
-    Extract(&TImg_File::Export_Circuit_Name_1);
+void ImgExtractorPanel::Extract_Circuit_Name_1() {
+    Extract(&ImgFile::Export_Circuit_Name_1);
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Name_2() {
-    Extract(&TImg_File::Export_Circuit_Name_2);
+void ImgExtractorPanel::Extract_Circuit_Name_2() {
+    Extract(&ImgFile::Export_Circuit_Name_2);
 }
 
-void TImg_Extractor_Panel::Create_New_Palette_555() {
+void ImgExtractorPanel::Create_New_Palette_555() {
     boxes.Run_Guarded([this] {
         if (const auto path = dialogs.Open(Raw_Filter, Raw_Extension))
             Create_Palette_555(To_Path(*path), palette_555_path);
     });
 }
 
-void TImg_Extractor_Panel::Extract_Palette_555_As_Raw() {
+void ImgExtractorPanel::Extract_Palette_555_As_Raw() {
     boxes.Run_Guarded([this] {
         if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension))
             Extract_Palette_555(palette_555_path, To_Path(*path));

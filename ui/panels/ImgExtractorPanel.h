@@ -9,24 +9,24 @@
 
 class QLineEdit;
 class QPushButton;
-class TImg_File;
+class ImgFile;
 
 namespace ui {
 
-class TFile_Dialogs;
-class TMessage_Boxes;
+class FileDialogs;
+class MessageBoxes;
 
-class TImg_Extractor_Panel : public QWidget {
+class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
     // `palette_555_path`: where "Palette.555" is made and read.
-    TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
+    ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                          const std::string& palette_555_path, QWidget* parent);
-    ~TImg_Extractor_Panel() override;
+    ~ImgExtractorPanel() override;
 
     // The document of the file chosen last (nothing before the first); a cancelled dialog
     // keeps it.
-    const TImg_File* Current_Img_File() const { return current_img_file.get(); }
+    const ImgFile* Current_Img_File() const { return current_img_file.get(); }
     // A file was chosen, and the dialog was not cancelled since.
     bool Img_File_Selected() const { return img_file_selected; }
 
@@ -46,11 +46,11 @@ private:
     // them.
     void Update_Extraction_Buttons();
 
-    TFile_Dialogs& dialogs;
-    TMessage_Boxes& boxes;
+    FileDialogs& dialogs;
+    MessageBoxes& boxes;
     const std::string palette_555_path;
     // Replaced by a fresh document on every chosen file.
-    std::unique_ptr<TImg_File> current_img_file;
+    std::unique_ptr<ImgFile> current_img_file;
     bool img_file_selected = false;
 
     QLineEdit* Source_IMG_File_Edit;

@@ -50,17 +50,17 @@ inline QPushButton* Button(QWidget* parent, const char* name, const QString& cap
 }
 
 // `mask` in the syntax of MaskEngine.h.
-inline TMasked_Edit* Masked_Edit(QWidget* parent, const char* name, const char* mask, int left,
+inline MaskedEdit* Masked_Edit(QWidget* parent, const char* name, const char* mask, int left,
                                  int top, int width, int height) {
-    auto* edit = new TMasked_Edit(QString::fromLatin1(mask), parent);
+    auto* edit = new MaskedEdit(QString::fromLatin1(mask), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, width, height);
     return edit;
 }
 
-inline TSpin_Edit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximum,
+inline SpinEdit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximum,
                              int max_length, int left, int top, int width, int height) {
-    auto* spin = new TSpin_Edit(minimum, maximum, max_length, parent);
+    auto* spin = new SpinEdit(minimum, maximum, max_length, parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setGeometry(left, top, width, height);
     return spin;

@@ -10,24 +10,24 @@ bool Is_Digit(std::uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 
-std::optional<TMask_Kind> Kind_Of(char c) {
+std::optional<MaskKind> Kind_Of(char c) {
     switch (c) {
     case 'L':
-        return TMask_Kind::Letter_Required;
+        return MaskKind::Letter_Required;
     case 'l':
-        return TMask_Kind::Letter_Optional;
+        return MaskKind::Letter_Optional;
     case 'A':
-        return TMask_Kind::Alnum_Required;
+        return MaskKind::Alnum_Required;
     case 'a':
-        return TMask_Kind::Alnum_Optional;
+        return MaskKind::Alnum_Optional;
     case 'C':
-        return TMask_Kind::Character_Required;
+        return MaskKind::Character_Required;
     case 'c':
-        return TMask_Kind::Character_Optional;
+        return MaskKind::Character_Optional;
     case '0':
-        return TMask_Kind::Digit_Required;
+        return MaskKind::Digit_Required;
     case '9':
-        return TMask_Kind::Digit_Optional;
+        return MaskKind::Digit_Optional;
     default:
         return std::nullopt;
     }
@@ -35,8 +35,8 @@ std::optional<TMask_Kind> Kind_Of(char c) {
 
 } // namespace
 
-std::optional<TMask> Parse_Mask(std::string_view text) {
-    TMask mask;
+std::optional<Edit_Mask> Parse_Mask(std::string_view text) {
+    Edit_Mask mask;
     std::size_t end = text.find(';');
     std::string_view positions = text.substr(0, end);
     if (positions.empty())
@@ -67,58 +67,58 @@ std::optional<TMask> Parse_Mask(std::string_view text) {
     return mask;
 }
 
-bool Mask_Accepts(TMask_Kind kind, std::uint8_t byte) {
+bool Mask_Accepts(MaskKind kind, std::uint8_t byte) {
     switch (kind) {
-    case TMask_Kind::Letter_Required:
-    case TMask_Kind::Letter_Optional:
+    case MaskKind::Letter_Required:
+    case MaskKind::Letter_Optional:
         return Is_Cp1252_Letter(byte);
-    case TMask_Kind::Alnum_Required:
-    case TMask_Kind::Alnum_Optional:
+    case MaskKind::Alnum_Required:
+    case MaskKind::Alnum_Optional:
         return Is_Cp1252_Letter(byte) || Is_Digit(byte);
-    case TMask_Kind::Character_Required:
-    case TMask_Kind::Character_Optional:
+    case MaskKind::Character_Required:
+    case MaskKind::Character_Optional:
         return Is_Cp1252_Printable(byte);
-    case TMask_Kind::Digit_Required:
-    case TMask_Kind::Digit_Optional:
+    case MaskKind::Digit_Required:
+    case MaskKind::Digit_Optional:
         return Is_Digit(byte);
     }
     return false;
 }
 
-bool Mask_Is_Required(TMask_Kind kind) {
+bool Mask_Is_Required(MaskKind kind) {
     switch (kind) {
-    case TMask_Kind::Letter_Required:
-    case TMask_Kind::Alnum_Required:
-    case TMask_Kind::Character_Required:
-    case TMask_Kind::Digit_Required:
+    case MaskKind::Letter_Required:
+    case MaskKind::Alnum_Required:
+    case MaskKind::Character_Required:
+    case MaskKind::Digit_Required:
         return true;
     default:
         return false;
     }
 }
 
-TMask_Field::TMask_Field(TMask mask_in) : mask(std::move(mask_in)) {
+MaskField::MaskField(Edit_Mask mask_in) : mask(std::move(mask_in)) {
     // A default-constructed or hand-made mask may be empty; give it one optional position so
-    // that the invariants hold for any TMask.
+    // that the invariants hold for any Edit_Mask.
     if (mask.Positions.empty())
-        mask.Positions.push_back(TMask_Kind::Character_Optional);
+        mask.Positions.push_back(MaskKind::Character_Optional);
     cells.assign(mask.Positions.size(), std::nullopt);
     entered_cells = cells;
 }
 
-std::optional<std::uint8_t> TMask_Field::Cell(std::size_t position) const {
+std::optional<std::uint8_t> MaskField::Cell(std::size_t position) const {
     if (position >= cells.size())
         return std::nullopt;
     return cells[position];
 }
 
-void TMask_Field::Set_Cursor(std::size_t position) {
+void MaskField::Set_Cursor(std::size_t position) {
     cursor = std::min(position, cells.size());
     selection_start = cursor;
     selection_length = 0;
 }
 
-void TMask_Field::Select(std::size_t start, std::size_t length) {
+void MaskField::Select(std::size_t start, std::size_t length) {
     start = std::min(start, cells.size());
     length = std::min(length, cells.size() - start);
     cursor = start;
@@ -126,7 +126,7 @@ void TMask_Field::Select(std::size_t start, std::size_t length) {
     selection_length = length;
 }
 
-bool TMask_Field::Type(std::uint8_t byte) {
+bool MaskField::Type(std::uint8_t byte) {
     std::size_t position = selection_length > 0 ? selection_start : cursor;
     if (position >= mask.Positions.size() || !Mask_Accepts(mask.Positions[position], byte))
         return false;
@@ -144,7 +144,7 @@ bool TMask_Field::Type(std::uint8_t byte) {
     return true;
 }
 
-bool TMask_Field::Delete() {
+bool MaskField::Erase() {
     auto before = cells;
     if (selection_length > 0) {
         std::size_t start = selection_start;
@@ -162,7 +162,7 @@ bool TMask_Field::Delete() {
     return changed;
 }
 
-bool TMask_Field::Backspace() {
+bool MaskField::Backspace() {
     auto before = cells;
     if (selection_length > 0) {
         std::size_t start = selection_start;
@@ -180,7 +180,7 @@ bool TMask_Field::Backspace() {
     return changed;
 }
 
-void TMask_Field::Set_Text(std::string_view bytes) {
+void MaskField::Set_Text(std::string_view bytes) {
     cells.assign(std::max(mask.Positions.size(), bytes.size()), std::nullopt);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         cells[i] = static_cast<std::uint8_t>(bytes[i]);
@@ -188,7 +188,7 @@ void TMask_Field::Set_Text(std::string_view bytes) {
     Set_Cursor(cursor);
 }
 
-std::string TMask_Field::Text() const {
+std::string MaskField::Text() const {
     std::size_t end = cells.size();
     while (end > 0 && !cells[end - 1])
         --end;
@@ -199,7 +199,7 @@ std::string TMask_Field::Text() const {
     return text;
 }
 
-std::string TMask_Field::Display() const {
+std::string MaskField::Display() const {
     std::string text;
     text.reserve(cells.size());
     for (const auto& cell : cells)
@@ -207,25 +207,25 @@ std::string TMask_Field::Display() const {
     return text;
 }
 
-std::optional<std::size_t> TMask_Field::First_Invalid_Position() const {
+std::optional<std::size_t> MaskField::First_Invalid_Position() const {
     for (std::size_t i = 0; i < mask.Positions.size(); ++i) {
-        TMask_Kind kind = mask.Positions[i];
+        MaskKind kind = mask.Positions[i];
         if (!Mask_Is_Required(kind))
             continue;
         const auto& cell = cells[i];
-        bool filled = cell && (*cell != ' ' || kind == TMask_Kind::Character_Required);
+        bool filled = cell && (*cell != ' ' || kind == MaskKind::Character_Required);
         if (!filled)
             return i;
     }
     return std::nullopt;
 }
 
-void TMask_Field::Enter() {
+void MaskField::Enter() {
     entered_cells = cells;
     modified = false;
 }
 
-bool TMask_Field::Escape() {
+bool MaskField::Escape() {
     bool changed = cells != entered_cells;
     cells = entered_cells;
     modified = false;
@@ -233,7 +233,7 @@ bool TMask_Field::Escape() {
     return changed;
 }
 
-std::optional<std::size_t> TMask_Field::Check_Modified() {
+std::optional<std::size_t> MaskField::Check_Modified() {
     if (!modified)
         return std::nullopt;
     auto position = First_Invalid_Position();
@@ -244,13 +244,13 @@ std::optional<std::size_t> TMask_Field::Check_Modified() {
     return position;
 }
 
-void TMask_Field::Empty_Range(std::size_t start, std::size_t length) {
+void MaskField::Empty_Range(std::size_t start, std::size_t length) {
     std::size_t end = std::min(cells.size(), start + std::min(length, cells.size()));
     for (std::size_t i = std::min(start, end); i < end; ++i)
         cells[i] = std::nullopt;
 }
 
-void TMask_Field::Trim_Extra() {
+void MaskField::Trim_Extra() {
     while (cells.size() > mask.Positions.size() && !cells.back())
         cells.pop_back();
 }

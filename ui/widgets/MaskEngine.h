@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-enum class TMask_Kind : std::uint8_t {
+enum class MaskKind : std::uint8_t {
     Letter_Required,    // L
     Letter_Optional,    // l
     Alnum_Required,     // A
@@ -35,18 +35,18 @@ enum class TMask_Kind : std::uint8_t {
     Digit_Optional,     // 9
 };
 
-struct TMask {
-    std::vector<TMask_Kind> Positions; // never empty
+struct Edit_Mask {
+    std::vector<MaskKind> Positions; // never empty
     bool Save_Literals = false;
     std::uint8_t Blank = '_';
 };
 
 // The mask, or nothing when the text is not a mask of the syntax above.
-std::optional<TMask> Parse_Mask(std::string_view text);
+std::optional<Edit_Mask> Parse_Mask(std::string_view text);
 
 // Whether a position of this kind takes the byte when it is typed.
-bool Mask_Accepts(TMask_Kind kind, std::uint8_t byte);
-bool Mask_Is_Required(TMask_Kind kind);
+bool Mask_Accepts(MaskKind kind, std::uint8_t byte);
+bool Mask_Is_Required(MaskKind kind);
 
 // One masked field.
 //
@@ -58,11 +58,11 @@ bool Mask_Is_Required(TMask_Kind kind);
 //   the user never puts the blank character into a position (typing it empties the position).
 // - 0 <= Selection_Start() <= Selection_Start() + Selection_Length() <= Size(), and
 //   Cursor() == Selection_Start() whenever Selection_Length() is 0 (then Cursor() <= Size()).
-class TMask_Field {
+class MaskField {
 public:
-    explicit TMask_Field(TMask mask);
+    explicit MaskField(Edit_Mask mask);
 
-    const TMask& Mask() const { return mask; }
+    const Edit_Mask& Mask() const { return mask; }
     std::size_t Size() const { return cells.size(); }
     // The byte at a position, or nothing when it is empty or outside the field.
     std::optional<std::uint8_t> Cell(std::size_t position) const;
@@ -82,7 +82,7 @@ public:
     bool Type(std::uint8_t byte);
     // Empties the selection, or else the position at the cursor; the cursor stays. Nothing after
     // it moves. Returns whether the content changed.
-    bool Delete();
+    bool Erase();
     // Empties the selection, or else the position before the cursor and moves the cursor onto
     // it. Returns whether the content changed.
     bool Backspace();
@@ -103,7 +103,7 @@ public:
 
     // Entering the field: remembers the content for Escape and clears the modified flag.
     void Enter();
-    // True once the user changed the content since Enter() (Type, Delete or Backspace).
+    // True once the user changed the content since Enter() (Type, Erase or Backspace).
     bool Modified() const { return modified; }
     // Escape: restores the content remembered by Enter() (or the start, when never entered),
     // clears the modified flag and puts the cursor at the start. Returns whether the content
@@ -118,7 +118,7 @@ private:
     void Empty_Range(std::size_t start, std::size_t length);
     void Trim_Extra();
 
-    TMask mask;
+    Edit_Mask mask;
     std::vector<std::optional<std::uint8_t>> cells;
     std::vector<std::optional<std::uint8_t>> entered_cells;
     std::size_t cursor = 0;

@@ -15,16 +15,16 @@
 
 namespace ui {
 
-const char* TMasked_Edit::Invalid_Input_Message =
+const char* MaskedEdit::Invalid_Input_Message =
     "Invalid input value.  Use escape key to abandon changes";
 
 namespace {
 
-TMask Mask_Or_Fallback(const QString& text) {
+Edit_Mask Mask_Or_Fallback(const QString& text) {
     if (auto mask = Parse_Mask(text.toStdString()))
         return *mask;
-    qWarning("TMasked_Edit: invalid mask \"%s\"", qPrintable(text));
-    return TMask{{TMask_Kind::Character_Optional}, false, '_'};
+    qWarning("MaskedEdit: invalid mask \"%s\"", qPrintable(text));
+    return Edit_Mask{{MaskKind::Character_Optional}, false, '_'};
 }
 
 // Focus moving to another window or a popup (a message box, say) is not leaving the field.
@@ -85,7 +85,7 @@ bool Is_Navigation(const QKeyEvent* event) {
 
 } // namespace
 
-TMasked_Edit::TMasked_Edit(const QString& mask, QWidget* parent)
+MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent)
     : QLineEdit(parent), mask_text(mask), field(Mask_Or_Fallback(mask)) {
     // Every change goes through the engine: no context menu (its paste and undo would bypass
     // it), no drops.
@@ -97,21 +97,21 @@ TMasked_Edit::TMasked_Edit(const QString& mask, QWidget* parent)
     Render();
 }
 
-QString TMasked_Edit::Text() const {
+QString MaskedEdit::Field_Text() const {
     return Cp1252_To_QString(field.Text());
 }
 
-void TMasked_Edit::Set_Text(const QString& text) {
-    Set_Text_Bytes(QString_To_Cp1252(text));
+void MaskedEdit::Set_Field_Text(const QString& text) {
+    Set_Field_Bytes(QString_To_Cp1252(text));
 }
 
-void TMasked_Edit::Set_Text_Bytes(const std::string& bytes) {
+void MaskedEdit::Set_Field_Bytes(const std::string& bytes) {
     field.Set_Text(bytes);
     Render();
     emit Changed();
 }
 
-void TMasked_Edit::Take_Cursor_From_Widget() {
+void MaskedEdit::Take_Cursor_From_Widget() {
     if (hasSelectedText())
         field.Select(static_cast<std::size_t>(selectionStart()),
                      static_cast<std::size_t>(selectionLength()));
@@ -119,7 +119,7 @@ void TMasked_Edit::Take_Cursor_From_Widget() {
         field.Set_Cursor(static_cast<std::size_t>(cursorPosition()));
 }
 
-void TMasked_Edit::Render() {
+void MaskedEdit::Render() {
     setText(Cp1252_To_QString(field.Display()));
     if (field.Selection_Length() > 0)
         setSelection(static_cast<int>(field.Selection_Start()),
@@ -128,12 +128,12 @@ void TMasked_Edit::Render() {
         setCursorPosition(static_cast<int>(field.Cursor()));
 }
 
-void TMasked_Edit::Refuse() {
+void MaskedEdit::Refuse() {
     QApplication::beep();
     emit Refused();
 }
 
-template <typename Edit> void TMasked_Edit::Edit_Field(Edit edit) {
+template <typename Edit> void MaskedEdit::Edit_Field(Edit edit) {
     const std::string before = field.Display();
     edit();
     Render();
@@ -142,7 +142,7 @@ template <typename Edit> void TMasked_Edit::Edit_Field(Edit edit) {
         emit Changed();
 }
 
-void TMasked_Edit::Type_Text(const QString& text) {
+void MaskedEdit::Type_Text(const QString& text) {
     bool refused = false;
     Edit_Field([&] {
         for (QChar c : text) {
@@ -157,14 +157,14 @@ void TMasked_Edit::Type_Text(const QString& text) {
         Refuse();
 }
 
-bool TMasked_Edit::Confirm_Leaving() {
+bool MaskedEdit::Confirm_Leaving() {
     if (!field.Check_Modified())
         return true;
     Refuse_Leaving();
     return false;
 }
 
-void TMasked_Edit::Refuse_Leaving() {
+void MaskedEdit::Refuse_Leaving() {
     // Back into the field without entering it afresh, so that Escape still restores the text
     // that it had before the change.
     if (!hasFocus() && isVisible() && isEnabled()) {
@@ -176,7 +176,7 @@ void TMasked_Edit::Refuse_Leaving() {
     emit Leaving_Refused(QString::fromLatin1(Invalid_Input_Message));
 }
 
-bool TMasked_Edit::event(QEvent* event) {
+bool MaskedEdit::event(QEvent* event) {
     // Tab and Shift+Tab move the focus before keyPressEvent would see them.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -190,7 +190,7 @@ bool TMasked_Edit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
-void TMasked_Edit::keyPressEvent(QKeyEvent* event) {
+void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->matches(QKeySequence::Paste)) {
         Take_Cursor_From_Widget();
@@ -201,7 +201,7 @@ void TMasked_Edit::keyPressEvent(QKeyEvent* event) {
         if (hasSelectedText()) {
             copy();
             Take_Cursor_From_Widget();
-            Edit_Field([this] { field.Delete(); });
+            Edit_Field([this] { field.Erase(); });
         }
         return;
     }
@@ -219,7 +219,7 @@ void TMasked_Edit::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Delete:
         Take_Cursor_From_Widget();
-        Edit_Field([this] { field.Delete(); });
+        Edit_Field([this] { field.Erase(); });
         return;
     case Qt::Key_Backspace:
         Take_Cursor_From_Widget();
@@ -237,7 +237,7 @@ void TMasked_Edit::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-void TMasked_Edit::inputMethodEvent(QInputMethodEvent* event) {
+void MaskedEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Only committed text counts, and it is typed like keys.
     if (!event->commitString().isEmpty()) {
         Take_Cursor_From_Widget();
@@ -246,7 +246,7 @@ void TMasked_Edit::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
 }
 
-void TMasked_Edit::mouseReleaseEvent(QMouseEvent* event) {
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
     // A middle click would paste the selection clipboard past the engine.
     if (event->button() == Qt::MiddleButton) {
         event->accept();
@@ -255,7 +255,7 @@ void TMasked_Edit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
-bool TMasked_Edit::Click_Moves_Focus(QWidget* target) const {
+bool MaskedEdit::Click_Moves_Focus(QWidget* target) const {
     // The widget that a click gives the focus to: the first enabled one, from the target up to
     // its window, that takes focus by clicking.
     for (QWidget* w = target; w; w = w->parentWidget()) {
@@ -271,7 +271,7 @@ bool TMasked_Edit::Click_Moves_Focus(QWidget* target) const {
     return false;
 }
 
-bool TMasked_Edit::eventFilter(QObject* watched, QEvent* event) {
+bool MaskedEdit::eventFilter(QObject* watched, QEvent* event) {
     // A click elsewhere in the window is seen here, at the window, before it moves the focus:
     // when the field may not be left, the click is dropped and the control clicked does
     // nothing.
@@ -287,14 +287,14 @@ bool TMasked_Edit::eventFilter(QObject* watched, QEvent* event) {
     return QLineEdit::eventFilter(watched, event);
 }
 
-void TMasked_Edit::focusInEvent(QFocusEvent* event) {
+void MaskedEdit::focusInEvent(QFocusEvent* event) {
     if (!Is_Window_Change(event->reason()) && !returning_focus)
         field.Enter();
     qApp->installEventFilter(this);
     QLineEdit::focusInEvent(event);
 }
 
-void TMasked_Edit::focusOutEvent(QFocusEvent* event) {
+void MaskedEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (Is_Window_Change(event->reason()))
         return;

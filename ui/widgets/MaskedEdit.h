@@ -1,4 +1,4 @@
-// A single-line edit with a mask: a thin widget over TMask_Field (MaskEngine.h), which holds
+// A single-line edit with a mask: a thin widget over MaskField (MaskEngine.h), which holds
 // the content and decides every edit. The widget only turns keys into engine calls, shows the
 // engine's display and guards the ways a QLineEdit could change its text on its own (paste,
 // drop, middle click, input methods, undo), so that the shown text is always the engine's.
@@ -15,8 +15,8 @@
 // - Focus going to another window (another application, a box the window shows) is not
 //   leaving: nothing is checked.
 // - Escape restores the text that the field had when it was entered.
-// - Set_Text (the program) is neither checked nor cut.
-// - Changed is emitted for every change of the content, by a key or by Set_Text.
+// - Set_Field_Text (the program) is neither checked nor cut.
+// - Changed is emitted for every change of the content, by a key or by Set_Field_Text.
 #pragma once
 
 #include <string>
@@ -27,23 +27,23 @@
 
 namespace ui {
 
-class TMasked_Edit : public QLineEdit {
+class MaskedEdit : public QLineEdit {
     Q_OBJECT
 
 public:
     // `mask` in the syntax of MaskEngine.h; an invalid mask is a programming error and gives a
     // field of one optional character.
-    TMasked_Edit(const QString& mask, QWidget* parent);
+    MaskedEdit(const QString& mask, QWidget* parent);
 
     // The field's text (empty positions at the end dropped, inner ones as spaces).
-    QString Text() const;
+    QString Field_Text() const;
     // The same, as the Windows-1252 bytes that the engine holds.
-    std::string Text_Bytes() const { return field.Text(); }
+    std::string Field_Bytes() const { return field.Text(); }
     // Text set by the program. A character outside Windows-1252 becomes "?".
-    void Set_Text(const QString& text);
-    void Set_Text_Bytes(const std::string& bytes);
+    void Set_Field_Text(const QString& text);
+    void Set_Field_Bytes(const std::string& bytes);
 
-    const TMask_Field& Field() const { return field; }
+    const MaskField& Field() const { return field; }
     // The mask as given to the constructor.
     const QString& Mask_Text() const { return mask_text; }
 
@@ -84,7 +84,7 @@ private:
     bool Click_Moves_Focus(QWidget* target) const;
 
     QString mask_text;
-    TMask_Field field;
+    MaskField field;
     bool returning_focus = false;
 };
 

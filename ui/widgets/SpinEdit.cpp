@@ -18,7 +18,7 @@ namespace {
 std::optional<int> Whole_Number(const QString& text) {
     try {
         return platform::Str_To_Int(text.toStdString());
-    } catch (const platform::EConvertError&) {
+    } catch (const platform::ConvertError&) {
         return std::nullopt;
     }
 }
@@ -29,27 +29,27 @@ bool Is_Window_Change(Qt::FocusReason reason) {
 
 } // namespace
 
-TSpin_Edit::TSpin_Edit(int minimum_in, int maximum_in, int max_length_in, QWidget* parent)
+SpinEdit::SpinEdit(int minimum_in, int maximum_in, int max_length_in, QWidget* parent)
     : QAbstractSpinBox(parent), minimum(std::min(minimum_in, maximum_in)),
       maximum(std::max(minimum_in, maximum_in)), max_length(std::max(1, max_length_in)) {
     lineEdit()->setMaxLength(max_length);
     Set_Value(minimum);
 }
 
-int TSpin_Edit::Value() const {
+int SpinEdit::Value() const {
     return Whole_Number(text()).value_or(minimum);
 }
 
-void TSpin_Edit::Set_Value(int value) {
+void SpinEdit::Set_Value(int value) {
     Show_Text(QString::number(std::clamp(value, minimum, maximum)));
 }
 
-void TSpin_Edit::Show_Text(const QString& text_in) {
+void SpinEdit::Show_Text(const QString& text_in) {
     if (lineEdit()->text() != text_in)
         lineEdit()->setText(text_in);
 }
 
-void TSpin_Edit::stepBy(int steps) {
+void SpinEdit::stepBy(int steps) {
     if (steps == 0)
         return;
     // One step per press, whatever the key (Page Up would ask for ten).
@@ -58,11 +58,11 @@ void TSpin_Edit::stepBy(int steps) {
     lineEdit()->selectAll();
 }
 
-QAbstractSpinBox::StepEnabled TSpin_Edit::stepEnabled() const {
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
     return StepUpEnabled | StepDownEnabled;
 }
 
-bool TSpin_Edit::Accepts(QChar c) const {
+bool SpinEdit::Accepts(QChar c) const {
     if (c.isDigit() && c.unicode() < 0x80)
         return true;
     if (c == QLatin1Char('+') || c == QLatin1Char('-'))
@@ -70,7 +70,7 @@ bool TSpin_Edit::Accepts(QChar c) const {
     return QLocale().decimalPoint().contains(c);
 }
 
-QValidator::State TSpin_Edit::validate(QString& input, int&) const {
+QValidator::State SpinEdit::validate(QString& input, int&) const {
     // Guards paste and drop; typed keys are refused earlier, with a beep.
     if (input.size() > max_length)
         return QValidator::Invalid;
@@ -81,7 +81,7 @@ QValidator::State TSpin_Edit::validate(QString& input, int&) const {
     return QValidator::Acceptable;
 }
 
-void TSpin_Edit::keyPressEvent(QKeyEvent* event) {
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const auto modifiers = event->modifiers();
     bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
@@ -101,7 +101,7 @@ void TSpin_Edit::keyPressEvent(QKeyEvent* event) {
     QAbstractSpinBox::keyPressEvent(event);
 }
 
-void TSpin_Edit::focusOutEvent(QFocusEvent* event) {
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
     if (!Is_Window_Change(event->reason())) {
         if (auto number = Whole_Number(text()); number && (*number < minimum || *number > maximum))
             Set_Value(*number);

@@ -13,12 +13,12 @@
 
 namespace ui {
 
-class TSpin_Edit : public QAbstractSpinBox {
+class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
     // Starts at `minimum`.
-    TSpin_Edit(int minimum, int maximum, int max_length, QWidget* parent);
+    SpinEdit(int minimum, int maximum, int max_length, QWidget* parent);
 
     int Minimum() const { return minimum; }
     int Maximum() const { return maximum; }

@@ -27,9 +27,9 @@
 namespace {
 
 using test::Bytes;
-using ui::TCircuit_Bin_Panel;
-using ui::TMasked_Edit;
-using ui::TSpin_Edit;
+using ui::CircuitBinPanel;
+using ui::MaskedEdit;
+using ui::SpinEdit;
 
 const QString Invalid_Input =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
@@ -82,7 +82,7 @@ protected:
         window.reset();
         window = std::make_unique<QWidget>();
         window->resize(369, 255);
-        panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, window.get());
+        panel = new CircuitBinPanel(file_dialogs, message_boxes, window.get());
         panel->setGeometry(5, 25, 360, 225);
         ASSERT_TRUE(test::Show_Active(*window));
     }
@@ -98,7 +98,7 @@ protected:
 
     // Every control's text (a masked field's text, not its blanks), to see what changed.
     std::vector<QString> Snapshot() const {
-        return {File_Name()->Text(), Menu_Name()->Text(), Laps()->text(), Length()->Text(),
+        return {File_Name()->Field_Text(), Menu_Name()->Field_Text(), Laps()->text(), Length()->Field_Text(),
                 Level()->text(),     Id1()->text(),       Id2()->text(),  Tga_1()->text(),
                 Tga_2()->text(),     Tga_3()->text()};
     }
@@ -114,13 +114,13 @@ protected:
         return test::Find_Child<Control>(*panel, name);
     }
     QGroupBox* Group() const { return Find<QGroupBox>("Circuit_Information_Group"); }
-    TMasked_Edit* File_Name() const { return Find<TMasked_Edit>("Circuit_Bin_File_Name_MEdit"); }
-    TMasked_Edit* Menu_Name() const { return Find<TMasked_Edit>("Circuit_Bin_Name_MEdit"); }
-    TMasked_Edit* Length() const { return Find<TMasked_Edit>("Circuit_Bin_Length_MEdit"); }
-    TSpin_Edit* Laps() const { return Find<TSpin_Edit>("Circuit_Bin_Nbr_Laps_Spin"); }
-    TSpin_Edit* Level() const { return Find<TSpin_Edit>("Circuit_Bin_Level_Spin"); }
-    TSpin_Edit* Id1() const { return Find<TSpin_Edit>("Circuit_Bin_ID1_Spin"); }
-    TSpin_Edit* Id2() const { return Find<TSpin_Edit>("Circuit_Bin_ID2_Spin"); }
+    MaskedEdit* File_Name() const { return Find<MaskedEdit>("Circuit_Bin_File_Name_MEdit"); }
+    MaskedEdit* Menu_Name() const { return Find<MaskedEdit>("Circuit_Bin_Name_MEdit"); }
+    MaskedEdit* Length() const { return Find<MaskedEdit>("Circuit_Bin_Length_MEdit"); }
+    SpinEdit* Laps() const { return Find<SpinEdit>("Circuit_Bin_Nbr_Laps_Spin"); }
+    SpinEdit* Level() const { return Find<SpinEdit>("Circuit_Bin_Level_Spin"); }
+    SpinEdit* Id1() const { return Find<SpinEdit>("Circuit_Bin_ID1_Spin"); }
+    SpinEdit* Id2() const { return Find<SpinEdit>("Circuit_Bin_ID2_Spin"); }
     QLineEdit* Tga_1() const { return Find<QLineEdit>("Circuit_Bin_Tga_1_edit"); }
     QLineEdit* Tga_2() const { return Find<QLineEdit>("Circuit_Bin_Tga_2_Edit"); }
     QLineEdit* Tga_3() const { return Find<QLineEdit>("Circuit_Bin_Tga_3_Edit"); }
@@ -129,11 +129,11 @@ protected:
 
     test::Temp_Folder folder;
     // The program folder is never shown: every dialog is answered.
-    ui::TFile_Dialogs file_dialogs{folder.Path(), nullptr};
-    ui::TMessage_Boxes message_boxes{nullptr};
+    ui::FileDialogs file_dialogs{folder.Path(), nullptr};
+    ui::MessageBoxes message_boxes{nullptr};
     test::Box_Recorder boxes{message_boxes};
     std::unique_ptr<QWidget> window;
-    TCircuit_Bin_Panel* panel = nullptr;
+    CircuitBinPanel* panel = nullptr;
 };
 
 std::vector<QString> Names(const char* a, const char* b, const char* c) {
@@ -225,7 +225,7 @@ TEST_F(CircuitBinTab, SettingsAndStartValues) {
     };
     for (const auto& c : spins) {
         SCOPED_TRACE(c.Name);
-        TSpin_Edit* spin = Find<TSpin_Edit>(c.Object_Name);
+        SpinEdit* spin = Find<SpinEdit>(c.Object_Name);
         EXPECT_EQ(c.Minimum, spin->Minimum());
         EXPECT_EQ(c.Maximum, spin->Maximum());
         EXPECT_EQ(c.Max_Length, spin->Max_Length());
@@ -291,7 +291,7 @@ TEST_F(CircuitBinTab, LengthAboveTheMaximumBecomes65535) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
         Fill(Length(), QString::fromLatin1(c[0]));
-        EXPECT_EQ(QString::fromLatin1(c[1]), Length()->Text());
+        EXPECT_EQ(QString::fromLatin1(c[1]), Length()->Field_Text());
     }
     EXPECT_TRUE(boxes.Boxes.empty());
 }
@@ -304,7 +304,7 @@ TEST_F(CircuitBinTab, LengthWithAGapRaisesTheConversionError) {
     ASSERT_EQ(1u, boxes.Boxes.size());
     EXPECT_EQ(ui::Box_Kind::Error_Display, boxes.Boxes[0].Kind);
     EXPECT_EQ(QStringLiteral("'2 00' is not a valid integer value."), boxes.Boxes[0].Text);
-    EXPECT_EQ(QStringLiteral("2 00"), Length()->Text());
+    EXPECT_EQ(QStringLiteral("2 00"), Length()->Field_Text());
 }
 
 TEST_F(CircuitBinTab, LapsOf300Shows255WhenLeft) {
@@ -331,7 +331,7 @@ TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
 
     // Escape abandons the change; the picture names follow.
     test::Press(test::Focus(), Qt::Key_Escape);
-    EXPECT_EQ(QString(), File_Name()->Text());
+    EXPECT_EQ(QString(), File_Name()->Field_Text());
     EXPECT_EQ(Names("sm_.tga", "sk_.tga", "sk__2.tga"), Tga_Names());
     Leave();
     EXPECT_EQ(2u, boxes.Boxes.size());
@@ -364,7 +364,7 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
         {"Create, field left while hidden", false, true},
         {"Load, field left while hidden", true, true},
     };
-    TMasked_Edit* menu = Menu_Name();
+    MaskedEdit* menu = Menu_Name();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         boxes.Boxes.clear();
@@ -374,7 +374,7 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
                                     {QString::fromStdString(c.Load ? source : target)}};
         // Entered afresh: Escape goes back to the text it has now.
         Laps()->setFocus(Qt::TabFocusReason);
-        const QString before = menu->Text();
+        const QString before = menu->Field_Text();
         Fill(menu, QStringLiteral("a"));
         if (c.Left_While_Hidden) {
             menu->hide();
@@ -390,18 +390,18 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
         EXPECT_EQ(Invalid_Input, boxes.Boxes[0].Text);
         EXPECT_TRUE(menu->hasFocus());
         EXPECT_EQ(1, menu->cursorPosition());
-        EXPECT_EQ(QStringLiteral("a"), menu->Text());
+        EXPECT_EQ(QStringLiteral("a"), menu->Field_Text());
         EXPECT_FALSE(test::Exists(target));
 
         // Escape abandons the change (taking the focus back did not enter the field afresh);
         // then the dialog opens and the action runs.
         test::Press(menu, Qt::Key_Escape);
-        EXPECT_EQ(before, menu->Text());
+        EXPECT_EQ(before, menu->Field_Text());
         button->click();
         EXPECT_EQ(1u, dialogs.Requests().size());
         EXPECT_EQ(1u, boxes.Boxes.size());
         if (c.Load) {
-            EXPECT_EQ(QStringLiteral("Ridgeline"), menu->Text());
+            EXPECT_EQ(QStringLiteral("Ridgeline"), menu->Field_Text());
         } else {
             EXPECT_TRUE(test::Exists(target));
             std::filesystem::remove(target);
@@ -528,13 +528,13 @@ TEST_F(CircuitBinTab, LoadSetsEveryField) {
         "Mountain",      "Ridgeline1",    "12", "65000", "3", "3", "200", "sm_Mounta.tga",
         "sk_Mounta.tga", "sk_Mounta_2.tg"};
     EXPECT_EQ(expected, Snapshot());
-    EXPECT_EQ(QStringLiteral("Ridgeline1"), Menu_Name()->Text());
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), Menu_Name()->Field_Text());
 
     // Escape in a loaded field brings back what was loaded.
     Menu_Name()->setFocus(Qt::TabFocusReason);
     test::Type_Keys(test::Focus(), QStringLiteral("Xy"));
     test::Press(test::Focus(), Qt::Key_Escape);
-    EXPECT_EQ(QStringLiteral("Ridgeline1"), Menu_Name()->Text());
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), Menu_Name()->Field_Text());
 }
 
 TEST_F(CircuitBinTab, WrittenFileLoadsBack) {

@@ -211,8 +211,8 @@ TEST_F(Composer_Test, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) 
     EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), Q(path));
     Expect_Enabled(false, false, false);
     ASSERT_NE(Composer().Composed_Img_File(), nullptr);
-    EXPECT_EQ(Composer().Composed_Img_File()->Get_Width(), 288);
-    EXPECT_EQ(Composer().Composed_Img_File()->Get_Height(), 169);
+    EXPECT_EQ(Composer().Composed_Img_File()->Width(), 288);
+    EXPECT_EQ(Composer().Composed_Img_File()->Height(), 169);
     EXPECT_EQ(Composer().Composed_Img_File()->Header[16], 1);
     EXPECT_EQ(Composer().Composed_Img_File()->Header[18], 288 * 169);
     // Words no import has reached yet come from the composer header.
@@ -222,7 +222,7 @@ TEST_F(Composer_Test, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) 
 
 TEST_F(Composer_Test, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
     Import_All(167);
-    const TImg_File* document = Composer().Composed_Img_File();
+    const ImgFile* document = Composer().Composed_Img_File();
 
     // Failures after success leave every button enabled and keep the document.
     Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(171, "tall.raw")));

@@ -57,7 +57,7 @@ TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
     Expect_Extraction_Buttons(true);
     EXPECT_TRUE(Extractor().Img_File_Selected());
     ASSERT_NE(Extractor().Current_Img_File(), nullptr);
-    EXPECT_EQ(Extractor().Current_Img_File()->Get_Height(), 167);
+    EXPECT_EQ(Extractor().Current_Img_File()->Height(), 167);
     EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
     EXPECT_TRUE(boxes.Boxes.empty());
 }
@@ -97,7 +97,7 @@ TEST_F(Extractor_Test, CancellingClearsTheEditAndDisablesTheExtractions) {
     const std::string path = files.Path("track.img");
     test::Write_Bytes(path, test::Make_Img_Bytes(168));
     Browse(Q(path));
-    const TImg_File* loaded = Extractor().Current_Img_File();
+    const ImgFile* loaded = Extractor().Current_Img_File();
     Browse(std::nullopt);
     EXPECT_EQ(Edit_Text(), "");
     Expect_Extraction_Buttons(false);
@@ -117,7 +117,7 @@ TEST_F(Extractor_Test, EveryChosenFileGetsAFreshDocument) {
     Browse(Q(files.Path("short.img")));
     EXPECT_EQ(Edit_Text(), "Error : 2");
     ASSERT_NE(Extractor().Current_Img_File(), nullptr);
-    EXPECT_EQ(Extractor().Current_Img_File()->Palette_Rgb[1], TRgb_Triple{});
+    EXPECT_EQ(Extractor().Current_Img_File()->Palette_Rgb[1], RgbTriple{});
 }
 
 // A read failure while loading: the error display, the path kept, the flag and the new
@@ -132,7 +132,7 @@ TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
         // A cancelled dialog disables the extractions.
         Browse(enabled_before ? std::optional(Q(good)) : std::nullopt);
         boxes.Boxes.clear();
-        const TImg_File* before = Extractor().Current_Img_File();
+        const ImgFile* before = Extractor().Current_Img_File();
 
         Browse(Q(failing));
 

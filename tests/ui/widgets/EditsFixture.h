@@ -23,16 +23,16 @@ protected:
     void SetUp() override {
         window = std::make_unique<QWidget>();
         window->resize(300, 200);
-        name = new ui::TMasked_Edit(QStringLiteral("LAaaaaaa;0;_"), window.get());
+        name = new ui::MaskedEdit(QStringLiteral("LAaaaaaa;0;_"), window.get());
         name->setGeometry(10, 10, 120, 21);
-        spin = new ui::TSpin_Edit(1, 255, 3, window.get());
+        spin = new ui::SpinEdit(1, 255, 3, window.get());
         spin->setGeometry(10, 40, 80, 22);
         other = new QLineEdit(window.get());
         other->setGeometry(10, 70, 120, 21);
         button = new QPushButton(QStringLiteral("Go"), window.get());
         button->setGeometry(10, 100, 80, 22);
         // In the error display, as the tabs show it.
-        QObject::connect(name, &ui::TMasked_Edit::Leaving_Refused, window.get(),
+        QObject::connect(name, &ui::MaskedEdit::Leaving_Refused, window.get(),
                          [this](const QString& message) {
                              message_boxes.Show_Error_Display(message.toStdString());
                          });
@@ -46,11 +46,11 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
-    ui::TMasked_Edit* name = nullptr;
-    ui::TSpin_Edit* spin = nullptr;
+    ui::MaskedEdit* name = nullptr;
+    ui::SpinEdit* spin = nullptr;
     QLineEdit* other = nullptr;
     QPushButton* button = nullptr;
-    ui::TMessage_Boxes message_boxes{nullptr};
+    ui::MessageBoxes message_boxes{nullptr};
     Box_Recorder boxes{message_boxes};
 };
 

@@ -12,35 +12,35 @@ constexpr const char* File_Name_Mask = "LAaaaaaa;0;_";
 constexpr const char* Menu_Name_Mask = "LCccccccc;0;_";
 constexpr const char* Length_Mask = "09999;0;_";
 
-TMask_Field Field(const char* mask) {
+MaskField Field(const char* mask) {
     auto parsed = Parse_Mask(mask);
     EXPECT_TRUE(parsed.has_value()) << mask;
-    return TMask_Field(parsed.value_or(TMask{}));
+    return MaskField(parsed.value_or(Edit_Mask{}));
 }
 
-char Kind_Letter(TMask_Kind kind) {
+char Kind_Letter(MaskKind kind) {
     switch (kind) {
-    case TMask_Kind::Letter_Required:
+    case MaskKind::Letter_Required:
         return 'L';
-    case TMask_Kind::Letter_Optional:
+    case MaskKind::Letter_Optional:
         return 'l';
-    case TMask_Kind::Alnum_Required:
+    case MaskKind::Alnum_Required:
         return 'A';
-    case TMask_Kind::Alnum_Optional:
+    case MaskKind::Alnum_Optional:
         return 'a';
-    case TMask_Kind::Character_Required:
+    case MaskKind::Character_Required:
         return 'C';
-    case TMask_Kind::Character_Optional:
+    case MaskKind::Character_Optional:
         return 'c';
-    case TMask_Kind::Digit_Required:
+    case MaskKind::Digit_Required:
         return '0';
-    case TMask_Kind::Digit_Optional:
+    case MaskKind::Digit_Optional:
         return '9';
     }
     return '?';
 }
 
-std::string Kinds(const TMask& mask) {
+std::string Kinds(const Edit_Mask& mask) {
     std::string text;
     for (auto kind : mask.Positions)
         text += Kind_Letter(kind);
@@ -87,7 +87,7 @@ TEST(MaskEngine, RefusesWhatIsNotAMask) {
 // ---- Which characters each position takes --------------------------------------------------
 
 struct Accept_Case {
-    TMask_Kind Kind;
+    MaskKind Kind;
     std::string Accepted;
     std::string Refused;
 };
@@ -98,16 +98,16 @@ TEST(MaskEngine, PositionsAcceptTheirCharacters) {
     const std::string letters = "aZ\xC9\xE9\x8A\x9F\xAA\xFF";
     const std::string not_letters = std::string("5 _-.\xD7\xF7\x80\x81\x7F\x01") + '\0';
     const Accept_Case cases[] = {
-        {TMask_Kind::Letter_Required, letters, not_letters},
-        {TMask_Kind::Letter_Optional, letters, not_letters},
-        {TMask_Kind::Alnum_Required, letters + "09", std::string(" _-.\xD7\x80\x01")},
-        {TMask_Kind::Alnum_Optional, letters + "09", std::string(" _-.\xD7\x80\x01")},
-        {TMask_Kind::Character_Required, letters + "09 _-.\xD7\x80\xA0~",
+        {MaskKind::Letter_Required, letters, not_letters},
+        {MaskKind::Letter_Optional, letters, not_letters},
+        {MaskKind::Alnum_Required, letters + "09", std::string(" _-.\xD7\x80\x01")},
+        {MaskKind::Alnum_Optional, letters + "09", std::string(" _-.\xD7\x80\x01")},
+        {MaskKind::Character_Required, letters + "09 _-.\xD7\x80\xA0~",
          std::string("\x01\x1F\x7F\x81\x8D\x8F\x90\x9D") + '\0'},
-        {TMask_Kind::Character_Optional, letters + "09 _-.\xD7\x80\xA0~",
+        {MaskKind::Character_Optional, letters + "09 _-.\xD7\x80\xA0~",
          std::string("\x01\x1F\x7F\x81\x8D\x8F\x90\x9D") + '\0'},
-        {TMask_Kind::Digit_Required, "0123456789", letters + " _-+.\xB2"},
-        {TMask_Kind::Digit_Optional, "0123456789", letters + " _-+.\xB2"},
+        {MaskKind::Digit_Required, "0123456789", letters + " _-+.\xB2"},
+        {MaskKind::Digit_Optional, "0123456789", letters + " _-+.\xB2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("kind ") + Kind_Letter(c.Kind));
@@ -118,10 +118,10 @@ TEST(MaskEngine, PositionsAcceptTheirCharacters) {
             EXPECT_FALSE(Mask_Accepts(c.Kind, static_cast<std::uint8_t>(byte)))
                 << "byte " << static_cast<int>(static_cast<std::uint8_t>(byte));
     }
-    EXPECT_TRUE(Mask_Is_Required(TMask_Kind::Letter_Required));
-    EXPECT_TRUE(Mask_Is_Required(TMask_Kind::Character_Required));
-    EXPECT_FALSE(Mask_Is_Required(TMask_Kind::Alnum_Optional));
-    EXPECT_FALSE(Mask_Is_Required(TMask_Kind::Digit_Optional));
+    EXPECT_TRUE(Mask_Is_Required(MaskKind::Letter_Required));
+    EXPECT_TRUE(Mask_Is_Required(MaskKind::Character_Required));
+    EXPECT_FALSE(Mask_Is_Required(MaskKind::Alnum_Optional));
+    EXPECT_FALSE(Mask_Is_Required(MaskKind::Digit_Optional));
 }
 
 // ---- Editing -------------------------------------------------------------------------------
@@ -151,7 +151,7 @@ Action Set(std::string text) {
 }
 
 // Runs the actions and returns how many typed characters were refused.
-int Run_Actions(TMask_Field& field, const std::vector<Action>& actions) {
+int Run_Actions(MaskField& field, const std::vector<Action>& actions) {
     int refused = 0;
     for (const auto& action : actions) {
         switch (action.What) {
@@ -160,7 +160,7 @@ int Run_Actions(TMask_Field& field, const std::vector<Action>& actions) {
                 refused += field.Type(static_cast<std::uint8_t>(c)) ? 0 : 1;
             break;
         case Action::Delete:
-            field.Delete();
+            field.Erase();
             break;
         case Action::Backspace:
             field.Backspace();
@@ -286,7 +286,7 @@ TEST(MaskEngine, EditsByTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMask_Field field = Field(c.Mask);
+        MaskField field = Field(c.Mask);
         int refused = Run_Actions(field, c.Actions);
         EXPECT_EQ(c.Display, field.Display());
         EXPECT_EQ(c.Text, field.Text());
@@ -296,7 +296,7 @@ TEST(MaskEngine, EditsByTable) {
 }
 
 TEST(MaskEngine, ProgramTextIsNeitherValidatedNorCut) {
-    TMask_Field field = Field(Menu_Name_Mask);
+    MaskField field = Field(Menu_Name_Mask);
     field.Set_Text("Ridgeline1"); // ten characters into nine positions
     EXPECT_EQ(10u, field.Size());
     EXPECT_EQ("Ridgeline1", field.Display());
@@ -312,7 +312,7 @@ TEST(MaskEngine, ProgramTextIsNeitherValidatedNorCut) {
     field.Set_Text("Ridgeline1");
     field.Set_Cursor(9);
     EXPECT_FALSE(field.Type('x'));
-    EXPECT_TRUE(field.Delete());
+    EXPECT_TRUE(field.Erase());
     EXPECT_EQ(9u, field.Size());
     EXPECT_EQ("Ridgeline", field.Text());
     EXPECT_EQ(9u, field.Cursor());
@@ -359,14 +359,14 @@ TEST(MaskEngine, ValidatesRequiredPositions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TMask_Field field = Field(c.Mask);
+        MaskField field = Field(c.Mask);
         Run_Actions(field, c.Actions);
         EXPECT_EQ(c.First_Invalid, field.First_Invalid_Position());
     }
 }
 
 TEST(MaskEngine, ChecksOnlyWhatTheUserChanged) {
-    TMask_Field field = Field(File_Name_Mask);
+    MaskField field = Field(File_Name_Mask);
     field.Enter();
     EXPECT_FALSE(field.Check_Modified().has_value()) << "a field never changed passes";
 
@@ -389,16 +389,16 @@ TEST(MaskEngine, ChecksOnlyWhatTheUserChanged) {
     // Deleting in an empty position changes nothing and so does not count as a change.
     field.Enter();
     field.Set_Cursor(6);
-    EXPECT_FALSE(field.Delete());
+    EXPECT_FALSE(field.Erase());
     EXPECT_FALSE(field.Modified());
 }
 
 TEST(MaskEngine, EscapeRestoresTheTextOnEntry) {
-    TMask_Field field = Field(File_Name_Mask);
+    MaskField field = Field(File_Name_Mask);
     field.Set_Text("Alder");
     field.Enter();
     field.Set_Cursor(0);
-    field.Delete();
+    field.Erase();
     field.Set_Cursor(2);
     field.Type('x');
     EXPECT_EQ("_lxer___", field.Display());
@@ -414,7 +414,7 @@ TEST(MaskEngine, EscapeRestoresTheTextOnEntry) {
     EXPECT_EQ("Alder", field.Text());
 
     // A field never entered restores its empty start.
-    TMask_Field fresh = Field(Menu_Name_Mask);
+    MaskField fresh = Field(Menu_Name_Mask);
     fresh.Type('R');
     EXPECT_TRUE(fresh.Escape());
     EXPECT_EQ("", fresh.Text());
@@ -423,7 +423,7 @@ TEST(MaskEngine, EscapeRestoresTheTextOnEntry) {
     fresh.Set_Text("Ridgeline1");
     fresh.Enter();
     fresh.Select(0, 10);
-    fresh.Delete();
+    fresh.Erase();
     EXPECT_EQ(9u, fresh.Size());
     fresh.Escape();
     EXPECT_EQ("Ridgeline1", fresh.Text());
@@ -434,7 +434,7 @@ TEST(MaskEngine, RandomCallsKeepTheInvariants) {
     std::mt19937 random(20240611);
     const char* masks[] = {File_Name_Mask, Menu_Name_Mask, Length_Mask};
     for (int round = 0; round < 300; ++round) {
-        TMask_Field field = Field(masks[round % 3]);
+        MaskField field = Field(masks[round % 3]);
         const std::size_t mask_size = field.Mask().Positions.size();
         for (int step = 0; step < 60; ++step) {
             std::size_t a = random() % 24, b = random() % 24;
@@ -455,7 +455,7 @@ TEST(MaskEngine, RandomCallsKeepTheInvariants) {
                 break;
             }
             case 3:
-                field.Delete();
+                field.Erase();
                 break;
             case 4:
                 field.Backspace();

@@ -11,23 +11,23 @@
 namespace {
 
 using test::Controls;
-using ui::TMasked_Edit;
+using ui::MaskedEdit;
 
 const QString Invalid_Input =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
 
 TEST_F(Controls, MaskedEditStartsBlank) {
     EXPECT_EQ(QStringLiteral("________"), name->text());
-    EXPECT_EQ(QString(), name->Text());
+    EXPECT_EQ(QString(), name->Field_Text());
 }
 
 TEST_F(Controls, MaskedEditTypesAndRefusesWithABeep) {
     Focus_Name();
-    QSignalSpy changed(name, &TMasked_Edit::Changed);
-    QSignalSpy refused(name, &TMasked_Edit::Refused);
+    QSignalSpy changed(name, &MaskedEdit::Changed);
+    QSignalSpy refused(name, &MaskedEdit::Refused);
 
     test::Type_Keys(name, QStringLiteral("1M-ountain"));
-    EXPECT_EQ(QStringLiteral("Mountain"), name->Text());
+    EXPECT_EQ(QStringLiteral("Mountain"), name->Field_Text());
     EXPECT_EQ(2, refused.count()) << "'1' at the letter position and '-' are refused";
     EXPECT_EQ(8, changed.count()) << "one change per accepted key";
 
@@ -38,10 +38,10 @@ TEST_F(Controls, MaskedEditTypesAndRefusesWithABeep) {
 
 TEST_F(Controls, MaskedEditTakesAccentedLetters) {
     Focus_Name();
-    QSignalSpy refused(name, &TMasked_Edit::Refused);
+    QSignalSpy refused(name, &MaskedEdit::Refused);
     test::Type_Keys(name, QString::fromUtf8("Élan\xC5\xA0\xC3\x97")); // "Élan" "Š" "×"
-    EXPECT_EQ(QString::fromUtf8("ÉlanŠ"), name->Text());
-    EXPECT_EQ(std::string("\xC9lan\x8A"), name->Text_Bytes());
+    EXPECT_EQ(QString::fromUtf8("ÉlanŠ"), name->Field_Text());
+    EXPECT_EQ(std::string("\xC9lan\x8A"), name->Field_Bytes());
     EXPECT_EQ(1, refused.count()) << "the multiplication sign is no letter";
     test::Type_Keys(name, QString::fromUtf8("\xE2\x82\xAC")); // "€" is in the set, no letter
     test::Type_Keys(name, QString::fromUtf8("\xC4\x80"));     // "Ā" is not in the set
@@ -60,19 +60,19 @@ TEST_F(Controls, MaskedEditOverwritesAndEmptiesWithoutShifting) {
 
     test::Press(name, Qt::Key_Delete);
     EXPECT_EQ(QStringLiteral("Mox_tain"), name->text());
-    EXPECT_EQ(QStringLiteral("Mox tain"), name->Text());
+    EXPECT_EQ(QStringLiteral("Mox tain"), name->Field_Text());
     EXPECT_EQ(3, name->cursorPosition());
 
     test::Press(name, Qt::Key_End);
     test::Press(name, Qt::Key_Backspace);
     test::Press(name, Qt::Key_Backspace);
     EXPECT_EQ(QStringLiteral("Mox_ta__"), name->text());
-    EXPECT_EQ(QStringLiteral("Mox ta"), name->Text());
+    EXPECT_EQ(QStringLiteral("Mox ta"), name->Field_Text());
 
     test::Press(name, Qt::Key_A, Qt::ControlModifier);
     test::Press(name, Qt::Key_Delete);
     EXPECT_EQ(QStringLiteral("________"), name->text());
-    EXPECT_EQ(QString(), name->Text());
+    EXPECT_EQ(QString(), name->Field_Text());
 }
 
 TEST_F(Controls, MaskedEditChecksWhenLeftAfterAChange) {
@@ -103,7 +103,7 @@ TEST_F(Controls, MaskedEditNeverChangedIsNotChecked) {
     EXPECT_TRUE(test::Has_Focus_In(spin));
 
     // Text from the program is not checked either, however short.
-    name->Set_Text(QStringLiteral("x"));
+    name->Set_Field_Text(QStringLiteral("x"));
     Focus_Name();
     test::Press(name, Qt::Key_Tab);
     EXPECT_TRUE(boxes.Boxes.empty());
@@ -141,40 +141,40 @@ TEST_F(Controls, MaskedEditTakesTheFocusBackWhenTheProgramMovesIt) {
     EXPECT_EQ(Invalid_Input, boxes.Boxes[0].Text);
     // Still the entry text of before: Escape empties the field again.
     test::Press(name, Qt::Key_Escape);
-    EXPECT_EQ(QString(), name->Text());
+    EXPECT_EQ(QString(), name->Field_Text());
 }
 
 TEST_F(Controls, MaskedEditEscapeRestoresTheTextOnEntry) {
-    name->Set_Text(QStringLiteral("Alder"));
+    name->Set_Field_Text(QStringLiteral("Alder"));
     Focus_Name();
-    QSignalSpy changed(name, &TMasked_Edit::Changed);
+    QSignalSpy changed(name, &MaskedEdit::Changed);
     test::Press(name, Qt::Key_Home);
     test::Press(name, Qt::Key_Delete);
     test::Type_Keys(name, QStringLiteral("Zx"));
     EXPECT_EQ(QStringLiteral("Zxder___"), name->text());
     test::Press(name, Qt::Key_Escape);
-    EXPECT_EQ(QStringLiteral("Alder"), name->Text());
+    EXPECT_EQ(QStringLiteral("Alder"), name->Field_Text());
     EXPECT_EQ(4, changed.count()) << "Delete, two letters, Escape";
     test::Press(name, Qt::Key_Tab);
     EXPECT_TRUE(boxes.Boxes.empty()) << "after Escape the field counts as unchanged";
 }
 
 TEST_F(Controls, MaskedEditProgramTextIsNotCut) {
-    TMasked_Edit menu(QStringLiteral("LCccccccc;0;_"), window.get());
-    QSignalSpy changed(&menu, &TMasked_Edit::Changed);
-    menu.Set_Text(QStringLiteral("Ridgeline1"));
-    EXPECT_EQ(QStringLiteral("Ridgeline1"), menu.Text());
+    MaskedEdit menu(QStringLiteral("LCccccccc;0;_"), window.get());
+    QSignalSpy changed(&menu, &MaskedEdit::Changed);
+    menu.Set_Field_Text(QStringLiteral("Ridgeline1"));
+    EXPECT_EQ(QStringLiteral("Ridgeline1"), menu.Field_Text());
     EXPECT_EQ(QStringLiteral("Ridgeline1"), menu.text());
-    menu.Set_Text(QStringLiteral("Ridgeline1"));
+    menu.Set_Field_Text(QStringLiteral("Ridgeline1"));
     EXPECT_EQ(2, changed.count()) << "every text set by the program is reported";
 }
 
 TEST_F(Controls, MaskedEditPasteGoesThroughTheMask) {
     Focus_Name();
-    QSignalSpy refused(name, &TMasked_Edit::Refused);
+    QSignalSpy refused(name, &MaskedEdit::Refused);
     QApplication::clipboard()->setText(QStringLiteral("ab-cd"));
     test::Press(name, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(QStringLiteral("ab"), name->Text());
+    EXPECT_EQ(QStringLiteral("ab"), name->Field_Text());
     EXPECT_EQ(1, refused.count());
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 using test::Controls;
-using ui::TSpin_Edit;
+using ui::SpinEdit;
 
 TEST_F(Controls, SpinEditStartsAtItsMinimum) {
     EXPECT_EQ(QStringLiteral("1"), spin->text());
@@ -21,7 +21,7 @@ TEST_F(Controls, SpinEditStartsAtItsMinimum) {
 
 TEST_F(Controls, SpinEditTypingTakesDigitsSignsAndTheSeparatorOnly) {
     spin->setFocus(Qt::TabFocusReason); // selects the text, so typing replaces it
-    QSignalSpy refused(spin, &TSpin_Edit::Refused);
+    QSignalSpy refused(spin, &SpinEdit::Refused);
     test::Type_Keys(spin, QStringLiteral("1a2"));
     EXPECT_EQ(QStringLiteral("12"), spin->text());
     EXPECT_EQ(1, refused.count());
@@ -67,7 +67,7 @@ TEST_F(Controls, SpinEditBringsANumberIntoRangeWhenLeft) {
 }
 
 TEST_F(Controls, SpinEditSetValueBringsIntoRange) {
-    TSpin_Edit level(2, 4, 1, window.get());
+    SpinEdit level(2, 4, 1, window.get());
     EXPECT_EQ(QStringLiteral("2"), level.text());
     level.Set_Value(7);
     EXPECT_EQ(QStringLiteral("4"), level.text());
