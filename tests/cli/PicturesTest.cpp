@@ -36,7 +36,7 @@ TEST(CliPreview, DrawsEveryPixelAtItsScale) {
         ASSERT_EQ(QSize(304 * scale, (height + 73) * scale), picture.size());
         // Each image pixel is a scale x scale block: check its first and last corner.
         int wrong = 0;
-        auto check = [&](int left, int top, int x, int y, QRgb expected) {
+        auto check = [&, scale = scale](int left, int top, int x, int y, QRgb expected) {
             const int px = (left + x) * scale;
             const int py = (top + y) * scale;
             wrong += picture.pixel(px, py) != expected;

@@ -288,8 +288,8 @@ TEST(InputFile, OpenFailuresNameTheirCause) {
     };
     for (const auto& [path, text] : cases) {
         SCOPED_TRACE(path);
-        Expect_Io_Error([&] { platform::Input_File file(path); }, text);
-        Expect_Io_Error([&] { platform::Read_File(path); }, text);
+        Expect_Io_Error([&, path = path] { platform::Input_File file(path); }, text);
+        Expect_Io_Error([&, path = path] { platform::Read_File(path); }, text);
     }
 }
 
@@ -463,8 +463,10 @@ TEST(ReplacingFile, RefusalsLeaveEverythingAsItWas) {
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
         // Refused by the constructor, before a single byte is written.
-        Expect_Io_Error([&] { platform::Replacing_File file(folder.Path(name)); }, text);
-        Expect_Io_Error([&] { platform::Replace_File(folder.Path(name), Pattern(10, 1)); }, text);
+        Expect_Io_Error([&, name = name] { platform::Replacing_File file(folder.Path(name)); },
+                        text);
+        Expect_Io_Error(
+            [&, name = name] { platform::Replace_File(folder.Path(name), Pattern(10, 1)); }, text);
         EXPECT_EQ(folder.Entries(), before) << "a temporary file was left";
     }
     EXPECT_TRUE(test::Bytes_Equal(old, test::Read_Bytes(folder.Path("read-only.bin"))));
