@@ -14,19 +14,19 @@
 
 namespace pictures {
 
-struct Picture_Functions {
-    Png_Picture (*Read_Png)(const std::string& path, const Png_Size& accepted);
-    void (*Write_Circuit_Image_Png)(const ImgFile& document, const std::string& path);
-    void (*Write_Palette_Png)(const Palette_Words& palette, const std::string& path);
-    void (*Write_Name_Png)(const std::array<std::uint16_t, Img_Name_Words>& words,
+struct PictureFunctions {
+    PngPicture (*readPng)(const std::string& path, const PngSize& accepted);
+    void (*writeCircuitImagePng)(const ImgFile& document, const std::string& path);
+    void (*writePalettePng)(const PaletteWords& palette, const std::string& path);
+    void (*writeNamePng)(const std::array<std::uint16_t, ImgNameWords>& words,
                            const std::string& path);
     // Both return false when no font was found, so that the labels were left out.
-    bool (*Write_Preview)(const ImgFile& document, int scale, const std::string& path);
-    bool (*Write_Palette_Picture)(const Palette_Words& palette, const std::string& title,
+    bool (*writePreview)(const ImgFile& document, int scale, const std::string& path);
+    bool (*writePalettePicture)(const PaletteWords& palette, const std::string& title,
                                   const std::string& path);
 };
 
 } // namespace pictures
 
 // The module's one entry point.
-extern "C" const pictures::Picture_Functions* quarnel_picture_functions();
+extern "C" const pictures::PictureFunctions* quarnel_picture_functions();

@@ -6,6 +6,6 @@
 namespace platform::shared {
 
 // The running executable's full path, as the system reports it. Throws IoError.
-std::string Executable_Path();
+std::string executablePath();
 
 } // namespace platform::shared

@@ -9,7 +9,7 @@
 
 namespace platform::shared {
 
-std::string Executable_Path() {
+std::string executablePath() {
     char buffer[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length < 0)

@@ -8,7 +8,7 @@
 
 namespace platform::shared {
 
-std::string Executable_Path() {
+std::string executablePath() {
     // The path may be longer than MAX_PATH: grow the buffer until it fits.
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -18,7 +18,7 @@ std::string Executable_Path() {
             throw IoError(static_cast<int>(::GetLastError()));
         if (length < buffer.size()) {
             buffer.resize(length);
-            return windows::To_Utf8(buffer);
+            return windows::toUtf8(buffer);
         }
         buffer.resize(buffer.size() * 2);
     }
