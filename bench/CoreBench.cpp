@@ -38,22 +38,22 @@ struct Files {
         rawImage = bench::rawImage(img);
         rawPalette.reserve(768);
         for (std::uint16_t word : bench::distinctPalette()) {
-            const RgbTriple rgb = color555ToRgb(word);
+            const colour::RgbTriple rgb = colour::color555ToRgb(word);
             rawPalette.insert(rawPalette.end(), {rgb.red, rgb.green, rgb.blue});
         }
         rawName1 = bench::rawName(img, 0);
         rawName2 = bench::rawName(img, 1);
-        CircuitRecord record;
+        tracklist::CircuitRecord record;
         record.fileName = "Alder";
         record.menuName = "Ridge";
-        const TgaNames names = deriveTgaNames(record.fileName);
+        const tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
         record.tga1 = names.tga1;
         record.tga2 = names.tga2;
         record.tga3 = names.tga3;
         record.length = 2500;
         record.laps = 3;
         circuitsRecord = record;
-        const std::string encoded = encodeCircuitsBin(record);
+        const std::string encoded = tracklist::encodeCircuitsBin(record);
         circuits = Bytes(encoded.begin(), encoded.end());
         bench::writePlain(path("Circuits.bin"), circuits);
     }
@@ -62,7 +62,7 @@ struct Files {
 
     std::string folder;
     Bytes img, rawImage, rawPalette, rawName1, rawName2, circuits;
-    CircuitRecord circuitsRecord;
+    tracklist::CircuitRecord circuitsRecord;
 };
 
 Files& theFiles() {
@@ -104,9 +104,9 @@ void floorWrite(const std::string& path, const Bytes& bytes) {
 
 void loadImg(benchmark::State& state) {
     Files& files = theFiles();
-    auto document = std::make_unique<ImgFile>();
+    auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
-        if (document->loadImgFile(files.path("track.img")) != LoadResult::Loaded)
+        if (document->loadImgFile(files.path("track.img")) != img::LoadResult::Loaded)
             state.SkipWithError("the IMG did not load");
         benchmark::DoNotOptimize(document->pixels.data());
     }
@@ -126,7 +126,7 @@ BENCHMARK(loadImgFloor);
 // The four raw exports: circuit image, palette and both name images.
 void exportImg(benchmark::State& state) {
     Files& files = theFiles();
-    auto document = std::make_unique<ImgFile>();
+    auto document = std::make_unique<img::ImgFile>();
     document->loadImgFile(files.path("track.img"));
     for (auto _ : state) {
         document->exportCircuitImage(files.path("out-image.raw"));
@@ -152,10 +152,10 @@ BENCHMARK(exportImgFloor)->UseRealTime();
 
 void importCircuitImage(benchmark::State& state) {
     Files& files = theFiles();
-    auto document = std::make_unique<ImgFile>();
+    auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
         if (document->importCircuitImage(files.path("image.raw"), files.path("Palette.555"))
-                .result != ImageImportResult::Imported)
+                .result != img::ImageImportResult::Imported)
             state.SkipWithError("the import failed");
         benchmark::DoNotOptimize(document->pixels.data());
     }
@@ -179,7 +179,7 @@ BENCHMARK(importCircuitImageFloor);
 
 void saveImg(benchmark::State& state) {
     Files& files = theFiles();
-    auto document = std::make_unique<ImgFile>();
+    auto document = std::make_unique<img::ImgFile>();
     document->loadImgFile(files.path("track.img"));
     for (auto _ : state)
         document->saveImgFile(files.path("out.img"));
@@ -198,7 +198,7 @@ BENCHMARK(saveImgFloor)->UseRealTime();
 void writeCircuits(benchmark::State& state) {
     Files& files = theFiles();
     for (auto _ : state)
-        writeCircuitsBin(files.path("out.bin"), files.circuitsRecord);
+        tracklist::writeCircuitsBin(files.path("out.bin"), files.circuitsRecord);
 }
 BENCHMARK(writeCircuits)->UseRealTime();
 
@@ -212,7 +212,7 @@ BENCHMARK(writeCircuitsFloor)->UseRealTime();
 void readCircuits(benchmark::State& state) {
     Files& files = theFiles();
     for (auto _ : state) {
-        auto outcome = readCircuitsBin(files.path("Circuits.bin"));
+        auto outcome = tracklist::readCircuitsBin(files.path("Circuits.bin"));
         if (!outcome)
             state.SkipWithError("not read");
         benchmark::DoNotOptimize(outcome);

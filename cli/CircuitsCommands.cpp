@@ -12,32 +12,34 @@ namespace cli {
 
 int circuitsWrite(const CommandArguments& command) {
     // Every field is checked before anything is written.
-    CircuitRecord record;
+    tracklist::CircuitRecord record;
     record.fileName = trackFileName("file-name", command.required("file-name"));
     record.menuName = trackMenuName("menu-name", command.required("menu-name"));
-    record.id1 = static_cast<std::uint8_t>(wholeNumber("id1", command.required("id1"), Id1Range));
-    record.id2 = static_cast<std::uint8_t>(wholeNumber("id2", command.required("id2"), Id2Range));
+    record.id1 =
+        static_cast<std::uint8_t>(wholeNumber("id1", command.required("id1"), tracklist::Id1Range));
+    record.id2 =
+        static_cast<std::uint8_t>(wholeNumber("id2", command.required("id2"), tracklist::Id2Range));
     record.length = trackLength("length", command.required("length"));
-    record.laps =
-        static_cast<std::uint8_t>(wholeNumber("laps", command.required("laps"), LapsRange));
-    record.level =
-        static_cast<std::uint8_t>(wholeNumber("level", command.required("level"), LevelRange));
+    record.laps = static_cast<std::uint8_t>(
+        wholeNumber("laps", command.required("laps"), tracklist::LapsRange));
+    record.level = static_cast<std::uint8_t>(
+        wholeNumber("level", command.required("level"), tracklist::LevelRange));
     // The picture names follow the file name as typed; the writer normalises only the file name.
-    TgaNames names = deriveTgaNames(record.fileName);
+    tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
     record.tga1 = names.tga1;
     record.tga2 = names.tga2;
     record.tga3 = names.tga3;
-    writeCircuitsBin(command.argument, record);
+    tracklist::writeCircuitsBin(command.argument, record);
     return 0;
 }
 
 int circuitsRead(const CommandArguments& command) {
     const std::string& path = command.argument;
-    std::optional<CircuitReadOutcome> outcome = readCircuitsBin(path);
+    std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(path);
     if (!outcome) {
         printErr("'" + path + "' is not a track list: it must be at least " +
-                  std::to_string(CircuitsBinSize) +
-                  " bytes and begin with 01 00 00 00. Nothing was read.");
+                 std::to_string(tracklist::CircuitsBinSize) +
+                 " bytes and begin with 01 00 00 00. Nothing was read.");
         return 1;
     }
     printOut("file_name=" + printableText(outcome->fileName));

@@ -33,7 +33,7 @@ struct OptionEntry {
 };
 
 OptionEntry valueOption(const char* name, const char* valueName, std::string description,
-                          bool required = false) {
+                        bool required = false) {
     return {name, valueName, std::move(description), required, nullptr};
 }
 OptionEntry flagOption(const char* name, std::string description) {
@@ -82,11 +82,11 @@ std::string wrapped(const std::string& paragraph) {
 
 // "Results: 1 no such file, 2 ..." for the failures of a family of results.
 template <typename Result> std::string failures(const std::string& what) {
-    return what + ": " + failureList<Result>() + ".";
+    return what + ": " + img::failureList<Result>() + ".";
 }
 
 // What a number option takes, from the field rules.
-std::string rangeDescription(const char* what, const FieldRange& range) {
+std::string rangeDescription(const char* what, const tracklist::FieldRange& range) {
     return std::string(what) + ": " + range.text() + ".";
 }
 
@@ -107,8 +107,8 @@ const std::vector<CommandEntry>& commands() {
                  "error. With several files, each file's lines follow a line 'file: PATH', an "
                  "error is printed as 'PATH: Error : N', and one bad file does not stop the "
                  "others.") +
-             wrapped("Results: 0 " + std::string(meaning(LoadResult::Loaded)) + ", " +
-                     failureList<LoadResult>() + ".") +
+             wrapped("Results: 0 " + std::string(img::meaning(img::LoadResult::Loaded)) + ", " +
+                     img::failureList<img::LoadResult>() + ".") +
              "Example: quarnel-cli img-info alder.img ridge.img\n",
          {},
          imgInfo},
@@ -136,12 +136,12 @@ const std::vector<CommandEntry>& commands() {
          "Example: quarnel-cli img-extract alder.img --image alder.png --name1 name.png\n"
          "Example: quarnel-cli img-extract tracks/*.img --output-dir parts\n",
          {valueOption("image", "OUT",
-                       "The circuit image: indexed PNG, or raw with 864 bytes a row."),
+                      "The circuit image: indexed PNG, or raw with 864 bytes a row."),
           valueOption("palette", "OUT", "The IMG's own palette: 16 x 16 PNG, or raw 768 bytes."),
           valueOption("name1", "OUT", "The name image drawn normally: 68 x 17 pixels."),
           valueOption("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
           valueOption("output-dir", "DIR",
-                       "Write every part of every file into DIR (made when missing)."),
+                      "Write every part of every file into DIR (made when missing)."),
           flagOption("raw", "With --output-dir: raw RGB files instead of PNG.")},
          imgExtract},
         {"img-compose",
@@ -156,22 +156,22 @@ const std::vector<CommandEntry>& commands() {
                  "file. A PNG of the wrong size is refused with its size and the size expected. "
                  "Information texts go to standard output, error texts to standard error. An "
                  "import whose result is not 0 prints 'Error : N' and nothing is written. " +
-                 failures<ImageImportResult>("Circuit image results") + " " +
-                 failures<NameImportResult>("Name image results")) +
+                 failures<img::ImageImportResult>("Circuit image results") + " " +
+                 failures<img::NameImportResult>("Name image results")) +
              "With --report-colours, colours not in the palette are all listed on standard\n"
-         "output, each once, most frequent first, with its pixel count, its first position\n"
-         "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
-         "then 'Error : 2', and nothing is written.\n"
-         "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
-         "           --name2 name_mirrored.png --output alder.img\n",
+             "output, each once, most frequent first, with its pixel count, its first position\n"
+             "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
+             "then 'Error : 2', and nothing is written.\n"
+             "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
+             "           --name2 name_mirrored.png --output alder.img\n",
          {valueOption("image", "IN",
-                       "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
-                       "146880 bytes).",
-                       true),
+                      "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
+                      "146880 bytes).",
+                      true),
           valueOption("name1", "IN",
-                       "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
+                      "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
           valueOption("name2", "IN", "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).",
-                       true),
+                      true),
           outputOption("OUT.img", "The IMG file to write."), PaletteFileToRead,
           flagOption("report-colours", "List every colour that is not in the palette.")},
          imgCompose},
@@ -233,19 +233,20 @@ const std::vector<CommandEntry>& commands() {
          "exit status is 2 and nothing is written.\n"
          "Example: quarnel-cli circuits-write Circuits.bin --file-name alder --menu-name Ridge \\\n"
          "           --id1 1 --id2 0 --length 2500 --laps 3 --level 2\n",
-         {valueOption("file-name", "T", "Track file name: " + std::string(FileNameRule) + ".",
-                       true),
-          valueOption("menu-name", "M", "Track menu name: " + std::string(MenuNameRule) + ".",
-                       true),
-          valueOption("id1", "N", rangeDescription("Track version ID1", Id1Range), true),
-          valueOption("id2", "N", rangeDescription("Track version ID2", Id2Range), true),
+         {valueOption("file-name", "T",
+                      "Track file name: " + std::string(tracklist::FileNameRule) + ".", true),
+          valueOption("menu-name", "M",
+                      "Track menu name: " + std::string(tracklist::MenuNameRule) + ".", true),
+          valueOption("id1", "N", rangeDescription("Track version ID1", tracklist::Id1Range), true),
+          valueOption("id2", "N", rangeDescription("Track version ID2", tracklist::Id2Range), true),
           valueOption("length", "N",
-                       "Track length in metres: 1 to " + std::to_string(LengthRange.digits()) +
-                           " digits, " + LengthRange.text() + ".",
-                       true),
-          valueOption("laps", "N", rangeDescription("Number of laps per race", LapsRange),
-                       true),
-          valueOption("level", "N", rangeDescription("Track level", LevelRange), true)},
+                      "Track length in metres: 1 to " +
+                          std::to_string(tracklist::LengthRange.digits()) + " digits, " +
+                          tracklist::LengthRange.text() + ".",
+                      true),
+          valueOption("laps", "N",
+                      rangeDescription("Number of laps per race", tracklist::LapsRange), true),
+          valueOption("level", "N", rangeDescription("Track level", tracklist::LevelRange), true)},
          circuitsWrite},
         {"circuits-read",
          "FILE",
@@ -491,7 +492,7 @@ int CommandLine::run(const std::vector<std::string>& arguments) {
             }
         }
         throw UsageError(named ? "unexpected argument '" + first + "'"
-                                : "unknown subcommand '" + first + "'");
+                               : "unknown subcommand '" + first + "'");
     }
     if (!named)
         throw UsageError("no subcommand given");

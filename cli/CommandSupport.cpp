@@ -20,26 +20,26 @@ bool isPngPath(const std::string& path) {
 std::string chosenPalettePath(const CommandArguments& command) {
     if (const std::string* path = command.option("palette-file"))
         return *path;
-    return palette555Path(platform::programFolder());
+    return colour::palette555Path(platform::programFolder());
 }
 
-std::optional<PaletteWords> readExactPalette(const std::string& palette,
-                                                const std::string& destination) {
-    const Palette555Contents contents = readPalette555(palette);
+std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
+                                                     const std::string& destination) {
+    const colour::Palette555Contents contents = colour::readPalette555(palette);
     if (!contents.exact()) {
         printErr("Nothing was converted: '" + palette + "' is " +
-                  std::to_string(contents.fileSize) +
-                  " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
-                  "' was not written.");
+                 std::to_string(contents.fileSize) +
+                 " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
+                 "' was not written.");
         return std::nullopt;
     }
     return contents.words();
 }
 
-void printBox(const std::optional<Message>& box) {
+void printBox(const std::optional<img::Message>& box) {
     if (!box)
         return;
-    if (box->kind == MessageKind::Error)
+    if (box->kind == img::MessageKind::Error)
         printErr(box->text);
     else
         printOut(box->text);

@@ -19,11 +19,11 @@ std::string chosenPalettePath(const CommandArguments& command);
 
 // Palette.555 as 256 words, after checking that it is exactly 512 bytes; nothing when it is not
 // (the reason is then on standard error, naming `destination`, which is not written).
-std::optional<PaletteWords> readExactPalette(const std::string& palette,
-                                                const std::string& destination);
+std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
+                                                     const std::string& destination);
 
 // The box an import asks for: an error to standard error, information to standard output.
-void printBox(const std::optional<Message>& box);
+void printBox(const std::optional<img::Message>& box);
 
 // "288 x 167"
 std::string sizeText(int width, int height);

@@ -16,12 +16,12 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
-#include "pictures/PngFiles.h"
 #include "cli/PictureModule.h"
 #include "cli/UsageError.h"
 #include "colour/Rgb555.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
+#include "pictures/PngFiles.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -32,7 +32,7 @@ namespace {
 // More files than this get a progress line on a terminal.
 constexpr std::size_t ProgressThreshold = 5;
 
-std::string rgbText(const RgbTriple& rgb) {
+std::string rgbText(const colour::RgbTriple& rgb) {
     return "R:" + std::to_string(rgb.red) + " G:" + std::to_string(rgb.green) +
            " B:" + std::to_string(rgb.blue);
 }
@@ -43,13 +43,13 @@ std::string distanceText(double distance) {
     return text;
 }
 
-void printColourReport(const std::vector<UnmatchedColour>& colours, std::int32_t usable,
-                         const std::array<std::uint16_t, 256>& palette) {
+void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::int32_t usable,
+                       const std::array<std::uint16_t, 256>& palette) {
     const std::size_t count = colours.size();
     printOut(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
-              " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
-              "; most frequent first:");
-    for (const UnmatchedColour& colour : colours) {
+             " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
+             "; most frequent first:");
+    for (const img::UnmatchedColour& colour : colours) {
         std::string line = rgbText(colour.colour) + ": " + std::to_string(colour.count) +
                            (colour.count == 1 ? " pixel" : " pixels") + ", first at (" +
                            std::to_string(colour.firstX) + ", " + std::to_string(colour.firstY) +
@@ -59,7 +59,7 @@ void printColourReport(const std::vector<UnmatchedColour>& colours, std::int32_t
         } else {
             const auto entry = static_cast<std::size_t>(colour.nearest);
             line += "nearest entry " + std::to_string(colour.nearest) + " (" +
-                    rgbText(color555ToRgb(palette[entry])) + ") at distance " +
+                    rgbText(colour::color555ToRgb(palette[entry])) + ") at distance " +
                     distanceText(colour.distance);
         }
         printOut(line);
@@ -69,83 +69,86 @@ void printColourReport(const std::vector<UnmatchedColour>& colours, std::int32_t
 // The circuit-image import of raw RGB bytes (a raw file's, or a PNG's pixels), with the core's
 // result. With the colour report, a colour not in the palette makes it list every such colour
 // instead of showing the first.
-ImageImportResult importRgbImage(ImgFile& document, std::span<const std::uint8_t> triples,
-                                     std::int64_t size, const std::string& palettePath,
-                                     bool report) {
-    const ImageImportOutcome outcome = document.importCircuitImage(
-        triples, size, [&] { return readPalette555(palettePath); });
-    if (!report || outcome.result != ImageImportResult::ColourNotInPalette) {
+img::ImageImportResult importRgbImage(img::ImgFile& document, std::span<const std::uint8_t> triples,
+                                      std::int64_t size, const std::string& palettePath,
+                                      bool report) {
+    const img::ImageImportOutcome outcome = document.importCircuitImage(
+        triples, size, [&] { return colour::readPalette555(palettePath); });
+    if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
         printBox(outcome.box);
         return outcome.result;
     }
     const std::size_t pixels = std::min(triples.size(), static_cast<std::size_t>(size)) / 3;
     const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
-    printColourReport(
-        reportUnmatchedColours(triples.data(), pixels, ImgWidth, document.palette, usable),
-        usable, document.palette);
+    printColourReport(img::reportUnmatchedColours(triples.data(), pixels, img::ImgWidth,
+                                                  document.palette, usable),
+                      usable, document.palette);
     return outcome.result;
 }
 
 // The largest circuit-image source an import accepts: 170 rows and a partial row.
 constexpr std::size_t LargestImageSourceBytes =
-    static_cast<std::size_t>(ImgMaxHeight + 1) * ImgWidth * RawTripleBytes - 1;
+    static_cast<std::size_t>(img::ImgMaxHeight + 1) * img::ImgWidth * colour::RawTripleBytes - 1;
 
 // The circuit-image step of img-compose, with the core's result codes.
-int importImage(ImgFile& document, const std::string& source, const std::string& palettePath,
-                 bool report) {
+int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
+                bool report) {
     if (!isPngPath(source)) {
         const auto file = platform::readFileIfExists(source, LargestImageSourceBytes + 1);
         if (!file)
-            return resultCode(ImageImportResult::NoSuchFile);
-        return resultCode(importRgbImage(document, file->bytes, file->sizeAtOpen, palettePath, report));
+            return img::resultCode(img::ImageImportResult::NoSuchFile);
+        return img::resultCode(
+            importRgbImage(document, file->bytes, file->sizeAtOpen, palettePath, report));
     }
     if (!platform::fileExists(source))
-        return resultCode(ImageImportResult::NoSuchFile); // as for a missing raw file
-    const pictures::PngPicture picture = pictureModule().readPng(source, pictures::CircuitImagePngSize);
+        return img::resultCode(img::ImageImportResult::NoSuchFile); // as for a missing raw file
+    const pictures::PngPicture picture =
+        pictureModule().readPng(source, pictures::CircuitImagePngSize);
     if (picture.indexed) {
         // An indexed PNG keeps its indices and brings its own palette: nothing is matched.
         document.placeIndexedImage(picture.height, picture.indices, picture.palette);
-        printBox(imageImportedMessage());
-        return resultCode(ImageImportResult::Imported);
+        printBox(img::imageImportedMessage());
+        return img::resultCode(img::ImageImportResult::Imported);
     }
-    return resultCode(importRgbImage(document, picture.triples,
-                                 static_cast<std::int64_t>(picture.triples.size()), palettePath,
-                                 report));
+    return img::resultCode(importRgbImage(document, picture.triples,
+                                          static_cast<std::int64_t>(picture.triples.size()),
+                                          palettePath, report));
 }
 
 // A name-image step of img-compose (`image` 0 or 1), with the core's result codes.
-int importName(ImgFile& document, const std::string& source, int image) {
+int importName(img::ImgFile& document, const std::string& source, int image) {
     if (!isPngPath(source)) {
         return resultCode(image == 0 ? document.importCircuitName1(source)
-                               : document.importCircuitName2(source));
+                                     : document.importCircuitName2(source));
     }
     if (!platform::fileExists(source))
-        return resultCode(NameImportResult::NoSuchFile); // as for a missing raw file
-    const pictures::PngPicture picture = pictureModule().readPng(source, pictures::NameImagePngSize);
-    return resultCode(document.importCircuitName(image, picture.triples,
-                                             static_cast<std::int64_t>(picture.triples.size())));
+        return img::resultCode(img::NameImportResult::NoSuchFile); // as for a missing raw file
+    const pictures::PngPicture picture =
+        pictureModule().readPng(source, pictures::NameImagePngSize);
+    return resultCode(document.importCircuitName(
+        image, picture.triples, static_cast<std::int64_t>(picture.triples.size())));
 }
 
 int nothingWritten(const char* option, const std::string& source) {
     printErr(std::string("Nothing was written: the import of --") + option + " '" + source +
-              "' failed.");
+             "' failed.");
     return 1;
 }
 
 // The four exports, each as PNG or raw by its destination's extension.
-void exportImage(const ImgFile& document, const std::string& path) {
+void exportImage(const img::ImgFile& document, const std::string& path) {
     if (isPngPath(path))
         pictureModule().writeCircuitImagePng(document, path);
     else
         document.exportCircuitImage(path);
 }
-void exportPalette(const ImgFile& document, const std::string& path) {
+void exportPalette(const img::ImgFile& document, const std::string& path) {
     if (isPngPath(path))
         pictureModule().writePalettePng(document.palette, path);
     else
         document.exportCircuitPalette(path);
 }
-void exportName(const ImgFile& document, int image, const std::string& path) {
+void exportName(const img::ImgFile& document, int image, const std::string& path) {
     if (isPngPath(path))
         pictureModule().writeNamePng(document.nameImages[static_cast<std::size_t>(image)], path);
     else if (image == 0)
@@ -235,14 +238,14 @@ int extractToFolder(const CommandArguments& command, const std::string& folder) 
             if (!fresh) {
                 progress.clear();
                 printErr(path + ": skipped: its parts would replace those of '" + taken->second +
-                          "' (both are named " + name + ").");
+                         "' (both are named " + name + ").");
                 return false;
             }
-            auto document = std::make_unique<ImgFile>();
-            const LoadResult result = document->loadImgFile(path);
-            if (result != LoadResult::Loaded) {
+            auto document = std::make_unique<img::ImgFile>();
+            const img::LoadResult result = document->loadImgFile(path);
+            if (result != img::LoadResult::Loaded) {
                 progress.clear();
-                printErr(path + ": " + errorFieldText(result));
+                printErr(path + ": " + img::errorFieldText(result));
                 return false;
             }
             const std::string prefix = joinPath(folder, name);
@@ -255,8 +258,8 @@ int extractToFolder(const CommandArguments& command, const std::string& folder) 
             exportName(*document, 0, name1);
             exportName(*document, 1, name2);
             progress.clear();
-            printOut(path + ": " + sizeText(document->width(), document->height()) +
-                      ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
+            printOut(path + ": " + sizeText(document->width(), document->height()) + ", wrote " +
+                     image + ", " + palette + ", " + name1 + ", " + name2);
             return true;
         });
         if (done)
@@ -274,16 +277,16 @@ int imgInfo(const CommandArguments& command) {
     const bool several = command.arguments.size() > 1;
     Progress progress(command.arguments.size());
     auto info = [&](const std::string& path) {
-        auto document = std::make_unique<ImgFile>();
-        const LoadResult result = document->loadImgFile(path);
+        auto document = std::make_unique<img::ImgFile>();
+        const img::LoadResult result = document->loadImgFile(path);
         progress.clear();
         if (several)
             printOut("file: " + path);
-        printOut("result: " + std::to_string(resultCode(result)));
+        printOut("result: " + std::to_string(img::resultCode(result)));
         printOut("width: " + std::to_string(document->width()));
         printOut("height: " + std::to_string(document->height()));
-        if (result != LoadResult::Loaded) {
-            printErr(several ? path + ": " + errorFieldText(result) : errorFieldText(result));
+        if (result != img::LoadResult::Loaded) {
+            printErr(several ? path + ": " + img::errorFieldText(result) : errorFieldText(result));
             return false;
         }
         return true;
@@ -309,22 +312,22 @@ int imgExtract(const CommandArguments& command) {
     const bool named = image || palette || name1 || name2;
     if (folder && named)
         throw UsageError("--output-dir names every part itself: leave out --image, --palette, "
-                          "--name1 and --name2");
+                         "--name1 and --name2");
     if (command.flag("raw") && !folder)
         throw UsageError("--raw goes with --output-dir");
     if (folder)
         return extractToFolder(command, *folder);
     if (!named)
         throw UsageError("nothing to extract: give --output-dir, or at least one of --image, "
-                          "--palette, --name1 and --name2");
+                         "--palette, --name1 and --name2");
     if (command.arguments.size() > 1)
         throw UsageError("several IMG files need --output-dir instead of --image, --palette, "
-                          "--name1 and --name2");
+                         "--name1 and --name2");
 
-    auto document = std::make_unique<ImgFile>();
-    const LoadResult result = document->loadImgFile(command.argument);
-    if (result != LoadResult::Loaded) {
-        printErr(errorFieldText(result));
+    auto document = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = document->loadImgFile(command.argument);
+    if (result != img::LoadResult::Loaded) {
+        printErr(img::errorFieldText(result));
         return 1;
     }
     if (image)
@@ -341,8 +344,8 @@ int imgExtract(const CommandArguments& command) {
 int imgCompose(const CommandArguments& command) {
     const std::string palettePath = chosenPalettePath(command);
     const bool report = command.flag("report-colours");
-    auto document = std::make_unique<ImgFile>();
-    initComposerHeader(*document);
+    auto document = std::make_unique<img::ImgFile>();
+    img::initComposerHeader(*document);
 
     // The imports in the window's order: each completes the header words the next relies on.
     const char* const steps[] = {"image", "name1", "name2"};
@@ -357,7 +360,7 @@ int imgCompose(const CommandArguments& command) {
             return nothingWritten(steps[step], source);
         }
         if (result != 0) {
-            printErr(errorFieldText(result));
+            printErr(img::errorFieldText(result));
             return nothingWritten(steps[step], source);
         }
     }

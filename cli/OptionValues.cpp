@@ -14,7 +14,7 @@ namespace {
 }
 
 std::string toTrackSet(const std::string& option, const std::string& utf8) {
-    auto bytes = utf8ToCp1252(utf8);
+    auto bytes = tracklist::utf8ToCp1252(utf8);
     if (!bytes)
         refuse(option, "'" + utf8 +
                            "' holds a character that the track list cannot store (its character "
@@ -24,7 +24,7 @@ std::string toTrackSet(const std::string& option, const std::string& utf8) {
 
 // The character at `index` of a text in the set, in UTF-8, for messages.
 std::string characterAt(const std::string& bytes, std::size_t index) {
-    return cp1252ToUtf8(bytes.substr(index, 1));
+    return tracklist::cp1252ToUtf8(bytes.substr(index, 1));
 }
 
 std::string position(std::size_t index) {
@@ -46,11 +46,11 @@ bool parseDigits(const std::string& text, long& value) {
 }
 
 void checkLength(const std::string& option, const std::string& utf8, const std::string& bytes,
-                  const FieldRange& length, const char* what) {
+                 const tracklist::FieldRange& length, const char* what) {
     if (!length.contains(static_cast<long>(bytes.size())))
         refuse(option, "'" + utf8 + "' has " + std::to_string(bytes.size()) + " characters; " +
                            what + " has " + length.text());
-    if (!isCp1252Letter(static_cast<std::uint8_t>(bytes[0])))
+    if (!tracklist::isCp1252Letter(static_cast<std::uint8_t>(bytes[0])))
         refuse(option, "'" + utf8 + "' must start with a letter");
 }
 
@@ -58,9 +58,9 @@ void checkLength(const std::string& option, const std::string& utf8, const std::
 
 std::string trackFileName(const std::string& option, const std::string& utf8) {
     const std::string bytes = toTrackSet(option, utf8);
-    checkLength(option, utf8, bytes, FileNameLength, "a track file name");
+    checkLength(option, utf8, bytes, tracklist::FileNameLength, "a track file name");
     for (std::size_t i = 1; i < bytes.size(); ++i) {
-        if (!fileNameAccepts(static_cast<std::uint8_t>(bytes[i]), i))
+        if (!tracklist::fileNameAccepts(static_cast<std::uint8_t>(bytes[i]), i))
             refuse(option, "'" + utf8 + "': " + position(i) + " ('" + characterAt(bytes, i) +
                                "') must be a letter or a digit");
     }
@@ -69,10 +69,10 @@ std::string trackFileName(const std::string& option, const std::string& utf8) {
 
 std::string trackMenuName(const std::string& option, const std::string& utf8) {
     const std::string bytes = toTrackSet(option, utf8);
-    checkLength(option, utf8, bytes, MenuNameLength, "a track menu name");
+    checkLength(option, utf8, bytes, tracklist::MenuNameLength, "a track menu name");
     for (std::size_t i = 1; i < bytes.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (menuNameAccepts(byte, i))
+        if (tracklist::menuNameAccepts(byte, i))
             continue;
         if (byte == '_')
             refuse(option, "'" + utf8 + "': " + position(i) +
@@ -82,7 +82,8 @@ std::string trackMenuName(const std::string& option, const std::string& utf8) {
     return bytes;
 }
 
-int wholeNumber(const std::string& option, const std::string& text, const FieldRange& range) {
+int wholeNumber(const std::string& option, const std::string& text,
+                const tracklist::FieldRange& range) {
     long value = 0;
     if (!parseDigits(text, value))
         refuse(option, "'" + text + "' is not a whole number; give " + range.text());
@@ -94,14 +95,14 @@ int wholeNumber(const std::string& option, const std::string& text, const FieldR
 std::uint16_t trackLength(const std::string& option, const std::string& text) {
     long value = 0;
     if (!parseDigits(text, value))
-        refuse(option, "'" + text + "' is not a whole number; give " + LengthRange.text() +
-                           " metres");
-    if (value > LengthRange.max)
-        refuse(option, text + " is above " + std::to_string(LengthRange.max) +
+        refuse(option, "'" + text + "' is not a whole number; give " +
+                           tracklist::LengthRange.text() + " metres");
+    if (value > tracklist::LengthRange.max)
+        refuse(option, text + " is above " + std::to_string(tracklist::LengthRange.max) +
                            ", the longest length the track list stores");
-    if (static_cast<int>(text.size()) > LengthRange.digits())
-        refuse(option, "'" + text + "' has more than " + std::to_string(LengthRange.digits()) +
-                           " digits");
+    if (static_cast<int>(text.size()) > tracklist::LengthRange.digits())
+        refuse(option, "'" + text + "' has more than " +
+                           std::to_string(tracklist::LengthRange.digits()) + " digits");
     return static_cast<std::uint16_t>(value);
 }
 
@@ -109,14 +110,14 @@ std::string printableText(const std::string& bytes) {
     std::string text;
     for (char c : bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (!isCp1252Printable(byte)) {
+        if (!tracklist::isCp1252Printable(byte)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             text += escaped;
         } else if (byte == '\\') {
             text += "\\\\";
         } else {
-            text += cp1252ToUtf8(std::string(1, c));
+            text += tracklist::cp1252ToUtf8(std::string(1, c));
         }
     }
     return text;

@@ -18,7 +18,8 @@ std::string trackFileName(const std::string& option, const std::string& utf8);
 std::string trackMenuName(const std::string& option, const std::string& utf8);
 
 // A whole number in decimal digits only, within `range` (a spin edit's range).
-int wholeNumber(const std::string& option, const std::string& text, const FieldRange& range);
+int wholeNumber(const std::string& option, const std::string& text,
+                const tracklist::FieldRange& range);
 
 // Track length: 1 to 5 digits and at most 65,535 (the window would cut a larger value to
 // 65,535; here it is refused).

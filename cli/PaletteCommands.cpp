@@ -18,21 +18,20 @@ int paletteCreate(const CommandArguments& command) {
         try {
             picture = pictureModule().readPng(source, pictures::PalettePngSize);
         } catch (const pictures::PngSizeError& error) {
-            printErr("Nothing was converted: " + std::string(error.what()) + "; '" +
-                      palettePath + "' was not written.");
+            printErr("Nothing was converted: " + std::string(error.what()) + "; '" + palettePath +
+                     "' was not written.");
             return 1;
         }
-        const auto words = palette555FromRaw(picture.triples, RawPaletteBytes);
+        const auto words = colour::palette555FromRaw(picture.triples, colour::RawPaletteBytes);
         platform::replaceFile(palettePath, *words);
         return 0;
     }
-    const platform::FileContents raw = platform::readFile(source, RawPaletteBytes + 1);
-    const auto words = palette555FromRaw(raw.bytes, raw.sizeAtOpen);
+    const platform::FileContents raw = platform::readFile(source, colour::RawPaletteBytes + 1);
+    const auto words = colour::palette555FromRaw(raw.bytes, raw.sizeAtOpen);
     if (!words) {
-        printErr("Nothing was converted: '" + source + "' is " +
-                  std::to_string(raw.sizeAtOpen) +
-                  " bytes, but a raw palette must be exactly 768 bytes; '" + palettePath +
-                  "' was not written.");
+        printErr("Nothing was converted: '" + source + "' is " + std::to_string(raw.sizeAtOpen) +
+                 " bytes, but a raw palette must be exactly 768 bytes; '" + palettePath +
+                 "' was not written.");
         return 1;
     }
     platform::replaceFile(palettePath, *words);
@@ -47,7 +46,7 @@ int paletteExtract(const CommandArguments& command) {
     if (isPngPath(destination))
         pictureModule().writePalettePng(*words, destination);
     else
-        platform::replaceFile(destination, rawFromPalette(*words));
+        platform::replaceFile(destination, colour::rawFromPalette(*words));
     return 0;
 }
 

@@ -16,7 +16,7 @@ const char* const NoFont =
     "No font was found, so the labels were left out (install fonts-dejavu-core).";
 
 // Pixels per image pixel in a preview.
-constexpr FieldRange PreviewScale{1, 16};
+constexpr tracklist::FieldRange PreviewScale{1, 16};
 
 } // namespace
 
@@ -24,10 +24,10 @@ int preview(const CommandArguments& command) {
     int scale = 2;
     if (const std::string* text = command.option("scale"))
         scale = wholeNumber("scale", *text, PreviewScale);
-    auto document = std::make_unique<ImgFile>();
-    const LoadResult result = document->loadImgFile(command.argument);
-    if (result != LoadResult::Loaded) {
-        printErr(errorFieldText(result));
+    auto document = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = document->loadImgFile(command.argument);
+    if (result != img::LoadResult::Loaded) {
+        printErr(img::errorFieldText(result));
         return 1;
     }
     if (!pictureModule().writePreview(*document, scale, command.required("output")))

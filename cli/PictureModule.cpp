@@ -11,8 +11,7 @@ const pictures::PictureFunctions& pictureModule() {
     static const pictures::PictureFunctions* functions = nullptr;
     if (functions)
         return *functions;
-    const std::string path =
-        platform::programFolder() + platform::moduleFileName("quarnel-cli-qt");
+    const std::string path = platform::programFolder() + platform::moduleFileName("quarnel-cli-qt");
     // Never unloaded: Qt keeps state until the process ends.
     std::string reason;
     void* module = platform::loadModule(path, reason);

@@ -5,6 +5,8 @@
 #include "colour/Rgb555.h"
 #include "platform/FileSystem.h"
 
+namespace colour {
+
 std::string palette555Path(const std::string& folder) {
     return folder + Palette555Name;
 }
@@ -17,8 +19,7 @@ PaletteWords Palette555Contents::words() const {
     return words;
 }
 
-Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes,
-                                            std::int64_t fileSize) {
+Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std::int64_t fileSize) {
     Palette555Contents contents;
     contents.count = std::min(bytes.size(), contents.bytes.size());
     std::copy_n(bytes.begin(), contents.count, contents.bytes.begin());
@@ -42,10 +43,9 @@ std::int32_t usableEntries(const PaletteWords& palette) {
 }
 
 std::optional<std::vector<std::uint8_t>> palette555FromRaw(std::span<const std::uint8_t> raw,
-                                                              std::int64_t fileSize) {
+                                                           std::int64_t fileSize) {
     // A source that grew or shrank since its size was taken is not a raw palette any more.
-    if (fileSize != static_cast<std::int64_t>(RawPaletteBytes) ||
-        raw.size() != RawPaletteBytes)
+    if (fileSize != static_cast<std::int64_t>(RawPaletteBytes) || raw.size() != RawPaletteBytes)
         return std::nullopt;
     std::vector<std::uint8_t> words(Palette555Bytes);
     for (std::size_t i = 0; i < PaletteEntries; ++i) {
@@ -79,5 +79,7 @@ void createPalette555(const std::string& sourcePath, const std::string& paletteP
 void extractPalette555(const std::string& palettePath, const std::string& destinationPath) {
     const Palette555Contents palette = readPalette555(palettePath);
     platform::replaceFile(destinationPath, palette.exact() ? rawFromPalette(palette.words())
-                                                             : std::vector<std::uint8_t>());
+                                                           : std::vector<std::uint8_t>());
 }
+
+} // namespace colour

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace colour {
+
 constexpr int PaletteEntries = 256;
 constexpr std::size_t Palette555Bytes = 512;
 constexpr std::size_t RawPaletteBytes = 768;
@@ -39,8 +41,7 @@ struct Palette555Contents {
 };
 
 // The contents for bytes already in memory (only the first 513 count) of a file of `fileSize`.
-Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes,
-                                            std::int64_t fileSize);
+Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std::int64_t fileSize);
 
 // Reads "Palette.555" at `path`. Throws platform::IoError when it cannot be opened or read
 // ("File not found" when it is missing).
@@ -54,7 +55,7 @@ std::int32_t usableEntries(const PaletteWords& palette);
 // The 512 bytes of "Palette.555" for a raw palette, each triple packed with rgbToColor555; nothing
 // unless exactly 768 bytes arrived of a file of 768 bytes.
 std::optional<std::vector<std::uint8_t>> palette555FromRaw(std::span<const std::uint8_t> raw,
-                                                              std::int64_t fileSize);
+                                                           std::int64_t fileSize);
 
 // The 768 bytes of a raw palette, each word unpacked with color555ToRgb.
 std::vector<std::uint8_t> rawFromPalette(const PaletteWords& palette);
@@ -71,3 +72,5 @@ void createPalette555(const std::string& sourcePath, const std::string& paletteP
 // or the destination cannot be replaced. The palette is read whole first, so a destination that
 // is "Palette.555" itself is safe.
 void extractPalette555(const std::string& palettePath, const std::string& destinationPath);
+
+} // namespace colour

@@ -1,5 +1,7 @@
 #include "colour/Rgb555.h"
 
+namespace colour {
+
 std::uint16_t rgbToColor555(const std::uint8_t rgb[3]) {
     return rgbTo555(rgb[0], rgb[1], rgb[2]);
 }
@@ -11,3 +13,5 @@ RgbTriple color555ToRgb(std::uint16_t word) {
     triple.blue = static_cast<std::uint8_t>((word & 0x001F) << 3);
     return triple;
 }
+
+} // namespace colour

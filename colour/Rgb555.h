@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace colour {
+
 struct RgbTriple {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -26,3 +28,5 @@ constexpr std::uint16_t rgbTo555(std::uint8_t red, std::uint8_t green, std::uint
 
 // Unpacks an RGB555 word; each channel comes out as its 5-bit value times 8. Bit 15 is ignored.
 RgbTriple color555ToRgb(std::uint16_t word);
+
+} // namespace colour

@@ -9,9 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string written = fuzz::scratch("Circuits.bin");
 
-    std::optional<CircuitReadOutcome> outcome = decodeCircuitsBin({data, size});
-    bool validStart = size >= std::size_t(CircuitsBinSize) && data[0] == 1 && data[1] == 0 &&
-                       data[2] == 0 && data[3] == 0;
+    std::optional<tracklist::CircuitReadOutcome> outcome =
+        tracklist::decodeCircuitsBin({data, size});
+    bool validStart = size >= std::size_t(tracklist::CircuitsBinSize) && data[0] == 1 &&
+                      data[1] == 0 && data[2] == 0 && data[3] == 0;
     FUZZ_CHECK(outcome.has_value() == validStart);
     if (!outcome)
         return 0;
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(data[128] == (3 ^ 0x50) && outcome->numberFields->id1 >= 1 &&
                    outcome->numberFields->id1 <= 3);
 
-    CircuitRecord record;
+    tracklist::CircuitRecord record;
     record.fileName = outcome->fileName;
     record.menuName = outcome->menuName;
     record.tga1 = outcome->tga1;
@@ -36,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record.level = outcome->numberFields->level;
     }
     writeCircuitsBin(written, record);
-    FUZZ_CHECK(fuzz::readBytes(written).size() == std::size_t(CircuitsBinSize));
+    FUZZ_CHECK(fuzz::readBytes(written).size() == std::size_t(tracklist::CircuitsBinSize));
 
-    std::optional<CircuitReadOutcome> again = readCircuitsBin(written);
+    std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(written);
     FUZZ_CHECK(again.has_value() && again->numberFields.has_value());
-    FUZZ_CHECK(again->fileName == normalizeFileName(outcome->fileName));
+    FUZZ_CHECK(again->fileName == tracklist::normalizeFileName(outcome->fileName));
     FUZZ_CHECK(again->menuName == outcome->menuName);
     FUZZ_CHECK(again->tga1 == outcome->tga1 && again->tga2 == outcome->tga2 &&
                again->tga3 == outcome->tga3);

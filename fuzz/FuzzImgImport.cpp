@@ -16,16 +16,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::ImportInput input = fuzz::decodeImportInput(data, size);
     const auto readPalette = [&] {
-        if (ImportInput.noPalette)
+        if (input.noPalette)
             throw platform::IoError(ENOENT);
-        return palette555FromBytes(input.palette555,
-                                      static_cast<std::int64_t>(input.palette555.size()));
+        return colour::palette555FromBytes(input.palette555,
+                                           static_cast<std::int64_t>(input.palette555.size()));
     };
 
-    auto document = std::make_unique<ImgFile>();
+    auto document = std::make_unique<img::ImgFile>();
     initComposerHeader(*document);
-    const std::size_t rows = input.image.size() / 3 / ImgWidth;
-    ImageImportOutcome outcome;
+    const std::size_t rows = input.image.size() / 3 / img::ImgWidth;
+    img::ImageImportOutcome outcome;
     try {
         outcome = document->importCircuitImage(
             input.image, static_cast<std::int64_t>(input.image.size()), readPalette);
@@ -35,51 +35,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::string(error.what()) == "File not found");
         return 0;
     }
-    const ImageImportResult result = outcome.result;
+    const img::ImageImportResult result = outcome.result;
     FUZZ_CHECK(resultCode(result) >= 0 && resultCode(result) <= 3);
     // Exactly one box for every outcome of an import that ran.
     FUZZ_CHECK(outcome.box.has_value());
     if (rows < 167 || rows > 170) {
-        FUZZ_CHECK(result == ImageImportResult::HeightOutOfRange);
-        FUZZ_CHECK(*outcome.box == heightOutOfRangeMessage());
+        FUZZ_CHECK(result == img::ImageImportResult::HeightOutOfRange);
+        FUZZ_CHECK(*outcome.box == img::heightOutOfRangeMessage());
         return 0;
     }
     FUZZ_CHECK(!input.noPalette);
-    FUZZ_CHECK(document->width() == ImgWidth && document->height() == rows);
-    FUZZ_CHECK((result == ImageImportResult::BadPalette) == (input.palette555.size() < 512));
-    if (result == ImageImportResult::BadPalette)
-        FUZZ_CHECK(*outcome.box == badPaletteMessage());
-    if (result == ImageImportResult::Imported) {
-        FUZZ_CHECK(*outcome.box == imageImportedMessage());
+    FUZZ_CHECK(document->width() == img::ImgWidth && document->height() == rows);
+    FUZZ_CHECK((result == img::ImageImportResult::BadPalette) == (input.palette555.size() < 512));
+    if (result == img::ImageImportResult::BadPalette)
+        FUZZ_CHECK(*outcome.box == img::badPaletteMessage());
+    if (result == img::ImageImportResult::Imported) {
+        FUZZ_CHECK(*outcome.box == img::imageImportedMessage());
         FUZZ_CHECK(document->paletteCount >= 2 && document->paletteCount <= 256);
         // Every stored pixel names an entry of the colour it came from.
         const std::size_t stored =
-            std::min<std::size_t>(input.image.size() / 3, ImgPixelCapacity);
+            std::min<std::size_t>(input.image.size() / 3, img::ImgPixelCapacity);
         for (std::size_t i = 0; i < stored; ++i) {
             const std::uint8_t index = document->pixels[i];
             FUZZ_CHECK(index < document->paletteCount);
-            FUZZ_CHECK(document->palette[index] == rgbToColor555(&input.image[3 * i]));
+            FUZZ_CHECK(document->palette[index] == colour::rgbToColor555(&input.image[3 * i]));
         }
-    } else if (result == ImageImportResult::ColourNotInPalette) {
-        FUZZ_CHECK(outcome.box->kind == MessageKind::Error &&
+    } else if (result == img::ImageImportResult::ColourNotInPalette) {
+        FUZZ_CHECK(outcome.box->kind == img::MessageKind::Error &&
                    outcome.box->text.rfind("Color (R:", 0) == 0);
     }
 
-    if (result == ImageImportResult::Imported ||
-        result == ImageImportResult::ColourNotInPalette) {
+    if (result == img::ImageImportResult::Imported ||
+        result == img::ImageImportResult::ColourNotInPalette) {
         // Every kernel the processor runs gives the same answer as the portable one.
-        const PaletteMatch match(document->palette, document->paletteCount);
+        const img::PaletteMatch match(document->palette, document->paletteCount);
         const std::size_t triples = input.image.size() / 3;
         std::vector<std::uint8_t> portable(triples), fastest(triples);
-        const std::size_t portableMatched = match.matchTriples(
-            input.image.data(), triples, portable.data(), triples, PaletteMatch::Kernel::Portable);
-        const std::size_t fastestMatched = match.matchTriples(
-            input.image.data(), triples, fastest.data(), triples, PaletteMatch::Kernel::Automatic);
+        const std::size_t portableMatched =
+            match.matchTriples(input.image.data(), triples, portable.data(), triples,
+                               img::PaletteMatch::Kernel::Portable);
+        const std::size_t fastestMatched =
+            match.matchTriples(input.image.data(), triples, fastest.data(), triples,
+                               img::PaletteMatch::Kernel::Automatic);
         FUZZ_CHECK(portableMatched == fastestMatched);
-        FUZZ_CHECK((portableMatched == triples) == (result == ImageImportResult::Imported));
+        FUZZ_CHECK((portableMatched == triples) == (result == img::ImageImportResult::Imported));
         FUZZ_CHECK(portable == fastest);
     }
 
-    FUZZ_CHECK(document->imgFileBytes().size() == ImgFixedBytes + ImgWidth * rows);
+    FUZZ_CHECK(document->imgFileBytes().size() == img::ImgFixedBytes + img::ImgWidth * rows);
     return 0;
 }

@@ -17,22 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] % 8 == 7)
         fileSize += static_cast<std::int64_t>(data[size - 1]) - 128;
 
-    auto document = std::make_unique<ImgFile>();
-    const LoadResult result = document->loadImgFile(file, fileSize);
-    FUZZ_CHECK(result != LoadResult::NoSuchFile);
+    auto document = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = document->loadImgFile(file, fileSize);
+    FUZZ_CHECK(result != img::LoadResult::NoSuchFile);
     FUZZ_CHECK(resultCode(result) >= 0 && resultCode(result) <= 6);
 
     const std::size_t pixels = std::min<std::size_t>(
-        std::size_t{document->width()} * document->height(), ImgPixelCapacity);
+        std::size_t{document->width()} * document->height(), img::ImgPixelCapacity);
     const std::vector<std::uint8_t> saved = document->imgFileBytes();
-    FUZZ_CHECK(saved.size() == ImgFixedBytes + pixels);
-    if (result == LoadResult::Loaded) {
+    FUZZ_CHECK(saved.size() == img::ImgFixedBytes + pixels);
+    if (result == img::LoadResult::Loaded) {
         FUZZ_CHECK(fileSize == static_cast<std::int64_t>(size));
         FUZZ_CHECK(std::equal(saved.begin(), saved.end(), data, data + size));
     }
     FUZZ_CHECK(document->circuitImageRgb().size() == 3 * pixels);
     FUZZ_CHECK(document->circuitPaletteRgb().size() == 768);
-    FUZZ_CHECK(document->circuitNameRgb(0).size() == RawNameBytes);
-    FUZZ_CHECK(document->circuitNameRgb(1).size() == RawNameBytes);
+    FUZZ_CHECK(document->circuitNameRgb(0).size() == img::RawNameBytes);
+    FUZZ_CHECK(document->circuitNameRgb(1).size() == img::RawNameBytes);
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // The masks of the Circuits.bin tab, and a few more of the same syntax.
 const char* const KnownMasks[] = {"LAaaaaaa;0;_", "LCccccccc;0;_", "09999;0;_", "l", "C;1;*", "0",
-                                   "Aa9c;0; "};
+                                  "Aa9c;0; "};
 
 class Reader {
 public:

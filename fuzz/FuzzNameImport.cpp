@@ -12,30 +12,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> raw(data, size);
     const auto fileSize = static_cast<std::int64_t>(size);
 
-    auto document = std::make_unique<ImgFile>();
+    auto document = std::make_unique<img::ImgFile>();
     initComposerHeader(*document);
-    const NameImportResult first = document->importCircuitName(0, raw, fileSize);
-    const NameImportResult second = document->importCircuitName(1, raw, fileSize);
-    const bool rightSize = size / 3 == std::size_t(ImgNameWords);
-    FUZZ_CHECK(first == (rightSize ? NameImportResult::Imported : NameImportResult::WrongSize));
+    const img::NameImportResult first = document->importCircuitName(0, raw, fileSize);
+    const img::NameImportResult second = document->importCircuitName(1, raw, fileSize);
+    const bool rightSize = size / 3 == std::size_t(img::ImgNameWords);
+    FUZZ_CHECK(first ==
+               (rightSize ? img::NameImportResult::Imported : img::NameImportResult::WrongSize));
     FUZZ_CHECK(second == first);
     // The header words are set whatever the size.
-    FUZZ_CHECK(document->header[WordName2Number] == 2 &&
-               document->header[WordName2Offset] == 2312);
-    FUZZ_CHECK(document->header[WordPictureCount] == 3 &&
-               document->header[WordDataBytes] == 4624);
+    FUZZ_CHECK(document->header[img::WordName2Number] == 2 &&
+               document->header[img::WordName2Offset] == 2312);
+    FUZZ_CHECK(document->header[img::WordPictureCount] == 3 &&
+               document->header[img::WordDataBytes] == 4624);
     if (!rightSize)
         return 0;
 
-    for (std::size_t i = 0; i < std::size_t(ImgNameWords); ++i) {
-        const std::uint16_t expected = rgbToColor555(data + 3 * i);
+    for (std::size_t i = 0; i < std::size_t(img::ImgNameWords); ++i) {
+        const std::uint16_t expected = colour::rgbToColor555(data + 3 * i);
         FUZZ_CHECK(document->nameImages[0][i] == expected);
         FUZZ_CHECK(document->nameImages[1][i] == expected);
     }
     const std::vector<std::uint8_t> exported = document->circuitNameRgb(1);
-    auto again = std::make_unique<ImgFile>();
+    auto again = std::make_unique<img::ImgFile>();
     FUZZ_CHECK(again->importCircuitName(0, exported, static_cast<std::int64_t>(exported.size())) ==
-               NameImportResult::Imported);
+               img::NameImportResult::Imported);
     FUZZ_CHECK(again->nameImages[0] == document->nameImages[1]);
     return 0;
 }

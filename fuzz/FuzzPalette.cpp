@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::writeBytes(palette555, Previous);
     fuzz::writeBytes(raw, data, size);
-    createPalette555(raw, palette555);
+    colour::createPalette555(raw, palette555);
     fuzz::Bytes made = fuzz::readBytes(palette555);
     if (size == 768) {
         FUZZ_CHECK(made.size() == 512);
         for (std::size_t i = 0; i < 256; ++i) {
             std::uint16_t word = static_cast<std::uint16_t>(made[2 * i] | (made[2 * i + 1] << 8));
-            FUZZ_CHECK(word == rgbToColor555(data + 3 * i));
+            FUZZ_CHECK(word == colour::rgbToColor555(data + 3 * i));
         }
     } else {
         FUZZ_CHECK(made == Previous);
@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::writeBytes(palette555, data, size);
     fuzz::remove(raw);
-    extractPalette555(palette555, raw);
+    colour::extractPalette555(palette555, raw);
     fuzz::Bytes extracted = fuzz::readBytes(raw);
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
         for (std::size_t i = 0; i < 256; ++i) {
-            RgbTriple rgb =
-                color555ToRgb(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+            colour::RgbTriple rgb = colour::color555ToRgb(
+                static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
             FUZZ_CHECK(extracted[3 * i] == rgb.red && extracted[3 * i + 1] == rgb.green &&
                        extracted[3 * i + 2] == rgb.blue);
         }
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(extracted.empty());
     }
     // Converting onto "Palette.555" itself reads it before replacing it.
-    extractPalette555(palette555, palette555);
+    colour::extractPalette555(palette555, palette555);
     FUZZ_CHECK(fuzz::readBytes(palette555) == extracted);
     return 0;
 }

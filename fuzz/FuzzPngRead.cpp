@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "pictures/PngFiles.h"
 #include "colour/Rgb555.h"
+#include "pictures/PngFiles.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& 
     for (std::size_t i = 0; i < pixels; ++i) {
         FUZZ_CHECK(picture.indices[i] < picture.palette.size());
         // The RGB pixels are the colour table's colours (alpha left out).
-        FUZZ_CHECK(rgbToColor555(picture.triples.data() + 3 * i) ==
+        FUZZ_CHECK(colour::rgbToColor555(picture.triples.data() + 3 * i) ==
                    picture.palette[picture.indices[i]]);
     }
 }
@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes png(data, data + size);
     setChunkCrcs(png);
 
-    const pictures::PngSize* const kinds[] = {&pictures::CircuitImagePngSize, &pictures::NameImagePngSize,
-                                          &pictures::PalettePngSize};
+    const pictures::PngSize* const kinds[] = {
+        &pictures::CircuitImagePngSize, &pictures::NameImagePngSize, &pictures::PalettePngSize};
     int accepted = 0;
     int width = -1; // the size of the accepted picture or of the size refusals
     int height = -1;

@@ -32,9 +32,7 @@ void removeScratchFolder() {
 } // namespace
 
 const std::string& scratchFolder() {
-    static const std::string Folder = [] {
-        return makeScratchFolder();
-    }();
+    static const std::string Folder = [] { return makeScratchFolder(); }();
     static const bool Cleanup = (std::atexit(removeScratchFolder), true);
     (void)Cleanup;
     return Folder;

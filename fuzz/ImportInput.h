@@ -52,7 +52,7 @@ inline ImportInput decodeImportInput(const std::uint8_t* data, std::size_t size)
             if (2u * index + 1 < input.palette555.size())
                 word = static_cast<std::uint16_t>(input.palette555[2u * index] |
                                                   (input.palette555[2u * index + 1] << 8));
-            RgbTriple rgb = color555ToRgb(word);
+            colour::RgbTriple rgb = colour::color555ToRgb(word);
             std::uint8_t low = static_cast<std::uint8_t>(i & 7);
             input.image[pixel] = static_cast<std::uint8_t>(rgb.red | low);
             input.image[pixel + 1] = static_cast<std::uint8_t>(rgb.green | (7 - low));

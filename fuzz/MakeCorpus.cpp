@@ -82,7 +82,7 @@ Bytes ramp(std::size_t size, unsigned step) {
     return bytes;
 }
 
-Bytes circuits(const CircuitRecord& record) {
+Bytes circuits(const tracklist::CircuitRecord& record) {
     std::string encoded = encodeCircuitsBin(record);
     return Bytes(encoded.begin(), encoded.end());
 }
@@ -118,9 +118,9 @@ struct PngSeed {
     unsigned height = 0;
     std::uint8_t depth = 8;
     std::uint8_t colourType = 2; // 0 grey, 2 RGB, 3 indexed, 4 grey and alpha, 6 RGBA
-    unsigned colours = 0;         // entries of the colour table (indexed only)
-    bool transparency = false;    // a tRNS chunk: alpha for the table, or one colour key
-    int level = 0;                // zlib level of the pixel data
+    unsigned colours = 0;        // entries of the colour table (indexed only)
+    bool transparency = false;   // a tRNS chunk: alpha for the table, or one colour key
+    int level = 0;               // zlib level of the pixel data
 };
 
 // Every pixel value below `values` (for indexed pictures: a colour the table has).
@@ -190,52 +190,53 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     bool ok = true;
 
-    const fs::path img = root / "img_load";
+    const fs::path imgFolder = root / "img_load";
     for (unsigned height : {0u, 1u, 167u, 170u})
-        ok &= write(img, "height-" + std::to_string(height), img(height, height + 1));
+        ok &= write(imgFolder, "height-" + std::to_string(height), img(height, height + 1));
     Bytes shortFile = img(167, 3);
     shortFile.pop_back();
-    ok &= write(img, "height-167-one-short", shortFile);
+    ok &= write(imgFolder, "height-167-one-short", shortFile);
     Bytes longFile = img(167, 4);
     longFile.push_back(0);
-    ok &= write(img, "height-167-one-long", longFile);
-    ok &= write(img, "height-171-too-tall", img(171, 5));
+    ok &= write(imgFolder, "height-167-one-long", longFile);
+    ok &= write(imgFolder, "height-171-too-tall", img(171, 5));
     Bytes headerOnly = img(0, 6);
     headerOnly.resize(59);
-    ok &= write(img, "header-59", headerOnly);
+    ok &= write(imgFolder, "header-59", headerOnly);
 
-    const fs::path import = root / "img_import";
+    const fs::path importFolder = root / "img_import";
     const Bytes palette = distinctPalette(512);
     const Bytes indices = ramp(300, 7);
-    ok &= write(import, "rows-167", import(2, palette, 167, 0, indices));
-    ok &= write(import, "rows-170", import(2, palette, 170, 0, indices));
-    ok &= write(import, "rows-170-partial-row", import(2, palette, 170, 3 * 287 + 2, indices));
-    ok &= write(import, "rows-166-last-byte", import(2, palette, 167, -1, indices));
-    ok &= write(import, "rows-171", import(2, palette, 171, 0, indices));
-    ok &= write(import, "palette-511", import(2, distinctPalette(511), 168, 0, indices));
-    ok &= write(import, "palette-600", import(2, distinctPalette(600), 169, 0, indices));
-    ok &= write(import, "no-palette", import(1, {}, 167, 0, indices));
-    ok &= write(import, "colour-not-in-palette", import(0, palette, 167, 0, ramp(97, 13)));
+    ok &= write(importFolder, "rows-167", import(2, palette, 167, 0, indices));
+    ok &= write(importFolder, "rows-170", import(2, palette, 170, 0, indices));
+    ok &=
+        write(importFolder, "rows-170-partial-row", import(2, palette, 170, 3 * 287 + 2, indices));
+    ok &= write(importFolder, "rows-166-last-byte", import(2, palette, 167, -1, indices));
+    ok &= write(importFolder, "rows-171", import(2, palette, 171, 0, indices));
+    ok &= write(importFolder, "palette-511", import(2, distinctPalette(511), 168, 0, indices));
+    ok &= write(importFolder, "palette-600", import(2, distinctPalette(600), 169, 0, indices));
+    ok &= write(importFolder, "no-palette", import(1, {}, 167, 0, indices));
+    ok &= write(importFolder, "colour-not-in-palette", import(0, palette, 167, 0, ramp(97, 13)));
     Bytes earlyZero = palette;
     putU16(earlyZero, 2 * 100, 0);
-    ok &= write(import, "palette-zero-at-100", import(2, earlyZero, 167, 0, ramp(256, 1)));
+    ok &= write(importFolder, "palette-zero-at-100", import(2, earlyZero, 167, 0, ramp(256, 1)));
 
-    const fs::path names = root / "name_import";
+    const fs::path namesFolder = root / "name_import";
     for (std::size_t size : {3467u, 3468u, 3470u, 3471u, 0u})
-        ok &= write(names, "size-" + std::to_string(size), ramp(size, 11));
+        ok &= write(namesFolder, "size-" + std::to_string(size), ramp(size, 11));
 
-    const fs::path palettes = root / "palette";
+    const fs::path palettesFolder = root / "palette";
     for (std::size_t size : {767u, 768u, 769u, 510u, 512u, 0u})
-        ok &= write(palettes, "size-" + std::to_string(size), ramp(size, 29));
+        ok &= write(palettesFolder, "size-" + std::to_string(size), ramp(size, 29));
 
-    const fs::path circuits = root / "circuits_bin";
-    CircuitRecord record;
+    const fs::path circuitsFolder = root / "circuits_bin";
+    tracklist::CircuitRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.length = 2500;
     record.laps = 3;
-    ok &= write(circuits, "valid", circuits(record));
-    CircuitRecord full;
+    ok &= write(circuitsFolder, "valid", circuits(record));
+    tracklist::CircuitRecord full;
     full.fileName = "mountainview";
     full.menuName = "Mountain V";
     full.tga1 = "sm_Mounta.tga";
@@ -246,25 +247,25 @@ int main(int argc, char** argv) {
     full.length = 65535;
     full.laps = 255;
     full.level = 4;
-    ok &= write(circuits, "full-fields", circuits(full));
+    ok &= write(circuitsFolder, "full-fields", circuits(full));
     Bytes shorter = circuits(record);
     shorter.pop_back();
-    ok &= write(circuits, "one-short", shorter);
+    ok &= write(circuitsFolder, "one-short", shorter);
     Bytes longer = circuits(record);
     longer.push_back(0x50);
-    ok &= write(circuits, "one-long", longer);
+    ok &= write(circuitsFolder, "one-long", longer);
     Bytes wrongCount = circuits(record);
     wrongCount[0] = 2;
-    ok &= write(circuits, "count-2", wrongCount);
+    ok &= write(circuitsFolder, "count-2", wrongCount);
     Bytes noNumbers = circuits(record);
     noNumbers[129] = 0x50; // Id1 0
-    ok &= write(circuits, "id1-0", noNumbers);
+    ok &= write(circuitsFolder, "id1-0", noNumbers);
 
     // PNGs of each accepted size (circuit image 288 x 167 to 170, name 68 x 17, palette
     // 16 x 16) in every colour type, and near misses.
-    const fs::path png = root / "png_read";
+    const fs::path pngFolder = root / "png_read";
     auto pngSeed = [](unsigned width, unsigned height, std::uint8_t depth, std::uint8_t type,
-                       unsigned colours = 0, int level = 0) {
+                      unsigned colours = 0, int level = 0) {
         PngSeed seed;
         seed.width = width;
         seed.height = height;
@@ -274,35 +275,35 @@ int main(int argc, char** argv) {
         seed.level = level;
         return seed;
     };
-    ok &= write(png, "circuit-indexed-8", png(pngSeed(288, 167, 8, 3, 256)));
-    ok &= write(png, "circuit-indexed-1", png(pngSeed(288, 168, 1, 3, 2)));
-    ok &= write(png, "circuit-indexed-2", png(pngSeed(288, 169, 2, 3, 4)));
-    ok &= write(png, "circuit-indexed-4", png(pngSeed(288, 170, 4, 3, 16)));
-    ok &= write(png, "circuit-indexed-short-table", png(pngSeed(288, 170, 8, 3, 5, 9), 5));
-    ok &= write(png, "circuit-index-past-table", png(pngSeed(288, 167, 8, 3, 5, 9), 6));
+    ok &= write(pngFolder, "circuit-indexed-8", png(pngSeed(288, 167, 8, 3, 256)));
+    ok &= write(pngFolder, "circuit-indexed-1", png(pngSeed(288, 168, 1, 3, 2)));
+    ok &= write(pngFolder, "circuit-indexed-2", png(pngSeed(288, 169, 2, 3, 4)));
+    ok &= write(pngFolder, "circuit-indexed-4", png(pngSeed(288, 170, 4, 3, 16)));
+    ok &= write(pngFolder, "circuit-indexed-short-table", png(pngSeed(288, 170, 8, 3, 5, 9), 5));
+    ok &= write(pngFolder, "circuit-index-past-table", png(pngSeed(288, 167, 8, 3, 5, 9), 6));
     PngSeed transparent = pngSeed(288, 168, 8, 3, 40, 9);
     transparent.transparency = true;
-    ok &= write(png, "circuit-indexed-alpha", png(transparent, 40));
-    ok &= write(png, "circuit-rgb", png(pngSeed(288, 167, 8, 2, 0, 9)));
-    ok &= write(png, "circuit-rgb-16", png(pngSeed(288, 170, 16, 2, 0, 9)));
-    ok &= write(png, "circuit-grey", png(pngSeed(288, 168, 8, 0, 0, 9)));
-    ok &= write(png, "circuit-grey-1", png(pngSeed(288, 170, 1, 0)));
-    ok &= write(png, "circuit-grey-alpha", png(pngSeed(288, 169, 8, 4, 0, 9)));
-    ok &= write(png, "circuit-rgba", png(pngSeed(288, 167, 8, 6, 0, 9)));
-    ok &= write(png, "name-rgb", png(pngSeed(68, 17, 8, 2)));
-    ok &= write(png, "name-rgba", png(pngSeed(68, 17, 8, 6)));
-    ok &= write(png, "name-indexed-8", png(pngSeed(68, 17, 8, 3, 256)));
-    ok &= write(png, "name-grey-2", png(pngSeed(68, 17, 2, 0)));
+    ok &= write(pngFolder, "circuit-indexed-alpha", png(transparent, 40));
+    ok &= write(pngFolder, "circuit-rgb", png(pngSeed(288, 167, 8, 2, 0, 9)));
+    ok &= write(pngFolder, "circuit-rgb-16", png(pngSeed(288, 170, 16, 2, 0, 9)));
+    ok &= write(pngFolder, "circuit-grey", png(pngSeed(288, 168, 8, 0, 0, 9)));
+    ok &= write(pngFolder, "circuit-grey-1", png(pngSeed(288, 170, 1, 0)));
+    ok &= write(pngFolder, "circuit-grey-alpha", png(pngSeed(288, 169, 8, 4, 0, 9)));
+    ok &= write(pngFolder, "circuit-rgba", png(pngSeed(288, 167, 8, 6, 0, 9)));
+    ok &= write(pngFolder, "name-rgb", png(pngSeed(68, 17, 8, 2)));
+    ok &= write(pngFolder, "name-rgba", png(pngSeed(68, 17, 8, 6)));
+    ok &= write(pngFolder, "name-indexed-8", png(pngSeed(68, 17, 8, 3, 256)));
+    ok &= write(pngFolder, "name-grey-2", png(pngSeed(68, 17, 2, 0)));
     PngSeed keyed = pngSeed(68, 17, 8, 2);
     keyed.transparency = true;
-    ok &= write(png, "name-rgb-colour-key", png(keyed));
-    ok &= write(png, "palette-rgb", png(pngSeed(16, 16, 8, 2)));
-    ok &= write(png, "palette-indexed-4", png(pngSeed(16, 16, 4, 3, 16)));
-    ok &= write(png, "palette-grey-alpha-16", png(pngSeed(16, 16, 16, 4)));
+    ok &= write(pngFolder, "name-rgb-colour-key", png(keyed));
+    ok &= write(pngFolder, "palette-rgb", png(pngSeed(16, 16, 8, 2)));
+    ok &= write(pngFolder, "palette-indexed-4", png(pngSeed(16, 16, 4, 3, 16)));
+    ok &= write(pngFolder, "palette-grey-alpha-16", png(pngSeed(16, 16, 16, 4)));
     const std::pair<unsigned, unsigned> wrongSizes[] = {
         {288, 166}, {288, 171}, {287, 167}, {68, 18}, {69, 17}, {16, 15}, {1, 1}};
     for (auto [width, height] : wrongSizes) {
-        ok &= write(png, "size-" + std::to_string(width) + "x" + std::to_string(height),
+        ok &= write(pngFolder, "size-" + std::to_string(width) + "x" + std::to_string(height),
                     png(pngSeed(width, height, 8, 2, 0, 9)));
     }
     // A header of 5500 x 5500 pixels before one row of data: refused from the header.
@@ -312,25 +313,26 @@ int main(int argc, char** argv) {
     const std::uint32_t crc = crc32(huge.data() + 12, 17);
     for (std::size_t i = 0; i < 4; ++i)
         huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-    ok &= write(png, "size-5500x5500-header", huge);
+    ok &= write(pngFolder, "size-5500x5500-header", huge);
     Bytes pngHeaderOnly = png(pngSeed(68, 17, 8, 2));
     pngHeaderOnly.resize(33); // signature and IHDR
-    ok &= write(png, "name-header-only", pngHeaderOnly);
+    ok &= write(pngFolder, "name-header-only", pngHeaderOnly);
     Bytes cut = png(pngSeed(16, 16, 8, 2));
     cut.resize(cut.size() - 40); // pixel data cut short
-    ok &= write(png, "palette-data-cut", cut);
-    ok &= write(png, "zero-width", png(pngSeed(0, 17, 8, 2)));
+    ok &= write(pngFolder, "palette-data-cut", cut);
+    ok &= write(pngFolder, "zero-width", png(pngSeed(0, 17, 8, 2)));
 
-    const fs::path mask = root / "mask_engine";
+    const fs::path maskFolder = root / "mask_engine";
     // A mask choice, then operations: 0-2 type, 3 delete, 4 backspace, 5 cursor, 6 select,
     // 7 enter, 8 escape, 9 validate, 10 text set by the program.
-    ok &= write(mask, "file-name", {0x00, 7, 0, 'a', 0, '1', 0, 'b', 9, 4, 9, 8});
-    ok &= write(mask, "menu-name", {0x01, 7, 0, 'R', 0, ' ', 0, '_', 5, 1, 3, 9});
-    ok &= write(mask, "length", {0x02, 7, 0, '2', 0, '5', 6, 0, 2, 0, '9', 9});
-    ok &= write(mask, "program-text", {0x00, 10,  12,  'm', 'o', 'u', 'n', 't',  'a', 'i', 'n',
-                                       'v',  'i', 'e', 'w', 7,   3,   5,   0xFF, 4,   9});
+    ok &= write(maskFolder, "file-name", {0x00, 7, 0, 'a', 0, '1', 0, 'b', 9, 4, 9, 8});
+    ok &= write(maskFolder, "menu-name", {0x01, 7, 0, 'R', 0, ' ', 0, '_', 5, 1, 3, 9});
+    ok &= write(maskFolder, "length", {0x02, 7, 0, '2', 0, '5', 6, 0, 2, 0, '9', 9});
     ok &=
-        write(mask, "own-mask", {0x80, 8, 'L', 'c', '0', '9', ';', '1', ';', '#', 0, 'x', 0, '?'});
+        write(maskFolder, "program-text", {0x00, 10,  12,  'm', 'o', 'u', 'n', 't',  'a', 'i', 'n',
+                                           'v',  'i', 'e', 'w', 7,   3,   5,   0xFF, 4,   9});
+    ok &= write(maskFolder, "own-mask",
+                {0x80, 8, 'L', 'c', '0', '9', ';', '1', ';', '#', 0, 'x', 0, '?'});
     if (!ok) {
         std::fprintf(stderr, "cannot write the corpus under %s\n", argv[1]);
         return 1;

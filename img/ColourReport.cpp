@@ -5,10 +5,12 @@
 #include <limits>
 #include <unordered_map>
 
+namespace img {
+
 namespace {
 
 std::uint16_t pack(const std::uint8_t* rgb) {
-    return rgbToColor555(rgb);
+    return colour::rgbToColor555(rgb);
 }
 
 int square(int value) {
@@ -17,10 +19,10 @@ int square(int value) {
 
 } // namespace
 
-std::vector<UnmatchedColour>
-reportUnmatchedColours(const std::uint8_t* triples, std::size_t pixelCount, int width,
-                         const std::array<std::uint16_t, 256>& palette,
-                         std::int32_t paletteCount) {
+std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
+                                                    std::size_t pixelCount, int width,
+                                                    const std::array<std::uint16_t, 256>& palette,
+                                                    std::int32_t paletteCount) {
     const int count = std::clamp<std::int32_t>(paletteCount, 0, 256);
     // One flag per 15-bit word: does the import find it among the entries it may use?
     std::vector<bool> matched(0x8000, false);
@@ -56,7 +58,7 @@ reportUnmatchedColours(const std::uint8_t* triples, std::size_t pixelCount, int 
             const std::uint16_t entry = palette[static_cast<std::size_t>(j)];
             if (entry >= 0x8000)
                 continue;
-            const RgbTriple rgb = color555ToRgb(entry);
+            const colour::RgbTriple rgb = colour::color555ToRgb(entry);
             const int distance = square(colour.colour.red - rgb.red) +
                                  square(colour.colour.green - rgb.green) +
                                  square(colour.colour.blue - rgb.blue);
@@ -76,3 +78,5 @@ reportUnmatchedColours(const std::uint8_t* triples, std::size_t pixelCount, int 
         [](const UnmatchedColour& a, const UnmatchedColour& b) { return a.count > b.count; });
     return colours;
 }
+
+} // namespace img

@@ -10,11 +10,13 @@
 
 #include "colour/Rgb555.h"
 
+namespace img {
+
 struct UnmatchedColour {
-    RgbTriple colour;       // exactly as the image holds it
+    colour::RgbTriple colour; // exactly as the image holds it
     std::uint16_t word = 0;   // the colour packed with rgbToColor555, as the match compares it
     std::int64_t count = 0;   // pixels of this colour
-    std::int64_t firstX = 0; // first pixel of this colour, in file order, 288 pixels a row
+    std::int64_t firstX = 0;  // first pixel of this colour, in file order, 288 pixels a row
     std::int64_t firstY = 0;
     int nearest = -1;    // closest entry that the match may use; -1 when there is none
     double distance = 0; // Euclidean distance in 8-bit RGB to that entry as color555ToRgb
@@ -27,6 +29,9 @@ struct UnmatchedColour {
 // nothing, most frequent first (ties: the one seen first comes first). The nearest entry is
 // searched among the same entries, skipping those with bit 15 set (they can never match); ties go
 // to the lowest index. Never fails; an empty result means every pixel matches.
-std::vector<UnmatchedColour>
-reportUnmatchedColours(const std::uint8_t* triples, std::size_t pixelCount, int width,
-                         const std::array<std::uint16_t, 256>& palette, std::int32_t paletteCount);
+std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
+                                                    std::size_t pixelCount, int width,
+                                                    const std::array<std::uint16_t, 256>& palette,
+                                                    std::int32_t paletteCount);
+
+} // namespace img

@@ -8,17 +8,18 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
+namespace img {
+
 namespace {
 
-// Width x height as the header states it, but never more than Pixels holds: a header that was
+// Width x height as the header states it, but never more than `pixels` holds: a header that was
 // read and rejected may describe a far larger image.
 std::size_t pixelCount(const ImgFile& document) {
-    const std::size_t stated =
-        static_cast<std::size_t>(document.width()) * document.height();
+    const std::size_t stated = static_cast<std::size_t>(document.width()) * document.height();
     return std::min<std::size_t>(stated, ImgPixelCapacity);
 }
 
-void appendRgb(std::vector<std::uint8_t>& out, const RgbTriple& rgb) {
+void appendRgb(std::vector<std::uint8_t>& out, const colour::RgbTriple& rgb) {
     out.push_back(rgb.red);
     out.push_back(rgb.green);
     out.push_back(rgb.blue);
@@ -33,15 +34,15 @@ void appendWords(std::vector<std::uint8_t>& out, const std::array<std::uint16_t,
 template <std::size_t N>
 std::vector<std::uint8_t> wordsAsRgb(const std::array<std::uint16_t, N>& words) {
     std::vector<std::uint8_t> out;
-    out.reserve(N * RawTripleBytes);
+    out.reserve(N * colour::RawTripleBytes);
     for (std::uint16_t word : words)
-        appendRgb(out, color555ToRgb(word));
+        appendRgb(out, colour::color555ToRgb(word));
     return out;
 }
 
 // The largest circuit-image source an import accepts: 170 rows and a partial row.
 constexpr std::size_t LargestImageSourceBytes =
-    static_cast<std::size_t>(ImgMaxHeight + 1) * ImgWidth * RawTripleBytes - 1;
+    static_cast<std::size_t>(ImgMaxHeight + 1) * ImgWidth * colour::RawTripleBytes - 1;
 
 // The bytes of one read of a whole file, handed out block after block. A block is short when
 // fewer bytes arrived than it needs; the file ends with a block when the bytes that arrived
@@ -77,7 +78,7 @@ void ImgFile::setSize(std::uint16_t width, std::uint16_t height) {
 
 void ImgFile::paletteToRgb() {
     for (std::size_t i = 0; i < palette.size(); ++i)
-        paletteRgb[i] = color555ToRgb(palette[i]);
+        paletteRgb[i] = colour::color555ToRgb(palette[i]);
 }
 
 bool ImgFile::checkHeader(std::int32_t fileSize) const {
@@ -98,7 +99,7 @@ LoadResult ImgFile::loadImgFile(std::span<const std::uint8_t> arrived, std::int6
     if (size > std::numeric_limits<std::int32_t>::max() ||
         !checkHeader(static_cast<std::int32_t>(size)))
         return LoadResult::BadHeader;
-    // A header can agree with its file size for any height, but Pixels holds only 170 rows.
+    // A header can agree with its file size for any height, but `pixels` holds only 170 rows.
     if (height() > ImgMaxHeight)
         return LoadResult::BadHeader;
 
@@ -154,7 +155,7 @@ void ImgFile::saveImgFile(const std::string& path) const {
 std::vector<std::uint8_t> ImgFile::circuitImageRgb() const {
     const std::size_t count = pixelCount(*this);
     std::vector<std::uint8_t> out;
-    out.reserve(count * RawTripleBytes);
+    out.reserve(count * colour::RawTripleBytes);
     for (std::size_t i = 0; i < count; ++i)
         appendRgb(out, paletteRgb[pixels[i]]);
     return out;
@@ -186,7 +187,7 @@ void ImgFile::exportCircuitName2(const std::string& path) const {
 }
 
 bool ImgFile::beginCircuitImage(std::int64_t fileSize) {
-    const std::int64_t height = fileSize / RawTripleBytes / ImgWidth;
+    const std::int64_t height = fileSize / colour::RawTripleBytes / ImgWidth;
     if (height < ImgMinHeight || height > ImgMaxHeight)
         return false;
     setSize(ImgWidth, static_cast<std::uint16_t>(height));
@@ -196,28 +197,28 @@ bool ImgFile::beginCircuitImage(std::int64_t fileSize) {
 }
 
 ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
-                                                     std::int64_t fileSize,
-                                                     const PaletteReader& readPalette) {
+                                               std::int64_t fileSize,
+                                               const PaletteReader& readPalette) {
     if (!beginCircuitImage(fileSize))
         return {ImageImportResult::HeightOutOfRange, heightOutOfRangeMessage()};
 
     // The bytes that arrive replace the start of the palette, also when too few arrive.
-    const Palette555Contents paletteFile = readPalette();
+    const colour::Palette555Contents paletteFile = readPalette();
     storeBytesInWords(palette.data(), paletteFile.bytes.data(),
-                      std::min(paletteFile.count, Palette555Bytes));
+                      std::min(paletteFile.count, colour::Palette555Bytes));
     if (!paletteFile.complete())
         return {ImageImportResult::BadPalette, badPaletteMessage()};
-    paletteCount = usableEntries(palette);
+    paletteCount = colour::usableEntries(palette);
 
     // Pixels past 170 rows (a size that is not a whole number of rows) are matched but have no
     // place in the document.
-    const auto total = static_cast<std::size_t>(fileSize / RawTripleBytes);
-    const std::size_t complete = std::min(arrived.size() / RawTripleBytes, total);
+    const auto total = static_cast<std::size_t>(fileSize / colour::RawTripleBytes);
+    const std::size_t complete = std::min(arrived.size() / colour::RawTripleBytes, total);
     const PaletteMatch match(palette, paletteCount);
     const std::size_t matched =
         match.matchTriples(arrived.data(), complete, pixels.data(), pixels.size());
     if (matched < complete) {
-        const std::uint8_t* const rgb = arrived.data() + RawTripleBytes * matched;
+        const std::uint8_t* const rgb = arrived.data() + colour::RawTripleBytes * matched;
         return {ImageImportResult::ColourNotInPalette,
                 colourNotInPaletteMessage(rgb[0], rgb[1], rgb[2])};
     }
@@ -227,22 +228,22 @@ ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arr
 }
 
 ImageImportOutcome ImgFile::importCircuitImage(const std::string& path,
-                                                     const std::string& palettePath) {
+                                               const std::string& palettePath) {
     // Never more than the largest image an import accepts: a larger file is refused by its size.
     const auto image = platform::readFileIfExists(path, LargestImageSourceBytes + 1);
     if (!image)
         return {ImageImportResult::NoSuchFile, std::nullopt};
     return importCircuitImage(image->bytes, image->sizeAtOpen,
-                                [&] { return readPalette555(palettePath); });
+                              [&] { return colour::readPalette555(palettePath); });
 }
 
 void ImgFile::placeIndexedImage(int height, std::span<const std::uint8_t> indices,
-                                    std::span<const std::uint16_t> indexedPalette) {
+                                std::span<const std::uint16_t> indexedPalette) {
     if (height < ImgMinHeight || height > ImgMaxHeight ||
         indices.size() != static_cast<std::size_t>(ImgWidth) * height ||
         indexedPalette.size() > palette.size())
         return;
-    beginCircuitImage(static_cast<std::int64_t>(indices.size()) * RawTripleBytes);
+    beginCircuitImage(static_cast<std::int64_t>(indices.size()) * colour::RawTripleBytes);
     palette.fill(0);
     std::copy(indexedPalette.begin(), indexedPalette.end(), palette.begin());
     paletteCount = static_cast<std::int32_t>(indexedPalette.size());
@@ -250,7 +251,7 @@ void ImgFile::placeIndexedImage(int height, std::span<const std::uint8_t> indice
 }
 
 NameImportResult ImgFile::importCircuitName(int image, std::span<const std::uint8_t> arrived,
-                                                  std::int64_t fileSize) {
+                                            std::int64_t fileSize) {
     // Each name import completes its part of the header from what earlier imports left there,
     // before the file is judged.
     if (image == 0) {
@@ -262,18 +263,18 @@ NameImportResult ImgFile::importCircuitName(int image, std::span<const std::uint
         header[WordDataBytes] =
             static_cast<std::uint16_t>(header[WordName2Offset] + NameImageBytes);
     }
-    if (fileSize / RawTripleBytes != ImgNameWords)
+    if (fileSize / colour::RawTripleBytes != ImgNameWords)
         return NameImportResult::WrongSize;
     if (arrived.size() < RawNameBytes)
         platform::raiseShortRead();
     auto& words = nameImages[image == 0 ? 0 : 1];
     for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = rgbTo555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
+        words[i] = colour::rgbTo555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
     return NameImportResult::Imported;
 }
 
 NameImportResult ImgFile::importCircuitName(int image, const std::string& path) {
-    const auto file = platform::readFileIfExists(path, RawNameBytes + RawTripleBytes);
+    const auto file = platform::readFileIfExists(path, RawNameBytes + colour::RawTripleBytes);
     if (!file)
         return NameImportResult::NoSuchFile;
     return importCircuitName(image, file->bytes, file->sizeAtOpen);
@@ -298,3 +299,5 @@ void initComposerHeader(ImgFile& document) {
     header[WordName2Height] = ImgNameHeight;
     header[WordName2Flag] = NameFlag;
 }
+
+} // namespace img

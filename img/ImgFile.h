@@ -20,14 +20,16 @@
 #include "img/ImgLayout.h"
 #include "img/Results.h"
 
+namespace img {
+
 class ImgFile {
 public:
     // A new document is entirely zero-filled.
     ImgFile();
 
     std::array<std::uint16_t, ImgHeaderWords> header{};
-    PaletteWords palette{};
-    std::array<RgbTriple, ImgPaletteEntries> paletteRgb{};
+    colour::PaletteWords palette{};
+    std::array<colour::RgbTriple, ImgPaletteEntries> paletteRgb{};
     // How many palette entries the circuit-image match may use; 0 in a new document.
     std::int32_t paletteCount = 0;
     std::array<std::uint8_t, ImgPixelCapacity> pixels{};
@@ -37,7 +39,7 @@ public:
     std::uint16_t height() const { return header[WordHeight]; }
     void setSize(std::uint16_t width, std::uint16_t height);
 
-    // paletteRgb[i] = color555ToRgb(Palette[i]) for all 256 entries.
+    // paletteRgb[i] = color555ToRgb(palette[i]) for all 256 entries.
     void paletteToRgb();
 
     // True only when fileSize == height x 288 + 5,196 and all 30 header words equal the
@@ -48,21 +50,21 @@ public:
     // while it was read; one byte more than the file's size shows that it grew). Never
     // NoSuchFile. Short blocks give ShortPalette to ShortSecondName; a header that is
     // short or does not match the size gives BadHeader, and so does a valid-looking header
-    // taller than 170 rows, which would not fit in Pixels. Whatever was read before a failure
+    // taller than 170 rows, which would not fit in `pixels`. Whatever was read before a failure
     // stays in the document.
     LoadResult loadImgFile(std::span<const std::uint8_t> arrived, std::int64_t fileSize);
     // The same from a file: NoSuchFile, touching nothing, when fileExists(path) is false.
     // Throws platform::IoError when the file cannot be opened or read.
     LoadResult loadImgFile(const std::string& path);
 
-    // The file: header, palette, Width() x Height() pixels (never more than Pixels
+    // The file: header, palette, width() x height() pixels (never more than Pixels
     // holds) and both name images.
     std::vector<std::uint8_t> imgFileBytes() const;
     // Writes them, replacing the file only once all of it is written.
     void saveImgFile(const std::string& path) const;
 
-    // Raw RGB forms of the parts: the circuit image (paletteRgb[Pixels[i]] for each pixel, at
-    // most the pixels that Pixels holds), the palette, a name image (0 normal, 1 mirrored).
+    // Raw RGB forms of the parts: the circuit image (paletteRgb[pixels[i]] for each pixel, at
+    // most the pixels that `pixels` holds), the palette, a name image (0 normal, 1 mirrored).
     std::vector<std::uint8_t> circuitImageRgb() const;
     std::vector<std::uint8_t> circuitPaletteRgb() const;
     std::vector<std::uint8_t> circuitNameRgb(int image) const;
@@ -83,14 +85,12 @@ public:
     // Imported; each with the box a person sees. Throws platform::IoError (as `readPalette`
     // does, or "I/O error 5" when fewer bytes arrived than the size promised and all of them
     // matched).
-    using PaletteReader = std::function<Palette555Contents()>;
+    using PaletteReader = std::function<colour::Palette555Contents()>;
     ImageImportOutcome importCircuitImage(std::span<const std::uint8_t> arrived,
-                                              std::int64_t fileSize,
-                                              const PaletteReader& readPalette);
+                                          std::int64_t fileSize, const PaletteReader& readPalette);
     // The same from a file, with "Palette.555" read from `palettePath`: NoSuchFile, without a
     // box, when fileExists(path) is false.
-    ImageImportOutcome importCircuitImage(const std::string& path,
-                                              const std::string& palettePath);
+    ImageImportOutcome importCircuitImage(const std::string& path, const std::string& palettePath);
 
     // A circuit image whose pixels are already palette indices, with its own palette: sets the
     // size and the header words as the import does, the palette (the rest of the 256 entries
@@ -98,14 +98,14 @@ public:
     // `indices` 288 x height, at most 256 colours: anything else is a programming error and
     // changes nothing.
     void placeIndexedImage(int height, std::span<const std::uint8_t> indices,
-                             std::span<const std::uint16_t> indexedPalette);
+                           std::span<const std::uint16_t> indexedPalette);
 
     // A name-image import (`image` 0 normal, 1 mirrored) from a raw RGB file of `fileSize`
     // bytes, of which `arrived` came: completes its header words whatever the size, then packs
     // the pixels when the size is 3,468 to 3,470 bytes (WrongSize otherwise). Throws
     // platform::IoError "I/O error 5" when fewer bytes arrived than that.
     NameImportResult importCircuitName(int image, std::span<const std::uint8_t> arrived,
-                                           std::int64_t fileSize);
+                                       std::int64_t fileSize);
     // The same from files: NoSuchFile when fileExists(path) is false.
     NameImportResult importCircuitName1(const std::string& path);
     NameImportResult importCircuitName2(const std::string& path);
@@ -118,3 +118,5 @@ private:
 
 // Clears all header words, then sets the ones that no import fills.
 void initComposerHeader(ImgFile& document);
+
+} // namespace img

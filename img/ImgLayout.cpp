@@ -1,5 +1,7 @@
 #include "img/ImgLayout.h"
 
+namespace img {
+
 std::array<std::uint16_t, ImgHeaderWords> headerTemplate(std::uint16_t height) {
     // B, B + 2,312 and B + 4,624 are stored in 16 bits and wrap like them.
     const auto b = static_cast<std::uint16_t>(static_cast<unsigned>(ImgWidth) * height);
@@ -21,3 +23,5 @@ std::array<std::uint16_t, ImgHeaderWords> headerTemplate(std::uint16_t height) {
     words[WordName2Flag] = NameFlag;
     return words;
 }
+
+} // namespace img

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace img {
+
 // The circuit image.
 constexpr int ImgWidth = 288;
 constexpr int ImgMinHeight = 167; // the lowest height an import accepts; a load takes any
@@ -27,12 +29,12 @@ constexpr int ImgHeaderWords = 30;
 constexpr int ImgPaletteEntries = 256;
 
 // Blocks of the file, in order.
-constexpr std::size_t HeaderBytes = 2 * ImgHeaderWords;                          // 60
-constexpr std::size_t PaletteBytes = 2 * ImgPaletteEntries;                      // 512
-constexpr std::size_t PixelsOffset = HeaderBytes + PaletteBytes;                 // 572
-constexpr std::size_t NameImageBytes = 2 * ImgNameWords;                        // 2,312
-constexpr std::size_t ImgFixedBytes = PixelsOffset + 2 * NameImageBytes;       // 5,196
-constexpr std::size_t LargestImgBytes = ImgPixelCapacity + ImgFixedBytes;     // 54,156
+constexpr std::size_t HeaderBytes = 2 * ImgHeaderWords;                   // 60
+constexpr std::size_t PaletteBytes = 2 * ImgPaletteEntries;               // 512
+constexpr std::size_t PixelsOffset = HeaderBytes + PaletteBytes;          // 572
+constexpr std::size_t NameImageBytes = 2 * ImgNameWords;                  // 2,312
+constexpr std::size_t ImgFixedBytes = PixelsOffset + 2 * NameImageBytes;  // 5,196
+constexpr std::size_t LargestImgBytes = ImgPixelCapacity + ImgFixedBytes; // 54,156
 
 // A name image as a raw RGB file: 3 bytes a pixel.
 constexpr std::size_t RawNameBytes = 3 * ImgNameWords; // 3,468
@@ -81,11 +83,12 @@ inline void appendU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 
 // Stores `count` bytes over the little-endian words starting at `words`, byte k going to word
 // k / 2. A trailing odd byte replaces only the low byte of its word, as a short read leaves it.
-inline void storeBytesInWords(std::uint16_t* words, const std::uint8_t* bytes,
-                                 std::size_t count) {
+inline void storeBytesInWords(std::uint16_t* words, const std::uint8_t* bytes, std::size_t count) {
     const std::size_t whole = count / 2;
     for (std::size_t i = 0; i < whole; ++i)
         words[i] = getU16(bytes + 2 * i);
     if (count % 2 != 0)
         words[whole] = static_cast<std::uint16_t>((words[whole] & 0xFF00) | bytes[count - 1]);
 }
+
+} // namespace img

@@ -8,6 +8,8 @@
 #define QUARNEL_HAS_SSSE3_KERNEL 1
 #endif
 
+namespace img {
+
 namespace {
 
 // Pixels matched between two looks at the miss flag: small enough that the run's indices stay
@@ -39,11 +41,11 @@ inline std::uint64_t packPair(const std::uint8_t* pair) {
 // 3 * length) and returns the OR of the table words it found, so a result at or above NoMatch
 // means at least one triple had no match (and its byte in `run` means nothing).
 using KernelFunction = std::uint32_t (*)(const std::uint16_t* table, const std::uint8_t* source,
-                                          std::size_t length, std::size_t readable,
-                                          std::uint8_t* run);
+                                         std::size_t length, std::size_t readable,
+                                         std::uint8_t* run);
 
 std::uint32_t runPortable(const std::uint16_t* table, const std::uint8_t* source,
-                           std::size_t length, std::size_t readable, std::uint8_t* run) {
+                          std::size_t length, std::size_t readable, std::uint8_t* run) {
     std::uint32_t words = 0;
     std::size_t k = 0;
     // Pairs while the pair's eight-byte load stays within what may be read.
@@ -82,9 +84,9 @@ __attribute__((target("ssse3"))) inline __m128i packFour(__m128i bytes, __m128i 
 // gives are gathered into one register so that their low bytes are stored with one write.
 // Reads exactly the group's 24 bytes. The look-ups, not the packing, take most of the time.
 __attribute__((target("ssse3"))) std::uint32_t runSsse3(const std::uint16_t* table,
-                                                         const std::uint8_t* source,
-                                                         std::size_t length, std::size_t readable,
-                                                         std::uint8_t* run) {
+                                                        const std::uint8_t* source,
+                                                        std::size_t length, std::size_t readable,
+                                                        std::uint8_t* run) {
     // Triples 0-3 are bytes 0-11 of the load at the group's start; triples 4-7 are bytes 4-15
     // of the load eight bytes further on, which ends where the group ends.
     const __m128i firstFour = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -198,8 +200,8 @@ PaletteMatch::~PaletteMatch() {
 }
 
 std::size_t PaletteMatch::matchTriples(const std::uint8_t* rgb, std::size_t count,
-                                         std::uint8_t* indices, std::size_t capacity,
-                                         Kernel kernel) const {
+                                       std::uint8_t* indices, std::size_t capacity,
+                                       Kernel kernel) const {
     const KernelFunction runKernel = functionFor(kernel);
     std::uint8_t run[RunPixels];
     for (std::size_t first = 0; first < count; first += RunPixels) {
@@ -220,3 +222,5 @@ std::size_t PaletteMatch::matchTriples(const std::uint8_t* rgb, std::size_t coun
     }
     return count;
 }
+
+} // namespace img

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace img {
+
 // A lookup table of the lowest index j below `count` with palette[j] == colour, built once per
 // import so that each pixel costs one look-up instead of a search through the palette.
 //
@@ -49,15 +51,17 @@ public:
     // written, in particular nothing for the triple that failed or any after it. Reads no byte
     // outside the 3 * `count` bytes at `rgb`. An unavailable `kernel` falls back to Portable.
     std::size_t matchTriples(const std::uint8_t* rgb, std::size_t count, std::uint8_t* indices,
-                              std::size_t capacity, Kernel kernel = Kernel::Automatic) const;
+                             std::size_t capacity, Kernel kernel = Kernel::Automatic) const;
 
 private:
     static constexpr std::uint16_t NoMatch = 256;
     static constexpr std::size_t Colours = 0x8000;
 
-    std::vector<std::uint16_t> m_ownTable;     // only while the thread's table is in use
+    std::vector<std::uint16_t> m_ownTable;      // only while the thread's table is in use
     std::uint16_t* m_table;                     // one word per 15-bit colour: its index or NoMatch
     bool m_borrowed = false;                    // `table` is the thread's
     std::array<std::uint16_t, 256> m_written{}; // the colours set in `table`
     std::size_t m_writtenCount = 0;
 };
+
+} // namespace img

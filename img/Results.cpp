@@ -1,5 +1,7 @@
 #include "img/Results.h"
 
+namespace img {
+
 const char* meaning(LoadResult result) {
     switch (result) {
     case LoadResult::Loaded:
@@ -50,9 +52,15 @@ const char* meaning(NameImportResult result) {
 
 namespace {
 template <typename Result> constexpr Result lastResult();
-template <> constexpr LoadResult lastResult() { return LoadResult::ShortSecondName; }
-template <> constexpr ImageImportResult lastResult() { return ImageImportResult::NoSuchFile; }
-template <> constexpr NameImportResult lastResult() { return NameImportResult::NoSuchFile; }
+template <> constexpr LoadResult lastResult() {
+    return LoadResult::ShortSecondName;
+}
+template <> constexpr ImageImportResult lastResult() {
+    return ImageImportResult::NoSuchFile;
+}
+template <> constexpr NameImportResult lastResult() {
+    return NameImportResult::NoSuchFile;
+}
 } // namespace
 
 template <typename Result> std::string failureList() {
@@ -84,10 +92,12 @@ Message badPaletteMessage() {
 
 Message colourNotInPaletteMessage(int red, int green, int blue) {
     return {MessageKind::Error, "Color (R:" + std::to_string(red) + " G:" + std::to_string(green) +
-                                     " B:" + std::to_string(blue) + ") not in Palette"};
+                                    " B:" + std::to_string(blue) + ") not in Palette"};
 }
 
 Message imageImportedMessage() {
     // Kept: "succesfully" as spelled: users and scripts look for this exact text.
     return {MessageKind::Information, "Circuit Image succesfully loaded"};
 }
+
+} // namespace img

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace img {
+
 // loadImgFile.
 enum class LoadResult {
     Loaded = 0,
@@ -75,3 +77,5 @@ Message heightOutOfRangeMessage();
 Message badPaletteMessage();
 Message colourNotInPaletteMessage(int red, int green, int blue);
 Message imageImportedMessage();
+
+} // namespace img

@@ -16,14 +16,14 @@ namespace pictures {
 
 struct PictureFunctions {
     PngPicture (*readPng)(const std::string& path, const PngSize& accepted);
-    void (*writeCircuitImagePng)(const ImgFile& document, const std::string& path);
-    void (*writePalettePng)(const PaletteWords& palette, const std::string& path);
-    void (*writeNamePng)(const std::array<std::uint16_t, ImgNameWords>& words,
-                           const std::string& path);
+    void (*writeCircuitImagePng)(const img::ImgFile& document, const std::string& path);
+    void (*writePalettePng)(const colour::PaletteWords& palette, const std::string& path);
+    void (*writeNamePng)(const std::array<std::uint16_t, img::ImgNameWords>& words,
+                         const std::string& path);
     // Both return false when no font was found, so that the labels were left out.
-    bool (*writePreview)(const ImgFile& document, int scale, const std::string& path);
-    bool (*writePalettePicture)(const PaletteWords& palette, const std::string& title,
-                                  const std::string& path);
+    bool (*writePreview)(const img::ImgFile& document, int scale, const std::string& path);
+    bool (*writePalettePicture)(const colour::PaletteWords& palette, const std::string& title,
+                                const std::string& path);
 };
 
 } // namespace pictures

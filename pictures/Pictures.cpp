@@ -34,7 +34,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 }
 
 QColor colourOf(std::uint16_t word) {
-    const RgbTriple rgb = color555ToRgb(word);
+    const colour::RgbTriple rgb = colour::color555ToRgb(word);
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
@@ -74,16 +74,16 @@ GuiSession::GuiSession() {
 
 GuiSession::~GuiSession() = default;
 
-QImage previewPicture(const ImgFile& document, int scale, bool labels) {
+QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
     const int height = document.height();
-    QImage page(PreviewWidth * scale, (height + PreviewExtraHeight) * scale,
-                QImage::Format_RGB32);
+    QImage page(PreviewWidth * scale, (height + PreviewExtraHeight) * scale, QImage::Format_RGB32);
     page.fill(Background);
 
-    QImage circuit(ImgWidth, height, QImage::Format_RGB32);
+    QImage circuit(img::ImgWidth, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < ImgWidth; ++x) {
-            const std::uint8_t index = document.pixels[static_cast<std::size_t>(y * ImgWidth + x)];
+        for (int x = 0; x < img::ImgWidth; ++x) {
+            const std::uint8_t index =
+                document.pixels[static_cast<std::size_t>(y * img::ImgWidth + x)];
             circuit.setPixel(x, y, colourOf(document.palette[index]).rgb());
         }
     }
@@ -94,15 +94,15 @@ QImage previewPicture(const ImgFile& document, int scale, bool labels) {
                       scaled(circuit, scale));
     painter.drawImage(
         QPoint(PreviewMargin * scale, namesTop * scale),
-        scaled(wordsImage(document.nameImages[0], ImgNameWidth, ImgNameHeight), scale));
+        scaled(wordsImage(document.nameImages[0], img::ImgNameWidth, img::ImgNameHeight), scale));
     painter.drawImage(
         QPoint(PreviewName2Left * scale, namesTop * scale),
-        scaled(wordsImage(document.nameImages[1], ImgNameWidth, ImgNameHeight), scale));
+        scaled(wordsImage(document.nameImages[1], img::ImgNameWidth, img::ImgNameHeight), scale));
     if (labels) {
         const int text = 11 * scale;
         const int label = 16 * scale;
         drawLabel(painter,
-                  QRect(PreviewMargin * scale, PreviewMargin * scale, ImgWidth * scale, label),
+                  QRect(PreviewMargin * scale, PreviewMargin * scale, img::ImgWidth * scale, label),
                   QString("Circuit image, 288 x %1").arg(height), text);
         const int namesLabel = (namesTop - 16) * scale;
         drawLabel(painter, QRect(PreviewMargin * scale, namesLabel, 144 * scale, label),
@@ -114,14 +114,13 @@ QImage previewPicture(const ImgFile& document, int scale, bool labels) {
     return page;
 }
 
-QImage palettePicture(const PaletteWords& palette, const std::string& title,
-                       bool labels) {
+QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels) {
     QImage page(PalettePictureWidth, PalettePictureHeight, QImage::Format_RGB32);
     page.fill(Background);
     QPainter painter(&page);
     if (labels)
         drawLabel(painter, QRect(PaletteGridLeft, 8, 16 * PaletteCell, 20),
-              QString::fromStdString(title), 13);
+                  QString::fromStdString(title), 13);
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);

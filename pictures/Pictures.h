@@ -35,11 +35,11 @@ private:
 constexpr int PreviewWidth = 304;
 constexpr int PreviewExtraHeight = 73;
 constexpr int PreviewMargin = 8;
-constexpr int PreviewImageTop = 24;         // circuit image, below its label
+constexpr int PreviewImageTop = 24;        // circuit image, below its label
 constexpr int PreviewNamesBelowImage = 24; // name images start H + 24 below the image
 constexpr int PreviewName2Left = 152;
 
-QImage previewPicture(const ImgFile& document, int scale, bool labels);
+QImage previewPicture(const img::ImgFile& document, int scale, bool labels);
 
 // The grid: a margin of 8, a 20-pixel title, then 16 x 16 cells of 36 pixels, each a 34-pixel
 // swatch inside a 1-pixel border of the background, with its index in the middle. 592 x 612.
@@ -49,7 +49,6 @@ constexpr int PaletteCell = 36;
 constexpr int PalettePictureWidth = 592;
 constexpr int PalettePictureHeight = 612;
 
-QImage palettePicture(const PaletteWords& palette, const std::string& title,
-                       bool labels);
+QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels);
 
 } // namespace pictures

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t PngReadLimit = 64 * 1024 * 1024;
 
 QRgb toQrgb(std::uint16_t word) {
-    const RgbTriple rgb = color555ToRgb(word);
+    const colour::RgbTriple rgb = colour::color555ToRgb(word);
     return qRgb(rgb.red, rgb.green, rgb.blue);
 }
 
@@ -28,7 +28,7 @@ std::uint16_t pack(QRgb colour) {
     const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(qRed(colour)),
                                  static_cast<std::uint8_t>(qGreen(colour)),
                                  static_cast<std::uint8_t>(qBlue(colour))};
-    return rgbToColor555(rgb);
+    return colour::rgbToColor555(rgb);
 }
 
 template <std::size_t N>
@@ -37,7 +37,8 @@ QImage wordsImage(const std::array<std::uint16_t, N>& words, int width, int heig
     for (int y = 0; y < height; ++y) {
         uchar* line = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const RgbTriple rgb = color555ToRgb(words[static_cast<std::size_t>(y * width + x)]);
+            const colour::RgbTriple rgb =
+                colour::color555ToRgb(words[static_cast<std::size_t>(y * width + x)]);
             line[3 * x] = rgb.red;
             line[3 * x + 1] = rgb.green;
             line[3 * x + 2] = rgb.blue;
@@ -49,26 +50,26 @@ QImage wordsImage(const std::array<std::uint16_t, N>& words, int width, int heig
 } // namespace
 
 void writePngImage(const QImage& image, const std::string& path,
-                     platform::ReadOnlyDestination readOnly) {
+                   platform::ReadOnlyDestination readOnly) {
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
         throw PngError("'" + path +
-                        "' could not be encoded as a PNG: " + writer.errorString().toStdString());
+                       "' could not be encoded as a PNG: " + writer.errorString().toStdString());
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(encoded.constData());
     platform::replaceFile(path, std::vector<std::uint8_t>(bytes, bytes + encoded.size()), readOnly);
 }
 
-void writeCircuitImagePng(const ImgFile& document, const std::string& path) {
+void writeCircuitImagePng(const img::ImgFile& document, const std::string& path) {
     const int width = document.width();
-    // Never more rows than Pixels holds, whatever the header says.
+    // Never more rows than an IMG holds, whatever the header says.
     const int height =
-        width == 0 ? 0 : std::min<int>(document.height(), ImgPixelCapacity / width);
+        width == 0 ? 0 : std::min<int>(document.height(), img::ImgPixelCapacity / width);
     QImage image(width, height, QImage::Format_Indexed8);
     QList<QRgb> table;
-    table.reserve(ImgPaletteEntries);
+    table.reserve(img::ImgPaletteEntries);
     for (std::uint16_t word : document.palette)
         table.append(toQrgb(word));
     image.setColorTable(table);
@@ -79,19 +80,18 @@ void writeCircuitImagePng(const ImgFile& document, const std::string& path) {
     writePngImage(image, path, platform::ReadOnlyDestination::Overwrite);
 }
 
-void writePalettePng(const PaletteWords& palette, const std::string& path) {
+void writePalettePng(const colour::PaletteWords& palette, const std::string& path) {
     writePngImage(wordsImage(palette, 16, 16), path);
 }
 
-void writeNamePng(const std::array<std::uint16_t, ImgNameWords>& words,
-                    const std::string& path) {
-    writePngImage(wordsImage(words, ImgNameWidth, ImgNameHeight), path);
+void writeNamePng(const std::array<std::uint16_t, img::ImgNameWords>& words,
+                  const std::string& path) {
+    writePngImage(wordsImage(words, img::ImgNameWidth, img::ImgNameHeight), path);
 }
 
-PngSizeError::PngSizeError(const std::string& name, int width, int height,
-                               const PngSize& accepted)
+PngSizeError::PngSizeError(const std::string& name, int width, int height, const PngSize& accepted)
     : PngError("'" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels, but " + accepted.rule),
+               " pixels, but " + accepted.rule),
       m_width(width), m_height(height) {}
 
 PngPicture readPng(const std::string& path, const PngSize& accepted) {
@@ -102,7 +102,7 @@ PngPicture readPng(const std::string& path, const PngSize& accepted) {
 }
 
 PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize& accepted,
-                       const std::string& name) {
+                     const std::string& name) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes),
                                               static_cast<qsizetype>(count));
     QBuffer buffer(&data);
@@ -148,9 +148,8 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
             for (int x = 0; x < picture.width; ++x) {
                 if (line[x] >= colours)
                     throw PngError("'" + name + "' has a pixel at (" + std::to_string(x) + ", " +
-                                    std::to_string(y) + ") whose index " + std::to_string(line[x]) +
-                                    " lies past its " + std::to_string(colours) +
-                                    "-colour palette");
+                                   std::to_string(y) + ") whose index " + std::to_string(line[x]) +
+                                   " lies past its " + std::to_string(colours) + "-colour palette");
                 picture.indices.push_back(line[x]);
             }
         }

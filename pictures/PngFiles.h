@@ -27,12 +27,12 @@ public:
 // The circuit image as an 8-bit indexed PNG: the IMG's indices, and as its colour table the 256
 // palette entries as color555ToRgb gives them. Like the raw export, it first removes a
 // read-only attribute of its destination.
-void writeCircuitImagePng(const ImgFile& document, const std::string& path);
+void writeCircuitImagePng(const img::ImgFile& document, const std::string& path);
 // The 256 entries as a 16 x 16 RGB PNG, entry i at column i % 16, row i / 16.
-void writePalettePng(const PaletteWords& palette, const std::string& path);
+void writePalettePng(const colour::PaletteWords& palette, const std::string& path);
 // A name image as a 68 x 17 RGB PNG.
-void writeNamePng(const std::array<std::uint16_t, ImgNameWords>& words,
-                    const std::string& path);
+void writeNamePng(const std::array<std::uint16_t, img::ImgNameWords>& words,
+                  const std::string& path);
 
 // The sizes a picture of one kind may have: exactly Width pixels wide, minHeight to maxHeight
 // high. Rule ends the refusal of any other size ("'x.png' is 5 x 5 pixels, but " + Rule).
@@ -47,9 +47,9 @@ struct PngSize {
 };
 
 inline constexpr PngSize CircuitImagePngSize{
-    ImgWidth, 167, ImgMaxHeight, "a circuit image must be 288 wide and 167 to 170 high"};
-inline constexpr PngSize NameImagePngSize{ImgNameWidth, ImgNameHeight, ImgNameHeight,
-                                              "a name image must be 68 x 17"};
+    img::ImgWidth, 167, img::ImgMaxHeight, "a circuit image must be 288 wide and 167 to 170 high"};
+inline constexpr PngSize NameImagePngSize{img::ImgNameWidth, img::ImgNameHeight, img::ImgNameHeight,
+                                          "a name image must be 68 x 17"};
 inline constexpr PngSize PalettePngSize{
     16, 16, 16, "a palette picture must be 16 x 16 (entry i at column i % 16, row i / 16)"};
 
@@ -84,7 +84,7 @@ struct PngPicture {
 // or when an indexed pixel refers past the colour table. An accepted picture is exactly of a
 // size that `accepted` allows.
 PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize& accepted,
-                       const std::string& name);
+                     const std::string& name);
 
 // Reads a PNG file through the file layer and decodes it as decodePng does. Throws
 // platform::IoError when the file cannot be read.
@@ -92,7 +92,6 @@ PngPicture readPng(const std::string& path, const PngSize& accepted);
 
 // Any picture (preview, palette-show) as a PNG, written through the file layer.
 void writePngImage(const QImage& image, const std::string& path,
-                     platform::ReadOnlyDestination readOnly =
-                         platform::ReadOnlyDestination::Refuse);
+                   platform::ReadOnlyDestination readOnly = platform::ReadOnlyDestination::Refuse);
 
 } // namespace pictures

@@ -9,9 +9,7 @@
 namespace platform {
 
 int strToInt(const std::string& text) {
-    auto fail = [&]() -> int {
-        throw ConvertError("'" + text + "' is not a valid integer value");
-    };
+    auto fail = [&]() -> int { throw ConvertError("'" + text + "' is not a valid integer value"); };
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;

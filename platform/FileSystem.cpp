@@ -47,7 +47,7 @@ std::string folderOf(const std::string& path) {
 }
 
 void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                  ReadOnlyDestination readOnly) {
+                 ReadOnlyDestination readOnly) {
     ReplacingFile file(path, readOnly);
     file.write(bytes);
     file.commit();
@@ -60,9 +60,8 @@ FileContents readUpToLimit(InputFile& file, std::size_t limit) {
     contents.sizeAtOpen = file.sizeAtOpen();
     const std::int64_t size = std::max<std::int64_t>(contents.sizeAtOpen, 0);
     // One byte more than the size, when the limit allows it, shows a file that grew meanwhile.
-    const std::size_t wanted = static_cast<std::uint64_t>(size) < limit
-                                   ? static_cast<std::size_t>(size) + 1
-                                   : limit;
+    const std::size_t wanted =
+        static_cast<std::uint64_t>(size) < limit ? static_cast<std::size_t>(size) + 1 : limit;
     contents.bytes.resize(wanted);
     contents.bytes.resize(file.read(contents.bytes.data(), wanted));
     return contents;

@@ -104,7 +104,7 @@ enum class ReadOnlyDestination {
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::string& path,
-                            ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse);
+                           ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -121,7 +121,7 @@ private:
 
     std::string m_destination; // after following symbolic links
     std::string m_temporary;   // empty when writing in place
-    int m_temporarySlot = -1; // where the signal handler finds `temporary`
+    int m_temporarySlot = -1;  // where the signal handler finds `temporary`
     FileHandle m_fd = -1;
     bool m_committed = false;
 #ifdef _WIN32
@@ -136,7 +136,7 @@ void removeTemporaryFilesOnSignals();
 
 // Writes `bytes` as the whole new content of `path` through a ReplacingFile.
 void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                  ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse);
+                 ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse);
 
 // What one read of a whole file brought: the bytes that arrived (never more than the limit asked
 // for) and the size the file had when it was opened. The two differ when the file is longer than

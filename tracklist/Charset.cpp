@@ -1,5 +1,7 @@
 #include "tracklist/Charset.h"
 
+namespace tracklist {
+
 namespace {
 
 // 0x80 to 0x9F; zero marks the bytes that the set leaves undefined.
@@ -23,7 +25,7 @@ std::optional<std::uint8_t> unicodeToCp1252(char32_t codePoint) {
     }
     if (codePoint >= 0x80 && codePoint <= 0x9F)
         return HighControls[codePoint - 0x80] == 0 ? std::optional<std::uint8_t>(codePoint)
-                                                     : std::nullopt;
+                                                   : std::nullopt;
     if (codePoint <= 0xFF)
         return static_cast<std::uint8_t>(codePoint);
     return std::nullopt;
@@ -106,3 +108,5 @@ std::optional<std::string> utf8ToCp1252(const std::string& utf8) {
     }
     return out;
 }
+
+} // namespace tracklist

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace tracklist {
+
 // The Unicode code point of a Windows-1252 byte. The five bytes that Windows-1252 leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, as
 // Latin-1 does, so that every byte round-trips.
@@ -23,7 +25,9 @@ bool isCp1252Letter(std::uint8_t byte);
 // the five bytes the set leaves undefined, which stand for C1 controls.
 bool isCp1252Printable(std::uint8_t byte);
 
-// Bytes to UTF-8 and back; From_Utf8 gives nothing when a character is not in the set or the
+// Bytes to UTF-8 and back; utf8ToCp1252 gives nothing when a character is not in the set or the
 // text is not valid UTF-8.
 std::string cp1252ToUtf8(const std::string& bytes);
 std::optional<std::string> utf8ToCp1252(const std::string& utf8);
+
+} // namespace tracklist

@@ -7,6 +7,8 @@
 
 #include "platform/FileSystem.h"
 
+namespace tracklist {
+
 namespace {
 
 // Field offsets in the file, and where the reader stops each text.
@@ -46,7 +48,7 @@ void putText(std::string& image, std::size_t offset, const std::string& text) {
 }
 
 std::string getText(const std::array<std::uint8_t, FileSize>& image, std::size_t offset,
-                     std::size_t stop) {
+                    std::size_t stop) {
     std::string text;
     for (std::size_t i = offset; i < stop && image[i] != 0; ++i)
         text += static_cast<char>(image[i]);
@@ -104,8 +106,7 @@ void writeCircuitsBin(const std::string& path, const CircuitRecord& record) {
 }
 
 std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < FileSize || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 ||
-        bytes[3] != 0)
+    if (bytes.size() < FileSize || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 || bytes[3] != 0)
         return std::nullopt;
     std::array<std::uint8_t, FileSize> image{};
     std::copy_n(bytes.begin(), FileSize, image.begin());
@@ -137,3 +138,5 @@ std::optional<CircuitReadOutcome> readCircuitsBin(const std::string& path) {
     // Only the first 4,484 bytes of a longer file are used.
     return decodeCircuitsBin(platform::readFile(path, FileSize).bytes);
 }
+
+} // namespace tracklist

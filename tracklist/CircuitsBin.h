@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+namespace tracklist {
+
 constexpr int CircuitsBinSize = 4484;
 
 struct CircuitRecord {
@@ -62,3 +64,5 @@ std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t
 // Reads the first 4,484 bytes of a file and decodes them. Throws platform::IoError when it
 // cannot be opened (a missing file: "File not found").
 std::optional<CircuitReadOutcome> readCircuitsBin(const std::string& path);
+
+} // namespace tracklist

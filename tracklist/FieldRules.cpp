@@ -2,6 +2,8 @@
 
 #include "tracklist/Charset.h"
 
+namespace tracklist {
+
 namespace {
 
 bool isDigit(std::uint8_t byte) {
@@ -29,3 +31,5 @@ bool menuNameAccepts(std::uint8_t byte, std::size_t position) {
         return isCp1252Letter(byte);
     return isCp1252Printable(byte) && byte != '_';
 }
+
+} // namespace tracklist

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tracklist {
+
 // An inclusive range of whole numbers.
 struct FieldRange {
     int min;
@@ -41,7 +43,8 @@ inline constexpr const char* MenuNameMask = "LCccccccc;0;_";
 inline constexpr const char* LengthMask = "09999;0;_";
 
 // The rules in words, for help texts.
-inline constexpr const char* FileNameRule =
-    "2 to 8 characters, a letter, then letters or digits";
+inline constexpr const char* FileNameRule = "2 to 8 characters, a letter, then letters or digits";
 inline constexpr const char* MenuNameRule =
     "2 to 9 characters, a letter, then any characters but '_'";
+
+} // namespace tracklist

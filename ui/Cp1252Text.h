@@ -18,7 +18,8 @@ inline QString cp1252ToQString(const std::string& bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (char c : bytes)
-        text += QChar(static_cast<char16_t>(cp1252ToUnicode(static_cast<std::uint8_t>(c))));
+        text +=
+            QChar(static_cast<char16_t>(tracklist::cp1252ToUnicode(static_cast<std::uint8_t>(c))));
     return text;
 }
 
@@ -27,7 +28,7 @@ inline QString cp1252ToQString(const std::string& bytes) {
 inline std::optional<std::uint8_t> qCharToCp1252(QChar c) {
     if (c.isSurrogate())
         return std::nullopt;
-    return unicodeToCp1252(c.unicode());
+    return tracklist::unicodeToCp1252(c.unicode());
 }
 
 // The bytes of a text, "?" standing for each character that has none.

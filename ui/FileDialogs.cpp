@@ -83,8 +83,7 @@ QFileDialog* FileDialogs::saveDialog() {
     return m_saveDialog;
 }
 
-std::optional<QString> FileDialogs::open(const QString& filter,
-                                           const QString& defaultExtension) {
+std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension) {
     std::optional<QString> path = execute(true, m_openState, filter, defaultExtension);
     if (path)
         m_lastDirectory = fromPath(platform::folderOf(toPath(*path)));
@@ -92,14 +91,14 @@ std::optional<QString> FileDialogs::open(const QString& filter,
 }
 
 std::optional<QString> FileDialogs::save(const QString& filter, const QString& defaultExtension,
-                                           const QString& proposedName) {
+                                         const QString& proposedName) {
     if (!proposedName.isEmpty())
         m_saveState.fileName = proposedName;
     return execute(false, m_saveState, filter, defaultExtension);
 }
 
 std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const QString& filter,
-                                              const QString& defaultExtension) {
+                                            const QString& defaultExtension) {
     DialogRequest request;
     request.kind = open ? DialogKind::Open : DialogKind::Save;
     request.filters = nameFilters(filter);

@@ -28,10 +28,10 @@ enum class DialogKind { Open, Save };
 // What a dialog is given just before it is shown.
 struct DialogRequest {
     DialogKind kind = DialogKind::Open;
-    QStringList filters;     // the Qt name filters as set
+    QStringList filters;    // the Qt name filters as set
     QString selectedFilter; // the entry selected when shown
     QString defaultSuffix;
-    QString directory;     // the initial folder
+    QString directory;    // the initial folder
     QString proposedName; // the file name the dialog proposes
 };
 
@@ -48,7 +48,7 @@ using DialogAnswerer = std::function<std::optional<QString>(DialogRequest& reque
 // neither sets a title of its own.
 class FileDialogs {
 public:
-    // `program_folder` with its trailing separator, as platform::programFolder() gives it.
+    // `programFolder` with its trailing separator, as platform::programFolder() gives it.
     FileDialogs(const std::string& programFolder, QWidget* parent);
     ~FileDialogs();
     FileDialogs(const FileDialogs&) = delete;

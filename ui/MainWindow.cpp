@@ -126,7 +126,7 @@ MainWindow::MainWindow(const std::string& programFolder, QWidget* parent)
     m_tabControl->setObjectName(QStringLiteral("Tab_Control"));
     m_tabControl->setGeometry(0, 0, 370, 255);
 
-    const std::string palettePath = palette555Path(programFolder);
+    const std::string palettePath = colour::palette555Path(programFolder);
     m_circuitBinPanel = new CircuitBinPanel(m_fileDialogs, m_messageBoxes, m_tabControl);
     m_circuitBinPanel->setGeometry(PanelGeometry);
 

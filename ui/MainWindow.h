@@ -43,7 +43,7 @@ private:
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // `program_folder` with its trailing separator, as platform::programFolder() gives it: the
+    // `programFolder` with its trailing separator, as platform::programFolder() gives it: the
     // dialogs' first initial folder, and where "Palette.555" is kept.
     explicit MainWindow(const std::string& programFolder, QWidget* parent = nullptr);
     ~MainWindow() override;

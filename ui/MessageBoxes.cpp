@@ -25,7 +25,7 @@ QString executablePath() {
     return path;
 }
 
-// A message box modal to its parent. Qt centres a box over its parent; one made with on_screen
+// A message box modal to its parent. Qt centres a box over its parent; one made with onScreen
 // stands at the centre of the screen that its parent is on instead.
 class MessageBox : public QMessageBox {
 public:
@@ -89,10 +89,10 @@ void MessageBoxes::showMessageBox(BoxKind kind, const QString& text) {
     showBox(box);
 }
 
-void MessageBoxes::showMessageBox(const Message& message) {
-    showMessageBox(message.kind == MessageKind::Information ? BoxKind::Information
-                                                               : BoxKind::Error,
-                     QString::fromStdString(message.text));
+void MessageBoxes::showMessageBox(const img::Message& message) {
+    showMessageBox(message.kind == img::MessageKind::Information ? BoxKind::Information
+                                                                 : BoxKind::Error,
+                   QString::fromStdString(message.text));
 }
 
 void MessageBoxes::showBox(const MessageBoxRecord& box) {
@@ -103,7 +103,7 @@ void MessageBoxes::showBox(const MessageBoxRecord& box) {
     // The import boxes stand at the centre of the screen; the error display over the window.
     MessageBox messageBox(m_parent, box.kind != BoxKind::ErrorDisplay);
     messageBox.setIcon(box.kind == BoxKind::Information ? QMessageBox::Information
-                                                          : QMessageBox::Critical);
+                                                        : QMessageBox::Critical);
     messageBox.setWindowTitle(box.caption);
     messageBox.setTextFormat(Qt::PlainText);
     messageBox.setText(box.text);

@@ -50,7 +50,7 @@ public:
     // is.
     void showMessageBox(BoxKind kind, const QString& text);
     // The box an import asks for.
-    void showMessageBox(const Message& message);
+    void showMessageBox(const img::Message& message);
 
     // Test seam: installs a recorder (an empty one restores the real boxes) and returns the
     // previous one.

@@ -71,7 +71,7 @@ std::string followLinks(std::string path) {
 
 // Refuses an existing destination that the caller may not write, before anything is written.
 void checkMayWrite(const std::string& path, const struct stat& existing,
-                     ReadOnlyDestination readOnly) {
+                   ReadOnlyDestination readOnly) {
     const bool readOnlyAttribute = (existing.st_mode & S_IWUSR) == 0;
     const uid_t caller = ::geteuid();
     if (caller == 0) {

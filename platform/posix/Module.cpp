@@ -5,7 +5,9 @@
 
 namespace platform {
 
-std::string moduleFileName(const std::string& name) { return "lib" + name + ".so"; }
+std::string moduleFileName(const std::string& name) {
+    return "lib" + name + ".so";
+}
 
 void* loadModule(const std::string& path, std::string& reason) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -16,6 +18,8 @@ void* loadModule(const std::string& path, std::string& reason) {
     return module;
 }
 
-void* moduleFunction(void* module, const char* name) { return ::dlsym(module, name); }
+void* moduleFunction(void* module, const char* name) {
+    return ::dlsym(module, name);
+}
 
 } // namespace platform

@@ -19,7 +19,7 @@ namespace {
 // Runs quarnel-cli with standard output to a file and standard error to `errorPath`, opened
 // with `errorFlags`.
 CliResult run(const std::string& program, const std::vector<std::string>& arguments,
-               const char* errorPath, int errorFlags);
+              const char* errorPath, int errorFlags);
 
 } // namespace
 
@@ -57,7 +57,7 @@ CliResult runCliOnTerminal(const std::vector<std::string>& arguments) {
 namespace {
 
 CliResult run(const std::string& program, const std::vector<std::string>& arguments,
-               const char* errorPath, int errorFlags) {
+              const char* errorPath, int errorFlags) {
     // Standard output goes to a file, so that a large output can never block the child.
     TempFolder capture;
     const std::string outPath = capture.path("stdout");

@@ -105,7 +105,7 @@ TEST(CliOptions, ValuesMayBeJoinedToTheirOption) {
     const std::string source = folder.path("source.img");
     test::writeBytes(source, test::makeImgBytes(167, 4));
     test::CliResult joined = runCli({"img-extract", source, "--palette=" + folder.path("a.raw"),
-                                       "--name1", folder.path("b.raw")});
+                                     "--name1", folder.path("b.raw")});
     EXPECT_EQ(0, joined.exit) << describe(joined);
     EXPECT_EQ(768u, test::readBytes(folder.path("a.raw")).size());
     EXPECT_EQ(std::size_t{68 * 17 * 3}, test::readBytes(folder.path("b.raw")).size());
@@ -186,15 +186,15 @@ protected:
     void SetUp() override {
         const std::string source = m_folder.path("source.img");
         test::writeBytes(source, test::makeImgBytes(167, 5));
-        auto document = std::make_unique<ImgFile>();
-        ASSERT_EQ(LoadResult::Loaded, document->loadImgFile(source));
+        auto document = std::make_unique<img::ImgFile>();
+        ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
         document->exportCircuitImage(m_folder.path("image.raw"));
         document->exportCircuitPalette(m_folder.path("palette.raw"));
         document->exportCircuitName1(m_folder.path("name1.raw"));
         document->exportCircuitName2(m_folder.path("name2.raw"));
         // A palette holding every colour of the image, so that the compose reaches its save.
         test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
-                                            "--palette-file", m_folder.path("Palette.555")});
+                                          "--palette-file", m_folder.path("Palette.555")});
         ASSERT_EQ(0, palette.exit) << describe(palette);
     }
 
@@ -286,7 +286,7 @@ TEST_F(CliDestinations, ReadOnlyCircuitImageIsOverwritten) {
         runCli({"img-extract", m_folder.path("source.img"), "--image", destination});
     EXPECT_EQ(0, result.exit) << describe(result);
     EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("image.raw")),
-                                  test::readBytes(destination)));
+                                 test::readBytes(destination)));
 }
 
 } // namespace

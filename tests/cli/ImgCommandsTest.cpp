@@ -73,14 +73,14 @@ TEST(CliImgExtract, WritesWhatTheExportsWrite) {
 
     test::CliResult result =
         runCli({"img-extract", source, "--image", folder.path("image.raw"), "--palette",
-                 folder.path("palette.raw"), "--name1", folder.path("name1.raw"), "--name2",
-                 folder.path("name2.raw")});
+                folder.path("palette.raw"), "--name1", folder.path("name1.raw"), "--name2",
+                folder.path("name2.raw")});
     ASSERT_EQ(0, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
     EXPECT_EQ("", result.err);
 
-    auto document = std::make_unique<ImgFile>();
-    ASSERT_EQ(LoadResult::Loaded, document->loadImgFile(source));
+    auto document = std::make_unique<img::ImgFile>();
+    ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
     document->exportCircuitImage(folder.path("image.expected"));
     document->exportCircuitPalette(folder.path("palette.expected"));
     document->exportCircuitName1(folder.path("name1.expected"));
@@ -134,8 +134,8 @@ TEST(CliImgExtract, WritesNothingWhenTheLoadFails) {
         SCOPED_TRACE(file);
         test::CliResult result =
             runCli({"img-extract", folder.path(file), "--image", folder.path("image.raw"),
-                     "--palette", folder.path("palette.raw"), "--name1", folder.path("name1.raw"),
-                     "--name2", folder.path("name2.raw")});
+                    "--palette", folder.path("palette.raw"), "--name1", folder.path("name1.raw"),
+                    "--name2", folder.path("name2.raw")});
         EXPECT_EQ(1, result.exit) << describe(result);
         EXPECT_EQ(error, result.err);
         EXPECT_EQ((std::vector<std::string>{"short.img"}), folder.entries());
@@ -160,20 +160,20 @@ protected:
         m_source = imgWithDistinctPalette(168, 11);
         test::writeBytes(m_folder.path("source.img"), m_source);
         test::CliResult extracted =
-            runCli({"img-extract", m_folder.path("source.img"), "--image", m_folder.path("image.raw"),
-                     "--palette", m_folder.path("palette.raw"), "--name1", m_folder.path("name1.raw"),
-                     "--name2", m_folder.path("name2.raw")});
+            runCli({"img-extract", m_folder.path("source.img"), "--image",
+                    m_folder.path("image.raw"), "--palette", m_folder.path("palette.raw"),
+                    "--name1", m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
         ASSERT_EQ(0, extracted.exit) << describe(extracted);
         test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
-                                            "--palette-file", m_folder.path("Palette.555")});
+                                          "--palette-file", m_folder.path("Palette.555")});
         ASSERT_EQ(0, palette.exit) << describe(palette);
     }
 
     test::CliResult compose(const std::string& image, const std::string& name1,
-                             const std::string& name2, const std::string& palette) {
-        return runCli({"img-compose", "--image", m_folder.path(image), "--name1", m_folder.path(name1),
-                        "--name2", m_folder.path(name2), "--output", m_folder.path("composed.img"),
-                        "--palette-file", m_folder.path(palette)});
+                            const std::string& name2, const std::string& palette) {
+        return runCli({"img-compose", "--image", m_folder.path(image), "--name1",
+                       m_folder.path(name1), "--name2", m_folder.path(name2), "--output",
+                       m_folder.path("composed.img"), "--palette-file", m_folder.path(palette)});
     }
 
     test::TempFolder m_folder;

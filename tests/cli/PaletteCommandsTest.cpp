@@ -111,8 +111,8 @@ TEST(CliPalette, MissingSourcesAreNotFound) {
     test::TempFolder folder;
     test::writeBytes(folder.path("source.raw"), rawPalette());
 
-    test::CliResult create = runCli({"palette-create", folder.path("missing.raw"),
-                                       "--palette-file", folder.path("Palette.555")});
+    test::CliResult create = runCli({"palette-create", folder.path("missing.raw"), "--palette-file",
+                                     folder.path("Palette.555")});
     EXPECT_EQ(1, create.exit) << describe(create);
     EXPECT_EQ("File not found.\n", create.err);
     EXPECT_FALSE(test::exists(folder.path("Palette.555")));

@@ -100,7 +100,7 @@ TEST(CliPaletteShow, DrawsAGridOfEveryEntry) {
     const Bytes words = test::makeDistinctPalette555();
     test::writeBytes(folder.path("Palette.555"), words);
     test::CliResult result = runCli({"palette-show", "--palette-file", folder.path("Palette.555"),
-                                       "--output", folder.path("grid.png")});
+                                     "--output", folder.path("grid.png")});
     ASSERT_EQ(0, result.exit) << describe(result);
     EXPECT_EQ("", result.out + result.err);
     const QImage picture = test::loadPng(folder.path("grid.png"));
@@ -125,7 +125,7 @@ TEST(CliPaletteShow, DrawsAGridOfEveryEntry) {
 
     test::writeBytes(folder.path("short.555"), Bytes(511, 1));
     test::CliResult refused = runCli({"palette-show", "--palette-file", folder.path("short.555"),
-                                        "-o", folder.path("short.png")});
+                                      "-o", folder.path("short.png")});
     EXPECT_EQ(1, refused.exit) << describe(refused);
     EXPECT_TRUE(contains(refused.err, "is 511 bytes, but a Palette.555 must be exactly 512 bytes"))
         << refused.err;

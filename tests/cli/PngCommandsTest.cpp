@@ -27,8 +27,8 @@ TEST(CliPngExtract, PngsDecodeToTheImgContent) {
 
     test::CliResult result =
         runCli({"img-extract", folder.path("source.img"), "--image", folder.path("image.png"),
-                 "--palette", folder.path("palette.PNG"), "--name1", folder.path("name1.png"),
-                 "--name2", folder.path("name2.png")});
+                "--palette", folder.path("palette.PNG"), "--name1", folder.path("name1.png"),
+                "--name2", folder.path("name2.png")});
     ASSERT_EQ(0, result.exit) << describe(result);
     EXPECT_EQ("", result.out + result.err);
 
@@ -78,14 +78,14 @@ TEST(CliPngCompose, RoundTripRebuildsTheImgByteForByte) {
         test::writeBytes(folder.path("source.img"), img);
         test::CliResult extracted =
             runCli({"img-extract", folder.path("source.img"), "--image", folder.path("image.png"),
-                     "--name1", folder.path("name1.png"), "--name2", folder.path("name2.png")});
+                    "--name1", folder.path("name1.png"), "--name2", folder.path("name2.png")});
         ASSERT_EQ(0, extracted.exit) << describe(extracted);
 
         // No Palette.555 exists: an indexed circuit image never needs one.
         test::CliResult composed =
             runCli({"img-compose", "--image", folder.path("image.png"), "--name1",
-                     folder.path("name1.png"), "--name2", folder.path("name2.png"), "-o",
-                     folder.path("composed.img"), "--palette-file", folder.path("Palette.555")});
+                    folder.path("name1.png"), "--name2", folder.path("name2.png"), "-o",
+                    folder.path("composed.img"), "--palette-file", folder.path("Palette.555")});
         ASSERT_EQ(0, composed.exit) << describe(composed);
         EXPECT_EQ("Circuit Image succesfully loaded\n", composed.out);
         EXPECT_EQ("", composed.err);
@@ -111,7 +111,7 @@ TEST(CliPngCompose, RoundTripClearsBit15OfPaletteAndNameWords) {
     test::writeBytes(folder.path("source.img"), img);
     test::CliResult extracted =
         runCli({"img-extract", folder.path("source.img"), "--image", folder.path("image.png"),
-                 "--name1", folder.path("name1.png"), "--name2", folder.path("name2.raw")});
+                "--name1", folder.path("name1.png"), "--name2", folder.path("name2.raw")});
     ASSERT_EQ(0, extracted.exit) << describe(extracted);
     test::CliResult composed = runCli(
         {"img-compose", "--image", folder.path("image.png"), "--name1", folder.path("name1.png"),
@@ -135,9 +135,9 @@ TEST(CliPngCompose, IndexedPngKeepsItsIndicesAndBringsItsPalette) {
     test::writeBytes(folder.path("name.raw"), Bytes(3468, 0x80));
     ASSERT_EQ(QImage::Format_Indexed8, test::loadPng(folder.path("image.png")).format());
 
-    test::CliResult result = runCli(
-        {"img-compose", "--image", folder.path("image.png"), "--name1", folder.path("name.raw"),
-         "--name2", folder.path("name.raw"), "--output", folder.path("out.img")});
+    test::CliResult result = runCli({"img-compose", "--image", folder.path("image.png"), "--name1",
+                                     folder.path("name.raw"), "--name2", folder.path("name.raw"),
+                                     "--output", folder.path("out.img")});
     ASSERT_EQ(0, result.exit) << describe(result);
 
     const Bytes img = test::readBytes(folder.path("out.img"));
@@ -162,18 +162,18 @@ protected:
         m_img = test::imgWithDistinctPalette(167, 5);
         test::writeBytes(m_folder.path("source.img"), m_img);
         test::writeBytes(m_folder.path("Palette.555"), test::makeDistinctPalette555());
-        test::CliResult extracted =
-            runCli({"img-extract", m_folder.path("source.img"), "--image", m_folder.path("image.raw"),
-                     "--name1", m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
+        test::CliResult extracted = runCli(
+            {"img-extract", m_folder.path("source.img"), "--image", m_folder.path("image.raw"),
+             "--name1", m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
         ASSERT_EQ(0, extracted.exit) << describe(extracted);
         m_rgb = test::imageFromRaw(test::readBytes(m_folder.path("image.raw")), 288, 167);
     }
 
     test::CliResult compose(const std::string& image, const std::string& name1 = "name1.raw",
-                             const std::string& name2 = "name2.raw") {
-        return runCli({"img-compose", "--image", m_folder.path(image), "--name1", m_folder.path(name1),
-                        "--name2", m_folder.path(name2), "--output", m_folder.path("out.img"),
-                        "--palette-file", m_folder.path("Palette.555")});
+                            const std::string& name2 = "name2.raw") {
+        return runCli({"img-compose", "--image", m_folder.path(image), "--name1",
+                       m_folder.path(name1), "--name2", m_folder.path(name2), "--output",
+                       m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555")});
     }
 
     test::TempFolder m_folder;
@@ -206,7 +206,7 @@ TEST_F(CliPngMatch, NamePngsArePackedLikeRawOnes) {
     for (int name = 1; name <= 2; ++name) {
         const std::string stem = "name" + std::to_string(name);
         test::savePng(test::imageFromRaw(test::readBytes(m_folder.path(stem + ".raw")), 68, 17),
-                       m_folder.path(stem + ".png"));
+                      m_folder.path(stem + ".png"));
     }
     test::CliResult result = compose("image.raw", "name1.png", "name2.png");
     ASSERT_EQ(0, result.exit) << describe(result);
@@ -277,7 +277,7 @@ TEST(CliPngPalette, ExtractAndCreateThroughA16By16Png) {
     const Bytes words = test::makeDistinctPalette555();
     test::writeBytes(folder.path("Palette.555"), words);
     test::CliResult extracted = runCli({"palette-extract", folder.path("palette.png"),
-                                          "--palette-file", folder.path("Palette.555")});
+                                        "--palette-file", folder.path("Palette.555")});
     ASSERT_EQ(0, extracted.exit) << describe(extracted);
     const QImage palette = test::loadPng(folder.path("palette.png"));
     ASSERT_EQ(QSize(16, 16), palette.size());
@@ -344,8 +344,8 @@ TEST(CliPngCompose, TwoColourPicturesByTheirColourType) {
         SCOPED_TRACE(c.name);
         test::CliResult result =
             runCli({"img-compose", "--image", folder.path(c.name), "--name1",
-                     folder.path("name.raw"), "--name2", folder.path("name.raw"), "-o",
-                     folder.path("out.img"), "--palette-file", folder.path("Palette.555")});
+                    folder.path("name.raw"), "--name2", folder.path("name.raw"), "-o",
+                    folder.path("out.img"), "--palette-file", folder.path("Palette.555")});
         ASSERT_EQ(0, result.exit) << describe(result);
         const Bytes img = test::readBytes(folder.path("out.img"));
         int wrong = 0;

@@ -36,7 +36,7 @@ std::uint16_t nameWord(const Bytes& img, int image, int x, int y) {
     const std::size_t height = getU16(img, 14);
     const std::size_t names = 572 + 288 * height;
     return getU16(img, names + 2312 * static_cast<std::size_t>(image) +
-                            2 * static_cast<std::size_t>(y * 68 + x));
+                           2 * static_cast<std::size_t>(y * 68 + x));
 }
 
 void savePng(const QImage& image, const std::string& path) {
@@ -77,7 +77,7 @@ void appendChunk(Bytes& out, const char* type, const Bytes& data) {
 } // namespace
 
 Bytes makePng(int width, int height, std::uint8_t bitDepth, std::uint8_t colourType,
-               const std::vector<Bytes>& rows) {
+              const std::vector<Bytes>& rows) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     appendU32BigEndian(header, static_cast<std::uint32_t>(width));

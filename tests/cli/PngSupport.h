@@ -34,7 +34,7 @@ QImage loadPng(const std::string& path);
 // with `bitDepth` and `colourType`, the rows as given (each row's bytes, without the filter
 // byte, which is added as 0), and the end.
 Bytes makePng(int width, int height, std::uint8_t bitDepth, std::uint8_t colourType,
-               const std::vector<Bytes>& rows);
+              const std::vector<Bytes>& rows);
 
 // The pixels of a raw RGB file (3 bytes a pixel, `width` a row) as a 32-bit RGB picture.
 QImage imageFromRaw(const Bytes& raw, int width, int height);

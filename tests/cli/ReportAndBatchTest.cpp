@@ -50,9 +50,9 @@ protected:
 
     test::CliResult compose(const std::string& imageFile) {
         return runCli({"img-compose", "--image", m_folder.path(imageFile), "--name1",
-                        m_folder.path("name.raw"), "--name2", m_folder.path("name.raw"), "-o",
-                        m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555"),
-                        "--report-colours"});
+                       m_folder.path("name.raw"), "--name2", m_folder.path("name.raw"), "-o",
+                       m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555"),
+                       "--report-colours"});
     }
 
     test::TempFolder m_folder;
@@ -110,7 +110,8 @@ protected:
         test::writeBytes(m_folder.path("ridge.v2.img"), m_last);
     }
     std::vector<std::string> files() const {
-        return {m_folder.path("alder.img"), m_folder.path("broken.img"), m_folder.path("ridge.v2.img")};
+        return {m_folder.path("alder.img"), m_folder.path("broken.img"),
+                m_folder.path("ridge.v2.img")};
     }
 
     test::TempFolder m_folder;
@@ -124,10 +125,11 @@ TEST_F(CliBatch, InfoReportsEveryFile) {
         arguments.push_back(file);
     test::CliResult result = runCli(arguments);
     EXPECT_EQ(1, result.exit) << describe(result);
-    EXPECT_EQ("file: " + m_folder.path("alder.img") + "\nresult: 0\nwidth: 288\nheight: 167\n" +
-                  "file: " + m_folder.path("broken.img") + "\nresult: 2\nwidth: 288\nheight: 167\n" +
-                  "file: " + m_folder.path("ridge.v2.img") + "\nresult: 0\nwidth: 288\nheight: 170\n",
-              result.out);
+    EXPECT_EQ(
+        "file: " + m_folder.path("alder.img") + "\nresult: 0\nwidth: 288\nheight: 167\n" +
+            "file: " + m_folder.path("broken.img") + "\nresult: 2\nwidth: 288\nheight: 167\n" +
+            "file: " + m_folder.path("ridge.v2.img") + "\nresult: 0\nwidth: 288\nheight: 170\n",
+        result.out);
     EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n", result.err);
 
     test::CliResult good =
@@ -148,8 +150,8 @@ TEST_F(CliBatch, ExtractGoesOnPastABadFile) {
                name + "_name2" + extension;
     };
     EXPECT_EQ(m_folder.path("alder.img") + ": 288 x 167, wrote " + parts("alder", ".png") + "\n" +
-                  m_folder.path("ridge.v2.img") + ": 288 x 170, wrote " + parts("ridge.v2", ".png") +
-                  "\n2 of 3 files extracted.\n",
+                  m_folder.path("ridge.v2.img") + ": 288 x 170, wrote " +
+                  parts("ridge.v2", ".png") + "\n2 of 3 files extracted.\n",
               result.out);
     EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n", result.err);
     const std::vector<std::string> expected = {
@@ -175,21 +177,20 @@ TEST_F(CliBatch, ExtractGoesOnPastABadFile) {
 TEST_F(CliBatch, RawPartsEqualTheSingleFileExports) {
     const std::string out = m_folder.path("raw");
     test::CliResult result = runCli({"img-extract", m_folder.path("alder.img"),
-                                       m_folder.path("ridge.v2.img"), "--output-dir", out, "--raw"});
+                                     m_folder.path("ridge.v2.img"), "--output-dir", out, "--raw"});
     ASSERT_EQ(0, result.exit) << describe(result);
     EXPECT_TRUE(contains(result.out, "2 of 2 files extracted.\n")) << result.out;
     for (const char* name : {"alder", "ridge.v2"}) {
         SCOPED_TRACE(name);
         test::CliResult single =
             runCli({"img-extract", m_folder.path(std::string(name) + ".img"), "--image",
-                     m_folder.path("image.raw"), "--palette", m_folder.path("palette.raw"), "--name1",
-                     m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
+                    m_folder.path("image.raw"), "--palette", m_folder.path("palette.raw"),
+                    "--name1", m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
         ASSERT_EQ(0, single.exit) << describe(single);
         for (const char* part : {"image", "palette", "name1", "name2"}) {
             SCOPED_TRACE(part);
-            EXPECT_TRUE(
-                test::bytesEqual(test::readBytes(m_folder.path(std::string(part) + ".raw")),
-                                  test::readBytes(out + "/" + name + "_" + part + ".raw")));
+            EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path(std::string(part) + ".raw")),
+                                         test::readBytes(out + "/" + name + "_" + part + ".raw")));
         }
     }
 }
@@ -199,7 +200,7 @@ TEST_F(CliBatch, SameNameTwiceIsNotOverwritten) {
     test::writeBytes(other.path("alder.img"), m_last);
     const std::string out = m_folder.path("parts");
     test::CliResult result = runCli({"img-extract", m_folder.path("alder.img"),
-                                       other.path("alder.img"), "--output-dir", out, "--raw"});
+                                     other.path("alder.img"), "--output-dir", out, "--raw"});
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_TRUE(contains(result.err, other.path("alder.img") + ": skipped")) << result.err;
     EXPECT_TRUE(contains(result.out, "1 of 2 files extracted.")) << result.out;

@@ -41,7 +41,7 @@ TEST(CliSpecialFiles, StandardOutputAndNullDeviceAreWrittenInPlace) {
     // Standard output is the test's pipe: the track list arrives there, byte for byte.
     test::CliResult toStdout = runCliWithinTime(circuitsWrite("/dev/stdout"));
     ASSERT_EQ(0, toStdout.exit) << describe(toStdout);
-    CircuitRecord record;
+    tracklist::CircuitRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.tga1 = "sm_alder.tga";
@@ -49,12 +49,12 @@ TEST(CliSpecialFiles, StandardOutputAndNullDeviceAreWrittenInPlace) {
     record.tga3 = "sk_alder_2.tga";
     record.length = 2500;
     record.laps = 3;
-    EXPECT_EQ(encodeCircuitsBin(record), toStdout.out);
+    EXPECT_EQ(tracklist::encodeCircuitsBin(record), toStdout.out);
 
     test::TempFolder folder;
     test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));
-    test::CliResult toNull = runCliWithinTime(
-        {"img-extract", folder.path("track.img"), "--image", "/dev/null", "--palette", "/dev/null"});
+    test::CliResult toNull = runCliWithinTime({"img-extract", folder.path("track.img"), "--image",
+                                               "/dev/null", "--palette", "/dev/null"});
     EXPECT_EQ(0, toNull.exit) << describe(toNull);
     struct stat info {};
     ASSERT_EQ(::stat("/dev/null", &info), 0);

@@ -62,15 +62,17 @@ protected:
     std::vector<std::string> entries() const { return m_folder.entries(); }
 
     // The two conversions with the palette where this test keeps it.
-    void create(const std::string& source) { createPalette555(source, palettePath()); }
-    void extract(const std::string& destination) { extractPalette555(palettePath(), destination); }
+    void create(const std::string& source) { colour::createPalette555(source, palettePath()); }
+    void extract(const std::string& destination) {
+        colour::extractPalette555(palettePath(), destination);
+    }
 
     test::TempFolder m_folder;
 };
 
 TEST_F(PaletteFile, PathIsInTheFolderGiven) {
-    EXPECT_EQ(palette555Path(m_folder.path()), palettePath());
-    EXPECT_EQ(palette555Path("/opt/quarnel/"), "/opt/quarnel/Palette.555");
+    EXPECT_EQ(colour::palette555Path(m_folder.path()), palettePath());
+    EXPECT_EQ(colour::palette555Path("/opt/quarnel/"), "/opt/quarnel/Palette.555");
 }
 
 TEST_F(PaletteFile, CreateConvertsRawPaletteToWords) {
@@ -156,11 +158,11 @@ TEST(PaletteFromRaw, NeedsAsManyBytesAsTheSizePromised) {
     Bytes grown = raw;
     grown.push_back(0);
     const Bytes shrunk(raw.begin(), raw.end() - 1);
-    EXPECT_FALSE(palette555FromRaw(grown, 768)) << "grew while it was read";
-    EXPECT_FALSE(palette555FromRaw(shrunk, 768)) << "shrank while it was read";
-    EXPECT_FALSE(palette555FromRaw(raw, 769));
-    EXPECT_FALSE(palette555FromRaw(raw, 767));
-    const auto words = palette555FromRaw(raw, 768);
+    EXPECT_FALSE(colour::palette555FromRaw(grown, 768)) << "grew while it was read";
+    EXPECT_FALSE(colour::palette555FromRaw(shrunk, 768)) << "shrank while it was read";
+    EXPECT_FALSE(colour::palette555FromRaw(raw, 769));
+    EXPECT_FALSE(colour::palette555FromRaw(raw, 767));
+    const auto words = colour::palette555FromRaw(raw, 768);
     ASSERT_TRUE(words);
     EXPECT_TRUE(test::bytesEqual(expectedPalette555(raw), *words));
 }
@@ -172,12 +174,12 @@ TEST_F(PaletteFile, ReaderKeepsTheFirstBytesAndTheSize) {
         SCOPED_TRACE(size);
         const Bytes bytes = pattern(size, 11);
         test::writeBytes(palettePath(), bytes);
-        const Palette555Contents contents = readPalette555(palettePath());
+        const colour::Palette555Contents contents = colour::readPalette555(palettePath());
         EXPECT_EQ(contents.count, std::min<std::size_t>(size, 513));
         EXPECT_EQ(contents.fileSize, static_cast<std::int64_t>(size));
         EXPECT_EQ(contents.complete(), size >= 512);
         EXPECT_EQ(contents.exact(), size == 512);
-        const PaletteWords words = contents.words();
+        const colour::PaletteWords words = contents.words();
         for (std::size_t i = 0; i < 256; ++i) {
             const std::uint16_t expected =
                 2 * i + 1 < size ? test::getU16(bytes, 2 * i) : std::uint16_t{0};
@@ -238,14 +240,13 @@ TEST_F(PaletteFile, MissingFilesRaiseFileNotFoundAndCreateNothing) {
 TEST_F(PaletteFile, GivenPathIsUsedByBothConversions) {
     Bytes raw = makeRawPalette();
     test::writeBytes(path("in.raw"), raw);
-    createPalette555(path("in.raw"), path("elsewhere.555"));
+    colour::createPalette555(path("in.raw"), path("elsewhere.555"));
     EXPECT_FALSE(test::exists(palettePath()));
-    EXPECT_TRUE(
-        test::bytesEqual(expectedPalette555(raw), test::readBytes(path("elsewhere.555"))));
+    EXPECT_TRUE(test::bytesEqual(expectedPalette555(raw), test::readBytes(path("elsewhere.555"))));
 
-    extractPalette555(path("elsewhere.555"), path("out.raw"));
-    EXPECT_TRUE(test::bytesEqual(expectedRaw(expectedPalette555(raw)),
-                                  test::readBytes(path("out.raw"))));
+    colour::extractPalette555(path("elsewhere.555"), path("out.raw"));
+    EXPECT_TRUE(
+        test::bytesEqual(expectedRaw(expectedPalette555(raw)), test::readBytes(path("out.raw"))));
 }
 
 } // namespace

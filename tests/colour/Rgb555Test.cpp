@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string tripleText(const RgbTriple& t) {
+std::string tripleText(const colour::RgbTriple& t) {
     return "(" + std::to_string(t.red) + ", " + std::to_string(t.green) + ", " +
            std::to_string(t.blue) + ")";
 }
@@ -29,12 +29,12 @@ TEST(Colour555, PacksTripleByTruncatingEachChannel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "rgb " << int(c.rgb[0]) << ", " << int(c.rgb[1]) << ", " << int(c.rgb[2]));
-        EXPECT_EQ(rgbToColor555(c.rgb), c.word);
+        EXPECT_EQ(colour::rgbToColor555(c.rgb), c.word);
     }
 }
 
 TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
-    const std::pair<std::uint16_t, RgbTriple> cases[] = {
+    const std::pair<std::uint16_t, colour::RgbTriple> cases[] = {
         {0x7FFF, {248, 248, 248}}, {0x8000, {0, 0, 0}},   {0xFFFF, {248, 248, 248}},
         {0x0443, {8, 16, 24}},     {0x7C00, {248, 0, 0}}, {0x03E0, {0, 248, 0}},
         {0x001F, {0, 0, 248}},     {0x0001, {0, 0, 8}},   {0x8443, {8, 16, 24}},
@@ -42,7 +42,7 @@ TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
     };
     for (const auto& [word, triple] : cases) {
         SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word);
-        RgbTriple got = color555ToRgb(word);
+        colour::RgbTriple got = colour::color555ToRgb(word);
         EXPECT_EQ(got, triple) << tripleText(got);
     }
 }
@@ -50,10 +50,10 @@ TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
 TEST(Colour555, EveryWordRoundTripsAndBit15IsIgnored) {
     for (std::uint32_t w = 0; w < 0x8000; ++w) {
         auto word = static_cast<std::uint16_t>(w);
-        RgbTriple triple = color555ToRgb(word);
+        colour::RgbTriple triple = colour::color555ToRgb(word);
         const std::uint8_t rgb[3] = {triple.red, triple.green, triple.blue};
-        ASSERT_EQ(rgbToColor555(rgb), word) << "word " << w;
-        ASSERT_EQ(color555ToRgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
+        ASSERT_EQ(colour::rgbToColor555(rgb), word) << "word " << w;
+        ASSERT_EQ(colour::color555ToRgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
             << "word " << w;
         ASSERT_EQ(triple.red & 7, 0);
         ASSERT_EQ(triple.green & 7, 0);
@@ -70,8 +70,8 @@ TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
                 const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
                                              static_cast<std::uint8_t>(g),
                                              static_cast<std::uint8_t>(b)};
-                std::uint16_t word = rgbToColor555(rgb);
-                RgbTriple back = color555ToRgb(word);
+                std::uint16_t word = colour::rgbToColor555(rgb);
+                colour::RgbTriple back = colour::color555ToRgb(word);
                 bool ok = (word & 0x8000) == 0 && back.red == (r & 0xF8) &&
                           back.green == (g & 0xF8) && back.blue == (b & 0xF8);
                 if (!ok && mismatches++ == 0)
@@ -91,7 +91,7 @@ TEST(Colour555, SeparateChannelsPackAsTheArrayForm) {
                 const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
                                              static_cast<std::uint8_t>(g),
                                              static_cast<std::uint8_t>(b)};
-                ASSERT_EQ(rgbTo555(rgb[0], rgb[1], rgb[2]), rgbToColor555(rgb));
+                ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), colour::rgbToColor555(rgb));
             }
         }
     }

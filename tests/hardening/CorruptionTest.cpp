@@ -48,9 +48,9 @@ std::vector<std::uint8_t> changedValues(std::uint8_t original) {
     return values;
 }
 
-std::size_t cappedPixelCount(const ImgFile& document) {
+std::size_t cappedPixelCount(const img::ImgFile& document) {
     std::size_t stated = std::size_t{document.width()} * document.height();
-    return std::min<std::size_t>(stated, ImgPixelCapacity);
+    return std::min<std::size_t>(stated, img::ImgPixelCapacity);
 }
 
 // Loads `bytes` into a fresh document and checks the outcome against what the file holds; then
@@ -60,8 +60,8 @@ class ImgCorruption : public ::testing::Test {
 protected:
     void check(const Bytes& bytes, int expectedResult) {
         test::writeBytes(m_source, bytes);
-        auto document = std::make_unique<ImgFile>();
-        int result = resultCode(document->loadImgFile(m_source));
+        auto document = std::make_unique<img::ImgFile>();
+        int result = img::resultCode(document->loadImgFile(m_source));
         EXPECT_EQ(result, expectedResult);
         ASSERT_GE(result, 0);
         ASSERT_LE(result, 6);
@@ -76,10 +76,10 @@ protected:
         if (result == 0) {
             EXPECT_TRUE(test::bytesEqual(bytes, readAll(m_saved)));
         } else {
-            EXPECT_EQ(sizeOf(m_saved), ImgFixedBytes + pixels);
+            EXPECT_EQ(sizeOf(m_saved), img::ImgFixedBytes + pixels);
         }
 
-        std::array<std::uint16_t, ImgHeaderWords> header = document->header;
+        std::array<std::uint16_t, img::ImgHeaderWords> header = document->header;
         if (!m_exportedHeaders.insert(header).second)
             return;
         document->exportCircuitImage(m_exported);
@@ -112,7 +112,7 @@ protected:
     std::string m_source = m_folder.path("source.img");
     std::string m_saved = m_folder.path("saved.img");
     std::string m_exported = m_folder.path("exported.raw");
-    std::set<std::array<std::uint16_t, ImgHeaderWords>> m_exportedHeaders;
+    std::set<std::array<std::uint16_t, img::ImgHeaderWords>> m_exportedHeaders;
 };
 
 TEST_F(ImgCorruption, EveryByteOfASmallFileChanged) {
@@ -173,7 +173,7 @@ TEST_F(ImgCorruption, FullSizeFilesShortenedAtEveryRegionBoundary) {
     }
 }
 
-// A header may agree with its file size for any height; Pixels holds only 170 rows.
+// A header may agree with its file size for any height; `pixels` holds only 170 rows.
 TEST_F(ImgCorruption, TallerThanPixelsHoldIsRefused) {
     for (int height : {171, 172, 200, 227}) {
         SCOPED_TRACE("height " + std::to_string(height));
@@ -203,9 +203,9 @@ class CircuitsBinCorruption : public ::testing::Test {
 protected:
     void check(const Bytes& bytes) {
         test::writeBytes(m_source, bytes);
-        std::optional<CircuitReadOutcome> outcome = readCircuitsBin(m_source);
-        bool validStart = bytes.size() >= std::size_t(CircuitsBinSize) && bytes[0] == 1 &&
-                           bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+        std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(m_source);
+        bool validStart = bytes.size() >= std::size_t(tracklist::CircuitsBinSize) &&
+                          bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
         ASSERT_EQ(outcome.has_value(), validStart);
         if (!outcome)
             return;
@@ -215,7 +215,7 @@ protected:
         EXPECT_LE(outcome->tga2.size(), 13u);
         EXPECT_LE(outcome->tga3.size(), 14u);
 
-        CircuitRecord record;
+        tracklist::CircuitRecord record;
         record.fileName = outcome->fileName;
         record.menuName = outcome->menuName;
         record.tga1 = outcome->tga1;
@@ -228,10 +228,10 @@ protected:
             record.laps = outcome->numberFields->laps;
             record.level = outcome->numberFields->level;
         }
-        writeCircuitsBin(m_written, record);
-        std::optional<CircuitReadOutcome> again = readCircuitsBin(m_written);
+        tracklist::writeCircuitsBin(m_written, record);
+        std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(m_written);
         ASSERT_TRUE(again.has_value());
-        EXPECT_EQ(again->fileName, normalizeFileName(outcome->fileName));
+        EXPECT_EQ(again->fileName, tracklist::normalizeFileName(outcome->fileName));
         EXPECT_EQ(again->menuName, outcome->menuName);
         EXPECT_EQ(again->tga1, outcome->tga1);
         EXPECT_EQ(again->tga2, outcome->tga2);
@@ -245,10 +245,10 @@ protected:
     }
 
     static Bytes validFile() {
-        CircuitRecord record;
+        tracklist::CircuitRecord record;
         record.fileName = "mountain";
         record.menuName = "Ridge Pass";
-        TgaNames tga = deriveTgaNames("Mountain");
+        tracklist::TgaNames tga = tracklist::deriveTgaNames("Mountain");
         record.tga1 = tga.tga1;
         record.tga2 = tga.tga2;
         record.tga3 = tga.tga3;
@@ -257,7 +257,7 @@ protected:
         record.length = 2500;
         record.laps = 3;
         record.level = 4;
-        std::string encoded = encodeCircuitsBin(record);
+        std::string encoded = tracklist::encodeCircuitsBin(record);
         return Bytes(encoded.begin(), encoded.end());
     }
 
@@ -268,7 +268,7 @@ protected:
 
 TEST_F(CircuitsBinCorruption, EveryByteChanged) {
     const Bytes valid = validFile();
-    ASSERT_EQ(valid.size(), std::size_t(CircuitsBinSize));
+    ASSERT_EQ(valid.size(), std::size_t(tracklist::CircuitsBinSize));
     Bytes bytes = valid;
     for (std::size_t offset = 0; offset < valid.size(); ++offset) {
         for (std::uint8_t value : changedValues(valid[offset])) {
@@ -315,7 +315,8 @@ TEST_F(CircuitsBinCorruption, EveryShorterLengthAndLongerFiles) {
 TEST_F(CircuitsBinCorruption, NoZeroByteAnywhere) {
     for (std::uint8_t fill : {std::uint8_t{0x01}, std::uint8_t{0x03}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE("fill " + std::to_string(fill));
-        Bytes bytes(std::size_t(CircuitsBinSize), static_cast<std::uint8_t>(fill ^ 0x50));
+        Bytes bytes(std::size_t(tracklist::CircuitsBinSize),
+                    static_cast<std::uint8_t>(fill ^ 0x50));
         bytes[0] = 1;
         bytes[1] = bytes[2] = bytes[3] = 0;
         check(bytes);

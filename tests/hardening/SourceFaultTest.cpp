@@ -50,34 +50,34 @@ template <typename ResultType> std::string result(ResultType result) {
 const std::vector<SourceCase>& cases() {
     static const std::vector<SourceCase> Cases{
         {"LoadIMGFile",
-         [](const std::string& source) { return result(ImgFile().loadImgFile(source)); },
+         [](const std::string& source) { return result(img::ImgFile().loadImgFile(source)); },
          "result 1"},
         {"ImportCircuitImage",
          [](const std::string& source) {
-             return result(std::make_unique<ImgFile>()
+             return result(std::make_unique<img::ImgFile>()
                                ->importCircuitImage(source, scratchFolder() + "Palette.555")
                                .result);
          },
          "result 4"},
         {"ImportCircuitName1",
          [](const std::string& source) {
-             return result(std::make_unique<ImgFile>()->importCircuitName1(source));
+             return result(std::make_unique<img::ImgFile>()->importCircuitName1(source));
          },
          "result 2"},
         {"ReadCircuitsBin",
          [](const std::string& source) {
-             return std::string(readCircuitsBin(source) ? "read" : "rejected");
+             return std::string(tracklist::readCircuitsBin(source) ? "read" : "rejected");
          },
          "Not a regular file."},
         {"CreatePalette555",
          [](const std::string& source) {
-             createPalette555(source, scratchFolder() + "Palette.555");
+             colour::createPalette555(source, scratchFolder() + "Palette.555");
              return std::string("done");
          },
          "Not a regular file."},
         {"ExtractPalette555FromIt",
          [](const std::string& source) {
-             extractPalette555(source, scratchFolder() + "out.raw");
+             colour::extractPalette555(source, scratchFolder() + "out.raw");
              return std::string("done");
          },
          "Not a regular file."},
@@ -85,8 +85,8 @@ const std::vector<SourceCase>& cases() {
          [](const std::string& source) {
              const std::string image = scratchFolder() + "image.raw";
              test::writeBytes(image, Bytes(288 * 167 * 3, 0));
-             const ImageImportOutcome outcome =
-                 std::make_unique<ImgFile>()->importCircuitImage(image, source);
+             const img::ImageImportOutcome outcome =
+                 std::make_unique<img::ImgFile>()->importCircuitImage(image, source);
              return result(outcome.result) + (outcome.box ? ", " + outcome.box->text : "");
          },
          "Not a regular file."},
@@ -143,7 +143,7 @@ TEST_P(SourceFault, NamedPipeWithoutWriter) {
     ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_TRUE(test::bytesEqual(test::makeDistinctPalette555(),
-                                  test::readBytes(m_folder.path("Palette.555"))));
+                                 test::readBytes(m_folder.path("Palette.555"))));
     const std::vector<std::string> left = m_folder.entries();
     EXPECT_TRUE(left == (std::vector<std::string>{"Palette.555", "source"}) ||
                 left == (std::vector<std::string>{"Palette.555", "image.raw", "source"}))

@@ -34,7 +34,7 @@ using test::Bytes;
 
 // What the writers read: a loaded IMG document, a raw palette and a "Palette.555".
 struct Sources {
-    const ImgFile* document = nullptr;
+    const img::ImgFile* document = nullptr;
     std::string rawPalette;
     std::string palette555;
 };
@@ -51,8 +51,8 @@ void PrintTo(const Writer& writer, std::ostream* out) {
     *out << writer.name;
 }
 
-CircuitRecord someRecord() {
-    CircuitRecord record;
+tracklist::CircuitRecord someRecord() {
+    tracklist::CircuitRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.length = 2500;
@@ -68,24 +68,24 @@ const std::vector<Writer>& writers() {
          [](const Sources& s, const std::string& path) { s.document->exportCircuitImage(path); },
          true},
         {"ExportCircuitPalette",
-         [](const Sources& s, const std::string& path) {
-             s.document->exportCircuitPalette(path);
-         }},
+         [](const Sources& s, const std::string& path) { s.document->exportCircuitPalette(path); }},
         {"ExportCircuitName1",
-         [](const Sources& s, const std::string& path) {
-             s.document->exportCircuitName1(path);
-         }},
+         [](const Sources& s, const std::string& path) { s.document->exportCircuitName1(path); }},
         {"ExportCircuitName2",
-         [](const Sources& s, const std::string& path) {
-             s.document->exportCircuitName2(path);
-         }},
+         [](const Sources& s, const std::string& path) { s.document->exportCircuitName2(path); }},
         {"CreatePalette555",
          // Its destination is wherever "Palette.555" is kept.
-         [](const Sources& s, const std::string& path) { createPalette555(s.rawPalette, path); }},
+         [](const Sources& s, const std::string& path) {
+             colour::createPalette555(s.rawPalette, path);
+         }},
         {"ExtractPalette555",
-         [](const Sources& s, const std::string& path) { extractPalette555(s.palette555, path); }},
+         [](const Sources& s, const std::string& path) {
+             colour::extractPalette555(s.palette555, path);
+         }},
         {"WriteCircuitsBin",
-         [](const Sources&, const std::string& path) { writeCircuitsBin(path, someRecord()); }},
+         [](const Sources&, const std::string& path) {
+             tracklist::writeCircuitsBin(path, someRecord());
+         }},
     };
     return Writers;
 }
@@ -108,8 +108,7 @@ Outcome runWriter(const std::function<void()>& write) {
 
 // Runs the writer in a forked child after `prepare` (which changes process-wide state there
 // only, and returns false when it cannot) and brings its outcome back through a pipe.
-Outcome runWriterInChild(const std::function<bool()>& prepare,
-                            const std::function<void()>& write) {
+Outcome runWriterInChild(const std::function<bool()>& prepare, const std::function<void()>& write) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return {true, "pipe failed"};
@@ -211,7 +210,7 @@ protected:
             raw[i] = static_cast<std::uint8_t>(i * 7);
         test::writeBytes(m_sources.rawPalette, raw);
         test::writeBytes(m_inputs.path("track.img"), test::makeImgBytes(167, 21));
-        ASSERT_EQ(m_document->loadImgFile(m_inputs.path("track.img")), LoadResult::Loaded);
+        ASSERT_EQ(m_document->loadImgFile(m_inputs.path("track.img")), img::LoadResult::Loaded);
         m_sources.document = m_document.get();
     }
 
@@ -236,10 +235,10 @@ protected:
     // The destination "out" is as `before` described it, nothing else appeared beside it, and
     // the shared "Palette.555" is as it was.
     void expectUntouched(const std::string& folder, const FileState& before,
-                          std::vector<std::string> entries) {
+                         std::vector<std::string> entries) {
         EXPECT_EQ(stateOf(folder + "out"), before);
         EXPECT_TRUE(test::bytesEqual(test::makeDistinctPalette555(),
-                                      test::readBytes(m_sources.palette555)));
+                                     test::readBytes(m_sources.palette555)));
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             found.push_back(entry.path().filename().string());
@@ -251,7 +250,7 @@ protected:
     test::TempFolder m_program; // where "Palette.555" is kept
     test::TempFolder m_inputs;
     test::TempFolder m_target;
-    std::unique_ptr<ImgFile> m_document = std::make_unique<ImgFile>();
+    std::unique_ptr<img::ImgFile> m_document = std::make_unique<img::ImgFile>();
     Sources m_sources;
 };
 
@@ -286,7 +285,7 @@ TEST_P(WriterFault, MissingFolder) {
         EXPECT_EQ(outcome.shown, "Invalid filename.");
         EXPECT_TRUE(m_target.entries().empty());
         EXPECT_TRUE(test::bytesEqual(test::makeDistinctPalette555(),
-                                      test::readBytes(m_sources.palette555)));
+                                     test::readBytes(m_sources.palette555)));
     }
 }
 
@@ -309,8 +308,7 @@ TEST_P(WriterFault, OtherUsersFile) {
         ASSERT_EQ(::chmod(destination.c_str(), mode), 0);
         const FileState before = stateOf(destination);
         Outcome outcome =
-            runWriterInChild([] { return test::leaveRootInChild(); },
-                                [&] { write(destination); });
+            runWriterInChild([] { return test::leaveRootInChild(); }, [&] { write(destination); });
         if (outcome.notSetUp)
             GTEST_SKIP() << "cannot become the user nobody here";
         EXPECT_TRUE(outcome.failed);
@@ -324,8 +322,7 @@ TEST_P(WriterFault, Device) {
     std::string device = m_target.path("out");
     // A null device of the test's own where it may make one; /dev/null itself otherwise (a
     // caller who is not root could not replace it anyway).
-    if (!test::runningAsRoot() ||
-        ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+    if (!test::runningAsRoot() || ::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
         device = "/dev/null";
     const FileState before = stateOf(device);
     ASSERT_TRUE(S_ISCHR(before.mode));
@@ -379,7 +376,7 @@ TEST_P(WriterFault, FolderWithoutWritePermission) {
         for (const std::string& path : {m_program.path(), m_inputs.path(), m_target.path()})
             ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
         outcome = runWriterInChild([] { return test::leaveRootInChild(); },
-                                      [&] { write(folder + "out"); });
+                                   [&] { write(folder + "out"); });
         if (outcome.notSetUp)
             GTEST_SKIP() << "cannot become the user nobody here";
     } else {

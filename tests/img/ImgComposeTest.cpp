@@ -29,7 +29,7 @@ struct Random {
 };
 
 // The lowest index j below count (clamped to 0..256) with palette[j] == colour, or -1.
-int plainSearch(const PaletteWords& palette, int count, std::uint16_t colour) {
+int plainSearch(const colour::PaletteWords& palette, int count, std::uint16_t colour) {
     const int limit = std::clamp(count, 0, 256);
     for (int j = 0; j < limit; ++j)
         if (palette[static_cast<std::size_t>(j)] == colour)
@@ -38,11 +38,11 @@ int plainSearch(const PaletteWords& palette, int count, std::uint16_t colour) {
 }
 
 // Few distinct colours (so many repeats), zeros, and entries with bit 15 set.
-PaletteWords awkwardPalette(std::uint32_t seed) {
+colour::PaletteWords awkwardPalette(std::uint32_t seed) {
     Random random{seed};
     const std::uint16_t colours[] = {0x0000, 0x7FFF, 0x0001, 0x1234, 0x7C00, 0x03E0,
                                      0x001F, 0x4210, 0x2108, 0x5AD6, 0x0C63, 0x6318};
-    PaletteWords palette{};
+    colour::PaletteWords palette{};
     for (auto& entry : palette) {
         std::uint32_t r = random.next();
         entry = colours[r % std::size(colours)];
@@ -62,7 +62,7 @@ Bytes wordsRaw(const std::vector<std::uint16_t>& words) {
 TEST(ImgCompose, InitComposerHeaderSetsOnlyTheFixedWords) {
     auto document = patternedDocument();
     auto before = copyOf(*document);
-    initComposerHeader(*document);
+    img::initComposerHeader(*document);
     std::array<std::uint16_t, 30> expectedHeader{};
     expectedHeader[4] = 1;
     expectedHeader[14] = 68;
@@ -80,7 +80,7 @@ TEST(ImgCompose, InitComposerHeaderSetsOnlyTheFixedWords) {
 TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
     test::TempFolder folder;
     const std::string palettePath = folder.path("Palette.555");
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     test::writeBytes(palettePath, paletteFile(palette));
 
     const int height = 168;
@@ -93,18 +93,19 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
     for (auto& name : names)
         for (auto& word : name)
             word = static_cast<std::uint16_t>(random.next() & 0x7FFF);
-    test::writeBytes(
-        folder.path("circuit.raw"),
-        rawImage(indices.size(), palette, [&](std::size_t i) { return indices[i]; }));
+    test::writeBytes(folder.path("circuit.raw"),
+                     rawImage(indices.size(), palette, [&](std::size_t i) { return indices[i]; }));
     test::writeBytes(folder.path("name1.raw"), wordsRaw(names[0]));
     test::writeBytes(folder.path("name2.raw"), wordsRaw(names[1]));
 
     auto document = newDocument();
-    initComposerHeader(*document);
+    img::initComposerHeader(*document);
     ASSERT_EQ(document->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
-              ImageImportResult::Imported);
-    ASSERT_EQ(document->importCircuitName1(folder.path("name1.raw")), NameImportResult::Imported);
-    ASSERT_EQ(document->importCircuitName2(folder.path("name2.raw")), NameImportResult::Imported);
+              img::ImageImportResult::Imported);
+    ASSERT_EQ(document->importCircuitName1(folder.path("name1.raw")),
+              img::NameImportResult::Imported);
+    ASSERT_EQ(document->importCircuitName2(folder.path("name2.raw")),
+              img::NameImportResult::Imported);
     document->saveImgFile(folder.path("composed.img"));
 
     Bytes expected = wordsToBytes(test::imgHeaderTemplate(height));
@@ -118,7 +119,7 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
 
     auto loaded = newDocument();
-    EXPECT_EQ(loaded->loadImgFile(folder.path("composed.img")), LoadResult::Loaded);
+    EXPECT_EQ(loaded->loadImgFile(folder.path("composed.img")), img::LoadResult::Loaded);
     EXPECT_EQ(loaded->header, document->header);
 }
 
@@ -130,13 +131,15 @@ TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     test::putU16(file, name2At(167), 0xFFFF);
     test::writeBytes(folder.path("source.img"), file);
     auto source = newDocument();
-    ASSERT_EQ(source->loadImgFile(folder.path("source.img")), LoadResult::Loaded);
+    ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
     source->exportCircuitName1(folder.path("name1.raw"));
     source->exportCircuitName2(folder.path("name2.raw"));
 
     auto target = newDocument();
-    ASSERT_EQ(target->importCircuitName1(folder.path("name1.raw")), NameImportResult::Imported);
-    ASSERT_EQ(target->importCircuitName2(folder.path("name2.raw")), NameImportResult::Imported);
+    ASSERT_EQ(target->importCircuitName1(folder.path("name1.raw")),
+              img::NameImportResult::Imported);
+    ASSERT_EQ(target->importCircuitName2(folder.path("name2.raw")),
+              img::NameImportResult::Imported);
     for (std::size_t k = 0; k < 2; ++k)
         for (std::size_t i = 0; i < 1156; ++i)
             ASSERT_EQ(target->nameImages[k][i], source->nameImages[k][i] & 0x7FFF)
@@ -154,7 +157,7 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
         SCOPED_TRACE(c.name);
         test::TempFolder folder;
         const std::string palettePath = folder.path("Palette.555");
-        PaletteWords palette = distinctPaletteWords();
+        colour::PaletteWords palette = distinctPaletteWords();
         if (c.duplicate)
             palette[20] = palette[10];
         Bytes file = test::makeImgBytes(170, 77);
@@ -164,11 +167,11 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
         test::writeBytes(palettePath, paletteBytes);
 
         auto source = newDocument();
-        ASSERT_EQ(source->loadImgFile(folder.path("source.img")), LoadResult::Loaded);
+        ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
         source->exportCircuitImage(folder.path("circuit.raw"));
         auto target = newDocument();
         ASSERT_EQ(target->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
-                  ImageImportResult::Imported);
+                  img::ImageImportResult::Imported);
         EXPECT_EQ(target->width(), 288);
         EXPECT_EQ(target->height(), 170);
         EXPECT_EQ(target->header[18], 48960);
@@ -180,19 +183,19 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
 }
 
 TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
-    std::vector<std::pair<const char*, PaletteWords>> palettes = {
+    std::vector<std::pair<const char*, colour::PaletteWords>> palettes = {
         {"awkward 1", awkwardPalette(1)},
         {"awkward 2", awkwardPalette(2)},
         {"distinct", distinctPaletteWords()},
-        {"all zero", PaletteWords{}},
+        {"all zero", colour::PaletteWords{}},
     };
-    PaletteWords allBit15{};
+    colour::PaletteWords allBit15{};
     allBit15.fill(0xFFFF);
     palettes.emplace_back("all 0xFFFF", allBit15);
     for (const auto& [name, palette] : palettes) {
         for (int count : {-3, 0, 1, 2, 101, 255, 256, 1000}) {
             SCOPED_TRACE(std::string(name) + ", count " + std::to_string(count));
-            const PaletteMatch match(palette, count);
+            const img::PaletteMatch match(palette, count);
             for (std::uint32_t colour = 0; colour < 0x8000; ++colour)
                 ASSERT_EQ(match.indexOf(static_cast<std::uint16_t>(colour)),
                           plainSearch(palette, count, static_cast<std::uint16_t>(colour)))
@@ -200,7 +203,7 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
             // A packed colour never has bit 15, so such a word never matches.
             for (std::uint16_t entry : palette)
                 ASSERT_EQ(match.indexOf(static_cast<std::uint16_t>(entry | 0x8000)),
-                          PaletteMatch::None);
+                          img::PaletteMatch::None);
         }
     }
 }
@@ -208,19 +211,19 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
 // Each thread reuses one table; a match alive beside another, or made after one, must see only
 // its own palette.
 TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
-    const auto expectMatches = [](const PaletteMatch& match, const PaletteWords& palette,
-                                   int count) {
+    const auto expectMatches = [](const img::PaletteMatch& match,
+                                  const colour::PaletteWords& palette, int count) {
         for (std::uint32_t colour = 0; colour < 0x8000; ++colour)
             ASSERT_EQ(match.indexOf(static_cast<std::uint16_t>(colour)),
                       plainSearch(palette, count, static_cast<std::uint16_t>(colour)))
                 << "colour " << colour;
     };
-    const PaletteWords firstPalette = awkwardPalette(11);
-    const PaletteWords secondPalette = distinctPaletteWords();
+    const colour::PaletteWords firstPalette = awkwardPalette(11);
+    const colour::PaletteWords secondPalette = distinctPaletteWords();
     {
-        const PaletteMatch first(firstPalette, 256);
+        const img::PaletteMatch first(firstPalette, 256);
         {
-            const PaletteMatch second(secondPalette, 256);
+            const img::PaletteMatch second(secondPalette, 256);
             SCOPED_TRACE("both alive");
             expectMatches(first, firstPalette, 256);
             expectMatches(second, secondPalette, 256);
@@ -228,7 +231,7 @@ TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
         SCOPED_TRACE("the second gone");
         expectMatches(first, firstPalette, 256);
     }
-    const PaletteMatch third(secondPalette, 7);
+    const img::PaletteMatch third(secondPalette, 7);
     SCOPED_TRACE("made after both");
     expectMatches(third, secondPalette, 7);
 }
@@ -238,7 +241,7 @@ TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
 // written past that pixel or the capacity. The triples sit in a buffer of exactly their size, so
 // a read past them shows under the address sanitizer.
 TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
-    PaletteWords palette = awkwardPalette(3);
+    colour::PaletteWords palette = awkwardPalette(3);
     palette[0] = 0x1234;
     const int count = 200;
     std::vector<std::uint16_t> matchable;
@@ -248,7 +251,7 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
     ASSERT_FALSE(matchable.empty());
     const std::uint16_t absent = 0x0421; // not among the awkward colours
     ASSERT_EQ(plainSearch(palette, count, absent), -1);
-    const PaletteMatch match(palette, count);
+    const img::PaletteMatch match(palette, count);
 
     const std::size_t none = static_cast<std::size_t>(-1);
     const struct {
@@ -263,9 +266,9 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
         {8, 7, 8},          {9, 8, 9},          {16, 5, 16},        {7, none, 7},
         {15, none, 15},     {1031, 1027, 1031}, {1031, none, 1031}, {48960, 48959, 48960},
     };
-    using Kernel = PaletteMatch::Kernel;
+    using Kernel = img::PaletteMatch::Kernel;
     for (const Kernel kernel : {Kernel::Automatic, Kernel::Portable, Kernel::Ssse3}) {
-        if (!PaletteMatch::available(kernel)) {
+        if (!img::PaletteMatch::available(kernel)) {
             std::cout << "[ SKIPPED  ] a kernel this processor lacks\n";
             continue;
         }
@@ -283,7 +286,7 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
                 const std::uint32_t r = random.next();
                 const std::uint16_t colour = i == c.miss ? absent : matchable[r % matchable.size()];
                 colours.push_back(colour);
-                const RgbTriple triple = tripleOf(colour);
+                const colour::RgbTriple triple = tripleOf(colour);
                 rgb[3 * i] = static_cast<std::uint8_t>(triple.red | ((r >> 8) & 7));
                 rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.green | ((r >> 11) & 7));
                 rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.blue | ((r >> 14) & 7));
@@ -304,7 +307,7 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
 TEST(ImgCompose, ImportMatchesLikePlainSearch) {
     test::TempFolder folder;
     const std::string palettePath = folder.path("Palette.555");
-    PaletteWords palette = awkwardPalette(7);
+    colour::PaletteWords palette = awkwardPalette(7);
     palette[0] = 0x2108;
     for (std::size_t j = 1; j < 180; ++j)
         if (palette[j] == 0)
@@ -324,7 +327,7 @@ TEST(ImgCompose, ImportMatchesLikePlainSearch) {
 
     auto document = newDocument();
     ASSERT_EQ(document->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
-              ImageImportResult::Imported);
+              img::ImageImportResult::Imported);
     EXPECT_EQ(document->paletteCount, 181);
     for (std::size_t i = 0; i < 288 * 167; ++i)
         ASSERT_EQ(document->pixels[i],

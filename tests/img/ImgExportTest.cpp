@@ -18,10 +18,10 @@ using namespace img_test;
 using test::Bytes;
 namespace fs = std::filesystem;
 
-std::unique_ptr<ImgFile> loaded(const test::TempFolder& folder, const Bytes& file) {
+std::unique_ptr<img::ImgFile> loaded(const test::TempFolder& folder, const Bytes& file) {
     test::writeBytes(folder.path("source.img"), file);
     auto document = newDocument();
-    EXPECT_EQ(document->loadImgFile(folder.path("source.img")), LoadResult::Loaded);
+    EXPECT_EQ(document->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
     return document;
 }
 
@@ -48,8 +48,7 @@ TEST(ImgExport, CircuitImageHasThreeBytesPerPixel) {
     } cases[] = {{170, 146880}, {167, 144288}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
-        const Bytes file =
-            test::makeImgBytes(c.height, 100 + static_cast<std::uint32_t>(c.height));
+        const Bytes file = test::makeImgBytes(c.height, 100 + static_cast<std::uint32_t>(c.height));
         auto document = loaded(folder, file);
         const std::string path = folder.path("circuit.raw");
         test::writeBytes(path, Bytes(10, 0xEE)); // an old file is replaced
@@ -122,7 +121,7 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
         SCOPED_TRACE(c.name);
         test::writeBytes(folder.path("bad.img"), c.file);
         auto document = patternedDocument();
-        ASSERT_EQ(document->loadImgFile(folder.path("bad.img")), LoadResult::BadHeader);
+        ASSERT_EQ(document->loadImgFile(folder.path("bad.img")), img::LoadResult::BadHeader);
         EXPECT_GT(static_cast<std::size_t>(document->width()) * document->height(), 48960u);
         document->exportCircuitImage(folder.path("circuit.raw"));
         Bytes expected;

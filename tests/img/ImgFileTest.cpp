@@ -30,7 +30,7 @@ Bytes withHeader(const std::vector<std::uint16_t>& words, std::size_t size) {
 }
 
 // Checks every field of a document loaded with result 0 against the file's bytes.
-void expectLoadedFrom(const ImgFile& document, const Bytes& file, int height) {
+void expectLoadedFrom(const img::ImgFile& document, const Bytes& file, int height) {
     for (std::size_t i = 0; i < 30; ++i)
         EXPECT_EQ(document.header[i], test::getU16(file, 2 * i)) << "header word " << i;
     for (std::size_t i = 0; i < 256; ++i) {
@@ -38,9 +38,8 @@ void expectLoadedFrom(const ImgFile& document, const Bytes& file, int height) {
         EXPECT_EQ(document.paletteRgb[i], tripleOf(document.palette[i])) << "rgb " << i;
     }
     std::size_t pixels = 288 * static_cast<std::size_t>(height);
-    EXPECT_TRUE(
-        test::bytesEqual(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
-                          Bytes(document.pixels.begin(), document.pixels.begin() + pixels)));
+    EXPECT_TRUE(test::bytesEqual(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
+                                 Bytes(document.pixels.begin(), document.pixels.begin() + pixels)));
     for (std::size_t i = 0; i < 1156; ++i) {
         ASSERT_EQ(document.nameImages[0][i], test::getU16(file, name1At(height) + 2 * i));
         ASSERT_EQ(document.nameImages[1][i], test::getU16(file, name2At(height) + 2 * i));
@@ -56,7 +55,7 @@ TEST(ImgFile, NewDocumentIsZeroFilled) {
     for (std::uint8_t pixel : document->pixels)
         ASSERT_EQ(pixel, 0);
     for (const auto& rgb : document->paletteRgb)
-        ASSERT_EQ(rgb, RgbTriple{});
+        ASSERT_EQ(rgb, colour::RgbTriple{});
     for (const auto& image : document->nameImages)
         for (std::uint16_t word : image)
             ASSERT_EQ(word, 0);
@@ -77,27 +76,27 @@ TEST(ImgFile, SizeLivesInHeaderWordsSixAndSeven) {
 
 TEST(ImgFile, PackingAndUnpackingColours) {
     auto document = newDocument();
-    EXPECT_EQ(rgbTo555(255, 255, 255), 0x7FFF);
-    EXPECT_EQ(rgbTo555(7, 7, 7), 0);
-    EXPECT_EQ(rgbTo555(8, 16, 24), 0x0443);
-    EXPECT_EQ(rgbTo555(255, 0, 0), 0x7C00);
+    EXPECT_EQ(colour::rgbTo555(255, 255, 255), 0x7FFF);
+    EXPECT_EQ(colour::rgbTo555(7, 7, 7), 0);
+    EXPECT_EQ(colour::rgbTo555(8, 16, 24), 0x0443);
+    EXPECT_EQ(colour::rgbTo555(255, 0, 0), 0x7C00);
     // The two packing forms agree on every channel value.
     for (int value = 0; value < 256; ++value) {
         auto v = static_cast<std::uint8_t>(value);
         const std::uint8_t rgb[3] = {v, static_cast<std::uint8_t>(255 - value), v};
-        ASSERT_EQ(rgbTo555(rgb[0], rgb[1], rgb[2]), rgbToColor555(rgb)) << value;
+        ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), colour::rgbToColor555(rgb)) << value;
     }
 
     const std::uint16_t words[] = {0x7FFF, 0x8000, 0x0443, 0xFFFF, 0x0000, 0x7C00};
-    const RgbTriple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
-                                   {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
+    const colour::RgbTriple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
+                                         {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
     for (std::size_t i = 0; i < std::size(words); ++i)
         document->palette[i] = words[i];
     document->palette[255] = 0x001F;
     document->paletteToRgb();
     for (std::size_t i = 0; i < std::size(words); ++i)
         EXPECT_EQ(document->paletteRgb[i], triples[i]) << "entry " << i;
-    EXPECT_EQ(document->paletteRgb[255], (RgbTriple{0, 0, 248}));
+    EXPECT_EQ(document->paletteRgb[255], (colour::RgbTriple{0, 0, 248}));
 }
 
 struct HeaderCase {
@@ -211,7 +210,7 @@ TEST(ImgFile, LoadJudgesHeaderAndSize) {
         std::string path = folder.path("case.img");
         test::writeBytes(path, bytes);
         auto document = newDocument();
-        EXPECT_EQ(resultCode(document->loadImgFile(path)), c.expected);
+        EXPECT_EQ(img::resultCode(document->loadImgFile(path)), c.expected);
         if (c.expected == 0)
             expectLoadedFrom(*document, bytes, document->height());
     }
@@ -222,14 +221,14 @@ TEST(ImgFile, RejectedLoadKeepsWhatWasReadAndNothingMore) {
     const Bytes first = test::makeImgBytes(168, 11);
     test::writeBytes(folder.path("first.img"), first);
     auto document = newDocument();
-    ASSERT_EQ(document->loadImgFile(folder.path("first.img")), LoadResult::Loaded);
+    ASSERT_EQ(document->loadImgFile(folder.path("first.img")), img::LoadResult::Loaded);
     auto before = copyOf(*document);
 
     // A wrong size: the header is stored before it is judged; the rest stays.
     Bytes wrong = test::makeImgBytes(167, 12);
     wrong.push_back(0);
     test::writeBytes(folder.path("wrong.img"), wrong);
-    EXPECT_EQ(document->loadImgFile(folder.path("wrong.img")), LoadResult::BadHeader);
+    EXPECT_EQ(document->loadImgFile(folder.path("wrong.img")), img::LoadResult::BadHeader);
     for (std::size_t i = 0; i < 30; ++i)
         EXPECT_EQ(document->header[i], test::getU16(wrong, 2 * i)) << "word " << i;
     auto expected = copyOf(*before);
@@ -243,11 +242,11 @@ TEST(ImgFile, RejectedLoadKeepsWhatWasReadAndNothingMore) {
     shortHeader.resize(59);
     shortHeader[58] = 0x12;
     test::writeBytes(folder.path("short.img"), shortHeader);
-    EXPECT_EQ(fresh->loadImgFile(folder.path("short.img")), LoadResult::BadHeader);
+    EXPECT_EQ(fresh->loadImgFile(folder.path("short.img")), img::LoadResult::BadHeader);
     EXPECT_EQ(fresh->header[7], 167);
     EXPECT_EQ(fresh->header[29], 0xAB12);
     for (const auto& rgb : fresh->paletteRgb)
-        ASSERT_EQ(rgb, RgbTriple{});
+        ASSERT_EQ(rgb, colour::RgbTriple{});
 }
 
 TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
@@ -257,7 +256,7 @@ TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
     test::writeBytes(folder.path("tall.img"), tall);
     auto document = patternedDocument();
     auto before = copyOf(*document);
-    EXPECT_EQ(document->loadImgFile(folder.path("tall.img")), LoadResult::BadHeader);
+    EXPECT_EQ(document->loadImgFile(folder.path("tall.img")), img::LoadResult::BadHeader);
     EXPECT_EQ(document->height(), 171);
     auto expected = copyOf(*before);
     expected->header = document->header;
@@ -272,7 +271,7 @@ TEST(ImgFile, MissingPathGivesOneAndLeavesDocumentUntouched) {
         SCOPED_TRACE(path);
         auto document = patternedDocument();
         auto before = copyOf(*document);
-        EXPECT_EQ(document->loadImgFile(path), LoadResult::NoSuchFile);
+        EXPECT_EQ(document->loadImgFile(path), img::LoadResult::NoSuchFile);
         EXPECT_TRUE(sameDocument(*before, *document));
     }
 }
@@ -281,7 +280,7 @@ TEST(ImgFile, MissingPathGivesOneAndLeavesDocumentUntouched) {
 // word k / 2, and a last odd byte replaces only the low byte of its word.
 template <std::size_t N>
 void storeWords(std::array<std::uint16_t, N>& words, const Bytes& file, std::size_t from,
-                 std::size_t count) {
+                std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         std::uint16_t& word = words[k / 2];
         const std::uint8_t byte = file[from + k];
@@ -292,8 +291,8 @@ void storeWords(std::array<std::uint16_t, N>& words, const Bytes& file, std::siz
 
 // The document a load leaves when `arrived` bytes of `file` were there to be read and the load
 // gave `result`: every block it got to holds what arrived of it, the rest is as it was.
-std::unique_ptr<ImgFile> expectedAfterLoad(const ImgFile& before, const Bytes& file,
-                                               std::size_t arrived, int result) {
+std::unique_ptr<img::ImgFile> expectedAfterLoad(const img::ImgFile& before, const Bytes& file,
+                                                std::size_t arrived, int result) {
     auto expected = copyOf(before);
     const auto part = [&](std::size_t from, std::size_t size) {
         return arrived > from ? std::min(size, arrived - from) : 0;
@@ -361,7 +360,7 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
         const Bytes second(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(arrived));
         auto document = patternedDocument();
         auto before = copyOf(*document);
-        EXPECT_EQ(resultCode(document->loadImgFile(second, c.atOpen)), c.expected);
+        EXPECT_EQ(img::resultCode(document->loadImgFile(second, c.atOpen)), c.expected);
         EXPECT_TRUE(
             sameDocument(*expectedAfterLoad(*before, second, arrived, c.expected), *document));
     }
@@ -396,7 +395,7 @@ TEST(ImgFile, SaveReproducesLoadedFileByteForByte) {
         const Bytes file = test::makeImgBytes(height, 40 + static_cast<std::uint32_t>(height));
         test::writeBytes(folder.path("in.img"), file);
         auto document = newDocument();
-        ASSERT_EQ(document->loadImgFile(folder.path("in.img")), LoadResult::Loaded);
+        ASSERT_EQ(document->loadImgFile(folder.path("in.img")), img::LoadResult::Loaded);
         document->saveImgFile(folder.path("out.img"));
         EXPECT_TRUE(test::bytesEqual(file, test::readBytes(folder.path("out.img"))));
     }
@@ -425,7 +424,7 @@ TEST(ImgFile, SaveWritesTheDocumentAsHeld) {
     Bytes huge = test::readBytes(folder.path("huge.img"));
     ASSERT_EQ(huge.size(), 60u + 512 + 48960 + 4624);
     EXPECT_TRUE(test::bytesEqual(Bytes(document->pixels.begin(), document->pixels.end()),
-                                  Bytes(huge.begin() + 572, huge.begin() + 572 + 48960)));
+                                 Bytes(huge.begin() + 572, huge.begin() + 572 + 48960)));
     EXPECT_EQ(test::getU16(huge, 572 + 48960), document->nameImages[0][0]);
 }
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,10 +22,10 @@ const char* const SuccessText = "Circuit Image succesfully loaded";
 const char* const HeightText = "Circuit Image must be between 167 and 170 High";
 const char* const BadPaletteText = "Bad Palette.555 file";
 
-using Messages = std::vector<Message>;
+using Messages = std::vector<img::Message>;
 
 // A 15-bit colour that no entry of `palette` holds.
-std::uint16_t absentColour(const PaletteWords& palette) {
+std::uint16_t absentColour(const colour::PaletteWords& palette) {
     for (std::uint16_t colour = 0;; ++colour)
         if (std::find(palette.begin(), palette.end(), colour) == palette.end())
             return colour;
@@ -36,10 +36,8 @@ struct ImportSetup {
     test::TempFolder folder;
     Messages shown;
 
-    explicit ImportSetup(const Bytes& paletteFile) {
-        test::writeBytes(palettePath(), paletteFile);
-    }
-    explicit ImportSetup(const PaletteWords& palette) : ImportSetup(paletteFile(palette)) {}
+    explicit ImportSetup(const Bytes& paletteFile) { test::writeBytes(palettePath(), paletteFile); }
+    explicit ImportSetup(const colour::PaletteWords& palette) : ImportSetup(paletteFile(palette)) {}
     std::string palettePath() const { return folder.path("Palette.555"); }
     std::string path(const std::string& name) const { return folder.path(name); }
     std::string write(const std::string& name, const Bytes& bytes) const {
@@ -48,11 +46,11 @@ struct ImportSetup {
     }
     // The circuit-image import of a file with this palette: its result's number, and its box
     // kept in Shown.
-    int import(ImgFile& document, const std::string& path) {
-        const ImageImportOutcome outcome = document.importCircuitImage(path, palettePath());
+    int import(img::ImgFile& document, const std::string& path) {
+        const img::ImageImportOutcome outcome = document.importCircuitImage(path, palettePath());
         if (outcome.box)
             shown.push_back(*outcome.box);
-        return resultCode(outcome.result);
+        return img::resultCode(outcome.result);
     }
 };
 
@@ -62,7 +60,7 @@ std::string notInPalette(int red, int green, int blue) {
 }
 
 TEST(ImgImport, HeightComesFromFileSize) {
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
         std::size_t size;
         int result;
@@ -80,11 +78,11 @@ TEST(ImgImport, HeightComesFromFileSize) {
         auto before = copyOf(*document);
         EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), c.result);
         if (c.result == 3) {
-            EXPECT_EQ(setup.shown, (Messages{{MessageKind::Error, HeightText}}));
+            EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, HeightText}}));
             EXPECT_TRUE(sameDocument(*before, *document));
             continue;
         }
-        EXPECT_EQ(setup.shown, (Messages{{MessageKind::Information, SuccessText}}));
+        EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Information, SuccessText}}));
         auto expected = copyOf(*before);
         expected->header[6] = 288;
         expected->header[7] = static_cast<std::uint16_t>(c.height);
@@ -115,7 +113,7 @@ TEST(ImgImport, PaletteCountEndsAtFirstZeroAfterEntryZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PaletteWords palette = distinctPaletteWords();
+        colour::PaletteWords palette = distinctPaletteWords();
         for (int entry : c.zeroEntries) {
             if (entry < 0)
                 palette.fill(0);
@@ -131,7 +129,7 @@ TEST(ImgImport, PaletteCountEndsAtFirstZeroAfterEntryZero) {
 }
 
 TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
-    PaletteWords palette = distinctPaletteWords();
+    colour::PaletteWords palette = distinctPaletteWords();
     palette[1] = 0; // paletteCount 2
     ImportSetup setup(palette);
     // Pixels 0 to 9 match entry 0; pixel 10 has the colour of entry 5 alone.
@@ -139,9 +137,9 @@ TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
     auto document = patternedDocument();
     auto before = copyOf(*document);
     EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
-    const RgbTriple five = tripleOf(palette[5]);
+    const colour::RgbTriple five = tripleOf(palette[5]);
     EXPECT_EQ(setup.shown,
-              (Messages{{MessageKind::Error, notInPalette(five.red, five.green, five.blue)}}));
+              (Messages{{img::MessageKind::Error, notInPalette(five.red, five.green, five.blue)}}));
     EXPECT_EQ(document->paletteCount, 2);
     for (std::size_t i = 0; i < 10; ++i)
         EXPECT_EQ(document->pixels[i], 0) << i;
@@ -151,7 +149,7 @@ TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
 }
 
 TEST(ImgImport, RepeatedColourTakesLowestEntry) {
-    PaletteWords palette = distinctPaletteWords();
+    colour::PaletteWords palette = distinctPaletteWords();
     const std::uint16_t shared = 0x1234;
     for (std::uint16_t word : palette)
         ASSERT_NE(word, shared);
@@ -169,7 +167,7 @@ TEST(ImgImport, RepeatedColourTakesLowestEntry) {
 }
 
 TEST(ImgImport, ShortPaletteFileIsRefused) {
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
         const char* name;
         std::size_t size;
@@ -183,7 +181,7 @@ TEST(ImgImport, ShortPaletteFileIsRefused) {
         auto document = patternedDocument();
         auto before = copyOf(*document);
         EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 1);
-        EXPECT_EQ(setup.shown, (Messages{{MessageKind::Error, BadPaletteText}}));
+        EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, BadPaletteText}}));
 
         auto expected = copyOf(*before);
         expected->header[6] = 288;
@@ -202,7 +200,7 @@ TEST(ImgImport, ShortPaletteFileIsRefused) {
 }
 
 TEST(ImgImport, LongPaletteFileIsUsedForItsFirst512Bytes) {
-    PaletteWords palette = distinctPaletteWords();
+    colour::PaletteWords palette = distinctPaletteWords();
     palette[100] = 0;
     Bytes paletteBytes = paletteFile(palette);
     paletteBytes.resize(600, 0x7F); // entries past 255 would be 0x7F7F
@@ -216,25 +214,25 @@ TEST(ImgImport, LongPaletteFileIsUsedForItsFirst512Bytes) {
 }
 
 TEST(ImgImport, EntryWithBit15NeverMatches) {
-    PaletteWords palette = distinctPaletteWords();
+    colour::PaletteWords palette = distinctPaletteWords();
     const std::uint16_t colour = 0x0123;
     for (std::uint16_t word : palette)
         ASSERT_NE(word & 0x7FFF, colour);
     palette[3] = 0x8000 | colour;
     ImportSetup setup(palette);
     Bytes raw = rawImage(288 * 167, palette, [](std::size_t) { return 0; });
-    const RgbTriple rgb = tripleOf(colour);
+    const colour::RgbTriple rgb = tripleOf(colour);
     raw[3 * 5] = rgb.red;
     raw[3 * 5 + 1] = rgb.green;
     raw[3 * 5 + 2] = rgb.blue;
     auto document = newDocument();
     EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
     EXPECT_EQ(setup.shown,
-              (Messages{{MessageKind::Error, notInPalette(rgb.red, rgb.green, rgb.blue)}}));
+              (Messages{{img::MessageKind::Error, notInPalette(rgb.red, rgb.green, rgb.blue)}}));
 }
 
 TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
         std::uint8_t red, green, blue;
         const char* text;
@@ -246,7 +244,7 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         auto document = newDocument();
-        const std::uint16_t packed = rgbTo555(c.red, c.green, c.blue);
+        const std::uint16_t packed = colour::rgbTo555(c.red, c.green, c.blue);
         for (std::uint16_t word : palette)
             ASSERT_NE(word, packed);
         ImportSetup setup(palette);
@@ -255,7 +253,7 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
         raw[3 * 300 + 1] = c.green;
         raw[3 * 300 + 2] = c.blue;
         EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
-        EXPECT_EQ(setup.shown, (Messages{{MessageKind::Error, c.text}}));
+        EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, c.text}}));
         EXPECT_EQ(document->pixels[299], 299 % 256);
         EXPECT_EQ(document->pixels[300], 0);
         EXPECT_EQ(document->pixels[301], 0);
@@ -265,7 +263,7 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
 // 170 rows and a size that is not a whole number of rows: up to 287 pixels more than the
 // document holds. They are matched but never stored.
 TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
         const char* name;
         std::size_t extra;
@@ -282,7 +280,7 @@ TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
         const std::size_t total = 48960 + c.extra;
         Bytes raw = rawImage(total, palette, [](std::size_t i) { return (i * 5) % 256; });
         if (!c.lastMatches) {
-            const RgbTriple absent = tripleOf(absentColour(palette));
+            const colour::RgbTriple absent = tripleOf(absentColour(palette));
             raw[3 * total - 3] = absent.red;
             raw[3 * total - 2] = absent.green;
             raw[3 * total - 1] = absent.blue;
@@ -334,15 +332,15 @@ TEST(ImgImport, MissingImageGivesFourQuietly) {
 
 // Fewer bytes than the size promised, all of them matching: the file shrank while it was read.
 TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const Bytes raw = rawImage(288 * 167, palette, [](std::size_t) { return 4; });
     auto document = newDocument();
     const auto readPalette = [&] {
         const Bytes file = paletteFile(palette);
-        return palette555FromBytes(file, static_cast<std::int64_t>(file.size()));
+        return colour::palette555FromBytes(file, static_cast<std::int64_t>(file.size()));
     };
     EXPECT_THROW(document->importCircuitImage(std::span(raw.data(), 1000),
-                                                static_cast<std::int64_t>(raw.size()), readPalette),
+                                              static_cast<std::int64_t>(raw.size()), readPalette),
                  platform::IoError);
     // What was read is kept; there is no outcome, so no success message either.
     EXPECT_EQ(document->pixels[332], 4);
@@ -352,7 +350,7 @@ TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
 // The path form reads the file and "Palette.555" and hands both on unchanged: the same result,
 // box and document as the form on bytes.
 TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
-    PaletteWords palette = distinctPaletteWords();
+    colour::PaletteWords palette = distinctPaletteWords();
     palette[50] = 0;
     ImportSetup setup(palette);
     Bytes raw = rawImage(288 * 168 + 10, palette, [](std::size_t i) { return (i * 3) % 50; });
@@ -360,12 +358,13 @@ TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
     const std::string path = setup.write("circuit.raw", raw);
     auto fromPath = patternedDocument();
     auto fromBytes = copyOf(*fromPath);
-    const ImageImportOutcome byPath = fromPath->importCircuitImage(path, setup.palettePath());
+    const img::ImageImportOutcome byPath = fromPath->importCircuitImage(path, setup.palettePath());
     const Bytes paletteBytes = paletteFile(palette);
-    const ImageImportOutcome byBytes = fromBytes->importCircuitImage(
-        raw, static_cast<std::int64_t>(raw.size()),
-        [&] { return palette555FromBytes(paletteBytes, 512); });
-    EXPECT_EQ(byPath.result, ImageImportResult::Imported);
+    const img::ImageImportOutcome byBytes =
+        fromBytes->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), [&] {
+            return colour::palette555FromBytes(paletteBytes, 512);
+        });
+    EXPECT_EQ(byPath.result, img::ImageImportResult::Imported);
     EXPECT_EQ(byPath.result, byBytes.result);
     EXPECT_EQ(byPath.box, byBytes.box);
     EXPECT_TRUE(sameDocument(*fromBytes, *fromPath));
@@ -376,12 +375,12 @@ TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
 struct NameImport {
     const char* name;
     int image;
-    NameImportResult (ImgFile::*import)(const std::string&);
+    img::NameImportResult (img::ImgFile::*import)(const std::string&);
 };
 
 const NameImport NameImports[] = {
-    {"name 1", 0, &ImgFile::importCircuitName1},
-    {"name 2", 1, &ImgFile::importCircuitName2},
+    {"name 1", 0, &img::ImgFile::importCircuitName1},
+    {"name 2", 1, &img::ImgFile::importCircuitName2},
 };
 
 std::uint16_t pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -403,7 +402,8 @@ TEST(ImgImport, NameImageSizeAndHeaderWords) {
             test::writeBytes(folder.path("name.raw"), raw);
             auto document = patternedDocument();
             auto before = copyOf(*document);
-            EXPECT_EQ(resultCode(((*document).*import.import)(folder.path("name.raw"))), s.result);
+            EXPECT_EQ(img::resultCode(((*document).*import.import)(folder.path("name.raw"))),
+                      s.result);
 
             auto expected = copyOf(*before);
             // The header words are set before the size is judged.
@@ -429,10 +429,10 @@ TEST(ImgImport, NameHeaderWordsWrapAt16Bits) {
     auto document = newDocument();
     document->header[18] = 64000;
     EXPECT_EQ(document->importCircuitName1(folder.path("name.raw")),
-              NameImportResult::Imported);
+              img::NameImportResult::Imported);
     EXPECT_EQ(document->header[26], (64000 + 2312) % 65536);
     EXPECT_EQ(document->importCircuitName2(folder.path("name.raw")),
-              NameImportResult::Imported);
+              img::NameImportResult::Imported);
     EXPECT_EQ(document->header[2], (64000 + 4624) % 65536);
 }
 
@@ -443,7 +443,7 @@ TEST(ImgImport, MissingNameFileGivesTwo) {
         auto document = patternedDocument();
         auto before = copyOf(*document);
         EXPECT_EQ(((*document).*import.import)(folder.path("missing.raw")),
-                  NameImportResult::NoSuchFile);
+                  img::NameImportResult::NoSuchFile);
         EXPECT_TRUE(sameDocument(*before, *document));
     }
 }
@@ -458,19 +458,21 @@ TEST(ImgImport, NameFileShrinkingWhileReadRaisesError) {
 }
 
 TEST(ImgImport, ReimportWithOtherHeightKeepsNameOffsets) {
-    const PaletteWords palette = distinctPaletteWords();
+    const colour::PaletteWords palette = distinctPaletteWords();
     ImportSetup setup(palette);
     const std::string name = setup.write("name.raw", Bytes(3468, 0x40));
     auto document = newDocument();
-    initComposerHeader(*document);
-    ASSERT_EQ(setup.import(*document, setup.write(
-                  "tall.raw", rawImage(288 * 170, palette, [](std::size_t) { return 1; }))),
-              0);
-    ASSERT_EQ(document->importCircuitName1(name), NameImportResult::Imported);
-    ASSERT_EQ(document->importCircuitName2(name), NameImportResult::Imported);
-    ASSERT_EQ(setup.import(*document, setup.write(
-                  "short.raw", rawImage(288 * 167, palette, [](std::size_t) { return 2; }))),
-              0);
+    img::initComposerHeader(*document);
+    ASSERT_EQ(
+        setup.import(*document, setup.write("tall.raw", rawImage(288 * 170, palette,
+                                                                 [](std::size_t) { return 1; }))),
+        0);
+    ASSERT_EQ(document->importCircuitName1(name), img::NameImportResult::Imported);
+    ASSERT_EQ(document->importCircuitName2(name), img::NameImportResult::Imported);
+    ASSERT_EQ(
+        setup.import(*document, setup.write("short.raw", rawImage(288 * 167, palette,
+                                                                  [](std::size_t) { return 2; }))),
+        0);
     EXPECT_EQ(document->height(), 167);
     EXPECT_EQ(document->header[18], 288 * 167);
     EXPECT_EQ(document->header[26], 288 * 170 + 2312);

@@ -16,18 +16,18 @@
 #include "support/TestSupport.h"
 
 // Results and boxes as people read them, in failure messages.
-inline void PrintTo(LoadResult result, std::ostream* out) {
+inline void PrintTo(img::LoadResult result, std::ostream* out) {
     *out << resultCode(result) << " (" << meaning(result) << ")";
 }
-inline void PrintTo(ImageImportResult result, std::ostream* out) {
+inline void PrintTo(img::ImageImportResult result, std::ostream* out) {
     *out << resultCode(result) << " (" << meaning(result) << ")";
 }
-inline void PrintTo(NameImportResult result, std::ostream* out) {
+inline void PrintTo(img::NameImportResult result, std::ostream* out) {
     *out << resultCode(result) << " (" << meaning(result) << ")";
 }
-inline void PrintTo(const Message& message, std::ostream* out) {
-    *out << (message.kind == MessageKind::Error ? "Error" : "Information") << " \"" << message.text
-         << "\"";
+inline void PrintTo(const img::Message& message, std::ostream* out) {
+    *out << (message.kind == img::MessageKind::Error ? "Error" : "Information") << " \""
+         << message.text << "\"";
 }
 
 namespace img_test {
@@ -35,19 +35,19 @@ namespace img_test {
 using test::Bytes;
 
 // A document is about 55 KB: keep it off the stack.
-inline std::unique_ptr<ImgFile> newDocument() {
-    return std::make_unique<ImgFile>();
+inline std::unique_ptr<img::ImgFile> newDocument() {
+    return std::make_unique<img::ImgFile>();
 }
 
 // The triple that packs to `word` (bit 15 ignored), computed here independently of the code
 // under test.
-inline RgbTriple tripleOf(std::uint16_t word) {
+inline colour::RgbTriple tripleOf(std::uint16_t word) {
     return {static_cast<std::uint8_t>(((word >> 10) & 31) << 3),
             static_cast<std::uint8_t>(((word >> 5) & 31) << 3),
             static_cast<std::uint8_t>((word & 31) << 3)};
 }
 
-inline void appendTriple(Bytes& out, const RgbTriple& rgb) {
+inline void appendTriple(Bytes& out, const colour::RgbTriple& rgb) {
     out.push_back(rgb.red);
     out.push_back(rgb.green);
     out.push_back(rgb.blue);
@@ -60,25 +60,25 @@ inline Bytes wordsToBytes(const std::vector<std::uint16_t>& words) {
     return out;
 }
 
-inline Bytes paletteFile(const PaletteWords& words) {
+inline Bytes paletteFile(const colour::PaletteWords& words) {
     return wordsToBytes(std::vector<std::uint16_t>(words.begin(), words.end()));
 }
 
-inline PaletteWords paletteOf(const Bytes& paletteFile) {
-    PaletteWords words{};
+inline colour::PaletteWords paletteOf(const Bytes& paletteFile) {
+    colour::PaletteWords words{};
     for (std::size_t i = 0; i < 256; ++i)
         words[i] = test::getU16(paletteFile, 2 * i);
     return words;
 }
 
 // 256 distinct words, none zero and none with bit 15.
-inline PaletteWords distinctPaletteWords() {
+inline colour::PaletteWords distinctPaletteWords() {
     return paletteOf(test::makeDistinctPalette555());
 }
 
 // A raw circuit image of `pixels` triples: pixel i has the colour of palette[indexOf(i)].
-inline Bytes rawImage(std::size_t pixels, const PaletteWords& palette,
-                       const std::function<std::uint8_t(std::size_t)>& indexOf) {
+inline Bytes rawImage(std::size_t pixels, const colour::PaletteWords& palette,
+                      const std::function<std::uint8_t(std::size_t)>& indexOf) {
     Bytes out;
     out.reserve(pixels * 3);
     for (std::size_t i = 0; i < pixels; ++i)
@@ -98,25 +98,25 @@ inline std::size_t name2At(int height) {
 }
 
 // Every field of two documents equal, or a failure naming the first field that differs.
-inline ::testing::AssertionResult sameDocument(const ImgFile& expected,
-                                                const ImgFile& actual) {
+inline ::testing::AssertionResult sameDocument(const img::ImgFile& expected,
+                                               const img::ImgFile& actual) {
     if (expected.header != actual.header)
         return ::testing::AssertionFailure() << "Header differs";
     if (expected.palette != actual.palette)
         return ::testing::AssertionFailure() << "Palette differs";
     if (expected.paletteRgb != actual.paletteRgb)
-        return ::testing::AssertionFailure() << "Palette_Rgb differs";
+        return ::testing::AssertionFailure() << "paletteRgb differs";
     if (expected.paletteCount != actual.paletteCount)
-        return ::testing::AssertionFailure() << "Palette_Count differs";
+        return ::testing::AssertionFailure() << "paletteCount differs";
     if (expected.pixels != actual.pixels)
         return ::testing::AssertionFailure() << "Pixels differ";
     if (expected.nameImages != actual.nameImages)
-        return ::testing::AssertionFailure() << "Name_Images differ";
+        return ::testing::AssertionFailure() << "nameImages differ";
     return ::testing::AssertionSuccess();
 }
 
 // A document whose every field holds a recognisable non-zero pattern.
-inline std::unique_ptr<ImgFile> patternedDocument() {
+inline std::unique_ptr<img::ImgFile> patternedDocument() {
     auto document = newDocument();
     for (std::size_t i = 0; i < document->header.size(); ++i)
         document->header[i] = static_cast<std::uint16_t>(0x1100 + i);
@@ -133,8 +133,8 @@ inline std::unique_ptr<ImgFile> patternedDocument() {
     return document;
 }
 
-inline std::unique_ptr<ImgFile> copyOf(const ImgFile& document) {
-    return std::make_unique<ImgFile>(document);
+inline std::unique_ptr<img::ImgFile> copyOf(const img::ImgFile& document) {
+    return std::make_unique<img::ImgFile>(document);
 }
 
 } // namespace img_test

@@ -231,16 +231,15 @@ TEST(InputFile, PipesAndDevicesAreRefusedWithoutWaiting) {
                 if (writer < 0)
                     return int(ChildSetup);
             }
-            const int input = childExpectIoError(
-                [&] { platform::InputFile file(c.path); }, "Not a regular file");
+            const int input =
+                childExpectIoError([&] { platform::InputFile file(c.path); }, "Not a regular file");
             if (input != ChildOk)
                 return 10 + input;
-            const int whole = childExpectIoError([&] { platform::readFile(c.path); },
-                                                    "Not a regular file");
+            const int whole =
+                childExpectIoError([&] { platform::readFile(c.path); }, "Not a regular file");
             if (whole != ChildOk)
                 return 20 + whole;
-            if (platform::InputFile::openIfExists(c.path) ||
-                platform::readFileIfExists(c.path, 16))
+            if (platform::InputFile::openIfExists(c.path) || platform::readFileIfExists(c.path, 16))
                 return 30;
             return int(ChildOk);
         });
@@ -327,7 +326,7 @@ TEST(ReadFile, ReadsWholeFileOrUpToLimit) {
         for (bool ifExists : {false, true}) {
             const platform::FileContents file =
                 ifExists ? *platform::readFileIfExists(folder.path("f.bin"), limit)
-                          : platform::readFile(folder.path("f.bin"), limit);
+                         : platform::readFile(folder.path("f.bin"), limit);
             EXPECT_EQ(file.sizeAtOpen, 100);
             EXPECT_TRUE(test::bytesEqual(
                 Bytes(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(arrived)),
@@ -463,8 +462,7 @@ TEST(ReplacingFile, RefusalsLeaveEverythingAsItWas) {
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
         // Refused by the constructor, before a single byte is written.
-        expectIoError([&, name = name] { platform::ReplacingFile file(folder.path(name)); },
-                        text);
+        expectIoError([&, name = name] { platform::ReplacingFile file(folder.path(name)); }, text);
         expectIoError(
             [&, name = name] { platform::replaceFile(folder.path(name), pattern(10, 1)); }, text);
         EXPECT_EQ(folder.entries(), before) << "a temporary file was left";
@@ -662,8 +660,8 @@ TEST(FileLayer, TooManyOpenFiles) {
         }
         if (errno != EMFILE)
             return int(ChildSetup);
-        int input = childExpectIoError(
-            [&] { platform::InputFile file(folder.path("file.bin")); }, "Too many open files");
+        int input = childExpectIoError([&] { platform::InputFile file(folder.path("file.bin")); },
+                                       "Too many open files");
         if (input != ChildOk)
             return 10 + input;
         int output = childExpectIoError(

@@ -124,7 +124,6 @@ std::vector<std::string> TempFolder::entries() const {
 
 #endif
 
-
 #ifndef _WIN32
 void writeBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -151,9 +150,13 @@ void makeReadOnly(const std::string& path) {
                     fs::perm_options::remove);
 }
 
-bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+bool makeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0755) == 0;
+}
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 #else
 std::wstring windowsPath(const std::string& path) {
@@ -172,9 +175,9 @@ void writeBytes(const std::string& path, const Bytes& bytes) {
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write fixture " + path);
     DWORD written = 0;
-    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     ::CloseHandle(file);
     if (!ok)
         throw std::runtime_error("cannot write fixture " + path);
@@ -332,7 +335,9 @@ bool leaveRootInChild() {
 }
 
 #else
-bool runningAsRoot() { return false; }
+bool runningAsRoot() {
+    return false;
+}
 #endif
 
 } // namespace test

@@ -36,7 +36,7 @@ void writeBytes(const std::string& path, const Bytes& bytes);
 Bytes readBytes(const std::string& path);
 bool exists(const std::string& path);
 void makeReadOnly(const std::string& path);
-bool makeFolder(const std::string& path);  // false when it could not be made
+bool makeFolder(const std::string& path); // false when it could not be made
 bool removeFile(const std::string& path); // false when it could not be removed
 
 // Equal, or a failure that names the first differing offset and both sizes.

@@ -54,8 +54,8 @@ private:
     Bytes m_plain;
 };
 
-CircuitRecord alderRecord() {
-    CircuitRecord record;
+tracklist::CircuitRecord alderRecord() {
+    tracklist::CircuitRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.id1 = 1;
@@ -88,7 +88,7 @@ TEST(CircuitsBinNames, NormalizeFileName) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE("text '" + text + "'");
-        EXPECT_EQ(normalizeFileName(text), expected);
+        EXPECT_EQ(tracklist::normalizeFileName(text), expected);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text '" + c.text + "'");
-        TgaNames names = deriveTgaNames(c.text);
+        tracklist::TgaNames names = tracklist::deriveTgaNames(c.text);
         EXPECT_EQ(names.tga1, c.tga1);
         EXPECT_EQ(names.tga2, c.tga2);
         EXPECT_EQ(names.tga3, c.tga3);
@@ -118,7 +118,7 @@ TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
 
 TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
     test::TempFolder folder;
-    writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
+    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
     Bytes stored = test::readBytes(folder.path("Circuits.bin"));
 
     ASSERT_EQ(stored.size(), Size);
@@ -144,21 +144,22 @@ TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
 TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
     struct Case {
         const char* name;
-        CircuitRecord record;
+        tracklist::CircuitRecord record;
         Bytes expected;
     };
     auto with = [](auto change) {
-        CircuitRecord record = alderRecord();
+        tracklist::CircuitRecord record = alderRecord();
         change(record);
         return record;
     };
     const Case cases[] = {
-        {"empty file name leaves 4 to 23 zero", with([](CircuitRecord& r) { r.fileName = ""; }),
+        {"empty file name leaves 4 to 23 zero",
+         with([](tracklist::CircuitRecord& r) { r.fileName = ""; }),
          Image().text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored()},
         {"file name cut to 8 characters",
-         with([](CircuitRecord& r) { r.fileName = "mountainview"; }),
+         with([](tracklist::CircuitRecord& r) { r.fileName = "mountainview"; }),
          Image().text(4, "Mountain").text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored()},
-        {"picture names at 88, 101 and 114", with([](CircuitRecord& r) {
+        {"picture names at 88, 101 and 114", with([](tracklist::CircuitRecord& r) {
              r.tga1 = "sm_alder.tga";
              r.tga2 = "sk_alder.tga";
              r.tga3 = "sk_alder_2.tga";
@@ -172,7 +173,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
         {"15-character third picture name loses its 15th character to the marker",
-         with([](CircuitRecord& r) {
+         with([](tracklist::CircuitRecord& r) {
              r.tga1 = "sm_Mounta.tga";
              r.tga2 = "sk_Mounta.tga";
              r.tga3 = "sk_Mounta_2.tga";
@@ -185,7 +186,8 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .text(114, "sk_Mounta_2.tg")
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
-        {"a long menu name is overwritten by the first picture name", with([](CircuitRecord& r) {
+        {"a long menu name is overwritten by the first picture name",
+         with([](tracklist::CircuitRecord& r) {
              r.menuName = std::string(70, 'M');
              r.tga1 = "t1";
          }),
@@ -197,14 +199,14 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
         {"a long third picture name never shows through the number fields",
-         with([](CircuitRecord& r) { r.tga3 = std::string(24, 'x'); }),
+         with([](tracklist::CircuitRecord& r) { r.tga3 = std::string(24, 'x'); }),
          Image()
              .text(4, "Alder")
              .text(24, "Ridge")
              .text(114, std::string(14, 'x'))
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
-        {"numbers at their extremes", with([](CircuitRecord& r) {
+        {"numbers at their extremes", with([](tracklist::CircuitRecord& r) {
              r.id1 = 3;
              r.id2 = 255;
              r.length = 65535;
@@ -212,7 +214,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              r.level = 4;
          }),
          Image().text(4, "Alder").text(24, "Ridge").numbers(3, 255, 65535, 255, 4).stored()},
-        {"numbers written as handed over, unchecked", with([](CircuitRecord& r) {
+        {"numbers written as handed over, unchecked", with([](tracklist::CircuitRecord& r) {
              r.id1 = 0;
              r.laps = 0;
              r.level = 9;
@@ -222,14 +224,14 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(test::bytesEqual(c.expected, toBytes(encodeCircuitsBin(c.record))));
+        EXPECT_TRUE(test::bytesEqual(c.expected, toBytes(tracklist::encodeCircuitsBin(c.record))));
     }
 }
 
 TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
-    CircuitRecord record = alderRecord();
+    tracklist::CircuitRecord record = alderRecord();
     record.tga3 = std::string(5000, 'x');
-    std::string image = encodeCircuitsBin(record);
+    std::string image = tracklist::encodeCircuitsBin(record);
     ASSERT_EQ(image.size(), Size);
     // The fixed fields are written after the texts.
     EXPECT_EQ(static_cast<std::uint8_t>(image[128]), 0x53);
@@ -240,9 +242,9 @@ TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
 TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
     test::TempFolder folder;
     test::writeBytes(folder.path("Circuits.bin"), Bytes(9000, 0x33));
-    writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
-    EXPECT_TRUE(test::bytesEqual(toBytes(encodeCircuitsBin(alderRecord())),
-                                  test::readBytes(folder.path("Circuits.bin"))));
+    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
+    EXPECT_TRUE(test::bytesEqual(toBytes(tracklist::encodeCircuitsBin(alderRecord())),
+                                 test::readBytes(folder.path("Circuits.bin"))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,18 +252,18 @@ TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
 
 class CircuitsBinRead : public ::testing::Test {
 protected:
-    std::optional<CircuitReadOutcome> read(const Bytes& stored) {
+    std::optional<tracklist::CircuitReadOutcome> read(const Bytes& stored) {
         test::writeBytes(m_folder.path("Circuits.bin"), stored);
-        return readCircuitsBin(m_folder.path("Circuits.bin"));
+        return tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
     }
     test::TempFolder m_folder;
 };
 
 TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
-    CircuitRecord record;
+    tracklist::CircuitRecord record;
     record.fileName = "\xE9t\xE9";
     record.menuName = "Caf\xE9 \xFF\x80\x01";
-    TgaNames names = deriveTgaNames(record.fileName);
+    tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
     record.tga1 = names.tga1;
     record.tga2 = names.tga2;
     record.tga3 = names.tga3;
@@ -270,9 +272,9 @@ TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
     record.length = 0xA50F;
     record.laps = 200;
     record.level = 3;
-    writeCircuitsBin(m_folder.path("Circuits.bin"), record);
+    tracklist::writeCircuitsBin(m_folder.path("Circuits.bin"), record);
 
-    auto outcome = readCircuitsBin(m_folder.path("Circuits.bin"));
+    auto outcome = tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->fileName, "\xE9t\xE9");
     EXPECT_EQ(outcome->menuName, record.menuName);
@@ -288,15 +290,15 @@ TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
 }
 
 TEST_F(CircuitsBinRead, FifteenCharacterThirdPictureNameComesBackAsFourteen) {
-    CircuitRecord record = alderRecord();
+    tracklist::CircuitRecord record = alderRecord();
     record.fileName = "Mountain";
-    TgaNames names = deriveTgaNames("Mountain");
+    tracklist::TgaNames names = tracklist::deriveTgaNames("Mountain");
     record.tga1 = names.tga1;
     record.tga2 = names.tga2;
     record.tga3 = names.tga3;
-    writeCircuitsBin(m_folder.path("Circuits.bin"), record);
+    tracklist::writeCircuitsBin(m_folder.path("Circuits.bin"), record);
 
-    auto outcome = readCircuitsBin(m_folder.path("Circuits.bin"));
+    auto outcome = tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->fileName, "Mountain");
     EXPECT_EQ(outcome->tga1, "sm_Mounta.tga");
@@ -407,7 +409,7 @@ TEST_F(CircuitsBinRead, NumberFieldsNeedMarkerAndFirstId) {
 
 TEST_F(CircuitsBinRead, MissingFileRaisesFileNotFound) {
     try {
-        readCircuitsBin(m_folder.path("missing.bin"));
+        tracklist::readCircuitsBin(m_folder.path("missing.bin"));
         ADD_FAILURE() << "no error for a missing file";
     } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
@@ -419,7 +421,7 @@ TEST_F(CircuitsBinRead, ReadingLeavesTheFileUnchanged) {
     Bytes stored = Image().text(4, "Alder").numbers(1, 0, 2500, 3, 2).stored();
     test::writeBytes(m_folder.path("Circuits.bin"), stored);
     test::makeReadOnly(m_folder.path("Circuits.bin"));
-    EXPECT_TRUE(readCircuitsBin(m_folder.path("Circuits.bin")).has_value());
+    EXPECT_TRUE(tracklist::readCircuitsBin(m_folder.path("Circuits.bin")).has_value());
     EXPECT_TRUE(test::bytesEqual(stored, test::readBytes(m_folder.path("Circuits.bin"))));
 }
 

@@ -37,15 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
     Filters, NameFilters,
     ::testing::Values(
         FilterCase{"Img",
-                    "IMG File (*.img)|*.img|All Files (*.*)|*.*",
-                    {"IMG File (*.img)", "All Files (*)"}},
+                   "IMG File (*.img)|*.img|All Files (*.*)|*.*",
+                   {"IMG File (*.img)", "All Files (*)"}},
         FilterCase{"Raw",
-                    "Raw File (*.raw)|*.raw|All Files (*.*)|*.*",
-                    {"Raw File (*.raw)", "All Files (*)"}},
+                   "Raw File (*.raw)|*.raw|All Files (*.*)|*.*",
+                   {"Raw File (*.raw)", "All Files (*)"}},
         // The save filter of the track list has a trailing blank and no patterns of its own.
         FilterCase{"TrackListSave",
-                    "Circuits.Bin File |*.bin|All Files (*.*)|*.*",
-                    {"Circuits.Bin File (*.bin)", "All Files (*)"}},
+                   "Circuits.Bin File |*.bin|All Files (*.*)|*.*",
+                   {"Circuits.Bin File (*.bin)", "All Files (*)"}},
         FilterCase{"TrackListOpen", "Circuits.bin File|*.bin", {"Circuits.bin File (*.bin)"}},
         FilterCase{"SeveralPatterns", "Pictures|*.bmp;*.png", {"Pictures (*.bmp *.png)"}},
         // A description naming other patterns than its own keeps them.

@@ -137,8 +137,7 @@ TEST_F(LeavingFieldTest, FieldThatNeedsNoCheckOrPassesItLetsTheTabChange) {
              t.menuName()->setFieldText(QStringLiteral("x"));
              t.menuName()->setFocus(Qt::TabFocusReason);
          }},
-        {"two letters typed",
-         [](LeavingFieldTest& t) { t.typeMenuName(QStringLiteral("ab")); }},
+        {"two letters typed", [](LeavingFieldTest& t) { t.typeMenuName(QStringLiteral("ab")); }},
         {"one letter typed, then Escape",
          [](LeavingFieldTest& t) {
              t.typeMenuName(QStringLiteral("a"));

@@ -38,7 +38,8 @@ TEST_F(WindowTest, FrameIsFixedCentredWithCloseBoxOnly) {
     EXPECT_LE((m_window->frameGeometry().center() - screen.center()).manhattanLength(), 2)
         << "window " << m_window->frameGeometry().x() << "," << m_window->frameGeometry().y()
         << " screen " << screen.width() << "x" << screen.height();
-    EXPECT_EQ(m_window->palette().color(QPalette::Window), m_window->palette().color(QPalette::Button));
+    EXPECT_EQ(m_window->palette().color(QPalette::Window),
+              m_window->palette().color(QPalette::Button));
     // The dialogs belong to the window.
     EXPECT_EQ(dialogs().openDialog()->parentWidget(), m_window.get());
     EXPECT_EQ(dialogs().saveDialog()->parentWidget(), m_window.get());
@@ -68,8 +69,8 @@ TEST_F(WindowTest, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
     } realBoxes{messageBoxes};
 
     const BoxPlaceCase cases[] = {
-        {"error", [&] { messageBoxes.showMessageBox(heightOutOfRangeMessage()); }, true},
-        {"information", [&] { messageBoxes.showMessageBox(imageImportedMessage()); }, true},
+        {"error", [&] { messageBoxes.showMessageBox(img::heightOutOfRangeMessage()); }, true},
+        {"information", [&] { messageBoxes.showMessageBox(img::imageImportedMessage()); }, true},
         // The error display is not an import box: Qt places it over the window.
         {"error display", [&] { messageBoxes.showErrorDisplay("File not found"); }, false},
     };
@@ -209,22 +210,22 @@ TEST_F(WindowTest, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
         click(browse);
     }
     EXPECT_EQ(focusWalk(browse, 6), (std::vector<QWidget*>{
-                                         findButton("Extract_Circuit_Image_From_IMG_Btn"),
-                                         findButton("Extract_Circuit_Name_1_From_IMG_Btn"),
-                                         findButton("Extract_Circuit_Name_2_From_IMG_Btn"),
-                                         findButton("Extract_Circuit_Palette_From_IMG_Btn"),
-                                         findButton("Create_New_Palette_555_Btn"),
-                                         findButton("Extract_Palette_555_Btn"),
-                                     }));
+                                        findButton("Extract_Circuit_Image_From_IMG_Btn"),
+                                        findButton("Extract_Circuit_Name_1_From_IMG_Btn"),
+                                        findButton("Extract_Circuit_Name_2_From_IMG_Btn"),
+                                        findButton("Extract_Circuit_Palette_From_IMG_Btn"),
+                                        findButton("Create_New_Palette_555_Btn"),
+                                        findButton("Extract_Palette_555_Btn"),
+                                    }));
     // As at start, the disabled extraction buttons are skipped.
     {
         test::DialogScript script{dialogs(), {std::nullopt}};
         click(browse);
     }
     EXPECT_EQ(focusWalk(browse, 2), (std::vector<QWidget*>{
-                                         findButton("Create_New_Palette_555_Btn"),
-                                         findButton("Extract_Palette_555_Btn"),
-                                     }));
+                                        findButton("Create_New_Palette_555_Btn"),
+                                        findButton("Extract_Palette_555_Btn"),
+                                    }));
 }
 
 TEST_F(WindowTest, ComposerFocusOrderRunsDownTheSteps) {

@@ -66,9 +66,9 @@ TEST_F(MessageBoxesTest, RunGuardedShowsNothingWhenTheHandlerSucceeds) {
 
 TEST_F(MessageBoxesTest, ImportMessagesBecomeErrorAndInformationBoxes) {
     test::BoxRecorder boxes{m_messageBoxes};
-    m_messageBoxes.showMessageBox(Message{MessageKind::Error, "Bad Palette.555 file"});
+    m_messageBoxes.showMessageBox(img::Message{img::MessageKind::Error, "Bad Palette.555 file"});
     m_messageBoxes.showMessageBox(
-        Message{MessageKind::Information, "Circuit Image succesfully loaded"});
+        img::Message{img::MessageKind::Information, "Circuit Image succesfully loaded"});
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].kind, ui::BoxKind::Error);
     EXPECT_EQ(boxes.boxes[0].caption, "Error");
@@ -94,7 +94,7 @@ TEST_F(MessageBoxesTest, RealMessageBoxesShowTheirTextAsGivenWithOneOkButton) {
         {"error",
          [&] {
              m_messageBoxes.showMessageBox(ui::BoxKind::Error,
-                                            "Color (R:255 G:0 B:0) not in Palette");
+                                           "Color (R:255 G:0 B:0) not in Palette");
          },
          QMessageBox::Critical, "Error", "Color (R:255 G:0 B:0) not in Palette", Qt::Key_Escape},
         // Markup stays text.

@@ -19,7 +19,7 @@ QtMessageHandler previousHandler = nullptr;
 // The offscreen platform says so each time a window asks for something it cannot do; that is
 // expected there and would bury the real messages.
 void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context,
-                              const QString& message) {
+                            const QString& message) {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
         return;
     if (previousHandler)

@@ -39,7 +39,7 @@ void PrintTo(DialogKind kind, std::ostream* out) {
 namespace test {
 
 DialogScript::DialogScript(ui::FileDialogs& dialogs,
-                             std::initializer_list<std::optional<QString>> initial)
+                           std::initializer_list<std::optional<QString>> initial)
     : m_dialogs(dialogs) {
     for (const auto& path : initial)
         m_answers.push_back({path, std::nullopt});

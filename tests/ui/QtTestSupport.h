@@ -44,7 +44,7 @@ template <typename Control = QWidget> Control* findChild(const QObject& root, co
 class DialogScript {
 public:
     explicit DialogScript(ui::FileDialogs& dialogs,
-                           std::initializer_list<std::optional<QString>> answers = {});
+                          std::initializer_list<std::optional<QString>> answers = {});
     ~DialogScript();
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;

@@ -75,8 +75,7 @@ protected:
     TempFolder m_program;
     // Where a test keeps its own files.
     TempFolder m_files;
-    std::unique_ptr<ui::MainWindow> m_window =
-        std::make_unique<ui::MainWindow>(m_program.path());
+    std::unique_ptr<ui::MainWindow> m_window = std::make_unique<ui::MainWindow>(m_program.path());
     BoxRecorder m_boxes{m_window->messageBoxes()};
 };
 

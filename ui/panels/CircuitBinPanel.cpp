@@ -31,13 +31,12 @@ const QString OpenFilter = QStringLiteral("Circuits.bin File|*.bin|All Files (*.
 const QString Extension = QStringLiteral("bin");
 const QString ProposedName = QStringLiteral("Circuits.bin");
 
-constexpr int MaxLengthValue = LengthRange.max;
+constexpr int MaxLengthValue = tracklist::LengthRange.max;
 
 // A spin edit for a field range: it takes as many characters as the range's largest value.
-SpinEdit* rangeSpinEdit(QWidget* parent, const char* name, const FieldRange& range,
-                            int left, int top, int width, int height) {
-    return spinEdit(parent, name, range.min, range.max, range.digits(), left, top, width,
-                     height);
+SpinEdit* rangeSpinEdit(QWidget* parent, const char* name, const tracklist::FieldRange& range,
+                        int left, int top, int width, int height) {
+    return spinEdit(parent, name, range.min, range.max, range.digits(), left, top, width, height);
 }
 
 std::uint8_t lowByte(int value) {
@@ -46,8 +45,7 @@ std::uint8_t lowByte(int value) {
 
 } // namespace
 
-CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                                       QWidget* parent)
+CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes) {
     setObjectName(QStringLiteral("Circuit_Bin_Panel"));
     QGroupBox* box = group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
@@ -56,28 +54,28 @@ CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
           10, 25);
     m_circuitBinFileNameMEdit =
-        maskedEdit(box, "Circuit_Bin_File_Name_MEdit", FileNameMask, 220, 20, 120, 21);
+        maskedEdit(box, "Circuit_Bin_File_Name_MEdit", tracklist::FileNameMask, 220, 20, 120, 21);
     label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
           10, 50);
     m_circuitBinNameMEdit =
-        maskedEdit(box, "Circuit_Bin_Name_MEdit", MenuNameMask, 220, 45, 120, 21);
+        maskedEdit(box, "Circuit_Bin_Name_MEdit", tracklist::MenuNameMask, 220, 45, 120, 21);
     label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
           10, 75);
     m_circuitBinNbrLapsSpin =
-        rangeSpinEdit(box, "Circuit_Bin_Nbr_Laps_Spin", LapsRange, 260, 70, 80, 22);
+        rangeSpinEdit(box, "Circuit_Bin_Nbr_Laps_Spin", tracklist::LapsRange, 260, 70, 80, 22);
     label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
     m_circuitBinLengthMEdit =
-        maskedEdit(box, "Circuit_Bin_Length_MEdit", LengthMask, 142, 95, 40, 21);
+        maskedEdit(box, "Circuit_Bin_Length_MEdit", tracklist::LengthMask, 142, 95, 40, 21);
     label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
     m_circuitBinLevelSpin =
-        rangeSpinEdit(box, "Circuit_Bin_Level_Spin", LevelRange, 300, 95, 40, 22);
+        rangeSpinEdit(box, "Circuit_Bin_Level_Spin", tracklist::LevelRange, 300, 95, 40, 22);
     label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
     label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
     m_circuitBinID1Spin =
-        rangeSpinEdit(box, "Circuit_Bin_ID1_Spin", Id1Range, 150, 120, 40, 22);
+        rangeSpinEdit(box, "Circuit_Bin_ID1_Spin", tracklist::Id1Range, 150, 120, 40, 22);
     label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
     m_circuitBinID2Spin =
-        rangeSpinEdit(box, "Circuit_Bin_ID2_Spin", Id2Range, 300, 120, 40, 22);
+        rangeSpinEdit(box, "Circuit_Bin_ID2_Spin", tracklist::Id2Range, 300, 120, 40, 22);
     m_circuitBinTga1Edit = displayEdit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
     m_circuitBinTga2Edit = displayEdit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
     m_circuitBinTga3Edit = displayEdit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
@@ -85,34 +83,32 @@ CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes,
         button(box, "Load_Circuit_Bin_Btn", QStringLiteral("Load Existing Circuits.bin File"), 10,
                180, 150, 22);
     m_createCircuitBinBtn = button(box, "Create_Circuit_Bin_Btn",
-                                    QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
+                                   QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
 
     QWidget* const focusOrder[] = {
         m_circuitBinNameMEdit,   m_createCircuitBinBtn, m_circuitBinNbrLapsSpin,
         m_circuitBinLengthMEdit, m_circuitBinID1Spin,   m_circuitBinID2Spin,
         m_circuitBinLevelSpin,   m_loadCircuitBinBtn,   m_circuitBinTga1Edit,
-        m_circuitBinTga2Edit,   m_circuitBinTga3Edit, m_circuitBinFileNameMEdit,
+        m_circuitBinTga2Edit,    m_circuitBinTga3Edit,  m_circuitBinFileNameMEdit,
     };
     for (std::size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
     for (MaskedEdit* field :
          {m_circuitBinFileNameMEdit, m_circuitBinNameMEdit, m_circuitBinLengthMEdit})
-        connect(field, &MaskedEdit::leavingRefused, this,
-                &CircuitBinPanel::showLeavingRefused);
+        connect(field, &MaskedEdit::leavingRefused, this, &CircuitBinPanel::showLeavingRefused);
     connect(m_circuitBinFileNameMEdit, &MaskedEdit::changed, this,
             &CircuitBinPanel::trackFileNameChanged);
     connect(m_circuitBinLengthMEdit, &MaskedEdit::changed, this,
             &CircuitBinPanel::trackLengthChanged);
     connect(m_createCircuitBinBtn, &QPushButton::clicked, this,
             &CircuitBinPanel::createCircuitBinFile);
-    connect(m_loadCircuitBinBtn, &QPushButton::clicked, this,
-            &CircuitBinPanel::loadCircuitBinFile);
+    connect(m_loadCircuitBinBtn, &QPushButton::clicked, this, &CircuitBinPanel::loadCircuitBinFile);
 }
 
 bool CircuitBinPanel::confirmLeaving() {
     MaskedEdit* const fields[] = {m_circuitBinNameMEdit, m_circuitBinLengthMEdit,
-                                    m_circuitBinFileNameMEdit};
+                                  m_circuitBinFileNameMEdit};
     // The field being edited first: when it fails, the focus must not go to another field.
     const QWidget* focus = window()->focusWidget();
     for (MaskedEdit* field : fields) {
@@ -132,7 +128,8 @@ void CircuitBinPanel::showLeavingRefused(const QString& message) {
 
 void CircuitBinPanel::trackFileNameChanged() {
     m_boxes.runGuarded([this] {
-        TgaNames names = deriveTgaNames(m_circuitBinFileNameMEdit->fieldBytes());
+        tracklist::TgaNames names =
+            tracklist::deriveTgaNames(m_circuitBinFileNameMEdit->fieldBytes());
         m_circuitBinTga1Edit->setText(cp1252ToQString(names.tga1));
         m_circuitBinTga2Edit->setText(cp1252ToQString(names.tga2));
         m_circuitBinTga3Edit->setText(cp1252ToQString(names.tga3));
@@ -159,7 +156,7 @@ void CircuitBinPanel::createCircuitBinFile() {
         auto path = m_dialogs.save(SaveFilter, Extension, ProposedName);
         if (!path)
             return;
-        CircuitRecord record;
+        tracklist::CircuitRecord record;
         record.fileName = m_circuitBinFileNameMEdit->fieldBytes();
         record.menuName = m_circuitBinNameMEdit->fieldBytes();
         record.tga1 = qStringToCp1252(m_circuitBinTga1Edit->text());
@@ -172,7 +169,7 @@ void CircuitBinPanel::createCircuitBinFile() {
         // An empty or broken length stops here, before anything is written.
         record.length = static_cast<std::uint16_t>(
             platform::strToInt(m_circuitBinLengthMEdit->fieldBytes()) & 0xFFFF);
-        writeCircuitsBin(toPath(*path), record);
+        tracklist::writeCircuitsBin(toPath(*path), record);
     });
 }
 
@@ -183,7 +180,7 @@ void CircuitBinPanel::loadCircuitBinFile() {
         auto path = m_dialogs.open(OpenFilter, Extension);
         if (!path)
             return;
-        auto outcome = readCircuitsBin(toPath(*path));
+        auto outcome = tracklist::readCircuitsBin(toPath(*path));
         if (!outcome)
             return;
         // The file name first: its change event derives picture names, which the names read

@@ -18,7 +18,7 @@ namespace ui {
 using namespace controls;
 
 ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                                         const std::string& palette555Path, QWidget* parent)
+                                   const std::string& palette555Path, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
@@ -41,9 +41,8 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
               QStringLiteral("Source Circuit Name Mirrored File"), 5, 125, 350, 55);
     m_sourceCircuitNameMirroredFileEdit =
         displayEdit(mirrored, "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
-    m_sourceCircuitNameMirroredFileBtn =
-        button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn", QStringLiteral("Browse"), 290, 20,
-               50, 22);
+    m_sourceCircuitNameMirroredFileBtn = button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn",
+                                                QStringLiteral("Browse"), 290, 20, 50, 22);
 
     m_composeImgFileBtn =
         button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
@@ -61,8 +60,7 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
             &ImgComposerPanel::chooseCircuitName);
     connect(m_sourceCircuitNameMirroredFileBtn, &QPushButton::clicked, this,
             &ImgComposerPanel::chooseCircuitNameMirrored);
-    connect(m_composeImgFileBtn, &QPushButton::clicked, this,
-            &ImgComposerPanel::createImgFile);
+    connect(m_composeImgFileBtn, &QPushButton::clicked, this, &ImgComposerPanel::createImgFile);
 
     updateComposerButtons();
 }
@@ -87,17 +85,17 @@ void ImgComposerPanel::chooseCircuitImage() {
         if (!path)
             return;
         if (!m_composedImgFile) {
-            m_composedImgFile = std::make_unique<ImgFile>();
-            initComposerHeader(*m_composedImgFile);
+            m_composedImgFile = std::make_unique<img::ImgFile>();
+            img::initComposerHeader(*m_composedImgFile);
         }
         // Shown before the import, whose message boxes appear over it.
         m_sourceCircuitImageFileEdit->setText(*path);
-        const ImageImportOutcome outcome =
+        const img::ImageImportOutcome outcome =
             m_composedImgFile->importCircuitImage(toPath(*path), m_palette555Path);
         // The box first; the field shows the result once it is closed.
         if (outcome.box)
             m_boxes.showMessageBox(*outcome.box);
-        if (outcome.result != ImageImportResult::Imported)
+        if (outcome.result != img::ImageImportResult::Imported)
             m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
         else
             enableStep(2);
@@ -112,8 +110,8 @@ void ImgComposerPanel::chooseName(QLineEdit* edit, Import import, int nextStep) 
         if (!path || !m_composedImgFile)
             return;
         edit->setText(*path);
-        const NameImportResult result = ((*m_composedImgFile).*import)(toPath(*path));
-        if (result != NameImportResult::Imported)
+        const img::NameImportResult result = ((*m_composedImgFile).*import)(toPath(*path));
+        if (result != img::NameImportResult::Imported)
             edit->setText(errorText(result));
         else
             enableStep(nextStep);
@@ -121,11 +119,11 @@ void ImgComposerPanel::chooseName(QLineEdit* edit, Import import, int nextStep) 
 }
 
 void ImgComposerPanel::chooseCircuitName() {
-    chooseName(m_sourceCircuitNameFileEdit, &ImgFile::importCircuitName1, 3);
+    chooseName(m_sourceCircuitNameFileEdit, &img::ImgFile::importCircuitName1, 3);
 }
 
 void ImgComposerPanel::chooseCircuitNameMirrored() {
-    chooseName(m_sourceCircuitNameMirroredFileEdit, &ImgFile::importCircuitName2, 4);
+    chooseName(m_sourceCircuitNameMirroredFileEdit, &img::ImgFile::importCircuitName2, 4);
 }
 
 void ImgComposerPanel::createImgFile() {

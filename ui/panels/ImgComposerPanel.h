@@ -9,7 +9,9 @@
 
 class QLineEdit;
 class QPushButton;
+namespace img {
 class ImgFile;
+}
 
 namespace ui {
 
@@ -19,14 +21,14 @@ class MessageBoxes;
 class ImgComposerPanel : public QWidget {
     Q_OBJECT
 public:
-    // `palette_555_path`: the palette that the circuit image is matched against.
-    ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                        const std::string& palette555Path, QWidget* parent);
+    // `palette555Path`: the palette that the circuit image is matched against.
+    ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes, const std::string& palette555Path,
+                     QWidget* parent);
     ~ImgComposerPanel() override;
 
     // The document being composed: nothing until the first chosen circuit image creates it;
     // then the same one until the program ends.
-    const ImgFile* composedImgFile() const { return m_composedImgFile.get(); }
+    const img::ImgFile* composedImgFile() const { return m_composedImgFile.get(); }
 
 private:
     // Click handlers, each run inside the error display.
@@ -44,7 +46,7 @@ private:
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
     const std::string m_palette555Path;
-    std::unique_ptr<ImgFile> m_composedImgFile;
+    std::unique_ptr<img::ImgFile> m_composedImgFile;
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
     int m_stepsEnabled = 1;

@@ -17,7 +17,7 @@ namespace ui {
 using namespace controls;
 
 ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                                           const std::string& palette555Path, QWidget* parent)
+                                     const std::string& palette555Path, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
     setObjectName(QStringLiteral("IMG_Extractor_Panel"));
 
@@ -45,9 +45,9 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     QGroupBox* others = group(this, "Empty_IMG_Extraction_Panel",
                               QStringLiteral("Other Extractions"), 5, 160, 350, 55);
     m_createNewPalette555Btn = button(others, "Create_New_Palette_555_Btn",
-                                        QStringLiteral("Create New Palette.555"), 8, 20, 160, 25);
+                                      QStringLiteral("Create New Palette.555"), 8, 20, 160, 25);
     m_extractPalette555Btn = button(others, "Extract_Palette_555_Btn",
-                                     QStringLiteral("Extract Palette.555"), 180, 20, 160, 25);
+                                    QStringLiteral("Extract Palette.555"), 180, 20, 160, 25);
 
     // The palette button sits top right but comes last among the extractions.
     setTabOrder(m_sourceImgFileEdit, m_browseSourceImgFileBtn);
@@ -79,9 +79,8 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 ImgExtractorPanel::~ImgExtractorPanel() = default;
 
 void ImgExtractorPanel::updateExtractionButtons() {
-    for (QPushButton* button :
-         {m_extractCircuitImageFromImgBtn, m_extractCircuitPaletteFromImgBtn,
-          m_extractCircuitName1FromImgBtn, m_extractCircuitName2FromImgBtn})
+    for (QPushButton* button : {m_extractCircuitImageFromImgBtn, m_extractCircuitPaletteFromImgBtn,
+                                m_extractCircuitName1FromImgBtn, m_extractCircuitName2FromImgBtn})
         button->setEnabled(m_imgFileSelected);
 }
 
@@ -91,9 +90,9 @@ void ImgExtractorPanel::browseSourceImgFile() {
             m_imgFileSelected = true;
             m_sourceImgFileEdit->setText(*path);
             // The previous document is dropped with its replacement.
-            m_currentImgFile = std::make_unique<ImgFile>();
-            const LoadResult result = m_currentImgFile->loadImgFile(toPath(*path));
-            if (result != LoadResult::Loaded)
+            m_currentImgFile = std::make_unique<img::ImgFile>();
+            const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(*path));
+            if (result != img::LoadResult::Loaded)
                 m_sourceImgFileEdit->setText(errorText(result));
         } else {
             m_imgFileSelected = false;
@@ -116,32 +115,32 @@ template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
-    extract(&ImgFile::exportCircuitImage);
+    extract(&img::ImgFile::exportCircuitImage);
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
-    extract(&ImgFile::exportCircuitPalette);
+    extract(&img::ImgFile::exportCircuitPalette);
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
-    extract(&ImgFile::exportCircuitName1);
+    extract(&img::ImgFile::exportCircuitName1);
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
-    extract(&ImgFile::exportCircuitName2);
+    extract(&img::ImgFile::exportCircuitName2);
 }
 
 void ImgExtractorPanel::createNewPalette555() {
     m_boxes.runGuarded([this] {
         if (const auto path = m_dialogs.open(RawFilter, RawExtension))
-            createPalette555(toPath(*path), m_palette555Path);
+            colour::createPalette555(toPath(*path), m_palette555Path);
     });
 }
 
 void ImgExtractorPanel::extractPalette555AsRaw() {
     m_boxes.runGuarded([this] {
         if (const auto path = m_dialogs.save(RawFilter, RawExtension))
-            extractPalette555(m_palette555Path, toPath(*path));
+            colour::extractPalette555(m_palette555Path, toPath(*path));
     });
 }
 

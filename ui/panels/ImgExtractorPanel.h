@@ -9,7 +9,9 @@
 
 class QLineEdit;
 class QPushButton;
+namespace img {
 class ImgFile;
+}
 
 namespace ui {
 
@@ -19,14 +21,14 @@ class MessageBoxes;
 class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
-    // `palette_555_path`: where "Palette.555" is made and read.
-    ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                         const std::string& palette555Path, QWidget* parent);
+    // `palette555Path`: where "Palette.555" is made and read.
+    ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes, const std::string& palette555Path,
+                      QWidget* parent);
     ~ImgExtractorPanel() override;
 
     // The document of the file chosen last (nothing before the first); a cancelled dialog
     // keeps it.
-    const ImgFile* currentImgFile() const { return m_currentImgFile.get(); }
+    const img::ImgFile* currentImgFile() const { return m_currentImgFile.get(); }
     // A file was chosen, and the dialog was not cancelled since.
     bool imgFileSelected() const { return m_imgFileSelected; }
 
@@ -50,7 +52,7 @@ private:
     MessageBoxes& m_boxes;
     const std::string m_palette555Path;
     // Replaced by a fresh document on every chosen file.
-    std::unique_ptr<ImgFile> m_currentImgFile;
+    std::unique_ptr<img::ImgFile> m_currentImgFile;
     bool m_imgFileSelected = false;
 
     QLineEdit* m_sourceImgFileEdit;

@@ -32,7 +32,7 @@ inline QLabel* label(QWidget* parent, const char* name, const QString& caption, 
 
 // A display-only edit: disabled, the program sets its text.
 inline QLineEdit* displayEdit(QWidget* parent, const char* name, int left, int top, int width,
-                               int height) {
+                              int height) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, width, height);
@@ -51,7 +51,7 @@ inline QPushButton* button(QWidget* parent, const char* name, const QString& cap
 
 // `mask` in the syntax of MaskEngine.h.
 inline MaskedEdit* maskedEdit(QWidget* parent, const char* name, const char* mask, int left,
-                                 int top, int width, int height) {
+                              int top, int width, int height) {
     auto* edit = new MaskedEdit(QString::fromLatin1(mask), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, width, height);
@@ -59,7 +59,7 @@ inline MaskedEdit* maskedEdit(QWidget* parent, const char* name, const char* mas
 }
 
 inline SpinEdit* spinEdit(QWidget* parent, const char* name, int minimum, int maximum,
-                             int maxLength, int left, int top, int width, int height) {
+                          int maxLength, int left, int top, int width, int height) {
     auto* spin = new SpinEdit(minimum, maximum, maxLength, parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setGeometry(left, top, width, height);

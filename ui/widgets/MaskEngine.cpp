@@ -61,7 +61,7 @@ std::optional<EditMask> parseMask(std::string_view text) {
         return mask;
 
     std::string_view blank = rest.substr(second + 1);
-    if (blank.size() != 1 || !isCp1252Printable(static_cast<std::uint8_t>(blank[0])))
+    if (blank.size() != 1 || !tracklist::isCp1252Printable(static_cast<std::uint8_t>(blank[0])))
         return std::nullopt;
     mask.blank = static_cast<std::uint8_t>(blank[0]);
     return mask;
@@ -71,13 +71,13 @@ bool maskAccepts(MaskKind kind, std::uint8_t byte) {
     switch (kind) {
     case MaskKind::LetterRequired:
     case MaskKind::LetterOptional:
-        return isCp1252Letter(byte);
+        return tracklist::isCp1252Letter(byte);
     case MaskKind::AlnumRequired:
     case MaskKind::AlnumOptional:
-        return isCp1252Letter(byte) || isDigit(byte);
+        return tracklist::isCp1252Letter(byte) || isDigit(byte);
     case MaskKind::CharacterRequired:
     case MaskKind::CharacterOptional:
-        return isCp1252Printable(byte);
+        return tracklist::isCp1252Printable(byte);
     case MaskKind::DigitRequired:
     case MaskKind::DigitOptional:
         return isDigit(byte);

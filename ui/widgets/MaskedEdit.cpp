@@ -114,7 +114,7 @@ void MaskedEdit::setFieldBytes(const std::string& bytes) {
 void MaskedEdit::takeCursorFromWidget() {
     if (hasSelectedText())
         m_field.select(static_cast<std::size_t>(selectionStart()),
-                     static_cast<std::size_t>(selectionLength()));
+                       static_cast<std::size_t>(selectionLength()));
     else
         m_field.setCursor(static_cast<std::size_t>(cursorPosition()));
 }

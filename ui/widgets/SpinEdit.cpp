@@ -103,7 +103,8 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {
     if (!isWindowChange(event->reason())) {
-        if (auto number = wholeNumber(text()); number && (*number < m_minimum || *number > m_maximum))
+        if (auto number = wholeNumber(text());
+            number && (*number < m_minimum || *number > m_maximum))
             setValue(*number);
     }
     QAbstractSpinBox::focusOutEvent(event);

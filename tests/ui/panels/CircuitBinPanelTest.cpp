@@ -98,9 +98,10 @@ protected:
 
     // Every control's text (a masked field's text, not its blanks), to see what changed.
     std::vector<QString> snapshot() const {
-        return {fileName()->fieldText(), menuName()->fieldText(), laps()->text(), length()->fieldText(),
-                level()->text(),     id1()->text(),       id2()->text(),  tga1()->text(),
-                tga2()->text(),     tga3()->text()};
+        return {fileName()->fieldText(), menuName()->fieldText(), laps()->text(),
+                length()->fieldText(),   level()->text(),         id1()->text(),
+                id2()->text(),           tga1()->text(),          tga2()->text(),
+                tga3()->text()};
     }
 
     std::vector<QString> tgaNames() const {
@@ -342,7 +343,7 @@ TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
 
 struct UncheckedCase {
     const char* name;
-    bool load;              // "Load Existing Circuits.bin File", else "Create Circuits.bin File"
+    bool load;            // "Load Existing Circuits.bin File", else "Create Circuits.bin File"
     bool leftWhileHidden; // the field lost the focus while hidden, so nothing checked it
 };
 
@@ -371,7 +372,7 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
         QPushButton* button = c.load ? loadButton() : createButton();
         // The answer is ready: a dialog that opened would load or write at once.
         test::DialogScript dialogs{m_fileDialogs,
-                                    {QString::fromStdString(c.load ? source : target)}};
+                                   {QString::fromStdString(c.load ? source : target)}};
         // Entered afresh: Escape goes back to the text it has now.
         laps()->setFocus(Qt::TabFocusReason);
         const QString before = menu->fieldText();

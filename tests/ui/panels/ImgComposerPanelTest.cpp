@@ -180,8 +180,7 @@ TEST_F(ComposerTest, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
         expectEnabled(true, false, false);
     }
     // 3,470 bytes still hold 1,156 triples.
-    choose(findButton("Source_Circuit_Name_File_Btn"),
-           q(nameImage("name1.raw", 1, NameBytes + 2)));
+    choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1, NameBytes + 2)));
     expectEnabled(true, true, false);
     for (const auto& nameCase : cases) {
         SCOPED_TRACE(nameCase.name);
@@ -222,7 +221,7 @@ TEST_F(ComposerTest, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
 
 TEST_F(ComposerTest, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
     importAll(167);
-    const ImgFile* document = composer().composedImgFile();
+    const img::ImgFile* document = composer().composedImgFile();
 
     // Failures after success leave every button enabled and keep the document.
     choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(171, "tall.raw")));

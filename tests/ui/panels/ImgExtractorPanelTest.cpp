@@ -97,7 +97,7 @@ TEST_F(ExtractorTest, CancellingClearsTheEditAndDisablesTheExtractions) {
     const std::string path = m_files.path("track.img");
     test::writeBytes(path, test::makeImgBytes(168));
     browse(q(path));
-    const ImgFile* loaded = extractor().currentImgFile();
+    const img::ImgFile* loaded = extractor().currentImgFile();
     browse(std::nullopt);
     EXPECT_EQ(editText(), "");
     expectExtractionButtons(false);
@@ -117,7 +117,7 @@ TEST_F(ExtractorTest, EveryChosenFileGetsAFreshDocument) {
     browse(q(m_files.path("short.img")));
     EXPECT_EQ(editText(), "Error : 2");
     ASSERT_NE(extractor().currentImgFile(), nullptr);
-    EXPECT_EQ(extractor().currentImgFile()->paletteRgb[1], RgbTriple{});
+    EXPECT_EQ(extractor().currentImgFile()->paletteRgb[1], colour::RgbTriple{});
 }
 
 // A read failure while loading: the error display, the path kept, the flag and the new
@@ -132,7 +132,7 @@ TEST_F(ExtractorTest, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
         // A cancelled dialog disables the extractions.
         browse(enabledBefore ? std::optional(q(good)) : std::nullopt);
         m_boxes.boxes.clear();
-        const ImgFile* before = extractor().currentImgFile();
+        const img::ImgFile* before = extractor().currentImgFile();
 
         browse(q(failing));
 
@@ -294,11 +294,11 @@ TEST_F(ExtractorTest, TheRememberedFolderFollowsOpenDialogsOnly) {
     test::writeBytes(folderA + "track.img", test::makeImgBytes(167));
 
     test::DialogScript script{dialogs()};
-    script.cancel();                          // first open dialog after start, cancelled
+    script.cancel();                         // first open dialog after start, cancelled
     script.answer(q(folderA + "track.img")); // open in a
     script.answer(q(folderB + "image.raw")); // save in b
-    script.answer(std::nullopt);              // save again
-    script.answer(std::nullopt);              // open again
+    script.answer(std::nullopt);             // save again
+    script.answer(std::nullopt);             // open again
     click(findButton("Browse_Source_IMG_File_Btn"));
     click(findButton("Browse_Source_IMG_File_Btn"));
     click(findButton("Extract_Circuit_Image_From_IMG_Btn"));
@@ -348,27 +348,27 @@ TEST_F(ExtractorTest, RealDialogAndErrorDisplayEndToEnd) {
 
     // A typed name of a missing raw palette: the dialog hands it over, the error display
     // follows.
-    std::unique_ptr<test::ModalHandler> ModalHandler;
-    QString box_title, box_text;
-    QMessageBox::Icon box_icon = QMessageBox::NoIcon;
+    std::unique_ptr<test::ModalHandler> boxHandler;
+    QString boxTitle, boxText;
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     test::ModalHandler dialogHandler([&](QWidget* modal) {
-        ModalHandler = std::make_unique<test::ModalHandler>([&](QWidget* boxWidget) {
+        boxHandler = std::make_unique<test::ModalHandler>([&](QWidget* boxWidget) {
             auto* box = qobject_cast<QMessageBox*>(boxWidget);
             ASSERT_NE(box, nullptr);
-            box_title = box->windowTitle();
-            box_text = box->text();
-            box_icon = box->icon();
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            boxIcon = box->icon();
             QTest::keyClick(box, Qt::Key_Escape);
         });
         typeAndAccept(modal, QStringLiteral("nothing-here.raw"));
     });
     click(findButton("Create_New_Palette_555_Btn"));
     EXPECT_TRUE(dialogHandler.handled());
-    ASSERT_NE(ModalHandler, nullptr);
-    EXPECT_TRUE(ModalHandler->handled());
-    EXPECT_EQ(box_title, test::TestProgramTitle);
-    EXPECT_EQ(box_text, "File not found.");
-    EXPECT_EQ(box_icon, QMessageBox::Critical);
+    ASSERT_NE(boxHandler, nullptr);
+    EXPECT_TRUE(boxHandler->handled());
+    EXPECT_EQ(boxTitle, test::TestProgramTitle);
+    EXPECT_EQ(boxText, "File not found.");
+    EXPECT_EQ(boxIcon, QMessageBox::Critical);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -113,8 +113,8 @@ TEST_F(Controls, SpinEditStepsByOneWithTheArrows) {
     option.frame = true;
     QRect up =
         m_spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, m_spin);
-    QRect down =
-        m_spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, m_spin);
+    QRect down = m_spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                 QStyle::SC_SpinBoxDown, m_spin);
     ASSERT_FALSE(up.isEmpty());
     ASSERT_FALSE(down.isEmpty());
 
