@@ -7,10 +7,10 @@
 
 int main(int argc, char** argv) {
     // Ended by a signal in the middle of a write, the program leaves no temporary file behind.
-    platform::Remove_Temporary_Files_On_Signals();
+    platform::removeTemporaryFilesOnSignals();
     QApplication application(argc, argv);
-    ui::Use_Window_Style();
-    ui::TQuarnel_Composer window(platform::Program_Folder());
+    ui::useWindowStyle();
+    ui::MainWindow window(platform::programFolder());
     window.show();
     return application.exec();
 }

@@ -33,46 +33,46 @@ struct Files {
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
         folder = pattern;
-        bench::Write_Fixtures(folder);
-        img = bench::Img_Bytes();
-        raw_image = bench::Raw_Image(img);
-        raw_palette.reserve(768);
-        for (std::uint16_t word : bench::Distinct_Palette()) {
-            const TRgb_Triple rgb = Color555_To_Rgb(word);
-            raw_palette.insert(raw_palette.end(), {rgb.Red, rgb.Green, rgb.Blue});
+        bench::writeFixtures(folder);
+        img = bench::imgBytes();
+        rawImage = bench::rawImage(img);
+        rawPalette.reserve(768);
+        for (std::uint16_t word : bench::distinctPalette()) {
+            const colour::RgbTriple rgb = colour::color555ToRgb(word);
+            rawPalette.insert(rawPalette.end(), {rgb.red, rgb.green, rgb.blue});
         }
-        raw_name1 = bench::Raw_Name(img, 0);
-        raw_name2 = bench::Raw_Name(img, 1);
-        TCircuit_Record record;
-        record.File_Name = "Alder";
-        record.Menu_Name = "Ridge";
-        const TTga_Names names = Derive_Tga_Names(record.File_Name);
-        record.Tga_1 = names.Tga_1;
-        record.Tga_2 = names.Tga_2;
-        record.Tga_3 = names.Tga_3;
-        record.Length = 2500;
-        record.Laps = 3;
-        circuits_record = record;
-        const std::string encoded = Encode_Circuits_Bin(record);
+        rawName1 = bench::rawName(img, 0);
+        rawName2 = bench::rawName(img, 1);
+        tracklist::CircuitRecord record;
+        record.fileName = "Alder";
+        record.menuName = "Ridge";
+        const tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
+        record.tga1 = names.tga1;
+        record.tga2 = names.tga2;
+        record.tga3 = names.tga3;
+        record.length = 2500;
+        record.laps = 3;
+        circuitsRecord = record;
+        const std::string encoded = tracklist::encodeCircuitsBin(record);
         circuits = Bytes(encoded.begin(), encoded.end());
-        bench::Write_Plain(Path("Circuits.bin"), circuits);
+        bench::writePlain(path("Circuits.bin"), circuits);
     }
     ~Files() { std::filesystem::remove_all(folder); }
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
+    std::string path(const std::string& name) const { return folder + "/" + name; }
 
     std::string folder;
-    Bytes img, raw_image, raw_palette, raw_name1, raw_name2, circuits;
-    TCircuit_Record circuits_record;
+    Bytes img, rawImage, rawPalette, rawName1, rawName2, circuits;
+    tracklist::CircuitRecord circuitsRecord;
 };
 
-Files& The_Files() {
+Files& theFiles() {
     static Files files;
     return files;
 }
 
 // ---- Floors ---------------------------------------------------------------------------------
 
-void Floor_Read(const std::string& path, Bytes& buffer) {
+void floorRead(const std::string& path, Bytes& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("cannot open " + path);
@@ -87,7 +87,7 @@ void Floor_Read(const std::string& path, Bytes& buffer) {
     benchmark::DoNotOptimize(buffer.data());
 }
 
-void Floor_Write(const std::string& path, const Bytes& bytes) {
+void floorWrite(const std::string& path, const Bytes& bytes) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
@@ -102,131 +102,131 @@ void Floor_Write(const std::string& path, const Bytes& bytes) {
 
 // ---- Load and export of a 170-row IMG ---------------------------------------------------------
 
-void Load_Img(benchmark::State& state) {
-    Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
+void loadImg(benchmark::State& state) {
+    Files& files = theFiles();
+    auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
-        if (document->Load_IMG_File(files.Path("track.img")) != Load_Result::Loaded)
+        if (document->loadImgFile(files.path("track.img")) != img::LoadResult::Loaded)
             state.SkipWithError("the IMG did not load");
-        benchmark::DoNotOptimize(document->Pixels.data());
+        benchmark::DoNotOptimize(document->pixels.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.img.size()));
 }
-BENCHMARK(Load_Img);
+BENCHMARK(loadImg);
 
-void Load_Img_Floor(benchmark::State& state) {
-    Files& files = The_Files();
+void loadImgFloor(benchmark::State& state) {
+    Files& files = theFiles();
     Bytes buffer(files.img.size());
     for (auto _ : state)
-        Floor_Read(files.Path("track.img"), buffer);
+        floorRead(files.path("track.img"), buffer);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.img.size()));
 }
-BENCHMARK(Load_Img_Floor);
+BENCHMARK(loadImgFloor);
 
 // The four raw exports: circuit image, palette and both name images.
-void Export_Img(benchmark::State& state) {
-    Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
-    document->Load_IMG_File(files.Path("track.img"));
+void exportImg(benchmark::State& state) {
+    Files& files = theFiles();
+    auto document = std::make_unique<img::ImgFile>();
+    document->loadImgFile(files.path("track.img"));
     for (auto _ : state) {
-        document->Export_Circuit_Image(files.Path("out-image.raw"));
-        document->Export_Circuit_Palette(files.Path("out-palette.raw"));
-        document->Export_Circuit_Name_1(files.Path("out-name1.raw"));
-        document->Export_Circuit_Name_2(files.Path("out-name2.raw"));
+        document->exportCircuitImage(files.path("out-image.raw"));
+        document->exportCircuitPalette(files.path("out-palette.raw"));
+        document->exportCircuitName1(files.path("out-name1.raw"));
+        document->exportCircuitName2(files.path("out-name2.raw"));
     }
 }
-BENCHMARK(Export_Img)->UseRealTime();
+BENCHMARK(exportImg)->UseRealTime();
 
-void Export_Img_Floor(benchmark::State& state) {
-    Files& files = The_Files();
+void exportImgFloor(benchmark::State& state) {
+    Files& files = theFiles();
     for (auto _ : state) {
-        Floor_Write(files.Path("out-image.raw"), files.raw_image);
-        Floor_Write(files.Path("out-palette.raw"), files.raw_palette);
-        Floor_Write(files.Path("out-name1.raw"), files.raw_name1);
-        Floor_Write(files.Path("out-name2.raw"), files.raw_name2);
+        floorWrite(files.path("out-image.raw"), files.rawImage);
+        floorWrite(files.path("out-palette.raw"), files.rawPalette);
+        floorWrite(files.path("out-name1.raw"), files.rawName1);
+        floorWrite(files.path("out-name2.raw"), files.rawName2);
     }
 }
-BENCHMARK(Export_Img_Floor)->UseRealTime();
+BENCHMARK(exportImgFloor)->UseRealTime();
 
 // ---- Import of a 170-row raw circuit image against a full 256-entry palette --------------------
 
-void Import_Circuit_Image(benchmark::State& state) {
-    Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
+void importCircuitImage(benchmark::State& state) {
+    Files& files = theFiles();
+    auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
-        if (document->Import_Circuit_Image(files.Path("image.raw"), files.Path("Palette.555"))
-                .Result != Image_Import_Result::Imported)
+        if (document->importCircuitImage(files.path("image.raw"), files.path("Palette.555"))
+                .result != img::ImageImportResult::Imported)
             state.SkipWithError("the import failed");
-        benchmark::DoNotOptimize(document->Pixels.data());
+        benchmark::DoNotOptimize(document->pixels.data());
     }
-    if (document->Palette_Count != 256)
+    if (document->paletteCount != 256)
         state.SkipWithError("the palette is not full");
 }
-BENCHMARK(Import_Circuit_Image);
+BENCHMARK(importCircuitImage);
 
-void Import_Circuit_Image_Floor(benchmark::State& state) {
-    Files& files = The_Files();
+void importCircuitImageFloor(benchmark::State& state) {
+    Files& files = theFiles();
     Bytes palette(512);
-    Bytes image(files.raw_image.size());
+    Bytes image(files.rawImage.size());
     for (auto _ : state) {
-        Floor_Read(files.Path("Palette.555"), palette);
-        Floor_Read(files.Path("image.raw"), image);
+        floorRead(files.path("Palette.555"), palette);
+        floorRead(files.path("image.raw"), image);
     }
 }
-BENCHMARK(Import_Circuit_Image_Floor);
+BENCHMARK(importCircuitImageFloor);
 
 // ---- Save ---------------------------------------------------------------------------------------
 
-void Save_Img(benchmark::State& state) {
-    Files& files = The_Files();
-    auto document = std::make_unique<TImg_File>();
-    document->Load_IMG_File(files.Path("track.img"));
+void saveImg(benchmark::State& state) {
+    Files& files = theFiles();
+    auto document = std::make_unique<img::ImgFile>();
+    document->loadImgFile(files.path("track.img"));
     for (auto _ : state)
-        document->Save_IMG_File(files.Path("out.img"));
+        document->saveImgFile(files.path("out.img"));
 }
-BENCHMARK(Save_Img)->UseRealTime();
+BENCHMARK(saveImg)->UseRealTime();
 
-void Save_Img_Floor(benchmark::State& state) {
-    Files& files = The_Files();
+void saveImgFloor(benchmark::State& state) {
+    Files& files = theFiles();
     for (auto _ : state)
-        Floor_Write(files.Path("out.img"), files.img);
+        floorWrite(files.path("out.img"), files.img);
 }
-BENCHMARK(Save_Img_Floor)->UseRealTime();
+BENCHMARK(saveImgFloor)->UseRealTime();
 
 // ---- Circuits.bin -------------------------------------------------------------------------------
 
-void Write_Circuits(benchmark::State& state) {
-    Files& files = The_Files();
+void writeCircuits(benchmark::State& state) {
+    Files& files = theFiles();
     for (auto _ : state)
-        Write_Circuits_Bin(files.Path("out.bin"), files.circuits_record);
+        tracklist::writeCircuitsBin(files.path("out.bin"), files.circuitsRecord);
 }
-BENCHMARK(Write_Circuits)->UseRealTime();
+BENCHMARK(writeCircuits)->UseRealTime();
 
-void Write_Circuits_Floor(benchmark::State& state) {
-    Files& files = The_Files();
+void writeCircuitsFloor(benchmark::State& state) {
+    Files& files = theFiles();
     for (auto _ : state)
-        Floor_Write(files.Path("out.bin"), files.circuits);
+        floorWrite(files.path("out.bin"), files.circuits);
 }
-BENCHMARK(Write_Circuits_Floor)->UseRealTime();
+BENCHMARK(writeCircuitsFloor)->UseRealTime();
 
-void Read_Circuits(benchmark::State& state) {
-    Files& files = The_Files();
+void readCircuits(benchmark::State& state) {
+    Files& files = theFiles();
     for (auto _ : state) {
-        auto outcome = Read_Circuits_Bin(files.Path("Circuits.bin"));
+        auto outcome = tracklist::readCircuitsBin(files.path("Circuits.bin"));
         if (!outcome)
             state.SkipWithError("not read");
         benchmark::DoNotOptimize(outcome);
     }
 }
-BENCHMARK(Read_Circuits);
+BENCHMARK(readCircuits);
 
-void Read_Circuits_Floor(benchmark::State& state) {
-    Files& files = The_Files();
+void readCircuitsFloor(benchmark::State& state) {
+    Files& files = theFiles();
     Bytes buffer(files.circuits.size());
     for (auto _ : state)
-        Floor_Read(files.Path("Circuits.bin"), buffer);
+        floorRead(files.path("Circuits.bin"), buffer);
 }
-BENCHMARK(Read_Circuits_Floor);
+BENCHMARK(readCircuitsFloor);
 
 } // namespace
 

@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void End(pid_t child) {
+void end(pid_t child) {
     ::kill(child, SIGTERM);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -33,14 +33,14 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: quarnel_first_frame PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
-    int screen_number = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "quarnel_first_frame: cannot open the display\n");
         return 2;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen_number; ++i)
+    for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
 
@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
                 const auto elapsed =
                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
                 std::printf("%lld\n", static_cast<long long>(elapsed.count()));
-                End(child);
+                end(child);
                 xcb_disconnect(connection);
                 return 0;
             }
@@ -86,6 +86,6 @@ int main(int argc, char* argv[]) {
         ::poll(&watch, 1, 5);
     }
     std::fprintf(stderr, "quarnel_first_frame: no window from %s\n", argv[1]);
-    End(child);
+    end(child);
     return 1;
 }

@@ -7,16 +7,16 @@ namespace bench {
 
 namespace {
 
-void Put_U16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
     bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
-std::uint16_t Get_U16(const Bytes& bytes, std::size_t offset) {
+std::uint16_t getU16(const Bytes& bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
 }
 
-void Append_Rgb(Bytes& out, std::uint16_t word) {
+void appendRgb(Bytes& out, std::uint16_t word) {
     out.push_back(static_cast<std::uint8_t>((word & 0x7C00) >> 7));
     out.push_back(static_cast<std::uint8_t>((word & 0x03E0) >> 2));
     out.push_back(static_cast<std::uint8_t>((word & 0x001F) << 3));
@@ -24,14 +24,14 @@ void Append_Rgb(Bytes& out, std::uint16_t word) {
 
 } // namespace
 
-std::array<std::uint16_t, 256> Distinct_Palette() {
+std::array<std::uint16_t, 256> distinctPalette() {
     std::array<std::uint16_t, 256> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = static_cast<std::uint16_t>(((i * 97 + 13) % 0x7FFF) + 1);
     return palette;
 }
 
-Bytes Img_Bytes() {
+Bytes imgBytes() {
     const std::size_t pixels = 288 * Height;
     Bytes img(pixels + 5196, 0);
     const auto b = static_cast<std::uint16_t>(pixels);
@@ -45,10 +45,10 @@ Bytes Img_Bytes() {
         {24, 2},     {26, static_cast<std::uint16_t>(b + 2312)},
         {28, 0xFFFF}};
     for (const auto& [word, value] : header)
-        Put_U16(img, 2 * static_cast<std::size_t>(word), value);
-    const auto palette = Distinct_Palette();
+        putU16(img, 2 * static_cast<std::size_t>(word), value);
+    const auto palette = distinctPalette();
     for (std::size_t i = 0; i < palette.size(); ++i)
-        Put_U16(img, 60 + 2 * i, palette[i]);
+        putU16(img, 60 + 2 * i, palette[i]);
     std::uint32_t state = 12345;
     auto next = [&state] {
         state ^= state << 13;
@@ -63,43 +63,43 @@ Bytes Img_Bytes() {
             img[572 + k] = index;
     }
     for (std::size_t i = 0; i < 2 * 1156; ++i)
-        Put_U16(img, 572 + pixels + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
+        putU16(img, 572 + pixels + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
     return img;
 }
 
-Bytes Raw_Image(const Bytes& img) {
+Bytes rawImage(const Bytes& img) {
     Bytes raw;
     raw.reserve(288 * Height * 3);
     for (std::size_t i = 0; i < 288 * Height; ++i)
-        Append_Rgb(raw, Get_U16(img, 60 + 2 * img[572 + i]));
+        appendRgb(raw, getU16(img, 60 + 2 * img[572 + i]));
     return raw;
 }
 
-Bytes Raw_Name(const Bytes& img, int image) {
+Bytes rawName(const Bytes& img, int image) {
     Bytes raw;
     const std::size_t start = 572 + 288 * Height + 2312 * static_cast<std::size_t>(image);
     for (std::size_t i = 0; i < 1156; ++i)
-        Append_Rgb(raw, Get_U16(img, start + 2 * i));
+        appendRgb(raw, getU16(img, start + 2 * i));
     return raw;
 }
 
-Bytes Palette_555_Bytes() {
+Bytes palette555Bytes() {
     Bytes bytes(512, 0);
-    const auto palette = Distinct_Palette();
+    const auto palette = distinctPalette();
     for (std::size_t i = 0; i < palette.size(); ++i)
-        Put_U16(bytes, 2 * i, palette[i]);
+        putU16(bytes, 2 * i, palette[i]);
     return bytes;
 }
 
-Bytes Palette_Ppm() {
+Bytes palettePpm() {
     const std::string header = "P6\n256 1\n255\n";
     Bytes ppm(header.begin(), header.end());
-    for (std::uint16_t word : Distinct_Palette())
-        Append_Rgb(ppm, word);
+    for (std::uint16_t word : distinctPalette())
+        appendRgb(ppm, word);
     return ppm;
 }
 
-void Write_Plain(const std::string& path, const Bytes& bytes) {
+void writePlain(const std::string& path, const Bytes& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw std::runtime_error("cannot create " + path);
@@ -108,14 +108,14 @@ void Write_Plain(const std::string& path, const Bytes& bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
-void Write_Fixtures(const std::string& folder) {
-    const Bytes img = Img_Bytes();
-    Write_Plain(folder + "/track.img", img);
-    Write_Plain(folder + "/image.raw", Raw_Image(img));
-    Write_Plain(folder + "/name1.raw", Raw_Name(img, 0));
-    Write_Plain(folder + "/name2.raw", Raw_Name(img, 1));
-    Write_Plain(folder + "/Palette.555", Palette_555_Bytes());
-    Write_Plain(folder + "/palette.ppm", Palette_Ppm());
+void writeFixtures(const std::string& folder) {
+    const Bytes img = imgBytes();
+    writePlain(folder + "/track.img", img);
+    writePlain(folder + "/image.raw", rawImage(img));
+    writePlain(folder + "/name1.raw", rawName(img, 0));
+    writePlain(folder + "/name2.raw", rawName(img, 1));
+    writePlain(folder + "/Palette.555", palette555Bytes());
+    writePlain(folder + "/palette.ppm", palettePpm());
 }
 
 } // namespace bench

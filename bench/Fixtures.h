@@ -15,17 +15,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int Height = 170;
 
-std::array<std::uint16_t, 256> Distinct_Palette();
-Bytes Img_Bytes();                 // a valid 170-row IMG file
-Bytes Raw_Image(const Bytes& img); // its circuit image as raw RGB
-Bytes Raw_Name(const Bytes& img, int image);
-Bytes Palette_555_Bytes();
-Bytes Palette_Ppm();
+std::array<std::uint16_t, 256> distinctPalette();
+Bytes imgBytes();                 // a valid 170-row IMG file
+Bytes rawImage(const Bytes& img); // its circuit image as raw RGB
+Bytes rawName(const Bytes& img, int image);
+Bytes palette555Bytes();
+Bytes palettePpm();
 
 // Writes all of them into `folder` (which must exist): track.img, image.raw, name1.raw,
 // name2.raw, Palette.555, palette.ppm. Throws std::runtime_error on failure.
-void Write_Fixtures(const std::string& folder);
+void writeFixtures(const std::string& folder);
 
-void Write_Plain(const std::string& path, const Bytes& bytes);
+void writePlain(const std::string& path, const Bytes& bytes);
 
 } // namespace bench

@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     try {
-        bench::Write_Fixtures(argv[1]);
+        bench::writeFixtures(argv[1]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -19,7 +19,7 @@ extern char** environ;
 namespace {
 
 // Microseconds of one run, or -1 when it could not start or did not exit with 0.
-long long Run_Once(const std::vector<char*>& command) {
+long long runOnce(const std::vector<char*>& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -39,7 +39,7 @@ long long Run_Once(const std::vector<char*>& command) {
     return std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 }
 
-long long Median(std::vector<long long> values) {
+long long median(std::vector<long long> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -62,18 +62,18 @@ int main(int argc, char* argv[]) {
     }
     first.push_back(nullptr);
     second.push_back(nullptr);
-    std::vector<long long> first_times;
-    std::vector<long long> second_times;
+    std::vector<long long> firstTimes;
+    std::vector<long long> secondTimes;
     for (int run = 0; run < runs; ++run) {
-        const long long a = Run_Once(first);
-        const long long b = Run_Once(second);
+        const long long a = runOnce(first);
+        const long long b = runOnce(second);
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "quarnel_run_time: %s failed\n", a < 0 ? first[0] : second[0]);
             return 1;
         }
-        first_times.push_back(a);
-        second_times.push_back(b);
+        firstTimes.push_back(a);
+        secondTimes.push_back(b);
     }
-    std::printf("%lld\n%lld\n", Median(first_times), Median(second_times));
+    std::printf("%lld\n%lld\n", median(firstTimes), median(secondTimes));
     return 0;
 }

@@ -10,47 +10,49 @@
 
 namespace cli {
 
-int Circuits_Write(const Command_Arguments& command) {
+int circuitsWrite(const CommandArguments& command) {
     // Every field is checked before anything is written.
-    TCircuit_Record record;
-    record.File_Name = Track_File_Name("file-name", command.Required("file-name"));
-    record.Menu_Name = Track_Menu_Name("menu-name", command.Required("menu-name"));
-    record.Id1 = static_cast<std::uint8_t>(Whole_Number("id1", command.Required("id1"), Id1_Range));
-    record.Id2 = static_cast<std::uint8_t>(Whole_Number("id2", command.Required("id2"), Id2_Range));
-    record.Length = Track_Length("length", command.Required("length"));
-    record.Laps =
-        static_cast<std::uint8_t>(Whole_Number("laps", command.Required("laps"), Laps_Range));
-    record.Level =
-        static_cast<std::uint8_t>(Whole_Number("level", command.Required("level"), Level_Range));
+    tracklist::CircuitRecord record;
+    record.fileName = trackFileName("file-name", command.required("file-name"));
+    record.menuName = trackMenuName("menu-name", command.required("menu-name"));
+    record.id1 =
+        static_cast<std::uint8_t>(wholeNumber("id1", command.required("id1"), tracklist::Id1Range));
+    record.id2 =
+        static_cast<std::uint8_t>(wholeNumber("id2", command.required("id2"), tracklist::Id2Range));
+    record.length = trackLength("length", command.required("length"));
+    record.laps = static_cast<std::uint8_t>(
+        wholeNumber("laps", command.required("laps"), tracklist::LapsRange));
+    record.level = static_cast<std::uint8_t>(
+        wholeNumber("level", command.required("level"), tracklist::LevelRange));
     // The picture names follow the file name as typed; the writer normalises only the file name.
-    TTga_Names names = Derive_Tga_Names(record.File_Name);
-    record.Tga_1 = names.Tga_1;
-    record.Tga_2 = names.Tga_2;
-    record.Tga_3 = names.Tga_3;
-    Write_Circuits_Bin(command.Argument, record);
+    tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
+    record.tga1 = names.tga1;
+    record.tga2 = names.tga2;
+    record.tga3 = names.tga3;
+    tracklist::writeCircuitsBin(command.argument, record);
     return 0;
 }
 
-int Circuits_Read(const Command_Arguments& command) {
-    const std::string& path = command.Argument;
-    std::optional<TCircuit_Read_Outcome> outcome = Read_Circuits_Bin(path);
+int circuitsRead(const CommandArguments& command) {
+    const std::string& path = command.argument;
+    std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(path);
     if (!outcome) {
-        Print_Err("'" + path + "' is not a track list: it must be at least " +
-                  std::to_string(Circuits_Bin_Size) +
-                  " bytes and begin with 01 00 00 00. Nothing was read.");
+        printErr("'" + path + "' is not a track list: it must be at least " +
+                 std::to_string(tracklist::CircuitsBinSize) +
+                 " bytes and begin with 01 00 00 00. Nothing was read.");
         return 1;
     }
-    Print_Out("file_name=" + Printable_Text(outcome->File_Name));
-    Print_Out("menu_name=" + Printable_Text(outcome->Menu_Name));
-    Print_Out("tga_1=" + Printable_Text(outcome->Tga_1));
-    Print_Out("tga_2=" + Printable_Text(outcome->Tga_2));
-    Print_Out("tga_3=" + Printable_Text(outcome->Tga_3));
-    if (const auto& numbers = outcome->Number_Fields) {
-        Print_Out("id1=" + std::to_string(numbers->Id1));
-        Print_Out("id2=" + std::to_string(numbers->Id2));
-        Print_Out("length=" + std::to_string(numbers->Length));
-        Print_Out("laps=" + std::to_string(numbers->Laps));
-        Print_Out("level=" + std::to_string(numbers->Level));
+    printOut("file_name=" + printableText(outcome->fileName));
+    printOut("menu_name=" + printableText(outcome->menuName));
+    printOut("tga_1=" + printableText(outcome->tga1));
+    printOut("tga_2=" + printableText(outcome->tga2));
+    printOut("tga_3=" + printableText(outcome->tga3));
+    if (const auto& numbers = outcome->numberFields) {
+        printOut("id1=" + std::to_string(numbers->id1));
+        printOut("id2=" + std::to_string(numbers->id2));
+        printOut("length=" + std::to_string(numbers->length));
+        printOut("laps=" + std::to_string(numbers->laps));
+        printOut("level=" + std::to_string(numbers->level));
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // The subcommands about the track list: circuits-write and circuits-read. Each returns the exit
-// status (0 done, 1 failed with the reason on standard error) and may throw Usage_Error before
+// status (0 done, 1 failed with the reason on standard error) and may throw UsageError before
 // anything is written; the core's errors pass through to main.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 namespace cli {
 
-int Circuits_Write(const Command_Arguments& command);
-int Circuits_Read(const Command_Arguments& command);
+int circuitsWrite(const CommandArguments& command);
+int circuitsRead(const CommandArguments& command);
 
 } // namespace cli

@@ -7,18 +7,18 @@
 
 namespace cli {
 
-struct Command_Arguments {
-    std::vector<std::string> Arguments;         // the positional arguments, none empty
-    std::string Argument;                       // the first of them, for subcommands that take one
-    std::map<std::string, std::string> Options; // by long name; a flag that is set maps to ""
+struct CommandArguments {
+    std::vector<std::string> arguments;         // the positional arguments, none empty
+    std::string argument;                       // the first of them, for subcommands that take one
+    std::map<std::string, std::string> options; // by long name; a flag that is set maps to ""
 
-    const std::string* Option(const std::string& name) const {
-        auto found = Options.find(name);
-        return found == Options.end() ? nullptr : &found->second;
+    const std::string* option(const std::string& name) const {
+        auto found = options.find(name);
+        return found == options.end() ? nullptr : &found->second;
     }
-    bool Flag(const std::string& name) const { return Options.count(name) != 0; }
+    bool flag(const std::string& name) const { return options.count(name) != 0; }
     // Only for options marked Required: parsing has made sure they are present.
-    const std::string& Required(const std::string& name) const { return Options.at(name); }
+    const std::string& required(const std::string& name) const { return options.at(name); }
 };
 
 } // namespace cli

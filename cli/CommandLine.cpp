@@ -22,46 +22,46 @@ namespace cli {
 
 namespace {
 
-const char* const Program_Name = "quarnel-cli";
+const char* const ProgramName = "quarnel-cli";
 
-struct Option_Entry {
-    const char* Name;
-    const char* Value_Name; // nullptr: a flag, which takes no value
-    std::string Description;
-    bool Required;
-    const char* Short_Name; // a one-letter alias, or nullptr
+struct OptionEntry {
+    const char* name;
+    const char* valueName; // nullptr: a flag, which takes no value
+    std::string description;
+    bool required;
+    const char* shortName; // a one-letter alias, or nullptr
 };
 
-Option_Entry Value_Option(const char* name, const char* value_name, std::string description,
-                          bool required = false) {
-    return {name, value_name, std::move(description), required, nullptr};
+OptionEntry valueOption(const char* name, const char* valueName, std::string description,
+                        bool required = false) {
+    return {name, valueName, std::move(description), required, nullptr};
 }
-Option_Entry Flag_Option(const char* name, std::string description) {
+OptionEntry flagOption(const char* name, std::string description) {
     return {name, nullptr, std::move(description), false, nullptr};
 }
-Option_Entry Output_Option(const char* value_name, std::string description) {
-    return {"output", value_name, std::move(description), true, "o"};
+OptionEntry outputOption(const char* valueName, std::string description) {
+    return {"output", valueName, std::move(description), true, "o"};
 }
 
-struct Command_Entry {
-    const char* Name;
-    const char* Argument; // the positional argument's name, or nullptr when there is none
-    const char* Argument_Description;
-    bool Several; // the positional argument may be given more than once
-    const char* Summary;
-    std::string Details; // further help lines, each ending in a line break
-    std::vector<Option_Entry> Options;
-    int (*Body)(const Command_Arguments&);
+struct CommandEntry {
+    const char* name;
+    const char* argument; // the positional argument's name, or nullptr when there is none
+    const char* argumentDescription;
+    bool several; // the positional argument may be given more than once
+    const char* summary;
+    std::string details; // further help lines, each ending in a line break
+    std::vector<OptionEntry> options;
+    int (*body)(const CommandArguments&);
 };
 
 // ---- The table ------------------------------------------------------------------------------
 
 // Help lines are at most this long.
-constexpr std::size_t Help_Width = 84;
+constexpr std::size_t HelpWidth = 84;
 
-// A paragraph of help, broken between words into lines of at most Help_Width characters, each
+// A paragraph of help, broken between words into lines of at most HelpWidth characters, each
 // ending in a line break.
-std::string Wrapped(const std::string& paragraph) {
+std::string wrapped(const std::string& paragraph) {
     std::string text;
     std::string line;
     std::size_t start = 0;
@@ -70,7 +70,7 @@ std::string Wrapped(const std::string& paragraph) {
         if (end == std::string::npos)
             end = paragraph.size();
         const std::string word = paragraph.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > Help_Width) {
+        if (!line.empty() && line.size() + 1 + word.size() > HelpWidth) {
             text += line + "\n";
             line.clear();
         }
@@ -81,37 +81,37 @@ std::string Wrapped(const std::string& paragraph) {
 }
 
 // "Results: 1 no such file, 2 ..." for the failures of a family of results.
-template <typename Result> std::string Failures(const std::string& what) {
-    return what + ": " + Failure_List<Result>() + ".";
+template <typename Result> std::string failures(const std::string& what) {
+    return what + ": " + img::failureList<Result>() + ".";
 }
 
 // What a number option takes, from the field rules.
-std::string Range_Description(const char* what, const TField_Range& range) {
-    return std::string(what) + ": " + range.Text() + ".";
+std::string rangeDescription(const char* what, const tracklist::FieldRange& range) {
+    return std::string(what) + ": " + range.text() + ".";
 }
 
-const Option_Entry Palette_File_To_Read = Value_Option(
+const OptionEntry PaletteFileToRead = valueOption(
     "palette-file", "PATH", "The Palette.555 to read, instead of the one beside quarnel-cli.");
-const Option_Entry Palette_File_To_Write = Value_Option(
+const OptionEntry PaletteFileToWrite = valueOption(
     "palette-file", "PATH", "The Palette.555 to write, instead of the one beside quarnel-cli.");
 
-const std::vector<Command_Entry>& Commands() {
-    static const std::vector<Command_Entry> commands = {
+const std::vector<CommandEntry>& commands() {
+    static const std::vector<CommandEntry> Commands = {
         {"img-info",
          "FILE.img",
          "The IMG files to load, one or more.",
          true,
          "Load IMG files and print their result code, width and height.",
-         Wrapped("Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 "
+         wrapped("Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 "
                  "only when every result is 0; otherwise it also prints 'Error : N' on standard "
                  "error. With several files, each file's lines follow a line 'file: PATH', an "
                  "error is printed as 'PATH: Error : N', and one bad file does not stop the "
                  "others.") +
-             Wrapped("Results: 0 " + std::string(Meaning(Load_Result::Loaded)) + ", " +
-                     Failure_List<Load_Result>() + ".") +
+             wrapped("Results: 0 " + std::string(img::meaning(img::LoadResult::Loaded)) + ", " +
+                     img::failureList<img::LoadResult>() + ".") +
              "Example: quarnel-cli img-info alder.img ridge.img\n",
          {},
-         Img_Info},
+         imgInfo},
         {"img-extract",
          "FILE.img",
          "The IMG files to load, one or more (several need --output-dir).",
@@ -135,46 +135,46 @@ const std::vector<Command_Entry>& Commands() {
          "than 5 files a progress line is shown on standard error when it is a terminal.\n"
          "Example: quarnel-cli img-extract alder.img --image alder.png --name1 name.png\n"
          "Example: quarnel-cli img-extract tracks/*.img --output-dir parts\n",
-         {Value_Option("image", "OUT",
-                       "The circuit image: indexed PNG, or raw with 864 bytes a row."),
-          Value_Option("palette", "OUT", "The IMG's own palette: 16 x 16 PNG, or raw 768 bytes."),
-          Value_Option("name1", "OUT", "The name image drawn normally: 68 x 17 pixels."),
-          Value_Option("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
-          Value_Option("output-dir", "DIR",
-                       "Write every part of every file into DIR (made when missing)."),
-          Flag_Option("raw", "With --output-dir: raw RGB files instead of PNG.")},
-         Img_Extract},
+         {valueOption("image", "OUT",
+                      "The circuit image: indexed PNG, or raw with 864 bytes a row."),
+          valueOption("palette", "OUT", "The IMG's own palette: 16 x 16 PNG, or raw 768 bytes."),
+          valueOption("name1", "OUT", "The name image drawn normally: 68 x 17 pixels."),
+          valueOption("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
+          valueOption("output-dir", "DIR",
+                      "Write every part of every file into DIR (made when missing)."),
+          flagOption("raw", "With --output-dir: raw RGB files instead of PNG.")},
+         imgExtract},
         {"img-compose",
          nullptr,
          nullptr,
          false,
          "Compose a new IMG file from a circuit image and two name images.",
-         Wrapped("Matches every pixel of the circuit image exactly against Palette.555, packs "
+         wrapped("Matches every pixel of the circuit image exactly against Palette.555, packs "
                  "both name images and writes OUT.img. Each input is raw RGB, or a PNG when its "
                  "name ends in .png. An indexed PNG circuit image keeps its indices and brings "
                  "its own palette (Palette.555 is not read); any other PNG is matched like a raw "
                  "file. A PNG of the wrong size is refused with its size and the size expected. "
                  "Information texts go to standard output, error texts to standard error. An "
                  "import whose result is not 0 prints 'Error : N' and nothing is written. " +
-                 Failures<Image_Import_Result>("Circuit image results") + " " +
-                 Failures<Name_Import_Result>("Name image results")) +
+                 failures<img::ImageImportResult>("Circuit image results") + " " +
+                 failures<img::NameImportResult>("Name image results")) +
              "With --report-colours, colours not in the palette are all listed on standard\n"
-         "output, each once, most frequent first, with its pixel count, its first position\n"
-         "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
-         "then 'Error : 2', and nothing is written.\n"
-         "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
-         "           --name2 name_mirrored.png --output alder.img\n",
-         {Value_Option("image", "IN",
-                       "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
-                       "146880 bytes).",
-                       true),
-          Value_Option("name1", "IN",
-                       "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
-          Value_Option("name2", "IN", "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).",
-                       true),
-          Output_Option("OUT.img", "The IMG file to write."), Palette_File_To_Read,
-          Flag_Option("report-colours", "List every colour that is not in the palette.")},
-         Img_Compose},
+             "output, each once, most frequent first, with its pixel count, its first position\n"
+             "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
+             "then 'Error : 2', and nothing is written.\n"
+             "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
+             "           --name2 name_mirrored.png --output alder.img\n",
+         {valueOption("image", "IN",
+                      "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
+                      "146880 bytes).",
+                      true),
+          valueOption("name1", "IN",
+                      "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
+          valueOption("name2", "IN", "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).",
+                      true),
+          outputOption("OUT.img", "The IMG file to write."), PaletteFileToRead,
+          flagOption("report-colours", "List every colour that is not in the palette.")},
+         imgCompose},
         {"palette-create",
          "IN",
          "A raw palette of 256 RGB triples (768 bytes), or a 16 x 16 PNG.",
@@ -184,8 +184,8 @@ const std::vector<Command_Entry>& Commands() {
          "i % 16 of row i / 16. A source of any other size converts nothing: it is named with\n"
          "its size, Palette.555 is left as it was and the exit status is 1.\n"
          "Example: quarnel-cli palette-create palette.png --palette-file ./Palette.555\n",
-         {Palette_File_To_Write},
-         Palette_Create},
+         {PaletteFileToWrite},
+         paletteCreate},
         {"palette-extract",
          "OUT",
          "The palette to write: raw (768 bytes), or a 16 x 16 PNG when it ends in .png.",
@@ -194,8 +194,8 @@ const std::vector<Command_Entry>& Commands() {
          "A Palette.555 of any size but 512 bytes converts nothing: it is named with its\n"
          "size, OUT is not written and the exit status is 1.\n"
          "Example: quarnel-cli palette-extract palette.raw\n",
-         {Palette_File_To_Read},
-         Palette_Extract},
+         {PaletteFileToRead},
+         paletteExtract},
         {"preview",
          "FILE.img",
          "The IMG file to show.",
@@ -206,9 +206,9 @@ const std::vector<Command_Entry>& Commands() {
          "image's height. A load whose result is not 0 prints 'Error : N' and writes\n"
          "nothing. Needs no display.\n"
          "Example: quarnel-cli preview alder.img -o alder-preview.png --scale 3\n",
-         {Output_Option("OUT.png", "The PNG to write."),
-          Value_Option("scale", "N", "Pixels per image pixel, 1 to 16 (default 2).")},
-         Preview},
+         {outputOption("OUT.png", "The PNG to write."),
+          valueOption("scale", "N", "Pixels per image pixel, 1 to 16 (default 2).")},
+         preview},
         {"palette-show",
          nullptr,
          nullptr,
@@ -218,8 +218,8 @@ const std::vector<Command_Entry>& Commands() {
          "of 16; the picture is 592 x 612 pixels. A Palette.555 of any size but 512 bytes\n"
          "is refused with its size. Needs no display.\n"
          "Example: quarnel-cli palette-show -o palette.png\n",
-         {Output_Option("OUT.png", "The PNG to write."), Palette_File_To_Read},
-         Palette_Show},
+         {outputOption("OUT.png", "The PNG to write."), PaletteFileToRead},
+         paletteShow},
         {"circuits-write",
          "OUT",
          "The track list to write (Circuits.bin).",
@@ -233,20 +233,21 @@ const std::vector<Command_Entry>& Commands() {
          "exit status is 2 and nothing is written.\n"
          "Example: quarnel-cli circuits-write Circuits.bin --file-name alder --menu-name Ridge \\\n"
          "           --id1 1 --id2 0 --length 2500 --laps 3 --level 2\n",
-         {Value_Option("file-name", "T", "Track file name: " + std::string(File_Name_Rule) + ".",
-                       true),
-          Value_Option("menu-name", "M", "Track menu name: " + std::string(Menu_Name_Rule) + ".",
-                       true),
-          Value_Option("id1", "N", Range_Description("Track version ID1", Id1_Range), true),
-          Value_Option("id2", "N", Range_Description("Track version ID2", Id2_Range), true),
-          Value_Option("length", "N",
-                       "Track length in metres: 1 to " + std::to_string(Length_Range.Digits()) +
-                           " digits, " + Length_Range.Text() + ".",
-                       true),
-          Value_Option("laps", "N", Range_Description("Number of laps per race", Laps_Range),
-                       true),
-          Value_Option("level", "N", Range_Description("Track level", Level_Range), true)},
-         Circuits_Write},
+         {valueOption("file-name", "T",
+                      "Track file name: " + std::string(tracklist::FileNameRule) + ".", true),
+          valueOption("menu-name", "M",
+                      "Track menu name: " + std::string(tracklist::MenuNameRule) + ".", true),
+          valueOption("id1", "N", rangeDescription("Track version ID1", tracklist::Id1Range), true),
+          valueOption("id2", "N", rangeDescription("Track version ID2", tracklist::Id2Range), true),
+          valueOption("length", "N",
+                      "Track length in metres: 1 to " +
+                          std::to_string(tracklist::LengthRange.digits()) + " digits, " +
+                          tracklist::LengthRange.text() + ".",
+                      true),
+          valueOption("laps", "N",
+                      rangeDescription("Number of laps per race", tracklist::LapsRange), true),
+          valueOption("level", "N", rangeDescription("Track level", tracklist::LevelRange), true)},
+         circuitsWrite},
         {"circuits-read",
          "FILE",
          "The track list to read.",
@@ -258,66 +259,66 @@ const std::vector<Command_Entry>& Commands() {
          "a track list for one track gets a message and the exit status 1.\n"
          "Example: quarnel-cli circuits-read Circuits.bin\n",
          {},
-         Circuits_Read},
+         circuitsRead},
     };
-    return commands;
+    return Commands;
 }
 
-const Command_Entry* Find_Command(const std::string& name) {
-    for (const Command_Entry& entry : Commands()) {
-        if (name == entry.Name)
+const CommandEntry* findCommand(const std::string& name) {
+    for (const CommandEntry& entry : commands()) {
+        if (name == entry.name)
             return &entry;
     }
     return nullptr;
 }
 
-std::string Synopsis(const Command_Entry& entry) {
-    std::string text = std::string(Program_Name) + " " + entry.Name;
-    if (entry.Argument)
-        text += std::string(" ") + entry.Argument + (entry.Several ? "..." : "");
-    for (const Option_Entry& option : entry.Options) {
-        std::string usage = std::string("--") + option.Name;
-        if (option.Value_Name)
-            usage += std::string(" ") + option.Value_Name;
-        text += option.Required ? " " + usage : " [" + usage + "]";
+std::string synopsis(const CommandEntry& entry) {
+    std::string text = std::string(ProgramName) + " " + entry.name;
+    if (entry.argument)
+        text += std::string(" ") + entry.argument + (entry.several ? "..." : "");
+    for (const OptionEntry& option : entry.options) {
+        std::string usage = std::string("--") + option.name;
+        if (option.valueName)
+            usage += std::string(" ") + option.valueName;
+        text += option.required ? " " + usage : " [" + usage + "]";
     }
     return text;
 }
 
-const char* const Help_Description = "Shows this help.";
+const char* const HelpDescription = "Shows this help.";
 
 // The option and argument listing of one subcommand's help, names in one column.
-std::string Listing(const Command_Entry& entry) {
-    std::vector<std::pair<std::string, std::string>> options{{"-h, --help", Help_Description}};
-    for (const Option_Entry& option : entry.Options) {
-        std::string names = option.Short_Name ? std::string("-") + option.Short_Name + ", " : "";
-        names += std::string("--") + option.Name;
-        if (option.Value_Name)
-            names += std::string(" <") + option.Value_Name + ">";
-        options.emplace_back(names, option.Description);
+std::string listing(const CommandEntry& entry) {
+    std::vector<std::pair<std::string, std::string>> options{{"-h, --help", HelpDescription}};
+    for (const OptionEntry& option : entry.options) {
+        std::string names = option.shortName ? std::string("-") + option.shortName + ", " : "";
+        names += std::string("--") + option.name;
+        if (option.valueName)
+            names += std::string(" <") + option.valueName + ">";
+        options.emplace_back(names, option.description);
     }
     std::size_t width = 0;
     for (const auto& [names, description] : options)
         width = std::max(width, names.size());
-    if (entry.Argument)
-        width = std::max(width, std::string(entry.Argument).size());
+    if (entry.argument)
+        width = std::max(width, std::string(entry.argument).size());
     auto line = [width](const std::string& left, const std::string& right) {
         return "  " + left + std::string(width + 2 - left.size(), ' ') + right + "\n";
     };
     std::string text = "\nOptions:\n";
     for (const auto& [names, description] : options)
         text += line(names, description);
-    if (entry.Argument)
-        text += "\nArguments:\n" + line(entry.Argument, entry.Argument_Description);
+    if (entry.argument)
+        text += "\nArguments:\n" + line(entry.argument, entry.argumentDescription);
     return text;
 }
 
-std::string Command_Help(const Command_Entry& entry) {
-    return "Usage: " + Synopsis(entry) + "\n" + entry.Summary + "\n" + entry.Details +
-           Listing(entry);
+std::string commandHelp(const CommandEntry& entry) {
+    return "Usage: " + synopsis(entry) + "\n" + entry.summary + "\n" + entry.details +
+           listing(entry);
 }
 
-std::string Full_Help() {
+std::string fullHelp() {
     std::string text =
         "quarnel-cli: batch conversions of IMG circuit-menu pictures, raw RGB files,\n"
         "Palette.555 and Circuits.bin track lists, without a window.\n"
@@ -327,10 +328,10 @@ std::string Full_Help() {
         "       quarnel-cli help [SUBCOMMAND]\n"
         "\n"
         "Subcommands:\n";
-    for (const Command_Entry& entry : Commands()) {
-        std::string name = entry.Name;
+    for (const CommandEntry& entry : commands()) {
+        std::string name = entry.name;
         name.resize(18, ' ');
-        text += "  " + name + entry.Summary + "\n";
+        text += "  " + name + entry.summary + "\n";
     }
     text += "\n"
             "Exit status:\n"
@@ -347,27 +348,27 @@ std::string Full_Help() {
             "Wherever a raw RGB file is read or written, a name ending in .png (any case)\n"
             "means a PNG instead: an 8-bit indexed one for a circuit image that is written.\n"
             "Palette.555 is the one beside quarnel-cli unless --palette-file names another.\n";
-    for (const Command_Entry& entry : Commands())
-        text += "\n" + Command_Help(entry);
+    for (const CommandEntry& entry : commands())
+        text += "\n" + commandHelp(entry);
     return text;
 }
 
 // The usage lines of one subcommand, or of all of them when `entry` is null, followed by where
 // to find the full help.
-std::string Usage_Text(const Command_Entry* entry) {
+std::string usageText(const CommandEntry* entry) {
     if (entry)
-        return "Usage: " + Synopsis(*entry) + "\nRun '" + Program_Name + " " + entry->Name +
+        return "Usage: " + synopsis(*entry) + "\nRun '" + ProgramName + " " + entry->name +
                " --help' for its options.";
-    std::string text = std::string("Usage: ") + Program_Name +
+    std::string text = std::string("Usage: ") + ProgramName +
                        " SUBCOMMAND [options] [argument]\n"
                        "Subcommands:";
-    for (const Command_Entry& command : Commands())
-        text += std::string(" ") + command.Name;
-    return text + "\nRun '" + Program_Name + " --help' for the full help.";
+    for (const CommandEntry& command : commands())
+        text += std::string(" ") + command.name;
+    return text + "\nRun '" + ProgramName + " --help' for the full help.";
 }
 
 // An empty value can name no file and no field, so it is refused rather than passed on.
-const CLI::Validator Not_Empty(
+const CLI::Validator NotEmpty(
     [](std::string& value) { return value.empty() ? std::string("must not be empty") : ""; }, "",
     "NOT_EMPTY");
 
@@ -375,154 +376,154 @@ const CLI::Validator Not_Empty(
 // called that. Such a word is parsed with a NUL at its end, which no word of a command line can
 // hold, so that CLI11 takes it whole, and the NUL comes off every value and text taken from the
 // parser.
-const char Kept_Whole_Mark = '\0';
+const char KeptWholeMark = '\0';
 
-std::string Kept_Whole(const std::string& word) {
-    return word.size() >= 2 && word.front() == '[' && word.back() == ']' ? word + Kept_Whole_Mark
+std::string keptWhole(const std::string& word) {
+    return word.size() >= 2 && word.front() == '[' && word.back() == ']' ? word + KeptWholeMark
                                                                          : word;
 }
 
-std::string Unmarked(std::string text) {
-    text.erase(std::remove(text.begin(), text.end(), Kept_Whole_Mark), text.end());
+std::string unmarked(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), KeptWholeMark), text.end());
     return text;
 }
 
-std::vector<std::string> Unmarked(std::vector<std::string> values) {
+std::vector<std::string> unmarked(std::vector<std::string> values) {
     for (std::string& value : values)
-        value = Unmarked(std::move(value));
+        value = unmarked(std::move(value));
     return values;
 }
 
-const char* const Help_Command = "help";
-const char* const Help_Argument = "SUBCOMMAND";
+const char* const HelpCommand = "help";
+const char* const HelpArgument = "SUBCOMMAND";
 
 // One subcommand's parser, from its table entry. Options with a value take exactly one; the
 // positional argument is required.
-void Add_Subcommand(CLI::App& app, const Command_Entry& entry) {
-    CLI::App* command = app.add_subcommand(entry.Name, entry.Summary);
-    if (entry.Argument) {
-        command->add_option(entry.Argument, entry.Argument_Description)
+void addSubcommand(CLI::App& app, const CommandEntry& entry) {
+    CLI::App* command = app.add_subcommand(entry.name, entry.summary);
+    if (entry.argument) {
+        command->add_option(entry.argument, entry.argumentDescription)
             ->required()
-            ->expected(1, entry.Several ? -1 : 1)
-            ->allow_extra_args(entry.Several)
-            ->type_name(entry.Argument)
-            ->check(Not_Empty);
+            ->expected(1, entry.several ? -1 : 1)
+            ->allow_extra_args(entry.several)
+            ->type_name(entry.argument)
+            ->check(NotEmpty);
     }
-    for (const Option_Entry& option : entry.Options) {
+    for (const OptionEntry& option : entry.options) {
         const std::string names =
-            (option.Short_Name ? std::string("-") + option.Short_Name + "," : "") + "--" +
-            option.Name;
-        if (!option.Value_Name) {
+            (option.shortName ? std::string("-") + option.shortName + "," : "") + "--" +
+            option.name;
+        if (!option.valueName) {
             // "--raw=false" and the like would only blur what a flag means.
-            command->add_flag(names, option.Description)->disable_flag_override();
+            command->add_flag(names, option.description)->disable_flag_override();
             continue;
         }
-        CLI::Option* added = command->add_option(names, option.Description)
-                                 ->type_name(option.Value_Name)
+        CLI::Option* added = command->add_option(names, option.description)
+                                 ->type_name(option.valueName)
                                  ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
-                                 ->check(Not_Empty);
-        if (option.Required)
+                                 ->check(NotEmpty);
+        if (option.required)
             added->required();
     }
 }
 
 // The values of a parsed subcommand, by the table's names.
-Command_Arguments Parsed(const Command_Entry& entry, const CLI::App& command) {
-    Command_Arguments parsed;
-    if (entry.Argument) {
-        parsed.Arguments = Unmarked(command.get_option(entry.Argument)->results());
-        parsed.Argument = parsed.Arguments.front();
+CommandArguments parsed(const CommandEntry& entry, const CLI::App& command) {
+    CommandArguments parsed;
+    if (entry.argument) {
+        parsed.arguments = unmarked(command.get_option(entry.argument)->results());
+        parsed.argument = parsed.arguments.front();
     }
-    for (const Option_Entry& option : entry.Options) {
-        const CLI::Option* given = command.get_option(std::string("--") + option.Name);
+    for (const OptionEntry& option : entry.options) {
+        const CLI::Option* given = command.get_option(std::string("--") + option.name);
         if (given->count() == 0)
             continue;
-        parsed.Options[option.Name] = option.Value_Name ? Unmarked(given->results().front()) : "";
+        parsed.options[option.name] = option.valueName ? unmarked(given->results().front()) : "";
     }
     return parsed;
 }
 
 } // namespace
 
-Command_Line::Command_Line()
-    : app(std::make_unique<CLI::App>("Batch conversions without a window.", Program_Name)) {
+CommandLine::CommandLine()
+    : m_app(std::make_unique<CLI::App>("Batch conversions without a window.", ProgramName)) {
     // Subcommands take their help flag from here.
-    app->set_help_flag("-h,--help", Help_Description);
-    for (const Command_Entry& entry : Commands())
-        Add_Subcommand(*app, entry);
-    app->add_subcommand(Help_Command, "Shows the full help, or one subcommand's.")
-        ->add_option(Help_Argument, "The subcommand to show.");
-    app->require_subcommand(0, 1);
+    m_app->set_help_flag("-h,--help", HelpDescription);
+    for (const CommandEntry& entry : commands())
+        addSubcommand(*m_app, entry);
+    m_app->add_subcommand(HelpCommand, "Shows the full help, or one subcommand's.")
+        ->add_option(HelpArgument, "The subcommand to show.");
+    m_app->require_subcommand(0, 1);
     // Set after the subcommands, which would take it over and so accept unknown options: what
     // is left over here is reported by Run, in words that name the mistake.
-    app->allow_extras();
+    m_app->allow_extras();
 }
 
-Command_Line::~Command_Line() = default;
+CommandLine::~CommandLine() = default;
 
-const CLI::App* Command_Line::Named() const {
-    const std::vector<CLI::App*> named = app->get_subcommands();
+const CLI::App* CommandLine::namedSubcommand() const {
+    const std::vector<CLI::App*> named = m_app->get_subcommands();
     return named.empty() ? nullptr : named.front();
 }
 
-int Command_Line::Run(const std::vector<std::string>& arguments) {
+int CommandLine::run(const std::vector<std::string>& arguments) {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed;
     reversed.reserve(arguments.size());
     for (auto word = arguments.rbegin(); word != arguments.rend(); ++word)
-        reversed.push_back(Kept_Whole(*word));
+        reversed.push_back(keptWhole(*word));
     try {
-        app->parse(std::move(reversed));
+        m_app->parse(std::move(reversed));
     } catch (const CLI::CallForHelp&) {
         throw;
     } catch (const CLI::ParseError& error) {
-        throw Usage_Error(Unmarked(error.what()));
+        throw UsageError(unmarked(error.what()));
     }
 
     // Left over here: words before any subcommand, and what follows "--" once the subcommand's
     // positional argument is complete (a file list then takes no more: "--" goes first).
-    const CLI::App* named = Named();
-    if (app->remaining_size() > 0) {
+    const CLI::App* named = namedSubcommand();
+    if (m_app->remaining_size() > 0) {
         std::string first = "--";
-        for (const std::string& left : app->remaining()) {
+        for (const std::string& left : m_app->remaining()) {
             if (left != "--") {
-                first = Unmarked(left);
+                first = unmarked(left);
                 break;
             }
         }
-        throw Usage_Error(named ? "unexpected argument '" + first + "'"
-                                : "unknown subcommand '" + first + "'");
+        throw UsageError(named ? "unexpected argument '" + first + "'"
+                               : "unknown subcommand '" + first + "'");
     }
     if (!named)
-        throw Usage_Error("no subcommand given");
+        throw UsageError("no subcommand given");
 
-    if (named->get_name() == Help_Command) {
-        const CLI::Option* asked = named->get_option(Help_Argument);
+    if (named->get_name() == HelpCommand) {
+        const CLI::Option* asked = named->get_option(HelpArgument);
         if (asked->count() == 0) {
-            Print_Out(Full_Help());
+            printOut(fullHelp());
             return 0;
         }
-        const std::string name = Unmarked(asked->results().front());
-        const Command_Entry* entry = Find_Command(name);
+        const std::string name = unmarked(asked->results().front());
+        const CommandEntry* entry = findCommand(name);
         if (!entry)
-            throw Usage_Error("unknown subcommand '" + name + "'");
-        Print_Out(Command_Help(*entry));
+            throw UsageError("unknown subcommand '" + name + "'");
+        printOut(commandHelp(*entry));
         return 0;
     }
 
-    const Command_Entry* entry = Find_Command(named->get_name());
-    return entry->Body(Parsed(*entry, *named));
+    const CommandEntry* entry = findCommand(named->get_name());
+    return entry->body(parsed(*entry, *named));
 }
 
-std::string Command_Line::Help() const {
-    const CLI::App* named = Named();
-    const Command_Entry* entry = named ? Find_Command(named->get_name()) : nullptr;
-    return entry ? Command_Help(*entry) : Full_Help();
+std::string CommandLine::help() const {
+    const CLI::App* named = namedSubcommand();
+    const CommandEntry* entry = named ? findCommand(named->get_name()) : nullptr;
+    return entry ? commandHelp(*entry) : fullHelp();
 }
 
-std::string Command_Line::Usage() const {
-    const CLI::App* named = Named();
-    return Usage_Text(named ? Find_Command(named->get_name()) : nullptr);
+std::string CommandLine::usage() const {
+    const CLI::App* named = namedSubcommand();
+    return usageText(named ? findCommand(named->get_name()) : nullptr);
 }
 
 } // namespace cli

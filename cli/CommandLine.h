@@ -13,32 +13,32 @@ class App;
 namespace cli {
 
 // quarnel-cli's command line: one subcommand, its options and its arguments.
-class Command_Line {
+class CommandLine {
 public:
-    Command_Line();
-    ~Command_Line();
-    Command_Line(const Command_Line&) = delete;
-    Command_Line& operator=(const Command_Line&) = delete;
+    CommandLine();
+    ~CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
 
     // Carries out a command line (the arguments after the program name) and returns the exit
     // status: 0 done, 1 the operation failed (its text is already on standard error). Throws
-    // CLI::CallForHelp when the help was asked for, and CLI::ParseError or Usage_Error for a
+    // CLI::CallForHelp when the help was asked for, and CLI::ParseError or UsageError for a
     // command line it refuses, always before anything is written; the core's
-    // platform::EInOutError and platform::EConvertError pass through to the caller.
-    int Run(const std::vector<std::string>& arguments);
+    // platform::IoError and platform::ConvertError pass through to the caller.
+    int run(const std::vector<std::string>& arguments);
 
     // The help of the subcommand that the command line named, or the full help when it named
     // none. Valid after Run, also when Run threw.
-    std::string Help() const;
+    std::string help() const;
 
     // The usage lines of the subcommand that the command line named, or of all of them when it
     // named none, followed by where to find the full help. Valid after Run, also when it threw.
-    std::string Usage() const;
+    std::string usage() const;
 
 private:
-    const CLI::App* Named() const; // the subcommand parsed, or nullptr
+    const CLI::App* namedSubcommand() const; // the subcommand parsed, or nullptr
 
-    std::unique_ptr<CLI::App> app;
+    std::unique_ptr<CLI::App> m_app;
 };
 
 } // namespace cli

@@ -8,7 +8,7 @@
 
 namespace cli {
 
-bool Is_Png_Path(const std::string& path) {
+bool isPngPath(const std::string& path) {
     if (path.size() < 4)
         return false;
     std::string tail = path.substr(path.size() - 4);
@@ -17,35 +17,35 @@ bool Is_Png_Path(const std::string& path) {
     return tail == ".png";
 }
 
-std::string Palette_Path(const Command_Arguments& command) {
-    if (const std::string* path = command.Option("palette-file"))
+std::string chosenPalettePath(const CommandArguments& command) {
+    if (const std::string* path = command.option("palette-file"))
         return *path;
-    return Palette_555_Path(platform::Program_Folder());
+    return colour::palette555Path(platform::programFolder());
 }
 
-std::optional<Palette_Words> Read_Exact_Palette(const std::string& palette,
-                                                const std::string& destination) {
-    const Palette_555_Contents contents = Read_Palette_555(palette);
-    if (!contents.Exact()) {
-        Print_Err("Nothing was converted: '" + palette + "' is " +
-                  std::to_string(contents.File_Size) +
-                  " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
-                  "' was not written.");
+std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
+                                                     const std::string& destination) {
+    const colour::Palette555Contents contents = colour::readPalette555(palette);
+    if (!contents.exact()) {
+        printErr("Nothing was converted: '" + palette + "' is " +
+                 std::to_string(contents.fileSize) +
+                 " bytes, but a Palette.555 must be exactly 512 bytes; '" + destination +
+                 "' was not written.");
         return std::nullopt;
     }
-    return contents.Words();
+    return contents.words();
 }
 
-void Print_Box(const std::optional<Message>& box) {
+void printBox(const std::optional<img::Message>& box) {
     if (!box)
         return;
-    if (box->Kind == Message_Kind::Error)
-        Print_Err(box->Text);
+    if (box->kind == img::MessageKind::Error)
+        printErr(box->text);
     else
-        Print_Out(box->Text);
+        printOut(box->text);
 }
 
-std::string Size_Text(int width, int height) {
+std::string sizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 

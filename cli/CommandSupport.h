@@ -12,20 +12,20 @@
 namespace cli {
 
 // True when the path ends in ".png", in any case: such a file is a PNG instead of raw RGB.
-bool Is_Png_Path(const std::string& path);
+bool isPngPath(const std::string& path);
 
 // The Palette.555 a command reads or writes: --palette-file, or the one beside quarnel-cli.
-std::string Palette_Path(const Command_Arguments& command);
+std::string chosenPalettePath(const CommandArguments& command);
 
 // Palette.555 as 256 words, after checking that it is exactly 512 bytes; nothing when it is not
 // (the reason is then on standard error, naming `destination`, which is not written).
-std::optional<Palette_Words> Read_Exact_Palette(const std::string& palette,
-                                                const std::string& destination);
+std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
+                                                     const std::string& destination);
 
 // The box an import asks for: an error to standard error, information to standard output.
-void Print_Box(const std::optional<Message>& box);
+void printBox(const std::optional<img::Message>& box);
 
 // "288 x 167"
-std::string Size_Text(int width, int height);
+std::string sizeText(int width, int height);
 
 } // namespace cli

@@ -5,18 +5,18 @@
 namespace cli {
 
 namespace {
-void Print_Line(std::FILE* stream, const std::string& text) {
+void printLine(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 } // namespace
 
-void Print_Out(const std::string& text) {
-    Print_Line(stdout, text);
+void printOut(const std::string& text) {
+    printLine(stdout, text);
 }
-void Print_Err(const std::string& text) {
-    Print_Line(stderr, text);
+void printErr(const std::string& text) {
+    printLine(stderr, text);
 }
 
 } // namespace cli

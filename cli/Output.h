@@ -6,7 +6,7 @@
 
 namespace cli {
 
-void Print_Out(const std::string& text); // text and a line break to standard output
-void Print_Err(const std::string& text); // text and a line break to standard error
+void printOut(const std::string& text); // text and a line break to standard output
+void printErr(const std::string& text); // text and a line break to standard error
 
 } // namespace cli

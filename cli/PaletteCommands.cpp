@@ -10,44 +10,43 @@ namespace cli {
 
 // The core ignores a palette source of the wrong size without a word; here the size is judged,
 // so that a batch learns that nothing was converted.
-int Palette_Create(const Command_Arguments& command) {
-    const std::string palette_path = Palette_Path(command);
-    const std::string& source = command.Argument;
-    if (Is_Png_Path(source)) {
-        pictures::Png_Picture picture;
+int paletteCreate(const CommandArguments& command) {
+    const std::string palettePath = chosenPalettePath(command);
+    const std::string& source = command.argument;
+    if (isPngPath(source)) {
+        pictures::PngPicture picture;
         try {
-            picture = Picture_Module().Read_Png(source, pictures::Palette_Png_Size);
-        } catch (const pictures::Png_Size_Error& error) {
-            Print_Err("Nothing was converted: " + std::string(error.what()) + "; '" +
-                      palette_path + "' was not written.");
+            picture = pictureModule().readPng(source, pictures::PalettePngSize);
+        } catch (const pictures::PngSizeError& error) {
+            printErr("Nothing was converted: " + std::string(error.what()) + "; '" + palettePath +
+                     "' was not written.");
             return 1;
         }
-        const auto words = Palette_555_From_Raw(picture.Triples, Raw_Palette_Bytes);
-        platform::Replace_File(palette_path, *words);
+        const auto words = colour::palette555FromRaw(picture.triples, colour::RawPaletteBytes);
+        platform::replaceFile(palettePath, *words);
         return 0;
     }
-    const platform::File_Contents raw = platform::Read_File(source, Raw_Palette_Bytes + 1);
-    const auto words = Palette_555_From_Raw(raw.Bytes, raw.Size_At_Open);
+    const platform::FileContents raw = platform::readFile(source, colour::RawPaletteBytes + 1);
+    const auto words = colour::palette555FromRaw(raw.bytes, raw.sizeAtOpen);
     if (!words) {
-        Print_Err("Nothing was converted: '" + source + "' is " +
-                  std::to_string(raw.Size_At_Open) +
-                  " bytes, but a raw palette must be exactly 768 bytes; '" + palette_path +
-                  "' was not written.");
+        printErr("Nothing was converted: '" + source + "' is " + std::to_string(raw.sizeAtOpen) +
+                 " bytes, but a raw palette must be exactly 768 bytes; '" + palettePath +
+                 "' was not written.");
         return 1;
     }
-    platform::Replace_File(palette_path, *words);
+    platform::replaceFile(palettePath, *words);
     return 0;
 }
 
-int Palette_Extract(const Command_Arguments& command) {
-    const std::string& destination = command.Argument;
-    const auto words = Read_Exact_Palette(Palette_Path(command), destination);
+int paletteExtract(const CommandArguments& command) {
+    const std::string& destination = command.argument;
+    const auto words = readExactPalette(chosenPalettePath(command), destination);
     if (!words)
         return 1;
-    if (Is_Png_Path(destination))
-        Picture_Module().Write_Palette_Png(*words, destination);
+    if (isPngPath(destination))
+        pictureModule().writePalettePng(*words, destination);
     else
-        platform::Replace_File(destination, Raw_From_Palette(*words));
+        platform::replaceFile(destination, colour::rawFromPalette(*words));
     return 0;
 }
 

@@ -7,7 +7,7 @@
 
 namespace cli {
 
-int Palette_Create(const Command_Arguments& command);
-int Palette_Extract(const Command_Arguments& command);
+int paletteCreate(const CommandArguments& command);
+int paletteExtract(const CommandArguments& command);
 
 } // namespace cli

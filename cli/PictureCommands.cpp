@@ -12,37 +12,37 @@ namespace cli {
 
 namespace {
 
-const char* const No_Font =
+const char* const NoFont =
     "No font was found, so the labels were left out (install fonts-dejavu-core).";
 
 // Pixels per image pixel in a preview.
-constexpr TField_Range Preview_Scale{1, 16};
+constexpr tracklist::FieldRange PreviewScale{1, 16};
 
 } // namespace
 
-int Preview(const Command_Arguments& command) {
+int preview(const CommandArguments& command) {
     int scale = 2;
-    if (const std::string* text = command.Option("scale"))
-        scale = Whole_Number("scale", *text, Preview_Scale);
-    auto document = std::make_unique<TImg_File>();
-    const Load_Result result = document->Load_IMG_File(command.Argument);
-    if (result != Load_Result::Loaded) {
-        Print_Err(Error_Field_Text(result));
+    if (const std::string* text = command.option("scale"))
+        scale = wholeNumber("scale", *text, PreviewScale);
+    auto document = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = document->loadImgFile(command.argument);
+    if (result != img::LoadResult::Loaded) {
+        printErr(img::errorFieldText(result));
         return 1;
     }
-    if (!Picture_Module().Write_Preview(*document, scale, command.Required("output")))
-        Print_Err(No_Font);
+    if (!pictureModule().writePreview(*document, scale, command.required("output")))
+        printErr(NoFont);
     return 0;
 }
 
-int Palette_Show(const Command_Arguments& command) {
-    const std::string palette_path = Palette_Path(command);
-    const std::string& destination = command.Required("output");
-    const auto words = Read_Exact_Palette(palette_path, destination);
+int paletteShow(const CommandArguments& command) {
+    const std::string palettePath = chosenPalettePath(command);
+    const std::string& destination = command.required("output");
+    const auto words = readExactPalette(palettePath, destination);
     if (!words)
         return 1;
-    if (!Picture_Module().Write_Palette_Picture(*words, "Palette.555: " + palette_path, destination))
-        Print_Err(No_Font);
+    if (!pictureModule().writePalettePicture(*words, "Palette.555: " + palettePath, destination))
+        printErr(NoFont);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // The subcommands that draw pictures for people who would rather look than read: preview and
 // palette-show. Each returns the exit status (0 done, 1 failed with the reason on standard
-// error) and may throw Usage_Error before anything is written; the core's errors pass through
+// error) and may throw UsageError before anything is written; the core's errors pass through
 // to main.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 namespace cli {
 
-int Preview(const Command_Arguments& command);
-int Palette_Show(const Command_Arguments& command);
+int preview(const CommandArguments& command);
+int paletteShow(const CommandArguments& command);
 
 } // namespace cli

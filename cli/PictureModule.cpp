@@ -7,20 +7,19 @@
 
 namespace cli {
 
-const pictures::Picture_Functions& Picture_Module() {
-    static const pictures::Picture_Functions* functions = nullptr;
+const pictures::PictureFunctions& pictureModule() {
+    static const pictures::PictureFunctions* functions = nullptr;
     if (functions)
         return *functions;
-    const std::string path =
-        platform::Program_Folder() + platform::Module_File_Name("quarnel-cli-qt");
+    const std::string path = platform::programFolder() + platform::moduleFileName("quarnel-cli-qt");
     // Never unloaded: Qt keeps state until the process ends.
     std::string reason;
-    void* module = platform::Load_Module(path, reason);
+    void* module = platform::loadModule(path, reason);
     if (!module)
         throw std::runtime_error("PNG files and pictures need '" + path +
                                  "', which could not be loaded (" + reason + ")");
-    auto entry = reinterpret_cast<const pictures::Picture_Functions* (*)()>(
-        platform::Module_Function(module, "quarnel_picture_functions"));
+    auto entry = reinterpret_cast<const pictures::PictureFunctions* (*)()>(
+        platform::moduleFunction(module, "quarnel_picture_functions"));
     if (!entry)
         throw std::runtime_error("'" + path + "' is not quarnel-cli's picture module");
     functions = entry();

@@ -8,6 +8,6 @@ namespace cli {
 
 // The module's functions. Throws std::runtime_error, naming the module and the reason, when it
 // cannot be loaded.
-const pictures::Picture_Functions& Picture_Module();
+const pictures::PictureFunctions& pictureModule();
 
 } // namespace cli

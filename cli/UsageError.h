@@ -9,9 +9,9 @@
 
 namespace cli {
 
-class Usage_Error : public std::runtime_error {
+class UsageError : public std::runtime_error {
 public:
-    explicit Usage_Error(const std::string& message) : std::runtime_error(message) {}
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
 } // namespace cli

@@ -18,14 +18,14 @@
 
 namespace {
 
-int Failure(const std::string& message) {
-    cli::Print_Err(platform::Error_Display_Text(message));
+int failure(const std::string& message) {
+    cli::printErr(platform::errorDisplayText(message));
     return 1;
 }
 
-int Refused(const cli::Command_Line& line, const std::string& message) {
-    cli::Print_Err("quarnel-cli: " + message);
-    cli::Print_Err(line.Usage());
+int refused(const cli::CommandLine& line, const std::string& message) {
+    cli::printErr("quarnel-cli: " + message);
+    cli::printErr(line.usage());
     return 2;
 }
 
@@ -33,33 +33,33 @@ int Refused(const cli::Command_Line& line, const std::string& message) {
 
 int main(int argc, char* argv[]) {
     // Ctrl-C or a kill in the middle of a write leaves no temporary file beside the destination.
-    platform::Remove_Temporary_Files_On_Signals();
+    platform::removeTemporaryFilesOnSignals();
 
-    platform::Use_Utf8_Standard_Output();
-    const std::vector<std::string> arguments = platform::Command_Line_Arguments(argc, argv);
+    platform::useUtf8StandardOutput();
+    const std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
 
     int status = 0;
     try {
-        cli::Command_Line line;
+        cli::CommandLine line;
         try {
-            status = line.Run(arguments);
+            status = line.run(arguments);
         } catch (const CLI::CallForHelp&) {
-            cli::Print_Out(line.Help());
+            cli::printOut(line.help());
         } catch (const CLI::ParseError& error) {
-            return Refused(line, error.what());
-        } catch (const cli::Usage_Error& error) {
-            return Refused(line, error.what());
+            return refused(line, error.what());
+        } catch (const cli::UsageError& error) {
+            return refused(line, error.what());
         }
-    } catch (const platform::EInOutError& error) {
-        return Failure(error.what());
-    } catch (const platform::EConvertError& error) {
-        return Failure(error.what());
+    } catch (const platform::IoError& error) {
+        return failure(error.what());
+    } catch (const platform::ConvertError& error) {
+        return failure(error.what());
     } catch (const std::exception& error) {
-        return Failure(error.what());
+        return failure(error.what());
     }
 
     // Output that could not be written (a full disk behind a redirection) is a failure too.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return Failure(platform::Io_Error_Text(errno));
+        return failure(platform::ioErrorText(errno));
     return status;
 }

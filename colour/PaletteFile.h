@@ -12,62 +12,65 @@
 #include <string>
 #include <vector>
 
-constexpr int Palette_Entries = 256;
-constexpr std::size_t Palette_555_Bytes = 512;
-constexpr std::size_t Raw_Palette_Bytes = 768;
-inline constexpr const char* Palette_555_Name = "Palette.555";
+namespace colour {
 
-using Palette_Words = std::array<std::uint16_t, Palette_Entries>;
+constexpr int PaletteEntries = 256;
+constexpr std::size_t Palette555Bytes = 512;
+constexpr std::size_t RawPaletteBytes = 768;
+inline constexpr const char* Palette555Name = "Palette.555";
 
-// "Palette.555" in `folder` (given with its trailing separator, as Program_Folder() gives it).
-std::string Palette_555_Path(const std::string& folder);
+using PaletteWords = std::array<std::uint16_t, PaletteEntries>;
+
+// "Palette.555" in `folder` (given with its trailing separator, as programFolder() gives it).
+std::string palette555Path(const std::string& folder);
 
 // What reading "Palette.555" brought: its first bytes, at most one more than a palette has, and
 // its size when it was opened.
-struct Palette_555_Contents {
-    std::array<std::uint8_t, Palette_555_Bytes + 1> Bytes{};
-    std::size_t Count = 0; // bytes that arrived, at most 513
-    std::int64_t File_Size = 0;
+struct Palette555Contents {
+    std::array<std::uint8_t, Palette555Bytes + 1> bytes{};
+    std::size_t count = 0; // bytes that arrived, at most 513
+    std::int64_t fileSize = 0;
 
     // The first 512 bytes arrived: enough for the circuit-image import, which uses a longer file
     // for its first 512 bytes.
-    bool Complete() const { return Count >= Palette_555_Bytes; }
+    bool complete() const { return count >= Palette555Bytes; }
     // Exactly 512 bytes arrived: a palette the conversions accept.
-    bool Exact() const { return Count == Palette_555_Bytes; }
+    bool exact() const { return count == Palette555Bytes; }
     // The words as far as the bytes reach; the rest are zero.
-    Palette_Words Words() const;
+    PaletteWords words() const;
 };
 
-// The contents for bytes already in memory (only the first 513 count) of a file of `file_size`.
-Palette_555_Contents Palette_555_From_Bytes(std::span<const std::uint8_t> bytes,
-                                            std::int64_t file_size);
+// The contents for bytes already in memory (only the first 513 count) of a file of `fileSize`.
+Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std::int64_t fileSize);
 
-// Reads "Palette.555" at `path`. Throws platform::EInOutError when it cannot be opened or read
+// Reads "Palette.555" at `path`. Throws platform::IoError when it cannot be opened or read
 // ("File not found" when it is missing).
-Palette_555_Contents Read_Palette_555(const std::string& path);
+Palette555Contents readPalette555(const std::string& path);
 
 // How many entries, from entry 0, the circuit-image match may use: up to and including the
 // first zero entry after entry 0; with no zero among entries 1 to 254, 256 when entry 255 is not
 // zero and 255 when it is.
-std::int32_t Usable_Entries(const Palette_Words& palette);
+std::int32_t usableEntries(const PaletteWords& palette);
 
-// The 512 bytes of "Palette.555" for a raw palette, each triple packed with Rgb_To_Color555; nothing
+// The 512 bytes of "Palette.555" for a raw palette, each triple packed with rgbToColor555; nothing
 // unless exactly 768 bytes arrived of a file of 768 bytes.
-std::optional<std::vector<std::uint8_t>> Palette_555_From_Raw(std::span<const std::uint8_t> raw,
-                                                              std::int64_t file_size);
+std::optional<std::vector<std::uint8_t>> palette555FromRaw(std::span<const std::uint8_t> raw,
+                                                           std::int64_t fileSize);
 
-// The 768 bytes of a raw palette, each word unpacked with Color555_To_Rgb.
-std::vector<std::uint8_t> Raw_From_Palette(const Palette_Words& palette);
+// The 768 bytes of a raw palette, each word unpacked with color555ToRgb.
+std::vector<std::uint8_t> rawFromPalette(const PaletteWords& palette);
 
-// Converts a 768-byte raw palette into "Palette.555" at `palette_path`. A source of any other
-// size converts nothing and leaves "Palette.555" as it was. Throws platform::EInOutError when the
+// Converts a 768-byte raw palette into "Palette.555" at `palettePath`. A source of any other
+// size converts nothing and leaves "Palette.555" as it was. Throws platform::IoError when the
 // source cannot be read or "Palette.555" cannot be replaced; the old "Palette.555" then stays
 // whole.
-void Create_Palette_555(const std::string& source_path, const std::string& palette_path);
+void createPalette555(const std::string& sourcePath, const std::string& palettePath);
 
-// Converts "Palette.555" at `palette_path` into a raw palette at `destination_path`. A
+// Converts "Palette.555" at `palettePath` into a raw palette at `destinationPath`. A
 // "Palette.555" of any size but 512 bytes gives an empty destination. Throws
-// platform::EInOutError when "Palette.555" cannot be read (the destination is then not created)
+// platform::IoError when "Palette.555" cannot be read (the destination is then not created)
 // or the destination cannot be replaced. The palette is read whole first, so a destination that
 // is "Palette.555" itself is safe.
-void Extract_Palette_555(const std::string& palette_path, const std::string& destination_path);
+void extractPalette555(const std::string& palettePath, const std::string& destinationPath);
+
+} // namespace colour

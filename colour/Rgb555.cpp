@@ -1,13 +1,17 @@
 #include "colour/Rgb555.h"
 
-std::uint16_t Rgb_To_Color555(const std::uint8_t rgb[3]) {
-    return Rgb_To_555(rgb[0], rgb[1], rgb[2]);
+namespace colour {
+
+std::uint16_t rgbToColor555(const std::uint8_t rgb[3]) {
+    return rgbTo555(rgb[0], rgb[1], rgb[2]);
 }
 
-TRgb_Triple Color555_To_Rgb(std::uint16_t word) {
-    TRgb_Triple triple;
-    triple.Red = static_cast<std::uint8_t>((word & 0x7C00) >> 7);
-    triple.Green = static_cast<std::uint8_t>((word & 0x03E0) >> 2);
-    triple.Blue = static_cast<std::uint8_t>((word & 0x001F) << 3);
+RgbTriple color555ToRgb(std::uint16_t word) {
+    RgbTriple triple;
+    triple.red = static_cast<std::uint8_t>((word & 0x7C00) >> 7);
+    triple.green = static_cast<std::uint8_t>((word & 0x03E0) >> 2);
+    triple.blue = static_cast<std::uint8_t>((word & 0x001F) << 3);
     return triple;
 }
+
+} // namespace colour

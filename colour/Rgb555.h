@@ -5,24 +5,28 @@
 
 #include <cstdint>
 
-struct TRgb_Triple {
-    std::uint8_t Red = 0;
-    std::uint8_t Green = 0;
-    std::uint8_t Blue = 0;
-    friend bool operator==(const TRgb_Triple&, const TRgb_Triple&) = default;
+namespace colour {
+
+struct RgbTriple {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const RgbTriple&, const RgbTriple&) = default;
 };
 
 // Raw RGB files: three bytes a pixel or palette entry, red first, no header.
-constexpr int Raw_Triple_Bytes = 3;
+constexpr int RawTripleBytes = 3;
 
 // Packs red, green, blue (elements 0, 1, 2) into an RGB555 word, dropping each channel's low
 // three bits. Bit 15 of the result is always clear.
-std::uint16_t Rgb_To_Color555(const std::uint8_t rgb[3]);
+std::uint16_t rgbToColor555(const std::uint8_t rgb[3]);
 
 // The same packing, with the channels as separate arguments.
-constexpr std::uint16_t Rgb_To_555(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr std::uint16_t rgbTo555(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
 }
 
 // Unpacks an RGB555 word; each channel comes out as its 5-bit value times 8. Bit 15 is ignored.
-TRgb_Triple Color555_To_Rgb(std::uint16_t word);
+RgbTriple color555ToRgb(std::uint16_t word);
+
+} // namespace colour

@@ -7,46 +7,47 @@
 #include "tracklist/CircuitsBin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string written = fuzz::Scratch("Circuits.bin");
+    const std::string written = fuzz::scratch("Circuits.bin");
 
-    std::optional<TCircuit_Read_Outcome> outcome = Decode_Circuits_Bin({data, size});
-    bool valid_start = size >= std::size_t(Circuits_Bin_Size) && data[0] == 1 && data[1] == 0 &&
-                       data[2] == 0 && data[3] == 0;
-    FUZZ_CHECK(outcome.has_value() == valid_start);
+    std::optional<tracklist::CircuitReadOutcome> outcome =
+        tracklist::decodeCircuitsBin({data, size});
+    bool validStart = size >= std::size_t(tracklist::CircuitsBinSize) && data[0] == 1 &&
+                      data[1] == 0 && data[2] == 0 && data[3] == 0;
+    FUZZ_CHECK(outcome.has_value() == validStart);
     if (!outcome)
         return 0;
-    FUZZ_CHECK(outcome->File_Name.size() <= 8 && outcome->Menu_Name.size() <= 10);
-    FUZZ_CHECK(outcome->Tga_1.size() <= 13 && outcome->Tga_2.size() <= 13);
-    FUZZ_CHECK(outcome->Tga_3.size() <= 14);
-    if (outcome->Number_Fields)
-        FUZZ_CHECK(data[128] == (3 ^ 0x50) && outcome->Number_Fields->Id1 >= 1 &&
-                   outcome->Number_Fields->Id1 <= 3);
+    FUZZ_CHECK(outcome->fileName.size() <= 8 && outcome->menuName.size() <= 10);
+    FUZZ_CHECK(outcome->tga1.size() <= 13 && outcome->tga2.size() <= 13);
+    FUZZ_CHECK(outcome->tga3.size() <= 14);
+    if (outcome->numberFields)
+        FUZZ_CHECK(data[128] == (3 ^ 0x50) && outcome->numberFields->id1 >= 1 &&
+                   outcome->numberFields->id1 <= 3);
 
-    TCircuit_Record record;
-    record.File_Name = outcome->File_Name;
-    record.Menu_Name = outcome->Menu_Name;
-    record.Tga_1 = outcome->Tga_1;
-    record.Tga_2 = outcome->Tga_2;
-    record.Tga_3 = outcome->Tga_3;
-    if (outcome->Number_Fields) {
-        record.Id1 = outcome->Number_Fields->Id1;
-        record.Id2 = outcome->Number_Fields->Id2;
-        record.Length = outcome->Number_Fields->Length;
-        record.Laps = outcome->Number_Fields->Laps;
-        record.Level = outcome->Number_Fields->Level;
+    tracklist::CircuitRecord record;
+    record.fileName = outcome->fileName;
+    record.menuName = outcome->menuName;
+    record.tga1 = outcome->tga1;
+    record.tga2 = outcome->tga2;
+    record.tga3 = outcome->tga3;
+    if (outcome->numberFields) {
+        record.id1 = outcome->numberFields->id1;
+        record.id2 = outcome->numberFields->id2;
+        record.length = outcome->numberFields->length;
+        record.laps = outcome->numberFields->laps;
+        record.level = outcome->numberFields->level;
     }
-    Write_Circuits_Bin(written, record);
-    FUZZ_CHECK(fuzz::Read_Bytes(written).size() == std::size_t(Circuits_Bin_Size));
+    writeCircuitsBin(written, record);
+    FUZZ_CHECK(fuzz::readBytes(written).size() == std::size_t(tracklist::CircuitsBinSize));
 
-    std::optional<TCircuit_Read_Outcome> again = Read_Circuits_Bin(written);
-    FUZZ_CHECK(again.has_value() && again->Number_Fields.has_value());
-    FUZZ_CHECK(again->File_Name == Normalize_File_Name(outcome->File_Name));
-    FUZZ_CHECK(again->Menu_Name == outcome->Menu_Name);
-    FUZZ_CHECK(again->Tga_1 == outcome->Tga_1 && again->Tga_2 == outcome->Tga_2 &&
-               again->Tga_3 == outcome->Tga_3);
-    FUZZ_CHECK(again->Number_Fields->Id1 == record.Id1 && again->Number_Fields->Id2 == record.Id2);
-    FUZZ_CHECK(again->Number_Fields->Length == record.Length);
-    FUZZ_CHECK(again->Number_Fields->Laps == record.Laps &&
-               again->Number_Fields->Level == record.Level);
+    std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(written);
+    FUZZ_CHECK(again.has_value() && again->numberFields.has_value());
+    FUZZ_CHECK(again->fileName == tracklist::normalizeFileName(outcome->fileName));
+    FUZZ_CHECK(again->menuName == outcome->menuName);
+    FUZZ_CHECK(again->tga1 == outcome->tga1 && again->tga2 == outcome->tga2 &&
+               again->tga3 == outcome->tga3);
+    FUZZ_CHECK(again->numberFields->id1 == record.id1 && again->numberFields->id2 == record.id2);
+    FUZZ_CHECK(again->numberFields->length == record.length);
+    FUZZ_CHECK(again->numberFields->laps == record.laps &&
+               again->numberFields->level == record.level);
     return 0;
 }

@@ -13,26 +13,26 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
     // Mostly the file as it is; sometimes a size at the open that differs from what arrived.
-    std::int64_t file_size = static_cast<std::int64_t>(size);
+    std::int64_t fileSize = static_cast<std::int64_t>(size);
     if (size > 0 && data[0] % 8 == 7)
-        file_size += static_cast<std::int64_t>(data[size - 1]) - 128;
+        fileSize += static_cast<std::int64_t>(data[size - 1]) - 128;
 
-    auto document = std::make_unique<TImg_File>();
-    const Load_Result result = document->Load_IMG_File(file, file_size);
-    FUZZ_CHECK(result != Load_Result::No_Such_File);
-    FUZZ_CHECK(Code(result) >= 0 && Code(result) <= 6);
+    auto document = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = document->loadImgFile(file, fileSize);
+    FUZZ_CHECK(result != img::LoadResult::NoSuchFile);
+    FUZZ_CHECK(resultCode(result) >= 0 && resultCode(result) <= 6);
 
     const std::size_t pixels = std::min<std::size_t>(
-        std::size_t{document->Get_Width()} * document->Get_Height(), Img_Pixel_Capacity);
-    const std::vector<std::uint8_t> saved = document->Img_File_Bytes();
-    FUZZ_CHECK(saved.size() == Img_Fixed_Bytes + pixels);
-    if (result == Load_Result::Loaded) {
-        FUZZ_CHECK(file_size == static_cast<std::int64_t>(size));
+        std::size_t{document->width()} * document->height(), img::ImgPixelCapacity);
+    const std::vector<std::uint8_t> saved = document->imgFileBytes();
+    FUZZ_CHECK(saved.size() == img::ImgFixedBytes + pixels);
+    if (result == img::LoadResult::Loaded) {
+        FUZZ_CHECK(fileSize == static_cast<std::int64_t>(size));
         FUZZ_CHECK(std::equal(saved.begin(), saved.end(), data, data + size));
     }
-    FUZZ_CHECK(document->Circuit_Image_Rgb().size() == 3 * pixels);
-    FUZZ_CHECK(document->Circuit_Palette_Rgb().size() == 768);
-    FUZZ_CHECK(document->Circuit_Name_Rgb(0).size() == Raw_Name_Bytes);
-    FUZZ_CHECK(document->Circuit_Name_Rgb(1).size() == Raw_Name_Bytes);
+    FUZZ_CHECK(document->circuitImageRgb().size() == 3 * pixels);
+    FUZZ_CHECK(document->circuitPaletteRgb().size() == 768);
+    FUZZ_CHECK(document->circuitNameRgb(0).size() == img::RawNameBytes);
+    FUZZ_CHECK(document->circuitNameRgb(1).size() == img::RawNameBytes);
     return 0;
 }

@@ -12,84 +12,84 @@
 namespace {
 
 // The masks of the Circuits.bin tab, and a few more of the same syntax.
-const char* const Known_Masks[] = {"LAaaaaaa;0;_", "LCccccccc;0;_", "09999;0;_", "l", "C;1;*", "0",
-                                   "Aa9c;0; "};
+const char* const KnownMasks[] = {"LAaaaaaa;0;_", "LCccccccc;0;_", "09999;0;_", "l", "C;1;*", "0",
+                                  "Aa9c;0; "};
 
 class Reader {
 public:
-    Reader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
-    bool More() const { return at < size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string Text(std::size_t most) {
-        std::size_t length = Byte() % (most + 1);
+    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool more() const { return m_at < m_size; }
+    std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::string text(std::size_t most) {
+        std::size_t length = byte() % (most + 1);
         std::string text;
-        while (length-- > 0 && More())
-            text += static_cast<char>(Byte());
+        while (length-- > 0 && more())
+            text += static_cast<char>(byte());
         return text;
     }
     // Mostly small positions, sometimes far outside any field.
-    std::size_t Position() {
-        std::uint8_t b = Byte();
+    std::size_t position() {
+        std::uint8_t b = byte();
         if (b == 0xFF)
             return static_cast<std::size_t>(-1);
         if (b == 0xFE)
-            return static_cast<std::size_t>(-1) / 2 + Byte();
+            return static_cast<std::size_t>(-1) / 2 + byte();
         return b % 24;
     }
 
 private:
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
 };
 
-void Check_Invariants(const TMask_Field& field, bool only_typed) {
-    const TMask& mask = field.Mask();
-    const std::size_t positions = mask.Positions.size();
+void checkInvariants(const MaskField& field, bool onlyTyped) {
+    const EditMask& mask = field.mask();
+    const std::size_t positions = mask.positions.size();
     FUZZ_CHECK(positions > 0);
-    FUZZ_CHECK(field.Size() >= positions);
-    if (field.Size() > positions)
-        FUZZ_CHECK(field.Cell(field.Size() - 1).has_value());
-    FUZZ_CHECK(!field.Cell(field.Size()).has_value());
+    FUZZ_CHECK(field.size() >= positions);
+    if (field.size() > positions)
+        FUZZ_CHECK(field.cell(field.size() - 1).has_value());
+    FUZZ_CHECK(!field.cell(field.size()).has_value());
 
-    FUZZ_CHECK(field.Selection_Start() <= field.Size());
-    FUZZ_CHECK(field.Selection_Length() <= field.Size() - field.Selection_Start());
-    if (field.Selection_Length() == 0)
-        FUZZ_CHECK(field.Cursor() == field.Selection_Start() && field.Cursor() <= field.Size());
+    FUZZ_CHECK(field.selectionStart() <= field.size());
+    FUZZ_CHECK(field.selectionLength() <= field.size() - field.selectionStart());
+    if (field.selectionLength() == 0)
+        FUZZ_CHECK(field.cursor() == field.selectionStart() && field.cursor() <= field.size());
 
-    const std::string display = field.Display();
-    const std::string text = field.Text();
-    FUZZ_CHECK(display.size() == field.Size());
-    FUZZ_CHECK(text.size() <= field.Size());
-    std::size_t last_filled = 0;
-    for (std::size_t i = 0; i < field.Size(); ++i) {
-        std::optional<std::uint8_t> cell = field.Cell(i);
-        FUZZ_CHECK(static_cast<std::uint8_t>(display[i]) == (cell ? *cell : mask.Blank));
+    const std::string display = field.display();
+    const std::string text = field.text();
+    FUZZ_CHECK(display.size() == field.size());
+    FUZZ_CHECK(text.size() <= field.size());
+    std::size_t lastFilled = 0;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        std::optional<std::uint8_t> cell = field.cell(i);
+        FUZZ_CHECK(static_cast<std::uint8_t>(display[i]) == (cell ? *cell : mask.blank));
         if (cell)
-            last_filled = i + 1;
+            lastFilled = i + 1;
         if (i < text.size())
             FUZZ_CHECK(static_cast<std::uint8_t>(text[i]) == (cell ? *cell : ' '));
     }
-    FUZZ_CHECK(text.size() == last_filled);
+    FUZZ_CHECK(text.size() == lastFilled);
 
     // A field passes validation exactly when every required position holds a character, a
     // space counting only at a "C" position.
-    std::optional<std::size_t> expected_invalid;
-    for (std::size_t i = 0; i < positions && !expected_invalid; ++i) {
-        std::optional<std::uint8_t> cell = field.Cell(i);
-        bool holds = cell && (*cell != ' ' || mask.Positions[i] == TMask_Kind::Character_Required);
-        if (Mask_Is_Required(mask.Positions[i]) && !holds)
-            expected_invalid = i;
+    std::optional<std::size_t> expectedInvalid;
+    for (std::size_t i = 0; i < positions && !expectedInvalid; ++i) {
+        std::optional<std::uint8_t> cell = field.cell(i);
+        bool holds = cell && (*cell != ' ' || mask.positions[i] == MaskKind::CharacterRequired);
+        if (maskIsRequired(mask.positions[i]) && !holds)
+            expectedInvalid = i;
     }
-    FUZZ_CHECK(field.First_Invalid_Position() == expected_invalid);
-    if (!only_typed)
+    FUZZ_CHECK(field.firstInvalidPosition() == expectedInvalid);
+    if (!onlyTyped)
         return;
     // Only typed characters: the text fits the mask and every filled position takes its byte.
-    FUZZ_CHECK(field.Size() == positions && text.size() <= positions);
+    FUZZ_CHECK(field.size() == positions && text.size() <= positions);
     for (std::size_t i = 0; i < positions; ++i) {
-        std::optional<std::uint8_t> cell = field.Cell(i);
+        std::optional<std::uint8_t> cell = field.cell(i);
         if (cell)
-            FUZZ_CHECK(Mask_Accepts(mask.Positions[i], *cell) && *cell != mask.Blank);
+            FUZZ_CHECK(maskAccepts(mask.positions[i], *cell) && *cell != mask.blank);
     }
 }
 
@@ -97,68 +97,68 @@ void Check_Invariants(const TMask_Field& field, bool only_typed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);
-    std::uint8_t choice = in.Byte();
-    std::optional<TMask> mask;
+    std::uint8_t choice = in.byte();
+    std::optional<EditMask> mask;
     if (choice & 0x80)
-        mask = Parse_Mask(in.Text(20));
+        mask = parseMask(in.text(20));
     if (!mask)
-        mask = Parse_Mask(Known_Masks[choice % (sizeof Known_Masks / sizeof *Known_Masks)]);
+        mask = parseMask(KnownMasks[choice % (sizeof KnownMasks / sizeof *KnownMasks)]);
     FUZZ_CHECK(mask.has_value());
 
-    TMask_Field field(*mask);
-    bool only_typed = true;
-    Check_Invariants(field, only_typed);
-    while (in.More()) {
-        switch (in.Byte() % 11) {
+    MaskField field(*mask);
+    bool onlyTyped = true;
+    checkInvariants(field, onlyTyped);
+    while (in.more()) {
+        switch (in.byte() % 11) {
         case 0:
         case 1:
         case 2: {
-            std::size_t before = field.Text().size();
-            bool typed = field.Type(in.Byte());
+            std::size_t before = field.text().size();
+            bool typed = field.type(in.byte());
             if (!typed)
-                FUZZ_CHECK(field.Text().size() == before);
+                FUZZ_CHECK(field.text().size() == before);
             break;
         }
         case 3:
-            field.Delete();
+            field.erase();
             break;
         case 4:
-            field.Backspace();
+            field.backspace();
             break;
         case 5:
-            field.Set_Cursor(in.Position());
+            field.setCursor(in.position());
             break;
         case 6: {
-            std::size_t start = in.Position();
-            field.Select(start, in.Position());
+            std::size_t start = in.position();
+            field.select(start, in.position());
             break;
         }
         case 7:
-            field.Enter();
-            FUZZ_CHECK(!field.Modified());
+            field.enter();
+            FUZZ_CHECK(!field.modified());
             break;
         case 8:
-            field.Escape();
-            FUZZ_CHECK(!field.Modified() && field.Cursor() == 0);
+            field.escape();
+            FUZZ_CHECK(!field.modified() && field.cursor() == 0);
             break;
         case 9: {
-            bool was_modified = field.Modified();
-            std::optional<std::size_t> offending = field.Check_Modified();
-            if (!was_modified)
+            bool wasModified = field.modified();
+            std::optional<std::size_t> offending = field.checkModified();
+            if (!wasModified)
                 FUZZ_CHECK(!offending.has_value());
             if (offending) {
-                FUZZ_CHECK(offending == field.First_Invalid_Position());
-                FUZZ_CHECK(field.Cursor() == *offending);
+                FUZZ_CHECK(offending == field.firstInvalidPosition());
+                FUZZ_CHECK(field.cursor() == *offending);
             }
             break;
         }
         case 10:
             // Text set by the program is neither validated nor cut.
-            field.Set_Text(in.Text(24));
-            only_typed = false;
+            field.setText(in.text(24));
+            onlyTyped = false;
             break;
         }
-        Check_Invariants(field, only_typed);
+        checkInvariants(field, onlyTyped);
     }
     return 0;
 }

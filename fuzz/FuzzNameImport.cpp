@@ -10,32 +10,33 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> raw(data, size);
-    const auto file_size = static_cast<std::int64_t>(size);
+    const auto fileSize = static_cast<std::int64_t>(size);
 
-    auto document = std::make_unique<TImg_File>();
-    Init_Composer_Header(*document);
-    const Name_Import_Result first = document->Import_Circuit_Name(0, raw, file_size);
-    const Name_Import_Result second = document->Import_Circuit_Name(1, raw, file_size);
-    const bool right_size = size / 3 == std::size_t(Img_Name_Words);
-    FUZZ_CHECK(first == (right_size ? Name_Import_Result::Imported : Name_Import_Result::Wrong_Size));
+    auto document = std::make_unique<img::ImgFile>();
+    initComposerHeader(*document);
+    const img::NameImportResult first = document->importCircuitName(0, raw, fileSize);
+    const img::NameImportResult second = document->importCircuitName(1, raw, fileSize);
+    const bool rightSize = size / 3 == std::size_t(img::ImgNameWords);
+    FUZZ_CHECK(first ==
+               (rightSize ? img::NameImportResult::Imported : img::NameImportResult::WrongSize));
     FUZZ_CHECK(second == first);
     // The header words are set whatever the size.
-    FUZZ_CHECK(document->Header[Word_Name_2_Number] == 2 &&
-               document->Header[Word_Name_2_Offset] == 2312);
-    FUZZ_CHECK(document->Header[Word_Picture_Count] == 3 &&
-               document->Header[Word_Data_Bytes] == 4624);
-    if (!right_size)
+    FUZZ_CHECK(document->header[img::WordName2Number] == 2 &&
+               document->header[img::WordName2Offset] == 2312);
+    FUZZ_CHECK(document->header[img::WordPictureCount] == 3 &&
+               document->header[img::WordDataBytes] == 4624);
+    if (!rightSize)
         return 0;
 
-    for (std::size_t i = 0; i < std::size_t(Img_Name_Words); ++i) {
-        const std::uint16_t expected = Rgb_To_Color555(data + 3 * i);
-        FUZZ_CHECK(document->Name_Images[0][i] == expected);
-        FUZZ_CHECK(document->Name_Images[1][i] == expected);
+    for (std::size_t i = 0; i < std::size_t(img::ImgNameWords); ++i) {
+        const std::uint16_t expected = colour::rgbToColor555(data + 3 * i);
+        FUZZ_CHECK(document->nameImages[0][i] == expected);
+        FUZZ_CHECK(document->nameImages[1][i] == expected);
     }
-    const std::vector<std::uint8_t> exported = document->Circuit_Name_Rgb(1);
-    auto again = std::make_unique<TImg_File>();
-    FUZZ_CHECK(again->Import_Circuit_Name(0, exported, static_cast<std::int64_t>(exported.size())) ==
-               Name_Import_Result::Imported);
-    FUZZ_CHECK(again->Name_Images[0] == document->Name_Images[1]);
+    const std::vector<std::uint8_t> exported = document->circuitNameRgb(1);
+    auto again = std::make_unique<img::ImgFile>();
+    FUZZ_CHECK(again->importCircuitName(0, exported, static_cast<std::int64_t>(exported.size())) ==
+               img::NameImportResult::Imported);
+    FUZZ_CHECK(again->nameImages[0] == document->nameImages[1]);
     return 0;
 }

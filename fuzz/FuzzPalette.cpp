@@ -10,7 +10,7 @@
 namespace {
 
 // A "Palette.555" that a conversion of the wrong size must leave as it is.
-fuzz::Bytes Previous_Palette() {
+fuzz::Bytes previousPalette() {
     fuzz::Bytes bytes(512);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>((i * 37 + 5) & (i % 2 ? 0x7F : 0xFF));
@@ -20,41 +20,41 @@ fuzz::Bytes Previous_Palette() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string raw = fuzz::Scratch("palette.raw");
-    const std::string palette_555 = fuzz::Scratch("Palette.555");
-    static const fuzz::Bytes previous = Previous_Palette();
+    const std::string raw = fuzz::scratch("palette.raw");
+    const std::string palette555 = fuzz::scratch("Palette.555");
+    static const fuzz::Bytes Previous = previousPalette();
 
-    fuzz::Write_Bytes(palette_555, previous);
-    fuzz::Write_Bytes(raw, data, size);
-    Create_Palette_555(raw, palette_555);
-    fuzz::Bytes made = fuzz::Read_Bytes(palette_555);
+    fuzz::writeBytes(palette555, Previous);
+    fuzz::writeBytes(raw, data, size);
+    colour::createPalette555(raw, palette555);
+    fuzz::Bytes made = fuzz::readBytes(palette555);
     if (size == 768) {
         FUZZ_CHECK(made.size() == 512);
         for (std::size_t i = 0; i < 256; ++i) {
             std::uint16_t word = static_cast<std::uint16_t>(made[2 * i] | (made[2 * i + 1] << 8));
-            FUZZ_CHECK(word == Rgb_To_Color555(data + 3 * i));
+            FUZZ_CHECK(word == colour::rgbToColor555(data + 3 * i));
         }
     } else {
-        FUZZ_CHECK(made == previous);
+        FUZZ_CHECK(made == Previous);
     }
 
-    fuzz::Write_Bytes(palette_555, data, size);
-    fuzz::Remove(raw);
-    Extract_Palette_555(palette_555, raw);
-    fuzz::Bytes extracted = fuzz::Read_Bytes(raw);
+    fuzz::writeBytes(palette555, data, size);
+    fuzz::remove(raw);
+    colour::extractPalette555(palette555, raw);
+    fuzz::Bytes extracted = fuzz::readBytes(raw);
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
         for (std::size_t i = 0; i < 256; ++i) {
-            TRgb_Triple rgb =
-                Color555_To_Rgb(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
-            FUZZ_CHECK(extracted[3 * i] == rgb.Red && extracted[3 * i + 1] == rgb.Green &&
-                       extracted[3 * i + 2] == rgb.Blue);
+            colour::RgbTriple rgb = colour::color555ToRgb(
+                static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+            FUZZ_CHECK(extracted[3 * i] == rgb.red && extracted[3 * i + 1] == rgb.green &&
+                       extracted[3 * i + 2] == rgb.blue);
         }
     } else {
         FUZZ_CHECK(extracted.empty());
     }
     // Converting onto "Palette.555" itself reads it before replacing it.
-    Extract_Palette_555(palette_555, palette_555);
-    FUZZ_CHECK(fuzz::Read_Bytes(palette_555) == extracted);
+    colour::extractPalette555(palette555, palette555);
+    FUZZ_CHECK(fuzz::readBytes(palette555) == extracted);
     return 0;
 }

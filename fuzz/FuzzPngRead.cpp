@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "pictures/PngFiles.h"
 #include "colour/Rgb555.h"
+#include "pictures/PngFiles.h"
 
 namespace {
 
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
+std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < count; ++i) {
         crc ^= bytes[i];
@@ -29,7 +29,7 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
     return ~crc;
 }
 
-std::uint32_t Get_U32_Big_Endian(const fuzz::Bytes& bytes, std::size_t at) {
+std::uint32_t getU32BigEndian(const fuzz::Bytes& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) << 24 |
            static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
            static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
@@ -37,13 +37,13 @@ std::uint32_t Get_U32_Big_Endian(const fuzz::Bytes& bytes, std::size_t at) {
 
 // libpng refuses a critical chunk whose CRC is wrong, and hardly any mutation keeps a CRC
 // right: every whole chunk gets its right CRC, so that mutations reach the sizes and pixels.
-void Set_Chunk_Crcs(fuzz::Bytes& png) {
+void setChunkCrcs(fuzz::Bytes& png) {
     std::size_t at = 8;
     while (at + 12 <= png.size()) {
-        const std::size_t length = Get_U32_Big_Endian(png, at);
+        const std::size_t length = getU32BigEndian(png, at);
         if (length > png.size() - at - 12)
             break;
-        const std::uint32_t crc = Crc32(png.data() + at + 4, length + 4);
+        const std::uint32_t crc = crc32(png.data() + at + 4, length + 4);
         const std::size_t end = at + 8 + length;
         for (int i = 0; i < 4; ++i)
             png[end + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
@@ -55,79 +55,79 @@ void Set_Chunk_Crcs(fuzz::Bytes& png) {
 // default error handler): a line for most inputs, hundreds of megabytes in a long run. While a
 // PNG is decoded, standard error goes to /dev/null; sanitizer reports always go to the real one.
 // (A crash while decoding thus loses libFuzzer's line naming the artifact, not the artifact.)
-int Real_Stderr = 2;
-int Null_Fd = -1;
+int realStderr = 2;
+int nullFd = -1;
 
-class Quiet_Stderr {
+class QuietStderr {
 public:
-    Quiet_Stderr() {
+    QuietStderr() {
         std::fflush(stderr);
-        ::dup2(Null_Fd, 2);
+        ::dup2(nullFd, 2);
     }
-    ~Quiet_Stderr() { ::dup2(Real_Stderr, 2); }
-    Quiet_Stderr(const Quiet_Stderr&) = delete;
-    Quiet_Stderr& operator=(const Quiet_Stderr&) = delete;
+    ~QuietStderr() { ::dup2(realStderr, 2); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
 };
 
-pictures::Png_Picture Decode(const fuzz::Bytes& png, const pictures::Png_Size& accepted) {
-    const Quiet_Stderr quiet;
-    return pictures::Decode_Png(png.data(), png.size(), accepted, "x.png");
+pictures::PngPicture decode(const fuzz::Bytes& png, const pictures::PngSize& accepted) {
+    const QuietStderr quiet;
+    return pictures::decodePng(png.data(), png.size(), accepted, "x.png");
 }
 
-void Check_Picture(const pictures::Png_Picture& picture, const pictures::Png_Size& accepted) {
-    FUZZ_CHECK(accepted.Accepts(picture.Width, picture.Height));
-    const std::size_t pixels = static_cast<std::size_t>(picture.Width) * picture.Height;
-    FUZZ_CHECK(picture.Triples.size() == 3 * pixels);
-    if (!picture.Indexed) {
-        FUZZ_CHECK(picture.Indices.empty() && picture.Palette.empty());
+void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& accepted) {
+    FUZZ_CHECK(accepted.accepts(picture.width, picture.height));
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
+    FUZZ_CHECK(picture.triples.size() == 3 * pixels);
+    if (!picture.indexed) {
+        FUZZ_CHECK(picture.indices.empty() && picture.palette.empty());
         return;
     }
-    FUZZ_CHECK(picture.Indices.size() == pixels);
-    FUZZ_CHECK(picture.Palette.size() <= 256);
+    FUZZ_CHECK(picture.indices.size() == pixels);
+    FUZZ_CHECK(picture.palette.size() <= 256);
     for (std::size_t i = 0; i < pixels; ++i) {
-        FUZZ_CHECK(picture.Indices[i] < picture.Palette.size());
+        FUZZ_CHECK(picture.indices[i] < picture.palette.size());
         // The RGB pixels are the colour table's colours (alpha left out).
-        FUZZ_CHECK(Rgb_To_Color555(picture.Triples.data() + 3 * i) ==
-                   picture.Palette[picture.Indices[i]]);
+        FUZZ_CHECK(colour::rgbToColor555(picture.triples.data() + 3 * i) ==
+                   picture.palette[picture.indices[i]]);
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Real_Stderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-    Null_Fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    FUZZ_CHECK(Real_Stderr >= 0 && Null_Fd >= 0);
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(Real_Stderr)));
+    realStderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    FUZZ_CHECK(realStderr >= 0 && nullFd >= 0);
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(realStderr)));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Bytes png(data, data + size);
-    Set_Chunk_Crcs(png);
+    setChunkCrcs(png);
 
-    const pictures::Png_Size* const kinds[] = {&pictures::Circuit_Image_Png_Size, &pictures::Name_Image_Png_Size,
-                                          &pictures::Palette_Png_Size};
+    const pictures::PngSize* const kinds[] = {
+        &pictures::CircuitImagePngSize, &pictures::NameImagePngSize, &pictures::PalettePngSize};
     int accepted = 0;
     int width = -1; // the size of the accepted picture or of the size refusals
     int height = -1;
-    int size_refusals = 0;
-    auto same_size = [&](int w, int h) {
+    int sizeRefusals = 0;
+    auto sameSize = [&](int w, int h) {
         FUZZ_CHECK(width < 0 || (w == width && h == height));
         width = w;
         height = h;
     };
-    for (const pictures::Png_Size* kind : kinds) {
+    for (const pictures::PngSize* kind : kinds) {
         try {
-            const pictures::Png_Picture picture = Decode(png, *kind);
-            Check_Picture(picture, *kind);
-            same_size(picture.Width, picture.Height);
+            const pictures::PngPicture picture = decode(png, *kind);
+            checkPicture(picture, *kind);
+            sameSize(picture.width, picture.height);
             ++accepted;
-        } catch (const pictures::Png_Size_Error& error) {
-            FUZZ_CHECK(!kind->Accepts(error.Width(), error.Height()));
-            same_size(error.Width(), error.Height());
-            ++size_refusals;
-        } catch (const pictures::Png_Error&) {
+        } catch (const pictures::PngSizeError& error) {
+            FUZZ_CHECK(!kind->accepts(error.width(), error.height()));
+            sameSize(error.width(), error.height());
+            ++sizeRefusals;
+        } catch (const pictures::PngError&) {
             // not readable, or an index past the colour table
         } catch (const std::exception& error) {
             std::fprintf(stderr, "refused with an undocumented exception: %s\n", error.what());
@@ -137,13 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // All three read one header: a size refused by some kinds is one that the others accept,
     // and since the kinds' sizes do not overlap, a picture accepted by one was refused by both
     // others for its size.
-    if (size_refusals > 0) {
+    if (sizeRefusals > 0) {
         int accepting = 0;
-        for (const pictures::Png_Size* kind : kinds)
-            accepting += kind->Accepts(width, height);
-        FUZZ_CHECK(accepting == 3 - size_refusals);
+        for (const pictures::PngSize* kind : kinds)
+            accepting += kind->accepts(width, height);
+        FUZZ_CHECK(accepting == 3 - sizeRefusals);
     }
     FUZZ_CHECK(accepted <= 1);
-    FUZZ_CHECK(accepted == 0 || size_refusals == 2);
+    FUZZ_CHECK(accepted == 0 || sizeRefusals == 2);
     return 0;
 }

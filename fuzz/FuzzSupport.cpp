@@ -9,7 +9,7 @@ namespace fuzz {
 
 namespace {
 
-std::string Make_Scratch_Folder() {
+std::string makeScratchFolder() {
     const char* base = "/dev/shm";
     struct stat info {};
     if (::stat(base, &info) != 0 || !S_ISDIR(info.st_mode) || ::access(base, W_OK) != 0)
@@ -24,27 +24,25 @@ std::string Make_Scratch_Folder() {
     return std::string(name.data()) + "/";
 }
 
-void Remove_Scratch_Folder() {
+void removeScratchFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(Scratch_Folder(), ignored);
+    std::filesystem::remove_all(scratchFolder(), ignored);
 }
 
 } // namespace
 
-const std::string& Scratch_Folder() {
-    static const std::string folder = [] {
-        return Make_Scratch_Folder();
-    }();
-    static const bool cleanup = (std::atexit(Remove_Scratch_Folder), true);
-    (void)cleanup;
-    return folder;
+const std::string& scratchFolder() {
+    static const std::string Folder = [] { return makeScratchFolder(); }();
+    static const bool Cleanup = (std::atexit(removeScratchFolder), true);
+    (void)Cleanup;
+    return Folder;
 }
 
-std::string Scratch(const std::string& name) {
-    return Scratch_Folder() + name;
+std::string scratch(const std::string& name) {
+    return scratchFolder() + name;
 }
 
-void Write_Bytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     FUZZ_CHECK(fd >= 0);
     std::size_t done = 0;
@@ -56,7 +54,7 @@ void Write_Bytes(const std::string& path, const std::uint8_t* data, std::size_t 
     ::close(fd);
 }
 
-Bytes Read_Bytes(const std::string& path) {
+Bytes readBytes(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     FUZZ_CHECK(fd >= 0);
     Bytes bytes;
@@ -67,12 +65,12 @@ Bytes Read_Bytes(const std::string& path) {
     return bytes;
 }
 
-long long Size_Of(const std::string& path) {
+long long sizeOf(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
-void Remove(const std::string& path) {
+void remove(const std::string& path) {
     ::unlink(path.c_str());
 }
 

@@ -23,16 +23,16 @@ using Bytes = std::vector<std::uint8_t>;
     } while (0)
 
 // The folder of this process, with a trailing "/": created on first use, removed at exit.
-const std::string& Scratch_Folder();
-std::string Scratch(const std::string& name);
+const std::string& scratchFolder();
+std::string scratch(const std::string& name);
 
-void Write_Bytes(const std::string& path, const std::uint8_t* data, std::size_t size);
-inline void Write_Bytes(const std::string& path, const Bytes& bytes) {
-    Write_Bytes(path, bytes.data(), bytes.size());
+void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size);
+inline void writeBytes(const std::string& path, const Bytes& bytes) {
+    writeBytes(path, bytes.data(), bytes.size());
 }
-Bytes Read_Bytes(const std::string& path);
+Bytes readBytes(const std::string& path);
 // The size of a file, or -1 when it does not exist.
-long long Size_Of(const std::string& path);
-void Remove(const std::string& path);
+long long sizeOf(const std::string& path);
+void remove(const std::string& path);
 
 } // namespace fuzz

@@ -18,49 +18,49 @@
 
 namespace fuzz {
 
-struct Import_Input {
-    bool No_Palette = false;
-    std::vector<std::uint8_t> Palette_555;
-    std::vector<std::uint8_t> Image;
+struct ImportInput {
+    bool noPalette = false;
+    std::vector<std::uint8_t> palette555;
+    std::vector<std::uint8_t> image;
 };
 
-inline Import_Input Decode_Import_Input(const std::uint8_t* data, std::size_t size) {
+inline ImportInput decodeImportInput(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
-    Import_Input input;
+    ImportInput input;
     std::uint8_t flags = next();
-    input.No_Palette = (flags & 1) != 0;
-    std::size_t palette_length = (next() | (next() << 8)) % 1025u;
-    palette_length = std::min(palette_length, size - std::min(size, at));
-    input.Palette_555.assign(data + at, data + at + palette_length);
-    at += palette_length;
+    input.noPalette = (flags & 1) != 0;
+    std::size_t paletteLength = (next() | (next() << 8)) % 1025u;
+    paletteLength = std::min(paletteLength, size - std::min(size, at));
+    input.palette555.assign(data + at, data + at + paletteLength);
+    at += paletteLength;
     std::size_t rows = 164 + next() % 8u;
     long extra = static_cast<long>((next() | (next() << 8)) % 1728u) - 864;
-    std::size_t image_size = static_cast<std::size_t>(static_cast<long>(rows * 864) + extra);
+    std::size_t imageSize = static_cast<std::size_t>(static_cast<long>(rows * 864) + extra);
     const std::uint8_t* pattern = data + std::min(at, size);
-    std::size_t pattern_size = size - std::min(at, size);
+    std::size_t patternSize = size - std::min(at, size);
 
-    input.Image.resize(image_size);
-    if (pattern_size == 0)
+    input.image.resize(imageSize);
+    if (patternSize == 0)
         return input;
     if (flags & 2) {
         // Each pattern byte picks a palette entry; the low bits of each channel vary, since
         // the colour match drops them.
-        for (std::size_t pixel = 0, i = 0; pixel + 2 < image_size; pixel += 3, ++i) {
-            std::uint8_t index = pattern[i % pattern_size];
+        for (std::size_t pixel = 0, i = 0; pixel + 2 < imageSize; pixel += 3, ++i) {
+            std::uint8_t index = pattern[i % patternSize];
             std::uint16_t word = 0;
-            if (2u * index + 1 < input.Palette_555.size())
-                word = static_cast<std::uint16_t>(input.Palette_555[2u * index] |
-                                                  (input.Palette_555[2u * index + 1] << 8));
-            TRgb_Triple rgb = Color555_To_Rgb(word);
+            if (2u * index + 1 < input.palette555.size())
+                word = static_cast<std::uint16_t>(input.palette555[2u * index] |
+                                                  (input.palette555[2u * index + 1] << 8));
+            colour::RgbTriple rgb = colour::color555ToRgb(word);
             std::uint8_t low = static_cast<std::uint8_t>(i & 7);
-            input.Image[pixel] = static_cast<std::uint8_t>(rgb.Red | low);
-            input.Image[pixel + 1] = static_cast<std::uint8_t>(rgb.Green | (7 - low));
-            input.Image[pixel + 2] = rgb.Blue;
+            input.image[pixel] = static_cast<std::uint8_t>(rgb.red | low);
+            input.image[pixel + 1] = static_cast<std::uint8_t>(rgb.green | (7 - low));
+            input.image[pixel + 2] = rgb.blue;
         }
     } else {
-        for (std::size_t i = 0; i < image_size; ++i)
-            input.Image[i] = pattern[i % pattern_size];
+        for (std::size_t i = 0; i < imageSize; ++i)
+            input.image[i] = pattern[i % patternSize];
     }
     return input;
 }

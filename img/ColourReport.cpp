@@ -5,23 +5,25 @@
 #include <limits>
 #include <unordered_map>
 
+namespace img {
+
 namespace {
 
-std::uint16_t Pack(const std::uint8_t* rgb) {
-    return Rgb_To_Color555(rgb);
+std::uint16_t pack(const std::uint8_t* rgb) {
+    return colour::rgbToColor555(rgb);
 }
 
-int Square(int value) {
+int square(int value) {
     return value * value;
 }
 
 } // namespace
 
-std::vector<TUnmatched_Colour>
-Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, int width,
-                         const std::array<std::uint16_t, 256>& palette,
-                         std::int32_t palette_count) {
-    const int count = std::clamp<std::int32_t>(palette_count, 0, 256);
+std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
+                                                    std::size_t pixelCount, int width,
+                                                    const std::array<std::uint16_t, 256>& palette,
+                                                    std::int32_t paletteCount) {
+    const int count = std::clamp<std::int32_t>(paletteCount, 0, 256);
     // One flag per 15-bit word: does the import find it among the entries it may use?
     std::vector<bool> matched(0x8000, false);
     for (int j = 0; j < count; ++j) {
@@ -29,50 +31,52 @@ Report_Unmatched_Colours(const std::uint8_t* triples, std::size_t pixel_count, i
             matched[palette[static_cast<std::size_t>(j)]] = true;
     }
 
-    std::vector<TUnmatched_Colour> colours;
+    std::vector<UnmatchedColour> colours;
     std::unordered_map<std::uint32_t, std::size_t> seen; // 24-bit colour -> index in colours
     const std::int64_t row = width > 0 ? width : 1;
-    for (std::size_t i = 0; i < pixel_count; ++i) {
+    for (std::size_t i = 0; i < pixelCount; ++i) {
         const std::uint8_t* rgb = triples + 3 * i;
-        const std::uint16_t word = Pack(rgb);
+        const std::uint16_t word = pack(rgb);
         if (matched[word])
             continue;
         const std::uint32_t key = (std::uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2];
         auto [found, inserted] = seen.try_emplace(key, colours.size());
         if (inserted) {
-            TUnmatched_Colour colour;
-            colour.Colour = {rgb[0], rgb[1], rgb[2]};
-            colour.Word = word;
-            colour.First_X = static_cast<std::int64_t>(i) % row;
-            colour.First_Y = static_cast<std::int64_t>(i) / row;
+            UnmatchedColour colour;
+            colour.colour = {rgb[0], rgb[1], rgb[2]};
+            colour.word = word;
+            colour.firstX = static_cast<std::int64_t>(i) % row;
+            colour.firstY = static_cast<std::int64_t>(i) / row;
             colours.push_back(colour);
         }
-        ++colours[found->second].Count;
+        ++colours[found->second].count;
     }
 
-    for (TUnmatched_Colour& colour : colours) {
+    for (UnmatchedColour& colour : colours) {
         int best = std::numeric_limits<int>::max();
         for (int j = 0; j < count; ++j) {
             const std::uint16_t entry = palette[static_cast<std::size_t>(j)];
             if (entry >= 0x8000)
                 continue;
-            const TRgb_Triple rgb = Color555_To_Rgb(entry);
-            const int distance = Square(colour.Colour.Red - rgb.Red) +
-                                 Square(colour.Colour.Green - rgb.Green) +
-                                 Square(colour.Colour.Blue - rgb.Blue);
+            const colour::RgbTriple rgb = colour::color555ToRgb(entry);
+            const int distance = square(colour.colour.red - rgb.red) +
+                                 square(colour.colour.green - rgb.green) +
+                                 square(colour.colour.blue - rgb.blue);
             if (distance < best) {
                 best = distance;
-                colour.Nearest = j;
+                colour.nearest = j;
             }
         }
-        if (colour.Nearest >= 0)
-            colour.Distance = std::sqrt(static_cast<double>(best));
+        if (colour.nearest >= 0)
+            colour.distance = std::sqrt(static_cast<double>(best));
     }
 
     // Colours were collected in order of first appearance, so a stable sort keeps that order
     // among equal counts.
     std::stable_sort(
         colours.begin(), colours.end(),
-        [](const TUnmatched_Colour& a, const TUnmatched_Colour& b) { return a.Count > b.Count; });
+        [](const UnmatchedColour& a, const UnmatchedColour& b) { return a.count > b.count; });
     return colours;
 }
+
+} // namespace img

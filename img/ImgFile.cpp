@@ -8,293 +8,296 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
+namespace img {
+
 namespace {
 
-// Width x height as the header states it, but never more than Pixels holds: a header that was
+// Width x height as the header states it, but never more than `pixels` holds: a header that was
 // read and rejected may describe a far larger image.
-std::size_t Pixel_Count(const TImg_File& document) {
-    const std::size_t stated =
-        static_cast<std::size_t>(document.Get_Width()) * document.Get_Height();
-    return std::min<std::size_t>(stated, Img_Pixel_Capacity);
+std::size_t pixelCount(const ImgFile& document) {
+    const std::size_t stated = static_cast<std::size_t>(document.width()) * document.height();
+    return std::min<std::size_t>(stated, ImgPixelCapacity);
 }
 
-void Append_Rgb(std::vector<std::uint8_t>& out, const TRgb_Triple& rgb) {
-    out.push_back(rgb.Red);
-    out.push_back(rgb.Green);
-    out.push_back(rgb.Blue);
+void appendRgb(std::vector<std::uint8_t>& out, const colour::RgbTriple& rgb) {
+    out.push_back(rgb.red);
+    out.push_back(rgb.green);
+    out.push_back(rgb.blue);
 }
 
 template <std::size_t N>
-void Append_Words(std::vector<std::uint8_t>& out, const std::array<std::uint16_t, N>& words) {
+void appendWords(std::vector<std::uint8_t>& out, const std::array<std::uint16_t, N>& words) {
     for (std::uint16_t word : words)
-        Append_U16(out, word);
+        appendU16(out, word);
 }
 
 template <std::size_t N>
-std::vector<std::uint8_t> Words_As_Rgb(const std::array<std::uint16_t, N>& words) {
+std::vector<std::uint8_t> wordsAsRgb(const std::array<std::uint16_t, N>& words) {
     std::vector<std::uint8_t> out;
-    out.reserve(N * Raw_Triple_Bytes);
+    out.reserve(N * colour::RawTripleBytes);
     for (std::uint16_t word : words)
-        Append_Rgb(out, Color555_To_Rgb(word));
+        appendRgb(out, colour::color555ToRgb(word));
     return out;
 }
 
 // The largest circuit-image source an import accepts: 170 rows and a partial row.
-constexpr std::size_t Largest_Image_Source_Bytes =
-    static_cast<std::size_t>(Img_Max_Height + 1) * Img_Width * Raw_Triple_Bytes - 1;
+constexpr std::size_t LargestImageSourceBytes =
+    static_cast<std::size_t>(ImgMaxHeight + 1) * ImgWidth * colour::RawTripleBytes - 1;
 
 // The bytes of one read of a whole file, handed out block after block. A block is short when
 // fewer bytes arrived than it needs; the file ends with a block when the bytes that arrived
 // end exactly there.
-class Arrived_Blocks {
+class ArrivedBlocks {
 public:
-    explicit Arrived_Blocks(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+    explicit ArrivedBlocks(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
 
     // Moves on by up to `wanted` bytes; returns how many there were. Block() is their start.
-    std::size_t Take(std::size_t wanted) {
-        block = position;
-        const std::size_t got = std::min(wanted, bytes.size() - position);
-        position += got;
+    std::size_t take(std::size_t wanted) {
+        m_block = m_position;
+        const std::size_t got = std::min(wanted, m_bytes.size() - m_position);
+        m_position += got;
         return got;
     }
-    const std::uint8_t* Block() const { return bytes.data() + block; }
-    bool At_End() const { return position == bytes.size(); }
+    const std::uint8_t* block() const { return m_bytes.data() + m_block; }
+    bool atEnd() const { return m_position == m_bytes.size(); }
 
 private:
-    std::span<const std::uint8_t> bytes;
-    std::size_t block = 0;
-    std::size_t position = 0;
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_block = 0;
+    std::size_t m_position = 0;
 };
 
 } // namespace
 
-TImg_File::TImg_File() = default;
+ImgFile::ImgFile() = default;
 
-void TImg_File::Set_Size(std::uint16_t width, std::uint16_t height) {
-    Header[Word_Width] = width;
-    Header[Word_Height] = height;
+void ImgFile::setSize(std::uint16_t width, std::uint16_t height) {
+    header[WordWidth] = width;
+    header[WordHeight] = height;
 }
 
-void TImg_File::Palette_To_Rgb() {
-    for (std::size_t i = 0; i < Palette.size(); ++i)
-        Palette_Rgb[i] = Color555_To_Rgb(Palette[i]);
+void ImgFile::paletteToRgb() {
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        paletteRgb[i] = colour::color555ToRgb(palette[i]);
 }
 
-bool TImg_File::Check_Header(std::int32_t file_size) const {
-    if (file_size != File_Size_For(Get_Height()))
+bool ImgFile::checkHeader(std::int32_t fileSize) const {
+    if (fileSize != fileSizeFor(height()))
         return false;
-    const auto expected = Header_Template(Get_Height());
-    return std::equal(Header.begin(), Header.end(), expected.begin());
+    const auto expected = headerTemplate(height());
+    return std::equal(header.begin(), header.end(), expected.begin());
 }
 
-Load_Result TImg_File::Load_IMG_File(std::span<const std::uint8_t> arrived, std::int64_t size) {
-    Arrived_Blocks in{arrived};
+LoadResult ImgFile::loadImgFile(std::span<const std::uint8_t> arrived, std::int64_t size) {
+    ArrivedBlocks in{arrived};
 
-    std::size_t got = in.Take(Header_Bytes);
-    Store_Bytes_In_Words(Header.data(), in.Block(), got);
-    if (got < Header_Bytes || in.At_End())
-        return Load_Result::Bad_Header;
+    std::size_t got = in.take(HeaderBytes);
+    storeBytesInWords(header.data(), in.block(), got);
+    if (got < HeaderBytes || in.atEnd())
+        return LoadResult::BadHeader;
     // A size beyond 32 bits can never be right; it must not wrap into a matching one.
     if (size > std::numeric_limits<std::int32_t>::max() ||
-        !Check_Header(static_cast<std::int32_t>(size)))
-        return Load_Result::Bad_Header;
-    // A header can agree with its file size for any height, but Pixels holds only 170 rows.
-    if (Get_Height() > Img_Max_Height)
-        return Load_Result::Bad_Header;
+        !checkHeader(static_cast<std::int32_t>(size)))
+        return LoadResult::BadHeader;
+    // A header can agree with its file size for any height, but `pixels` holds only 170 rows.
+    if (height() > ImgMaxHeight)
+        return LoadResult::BadHeader;
 
-    got = in.Take(Palette_Bytes);
-    Store_Bytes_In_Words(Palette.data(), in.Block(), got);
-    if (got < Palette_Bytes || in.At_End())
-        return Load_Result::Short_Palette;
-    Palette_To_Rgb();
+    got = in.take(PaletteBytes);
+    storeBytesInWords(palette.data(), in.block(), got);
+    if (got < PaletteBytes || in.atEnd())
+        return LoadResult::ShortPalette;
+    paletteToRgb();
 
-    const std::size_t pixels = Pixel_Count(*this);
-    got = in.Take(pixels);
-    std::copy_n(in.Block(), got, Pixels.begin());
-    if (got < pixels || in.At_End())
-        return Load_Result::Short_Pixels;
+    const std::size_t count = pixelCount(*this);
+    got = in.take(count);
+    std::copy_n(in.block(), got, pixels.begin());
+    if (got < count || in.atEnd())
+        return LoadResult::ShortPixels;
 
-    got = in.Take(Name_Image_Bytes);
-    Store_Bytes_In_Words(Name_Images[0].data(), in.Block(), got);
-    if (got < Name_Image_Bytes || in.At_End())
-        return Load_Result::Short_First_Name;
+    got = in.take(NameImageBytes);
+    storeBytesInWords(nameImages[0].data(), in.block(), got);
+    if (got < NameImageBytes || in.atEnd())
+        return LoadResult::ShortFirstName;
 
-    got = in.Take(Name_Image_Bytes);
-    Store_Bytes_In_Words(Name_Images[1].data(), in.Block(), got);
-    if (got < Name_Image_Bytes || !in.At_End())
-        return Load_Result::Short_Second_Name;
-    return Load_Result::Loaded;
+    got = in.take(NameImageBytes);
+    storeBytesInWords(nameImages[1].data(), in.block(), got);
+    if (got < NameImageBytes || !in.atEnd())
+        return LoadResult::ShortSecondName;
+    return LoadResult::Loaded;
 }
 
-Load_Result TImg_File::Load_IMG_File(const std::string& path) {
+LoadResult ImgFile::loadImgFile(const std::string& path) {
     // No valid file is larger than 170 rows, so the read never asks for more than that plus one
     // byte, the byte that shows whether anything follows the second name image.
-    const auto file = platform::Read_File_If_Exists(path, Largest_Img_Bytes + 1);
+    const auto file = platform::readFileIfExists(path, LargestImgBytes + 1);
     if (!file)
-        return Load_Result::No_Such_File;
-    return Load_IMG_File(file->Bytes, file->Size_At_Open);
+        return LoadResult::NoSuchFile;
+    return loadImgFile(file->bytes, file->sizeAtOpen);
 }
 
-std::vector<std::uint8_t> TImg_File::Img_File_Bytes() const {
-    const std::size_t pixels = Pixel_Count(*this);
+std::vector<std::uint8_t> ImgFile::imgFileBytes() const {
+    const std::size_t count = pixelCount(*this);
     std::vector<std::uint8_t> out;
-    out.reserve(Pixels_Offset + pixels + 2 * Name_Image_Bytes);
-    Append_Words(out, Header);
-    Append_Words(out, Palette);
-    out.insert(out.end(), Pixels.begin(), Pixels.begin() + static_cast<std::ptrdiff_t>(pixels));
-    Append_Words(out, Name_Images[0]);
-    Append_Words(out, Name_Images[1]);
+    out.reserve(PixelsOffset + count + 2 * NameImageBytes);
+    appendWords(out, header);
+    appendWords(out, palette);
+    out.insert(out.end(), pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(count));
+    appendWords(out, nameImages[0]);
+    appendWords(out, nameImages[1]);
     return out;
 }
 
-void TImg_File::Save_IMG_File(const std::string& path) const {
-    platform::Replace_File(path, Img_File_Bytes());
+void ImgFile::saveImgFile(const std::string& path) const {
+    platform::replaceFile(path, imgFileBytes());
 }
 
-std::vector<std::uint8_t> TImg_File::Circuit_Image_Rgb() const {
-    const std::size_t pixels = Pixel_Count(*this);
+std::vector<std::uint8_t> ImgFile::circuitImageRgb() const {
+    const std::size_t count = pixelCount(*this);
     std::vector<std::uint8_t> out;
-    out.reserve(pixels * Raw_Triple_Bytes);
-    for (std::size_t i = 0; i < pixels; ++i)
-        Append_Rgb(out, Palette_Rgb[Pixels[i]]);
+    out.reserve(count * colour::RawTripleBytes);
+    for (std::size_t i = 0; i < count; ++i)
+        appendRgb(out, paletteRgb[pixels[i]]);
     return out;
 }
 
-std::vector<std::uint8_t> TImg_File::Circuit_Palette_Rgb() const {
-    return Words_As_Rgb(Palette);
+std::vector<std::uint8_t> ImgFile::circuitPaletteRgb() const {
+    return wordsAsRgb(palette);
 }
 
-std::vector<std::uint8_t> TImg_File::Circuit_Name_Rgb(int image) const {
-    return Words_As_Rgb(Name_Images[image == 0 ? 0 : 1]);
+std::vector<std::uint8_t> ImgFile::circuitNameRgb(int image) const {
+    return wordsAsRgb(nameImages[image == 0 ? 0 : 1]);
 }
 
-void TImg_File::Export_Circuit_Image(const std::string& path) const {
+void ImgFile::exportCircuitImage(const std::string& path) const {
     // Kept: only this export overwrites a read-only destination; the other writers refuse one.
-    platform::Replace_File(path, Circuit_Image_Rgb(), platform::Read_Only_Destination::Overwrite);
+    platform::replaceFile(path, circuitImageRgb(), platform::ReadOnlyDestination::Overwrite);
 }
 
-void TImg_File::Export_Circuit_Palette(const std::string& path) const {
-    platform::Replace_File(path, Circuit_Palette_Rgb());
+void ImgFile::exportCircuitPalette(const std::string& path) const {
+    platform::replaceFile(path, circuitPaletteRgb());
 }
 
-void TImg_File::Export_Circuit_Name_1(const std::string& path) const {
-    platform::Replace_File(path, Circuit_Name_Rgb(0));
+void ImgFile::exportCircuitName1(const std::string& path) const {
+    platform::replaceFile(path, circuitNameRgb(0));
 }
 
-void TImg_File::Export_Circuit_Name_2(const std::string& path) const {
-    platform::Replace_File(path, Circuit_Name_Rgb(1));
+void ImgFile::exportCircuitName2(const std::string& path) const {
+    platform::replaceFile(path, circuitNameRgb(1));
 }
 
-bool TImg_File::Begin_Circuit_Image(std::int64_t file_size) {
-    const std::int64_t height = file_size / Raw_Triple_Bytes / Img_Width;
-    if (height < Img_Min_Height || height > Img_Max_Height)
+bool ImgFile::beginCircuitImage(std::int64_t fileSize) {
+    const std::int64_t height = fileSize / colour::RawTripleBytes / ImgWidth;
+    if (height < ImgMinHeight || height > ImgMaxHeight)
         return false;
-    Set_Size(Img_Width, static_cast<std::uint16_t>(height));
-    Header[Word_Name_1_Number] = Name_1_Number;
-    Header[Word_Name_1_Offset] = static_cast<std::uint16_t>(Img_Width * height);
+    setSize(ImgWidth, static_cast<std::uint16_t>(height));
+    header[WordName1Number] = Name1Number;
+    header[WordName1Offset] = static_cast<std::uint16_t>(ImgWidth * height);
     return true;
 }
 
-Image_Import_Outcome TImg_File::Import_Circuit_Image(std::span<const std::uint8_t> arrived,
-                                                     std::int64_t file_size,
-                                                     const Palette_Reader& read_palette) {
-    if (!Begin_Circuit_Image(file_size))
-        return {Image_Import_Result::Height_Out_Of_Range, Height_Out_Of_Range_Message()};
+ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
+                                               std::int64_t fileSize,
+                                               const PaletteReader& readPalette) {
+    if (!beginCircuitImage(fileSize))
+        return {ImageImportResult::HeightOutOfRange, heightOutOfRangeMessage()};
 
     // The bytes that arrive replace the start of the palette, also when too few arrive.
-    const Palette_555_Contents palette = read_palette();
-    Store_Bytes_In_Words(Palette.data(), palette.Bytes.data(),
-                         std::min(palette.Count, Palette_555_Bytes));
-    if (!palette.Complete())
-        return {Image_Import_Result::Bad_Palette, Bad_Palette_Message()};
-    Palette_Count = Usable_Entries(Palette);
+    const colour::Palette555Contents paletteFile = readPalette();
+    storeBytesInWords(palette.data(), paletteFile.bytes.data(),
+                      std::min(paletteFile.count, colour::Palette555Bytes));
+    if (!paletteFile.complete())
+        return {ImageImportResult::BadPalette, badPaletteMessage()};
+    paletteCount = colour::usableEntries(palette);
 
     // Pixels past 170 rows (a size that is not a whole number of rows) are matched but have no
     // place in the document.
-    const auto pixels = static_cast<std::size_t>(file_size / Raw_Triple_Bytes);
-    const std::size_t complete = std::min(arrived.size() / Raw_Triple_Bytes, pixels);
-    const Palette_Match match(Palette, Palette_Count);
+    const auto total = static_cast<std::size_t>(fileSize / colour::RawTripleBytes);
+    const std::size_t complete = std::min(arrived.size() / colour::RawTripleBytes, total);
+    const PaletteMatch match(palette, paletteCount);
     const std::size_t matched =
-        match.Match_Triples(arrived.data(), complete, Pixels.data(), Pixels.size());
+        match.matchTriples(arrived.data(), complete, pixels.data(), pixels.size());
     if (matched < complete) {
-        const std::uint8_t* const rgb = arrived.data() + Raw_Triple_Bytes * matched;
-        return {Image_Import_Result::Colour_Not_In_Palette,
-                Colour_Not_In_Palette_Message(rgb[0], rgb[1], rgb[2])};
+        const std::uint8_t* const rgb = arrived.data() + colour::RawTripleBytes * matched;
+        return {ImageImportResult::ColourNotInPalette,
+                colourNotInPaletteMessage(rgb[0], rgb[1], rgb[2])};
     }
-    if (complete < pixels)
-        platform::Raise_Short_Read();
-    return {Image_Import_Result::Imported, Image_Imported_Message()};
+    if (complete < total)
+        platform::raiseShortRead();
+    return {ImageImportResult::Imported, imageImportedMessage()};
 }
 
-Image_Import_Outcome TImg_File::Import_Circuit_Image(const std::string& path,
-                                                     const std::string& palette_path) {
+ImageImportOutcome ImgFile::importCircuitImage(const std::string& path,
+                                               const std::string& palettePath) {
     // Never more than the largest image an import accepts: a larger file is refused by its size.
-    const auto image = platform::Read_File_If_Exists(path, Largest_Image_Source_Bytes + 1);
+    const auto image = platform::readFileIfExists(path, LargestImageSourceBytes + 1);
     if (!image)
-        return {Image_Import_Result::No_Such_File, std::nullopt};
-    return Import_Circuit_Image(image->Bytes, image->Size_At_Open,
-                                [&] { return Read_Palette_555(palette_path); });
+        return {ImageImportResult::NoSuchFile, std::nullopt};
+    return importCircuitImage(image->bytes, image->sizeAtOpen,
+                              [&] { return colour::readPalette555(palettePath); });
 }
 
-void TImg_File::Place_Indexed_Image(int height, std::span<const std::uint8_t> indices,
-                                    std::span<const std::uint16_t> palette) {
-    if (height < Img_Min_Height || height > Img_Max_Height ||
-        indices.size() != static_cast<std::size_t>(Img_Width) * height ||
-        palette.size() > Palette.size())
+void ImgFile::placeIndexedImage(int height, std::span<const std::uint8_t> indices,
+                                std::span<const std::uint16_t> indexedPalette) {
+    if (height < ImgMinHeight || height > ImgMaxHeight ||
+        indices.size() != static_cast<std::size_t>(ImgWidth) * height ||
+        indexedPalette.size() > palette.size())
         return;
-    Begin_Circuit_Image(static_cast<std::int64_t>(indices.size()) * Raw_Triple_Bytes);
-    Palette.fill(0);
-    std::copy(palette.begin(), palette.end(), Palette.begin());
-    Palette_Count = static_cast<std::int32_t>(palette.size());
-    std::copy(indices.begin(), indices.end(), Pixels.begin());
+    beginCircuitImage(static_cast<std::int64_t>(indices.size()) * colour::RawTripleBytes);
+    palette.fill(0);
+    std::copy(indexedPalette.begin(), indexedPalette.end(), palette.begin());
+    paletteCount = static_cast<std::int32_t>(indexedPalette.size());
+    std::copy(indices.begin(), indices.end(), pixels.begin());
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name(int image, std::span<const std::uint8_t> arrived,
-                                                  std::int64_t file_size) {
+NameImportResult ImgFile::importCircuitName(int image, std::span<const std::uint8_t> arrived,
+                                            std::int64_t fileSize) {
     // Each name import completes its part of the header from what earlier imports left there,
     // before the file is judged.
     if (image == 0) {
-        Header[Word_Name_2_Number] = Name_2_Number;
-        Header[Word_Name_2_Offset] =
-            static_cast<std::uint16_t>(Header[Word_Name_1_Offset] + Name_Image_Bytes);
+        header[WordName2Number] = Name2Number;
+        header[WordName2Offset] =
+            static_cast<std::uint16_t>(header[WordName1Offset] + NameImageBytes);
     } else {
-        Header[Word_Picture_Count] = Picture_Count;
-        Header[Word_Data_Bytes] =
-            static_cast<std::uint16_t>(Header[Word_Name_2_Offset] + Name_Image_Bytes);
+        header[WordPictureCount] = PictureCount;
+        header[WordDataBytes] =
+            static_cast<std::uint16_t>(header[WordName2Offset] + NameImageBytes);
     }
-    if (file_size / Raw_Triple_Bytes != Img_Name_Words)
-        return Name_Import_Result::Wrong_Size;
-    if (arrived.size() < Raw_Name_Bytes)
-        platform::Raise_Short_Read();
-    auto& words = Name_Images[image == 0 ? 0 : 1];
+    if (fileSize / colour::RawTripleBytes != ImgNameWords)
+        return NameImportResult::WrongSize;
+    if (arrived.size() < RawNameBytes)
+        platform::raiseShortRead();
+    auto& words = nameImages[image == 0 ? 0 : 1];
     for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = Rgb_To_555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
-    return Name_Import_Result::Imported;
+        words[i] = colour::rgbTo555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
+    return NameImportResult::Imported;
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name(int image, const std::string& path) {
-    const auto file = platform::Read_File_If_Exists(path, Raw_Name_Bytes + Raw_Triple_Bytes);
+NameImportResult ImgFile::importCircuitName(int image, const std::string& path) {
+    const auto file = platform::readFileIfExists(path, RawNameBytes + colour::RawTripleBytes);
     if (!file)
-        return Name_Import_Result::No_Such_File;
-    return Import_Circuit_Name(image, file->Bytes, file->Size_At_Open);
+        return NameImportResult::NoSuchFile;
+    return importCircuitName(image, file->bytes, file->sizeAtOpen);
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name_1(const std::string& path) {
-    return Import_Circuit_Name(0, path);
+NameImportResult ImgFile::importCircuitName1(const std::string& path) {
+    return importCircuitName(0, path);
 }
 
-Name_Import_Result TImg_File::Import_Circuit_Name_2(const std::string& path) {
-    return Import_Circuit_Name(1, path);
+NameImportResult ImgFile::importCircuitName2(const std::string& path) {
+    return importCircuitName(1, path);
 }
 
-void Init_Composer_Header(TImg_File& document) {
-    auto& header = document.Header;
+void initComposerHeader(ImgFile& document) {
+    auto& header = document.header;
     header.fill(0);
-    header[Word_Prologue_Flag] = Prologue_Flag;
-    header[Word_Name_1_Width] = Img_Name_Width;
-    header[Word_Name_1_Height] = Img_Name_Height;
-    header[Word_Name_1_Flag] = Name_Flag;
-    header[Word_Name_2_Width] = Img_Name_Width;
-    header[Word_Name_2_Height] = Img_Name_Height;
-    header[Word_Name_2_Flag] = Name_Flag;
+    header[WordPrologueFlag] = PrologueFlag;
+    header[WordName1Width] = ImgNameWidth;
+    header[WordName1Height] = ImgNameHeight;
+    header[WordName1Flag] = NameFlag;
+    header[WordName2Width] = ImgNameWidth;
+    header[WordName2Height] = ImgNameHeight;
+    header[WordName2Flag] = NameFlag;
 }
+
+} // namespace img

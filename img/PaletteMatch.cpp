@@ -8,14 +8,16 @@
 #define QUARNEL_HAS_SSSE3_KERNEL 1
 #endif
 
+namespace img {
+
 namespace {
 
 // Pixels matched between two looks at the miss flag: small enough that the run's indices stay
 // in the first-level cache, large enough that the look costs nothing per pixel.
-constexpr std::size_t Run_Pixels = 1024;
+constexpr std::size_t RunPixels = 1024;
 
-// Red in bits 10 to 14, green in 5 to 9, blue in 0 to 4: the packing of Rgb_To_Color555.
-inline std::uint32_t Pack(const std::uint8_t* triple) {
+// Red in bits 10 to 14, green in 5 to 9, blue in 0 to 4: the packing of rgbToColor555.
+inline std::uint32_t pack(const std::uint8_t* triple) {
     return (static_cast<std::uint32_t>(triple[0] >> 3) << 10) |
            (static_cast<std::uint32_t>(triple[1] >> 3) << 5) |
            static_cast<std::uint32_t>(triple[2] >> 3);
@@ -24,7 +26,7 @@ inline std::uint32_t Pack(const std::uint8_t* triple) {
 // Two triples packed at once from the eight bytes at `pair` (red lowest, the last two bytes
 // ignored): the first triple's colour in bits 0 to 14, the second's in bits 24 to 38. Only where
 // eight bytes may be read at `pair`.
-inline std::uint64_t Pack_Pair(const std::uint8_t* pair) {
+inline std::uint64_t packPair(const std::uint8_t* pair) {
     const auto byte = [pair](int i) { return static_cast<std::uint64_t>(pair[i]) << (8 * i); };
     const std::uint64_t bytes =
         byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
@@ -36,27 +38,27 @@ inline std::uint64_t Pack_Pair(const std::uint8_t* pair) {
 
 // A kernel packs the `length` triples at `source`, looks each up in `table` and writes the low
 // byte of what it found to run[0..length). It may read `readable` bytes at `source` (at least
-// 3 * length) and returns the OR of the table words it found, so a result at or above No_Match
+// 3 * length) and returns the OR of the table words it found, so a result at or above NoMatch
 // means at least one triple had no match (and its byte in `run` means nothing).
-using Kernel_Function = std::uint32_t (*)(const std::uint16_t* table, const std::uint8_t* source,
-                                          std::size_t length, std::size_t readable,
-                                          std::uint8_t* run);
+using KernelFunction = std::uint32_t (*)(const std::uint16_t* table, const std::uint8_t* source,
+                                         std::size_t length, std::size_t readable,
+                                         std::uint8_t* run);
 
-std::uint32_t Run_Portable(const std::uint16_t* table, const std::uint8_t* source,
-                           std::size_t length, std::size_t readable, std::uint8_t* run) {
+std::uint32_t runPortable(const std::uint16_t* table, const std::uint8_t* source,
+                          std::size_t length, std::size_t readable, std::uint8_t* run) {
     std::uint32_t words = 0;
     std::size_t k = 0;
     // Pairs while the pair's eight-byte load stays within what may be read.
     for (; k + 2 <= length && 3 * k + 8 <= readable; k += 2) {
-        const std::uint64_t colours = Pack_Pair(source + 3 * k);
-        const std::uint16_t word_1 = table[colours & 0x7FFF];
-        const std::uint16_t word_2 = table[colours >> 24];
-        run[k] = static_cast<std::uint8_t>(word_1);
-        run[k + 1] = static_cast<std::uint8_t>(word_2);
-        words |= static_cast<std::uint32_t>(word_1 | word_2);
+        const std::uint64_t colours = packPair(source + 3 * k);
+        const std::uint16_t word1 = table[colours & 0x7FFF];
+        const std::uint16_t word2 = table[colours >> 24];
+        run[k] = static_cast<std::uint8_t>(word1);
+        run[k + 1] = static_cast<std::uint8_t>(word2);
+        words |= static_cast<std::uint32_t>(word1 | word2);
     }
     for (; k < length; ++k) {
-        const std::uint16_t word = table[Pack(source + 3 * k)];
+        const std::uint16_t word = table[pack(source + 3 * k)];
         run[k] = static_cast<std::uint8_t>(word);
         words |= word;
     }
@@ -65,15 +67,15 @@ std::uint32_t Run_Portable(const std::uint16_t* table, const std::uint8_t* sourc
 
 #ifdef QUARNEL_HAS_SSSE3_KERNEL
 // The packed colours of the four triples that `spread` picks from `bytes`, one per 32-bit lane.
-__attribute__((target("ssse3"))) inline __m128i Pack_Four(__m128i bytes, __m128i spread) {
+__attribute__((target("ssse3"))) inline __m128i packFour(__m128i bytes, __m128i spread) {
     // A 16-bit shift moves each byte's top five bits down; the mask drops what came from the
     // byte above.
-    const __m128i top_bits = _mm_and_si128(_mm_srli_epi16(bytes, 3), _mm_set1_epi8(0x1F));
-    const __m128i lanes = _mm_shuffle_epi8(top_bits, spread);
+    const __m128i topBits = _mm_and_si128(_mm_srli_epi16(bytes, 3), _mm_set1_epi8(0x1F));
+    const __m128i lanes = _mm_shuffle_epi8(topBits, spread);
     // (red * 32 + green, blue) in 16-bit halves, then (red * 32 + green) * 32 + blue.
-    const __m128i red_green =
+    const __m128i redGreen =
         _mm_maddubs_epi16(lanes, _mm_setr_epi8(32, 1, 1, 0, 32, 1, 1, 0, 32, 1, 1, 0, 32, 1, 1, 0));
-    return _mm_madd_epi16(red_green, _mm_setr_epi16(32, 1, 32, 1, 32, 1, 32, 1));
+    return _mm_madd_epi16(redGreen, _mm_setr_epi16(32, 1, 32, 1, 32, 1, 32, 1));
 }
 
 // Eight triples at a time. Every byte is cut to its top five bits in place; two shuffles spread
@@ -81,14 +83,14 @@ __attribute__((target("ssse3"))) inline __m128i Pack_Four(__m128i bytes, __m128i
 // each lane into red * 1024 + green * 32 + blue, the packed colour. The eight words the table
 // gives are gathered into one register so that their low bytes are stored with one write.
 // Reads exactly the group's 24 bytes. The look-ups, not the packing, take most of the time.
-__attribute__((target("ssse3"))) std::uint32_t Run_Ssse3(const std::uint16_t* table,
-                                                         const std::uint8_t* source,
-                                                         std::size_t length, std::size_t readable,
-                                                         std::uint8_t* run) {
+__attribute__((target("ssse3"))) std::uint32_t runSsse3(const std::uint16_t* table,
+                                                        const std::uint8_t* source,
+                                                        std::size_t length, std::size_t readable,
+                                                        std::uint8_t* run) {
     // Triples 0-3 are bytes 0-11 of the load at the group's start; triples 4-7 are bytes 4-15
     // of the load eight bytes further on, which ends where the group ends.
-    const __m128i first_four = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i last_four =
+    const __m128i firstFour = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i lastFour =
         _mm_setr_epi8(4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
     __m128i found = _mm_setzero_si128();
     std::size_t k = 0;
@@ -96,48 +98,48 @@ __attribute__((target("ssse3"))) std::uint32_t Run_Ssse3(const std::uint16_t* ta
         const std::uint8_t* const group = source + 3 * k;
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group + 8));
-        const __m128i first_colours = Pack_Four(low, first_four);
-        const __m128i last_colours = Pack_Four(high, last_four);
+        const __m128i firstColours = packFour(low, firstFour);
+        const __m128i lastColours = packFour(high, lastFour);
         // Two colours at a time into a general register (cheaper than one extraction each),
         // and each word found straight from the table into its lane.
-        const auto colours_0_1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(first_colours));
-        const auto colours_2_3 = static_cast<std::uint64_t>(
-            _mm_cvtsi128_si64(_mm_unpackhi_epi64(first_colours, first_colours)));
-        const auto colours_4_5 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(last_colours));
-        const auto colours_6_7 = static_cast<std::uint64_t>(
-            _mm_cvtsi128_si64(_mm_unpackhi_epi64(last_colours, last_colours)));
-        __m128i words = _mm_cvtsi32_si128(table[static_cast<std::uint32_t>(colours_0_1)]);
-        words = _mm_insert_epi16(words, table[colours_0_1 >> 32], 1);
-        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours_2_3)], 2);
-        words = _mm_insert_epi16(words, table[colours_2_3 >> 32], 3);
-        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours_4_5)], 4);
-        words = _mm_insert_epi16(words, table[colours_4_5 >> 32], 5);
-        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours_6_7)], 6);
-        words = _mm_insert_epi16(words, table[colours_6_7 >> 32], 7);
+        const auto colours01 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(firstColours));
+        const auto colours23 = static_cast<std::uint64_t>(
+            _mm_cvtsi128_si64(_mm_unpackhi_epi64(firstColours, firstColours)));
+        const auto colours45 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lastColours));
+        const auto colours67 = static_cast<std::uint64_t>(
+            _mm_cvtsi128_si64(_mm_unpackhi_epi64(lastColours, lastColours)));
+        __m128i words = _mm_cvtsi32_si128(table[static_cast<std::uint32_t>(colours01)]);
+        words = _mm_insert_epi16(words, table[colours01 >> 32], 1);
+        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours23)], 2);
+        words = _mm_insert_epi16(words, table[colours23 >> 32], 3);
+        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours45)], 4);
+        words = _mm_insert_epi16(words, table[colours45 >> 32], 5);
+        words = _mm_insert_epi16(words, table[static_cast<std::uint32_t>(colours67)], 6);
+        words = _mm_insert_epi16(words, table[colours67 >> 32], 7);
         found = _mm_or_si128(found, words);
-        // A word of No_Match saturates to 255 here; the miss is reported through `found`.
+        // A word of NoMatch saturates to 255 here; the miss is reported through `found`.
         _mm_storel_epi64(reinterpret_cast<__m128i*>(run + k), _mm_packus_epi16(words, words));
     }
-    const bool any_high_byte =
+    const bool anyHighByte =
         _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(found, 8), _mm_setzero_si128())) != 0xFFFF;
-    return (any_high_byte ? 0xFF00u : 0u) |
-           Run_Portable(table, source + 3 * k, length - k, readable - 3 * k, run + k);
+    return (anyHighByte ? 0xFF00u : 0u) |
+           runPortable(table, source + 3 * k, length - k, readable - 3 * k, run + k);
 }
 #endif
 
-Kernel_Function Function_For(Palette_Match::Kernel kernel) {
+KernelFunction functionFor(PaletteMatch::Kernel kernel) {
 #ifdef QUARNEL_HAS_SSSE3_KERNEL
-    if (kernel != Palette_Match::Kernel::Portable &&
-        Palette_Match::Available(Palette_Match::Kernel::Ssse3))
-        return Run_Ssse3;
+    if (kernel != PaletteMatch::Kernel::Portable &&
+        PaletteMatch::available(PaletteMatch::Kernel::Ssse3))
+        return runSsse3;
 #endif
     (void)kernel;
-    return Run_Portable;
+    return runPortable;
 }
 
 } // namespace
 
-bool Palette_Match::Available(Kernel kernel) {
+bool PaletteMatch::available(Kernel kernel) {
     switch (kernel) {
     case Kernel::Ssse3:
 #ifdef QUARNEL_HAS_SSSE3_KERNEL
@@ -154,63 +156,63 @@ bool Palette_Match::Available(Kernel kernel) {
 
 namespace {
 
-struct Thread_Table {
-    std::vector<std::uint16_t> Words;
-    bool In_Use = false;
+struct ThreadTable {
+    std::vector<std::uint16_t> words;
+    bool inUse = false;
 };
 
-Thread_Table& The_Thread_Table() {
-    thread_local Thread_Table table;
+ThreadTable& theThreadTable() {
+    thread_local ThreadTable table;
     return table;
 }
 
 } // namespace
 
-Palette_Match::Palette_Match(const std::array<std::uint16_t, 256>& palette, std::int32_t count) {
-    Thread_Table& thread_table = The_Thread_Table();
-    if (!thread_table.In_Use) {
-        if (thread_table.Words.empty())
-            thread_table.Words.assign(Colours, No_Match);
-        thread_table.In_Use = true;
-        borrowed = true;
-        table = thread_table.Words.data();
+PaletteMatch::PaletteMatch(const std::array<std::uint16_t, 256>& palette, std::int32_t count) {
+    ThreadTable& threadTable = theThreadTable();
+    if (!threadTable.inUse) {
+        if (threadTable.words.empty())
+            threadTable.words.assign(Colours, NoMatch);
+        threadTable.inUse = true;
+        m_borrowed = true;
+        m_table = threadTable.words.data();
     } else {
-        own_table.assign(Colours, No_Match);
-        table = own_table.data();
+        m_ownTable.assign(Colours, NoMatch);
+        m_table = m_ownTable.data();
     }
     const int limit = static_cast<int>(std::clamp<std::int32_t>(count, 0, 256));
     // Walking down from the last entry lets the lowest index of a repeated colour win.
     for (int j = limit - 1; j >= 0; --j) {
         const std::uint16_t colour = palette[static_cast<std::size_t>(j)];
         if (colour < Colours) {
-            table[colour] = static_cast<std::uint16_t>(j);
-            written[written_count++] = colour;
+            m_table[colour] = static_cast<std::uint16_t>(j);
+            m_written[m_writtenCount++] = colour;
         }
     }
 }
 
-Palette_Match::~Palette_Match() {
-    if (!borrowed)
+PaletteMatch::~PaletteMatch() {
+    if (!m_borrowed)
         return;
-    for (std::size_t i = 0; i < written_count; ++i)
-        table[written[i]] = No_Match;
-    The_Thread_Table().In_Use = false;
+    for (std::size_t i = 0; i < m_writtenCount; ++i)
+        m_table[m_written[i]] = NoMatch;
+    theThreadTable().inUse = false;
 }
 
-std::size_t Palette_Match::Match_Triples(const std::uint8_t* rgb, std::size_t count,
-                                         std::uint8_t* indices, std::size_t capacity,
-                                         Kernel kernel) const {
-    const Kernel_Function run_kernel = Function_For(kernel);
-    std::uint8_t run[Run_Pixels];
-    for (std::size_t first = 0; first < count; first += Run_Pixels) {
-        const std::size_t length = std::min(Run_Pixels, count - first);
+std::size_t PaletteMatch::matchTriples(const std::uint8_t* rgb, std::size_t count,
+                                       std::uint8_t* indices, std::size_t capacity,
+                                       Kernel kernel) const {
+    const KernelFunction runKernel = functionFor(kernel);
+    std::uint8_t run[RunPixels];
+    for (std::size_t first = 0; first < count; first += RunPixels) {
+        const std::size_t length = std::min(RunPixels, count - first);
         const std::uint8_t* const source = rgb + 3 * first;
         // No branch per pixel: a miss only raises the OR of the words found, looked at once
         // per run.
         std::size_t matched = length;
-        if (run_kernel(table, source, length, 3 * (count - first), run) >= No_Match) {
+        if (runKernel(m_table, source, length, 3 * (count - first), run) >= NoMatch) {
             matched = 0;
-            while (table[Pack(source + 3 * matched)] < No_Match)
+            while (m_table[pack(source + 3 * matched)] < NoMatch)
                 ++matched;
         }
         if (first < capacity)
@@ -220,3 +222,5 @@ std::size_t Palette_Match::Match_Triples(const std::uint8_t* rgb, std::size_t co
     }
     return count;
 }
+
+} // namespace img

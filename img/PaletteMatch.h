@@ -7,18 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+namespace img {
+
 // A lookup table of the lowest index j below `count` with palette[j] == colour, built once per
 // import so that each pixel costs one look-up instead of a search through the palette.
 //
-// The table holds one 16-bit word per 15-bit colour: the index, or No_Match (256, above any
+// The table holds one 16-bit word per 15-bit colour: the index, or NoMatch (256, above any
 // index) for a colour that is not in the palette, so a whole run of pixels is checked for a miss
 // by OR-ing what the table gave. Only the lines of the few hundred colours a palette holds are
 // ever touched, so the 64 KiB do not crowd the first-level cache.
 //
 // Filling 64 KiB costs as much as matching several rows, so each thread keeps one table filled
-// with No_Match for its whole life: a match writes its palette's colours into it and puts
-// No_Match back when destroyed. A second match alive on the same thread gets a table of its own.
-class Palette_Match {
+// with NoMatch for its whole life: a match writes its palette's colours into it and puts
+// NoMatch back when destroyed. A second match alive on the same thread gets a table of its own.
+class PaletteMatch {
 public:
     static constexpr int None = -1;
 
@@ -26,38 +28,40 @@ public:
     // is the fastest one this processor supports.
     enum class Kernel { Automatic, Portable, Ssse3 };
     // Whether `kernel` can run on this processor (Portable and Automatic always can).
-    static bool Available(Kernel kernel);
+    static bool available(Kernel kernel);
 
     // `count` is clamped to 0..256. Entries with bit 15 set can never equal a packed colour, so
     // they never match.
-    Palette_Match(const std::array<std::uint16_t, 256>& palette, std::int32_t count);
-    ~Palette_Match();
-    Palette_Match(const Palette_Match&) = delete;
-    Palette_Match& operator=(const Palette_Match&) = delete;
+    PaletteMatch(const std::array<std::uint16_t, 256>& palette, std::int32_t count);
+    ~PaletteMatch();
+    PaletteMatch(const PaletteMatch&) = delete;
+    PaletteMatch& operator=(const PaletteMatch&) = delete;
 
     // The lowest matching index, or None. Colours with bit 15 set never match.
-    int Index_Of(std::uint16_t colour) const {
+    int indexOf(std::uint16_t colour) const {
         if (colour >= Colours)
             return None;
-        const std::uint16_t index = table[colour];
-        return index < No_Match ? index : None;
+        const std::uint16_t index = m_table[colour];
+        return index < NoMatch ? index : None;
     }
 
-    // Matches `count` raw RGB triples in order, each packed as Rgb_To_Color555 packs it.
+    // Matches `count` raw RGB triples in order, each packed as rgbToColor555 packs it.
     // Returns how many matched before the first one that has no match (`count` when all did).
     // The index of matched triple i goes to indices[i] while i < `capacity`; nothing else is
     // written, in particular nothing for the triple that failed or any after it. Reads no byte
     // outside the 3 * `count` bytes at `rgb`. An unavailable `kernel` falls back to Portable.
-    std::size_t Match_Triples(const std::uint8_t* rgb, std::size_t count, std::uint8_t* indices,
-                              std::size_t capacity, Kernel kernel = Kernel::Automatic) const;
+    std::size_t matchTriples(const std::uint8_t* rgb, std::size_t count, std::uint8_t* indices,
+                             std::size_t capacity, Kernel kernel = Kernel::Automatic) const;
 
 private:
-    static constexpr std::uint16_t No_Match = 256;
+    static constexpr std::uint16_t NoMatch = 256;
     static constexpr std::size_t Colours = 0x8000;
 
-    std::vector<std::uint16_t> own_table;     // only while the thread's table is in use
-    std::uint16_t* table;                     // one word per 15-bit colour: its index or No_Match
-    bool borrowed = false;                    // `table` is the thread's
-    std::array<std::uint16_t, 256> written{}; // the colours set in `table`
-    std::size_t written_count = 0;
+    std::vector<std::uint16_t> m_ownTable;      // only while the thread's table is in use
+    std::uint16_t* m_table;                     // one word per 15-bit colour: its index or NoMatch
+    bool m_borrowed = false;                    // `table` is the thread's
+    std::array<std::uint16_t, 256> m_written{}; // the colours set in `table`
+    std::size_t m_writtenCount = 0;
 };
+
+} // namespace img

@@ -1,93 +1,103 @@
 #include "img/Results.h"
 
-const char* Meaning(Load_Result result) {
+namespace img {
+
+const char* meaning(LoadResult result) {
     switch (result) {
-    case Load_Result::Loaded:
+    case LoadResult::Loaded:
         return "loaded";
-    case Load_Result::No_Such_File:
+    case LoadResult::NoSuchFile:
         return "no such file";
-    case Load_Result::Bad_Header:
+    case LoadResult::BadHeader:
         return "header short or invalid";
-    case Load_Result::Short_Palette:
+    case LoadResult::ShortPalette:
         return "palette short";
-    case Load_Result::Short_Pixels:
+    case LoadResult::ShortPixels:
         return "pixels short";
-    case Load_Result::Short_First_Name:
+    case LoadResult::ShortFirstName:
         return "first name image short";
-    case Load_Result::Short_Second_Name:
+    case LoadResult::ShortSecondName:
         return "second name image short or bytes left after it";
     }
     return "";
 }
 
-const char* Meaning(Image_Import_Result result) {
+const char* meaning(ImageImportResult result) {
     switch (result) {
-    case Image_Import_Result::Imported:
+    case ImageImportResult::Imported:
         return "imported";
-    case Image_Import_Result::Bad_Palette:
+    case ImageImportResult::BadPalette:
         return "bad Palette.555";
-    case Image_Import_Result::Colour_Not_In_Palette:
+    case ImageImportResult::ColourNotInPalette:
         return "a colour not in the palette";
-    case Image_Import_Result::Height_Out_Of_Range:
+    case ImageImportResult::HeightOutOfRange:
         return "height out of range";
-    case Image_Import_Result::No_Such_File:
+    case ImageImportResult::NoSuchFile:
         return "no such file";
     }
     return "";
 }
 
-const char* Meaning(Name_Import_Result result) {
+const char* meaning(NameImportResult result) {
     switch (result) {
-    case Name_Import_Result::Imported:
+    case NameImportResult::Imported:
         return "imported";
-    case Name_Import_Result::Wrong_Size:
+    case NameImportResult::WrongSize:
         return "wrong file size";
-    case Name_Import_Result::No_Such_File:
+    case NameImportResult::NoSuchFile:
         return "no such file";
     }
     return "";
 }
 
 namespace {
-template <typename Result> constexpr Result Last_Result();
-template <> constexpr Load_Result Last_Result() { return Load_Result::Short_Second_Name; }
-template <> constexpr Image_Import_Result Last_Result() { return Image_Import_Result::No_Such_File; }
-template <> constexpr Name_Import_Result Last_Result() { return Name_Import_Result::No_Such_File; }
+template <typename Result> constexpr Result lastResult();
+template <> constexpr LoadResult lastResult() {
+    return LoadResult::ShortSecondName;
+}
+template <> constexpr ImageImportResult lastResult() {
+    return ImageImportResult::NoSuchFile;
+}
+template <> constexpr NameImportResult lastResult() {
+    return NameImportResult::NoSuchFile;
+}
 } // namespace
 
-template <typename Result> std::string Failure_List() {
+template <typename Result> std::string failureList() {
     std::string list;
-    for (int code = 1; code <= Code(Last_Result<Result>()); ++code) {
+    for (int code = 1; code <= resultCode(lastResult<Result>()); ++code) {
         if (!list.empty())
             list += ", ";
-        list += std::to_string(code) + " " + Meaning(static_cast<Result>(code));
+        list += std::to_string(code) + " " + meaning(static_cast<Result>(code));
     }
     return list;
 }
 
-template std::string Failure_List<Load_Result>();
-template std::string Failure_List<Image_Import_Result>();
-template std::string Failure_List<Name_Import_Result>();
+template std::string failureList<LoadResult>();
+template std::string failureList<ImageImportResult>();
+template std::string failureList<NameImportResult>();
 
-std::string Error_Field_Text(int code) {
+std::string errorFieldText(int code) {
     return "Error : " + std::to_string(code);
 }
 
-Message Height_Out_Of_Range_Message() {
+Message heightOutOfRangeMessage() {
     // Kept: "High" as written, not "high" or "rows": people know the message by its exact text.
-    return {Message_Kind::Error, "Circuit Image must be between 167 and 170 High"};
+    return {MessageKind::Error, "Circuit Image must be between 167 and 170 High"};
 }
 
-Message Bad_Palette_Message() {
-    return {Message_Kind::Error, "Bad Palette.555 file"};
+Message badPaletteMessage() {
+    return {MessageKind::Error, "Bad Palette.555 file"};
 }
 
-Message Colour_Not_In_Palette_Message(int red, int green, int blue) {
-    return {Message_Kind::Error, "Color (R:" + std::to_string(red) + " G:" + std::to_string(green) +
-                                     " B:" + std::to_string(blue) + ") not in Palette"};
+Message colourNotInPaletteMessage(int red, int green, int blue) {
+    return {MessageKind::Error, "Color (R:" + std::to_string(red) + " G:" + std::to_string(green) +
+                                    " B:" + std::to_string(blue) + ") not in Palette"};
 }
 
-Message Image_Imported_Message() {
+Message imageImportedMessage() {
     // Kept: "succesfully" as spelled: users and scripts look for this exact text.
-    return {Message_Kind::Information, "Circuit Image succesfully loaded"};
+    return {MessageKind::Information, "Circuit Image succesfully loaded"};
 }
+
+} // namespace img

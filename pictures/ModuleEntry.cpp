@@ -7,29 +7,28 @@ namespace pictures {
 
 namespace {
 
-bool Write_Preview(const TImg_File& document, int scale, const std::string& path) {
-    Gui_Session gui;
-    Write_Png_Image(Preview_Picture(document, scale, gui.Has_Font()), path);
-    return gui.Has_Font();
+bool writePreview(const img::ImgFile& document, int scale, const std::string& path) {
+    GuiSession gui;
+    writePngImage(previewPicture(document, scale, gui.hasFont()), path);
+    return gui.hasFont();
 }
 
-bool Write_Palette_Picture(const Palette_Words& palette, const std::string& title,
-                           const std::string& path) {
-    Gui_Session gui;
-    Write_Png_Image(Palette_Picture(palette, title, gui.Has_Font()), path);
-    return gui.Has_Font();
+bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
+                         const std::string& path) {
+    GuiSession gui;
+    writePngImage(palettePicture(palette, title, gui.hasFont()), path);
+    return gui.hasFont();
 }
 
-const Picture_Functions Functions = {
-    Read_Png, Write_Circuit_Image_Png, Write_Palette_Png, Write_Name_Png,
-    Write_Preview, Write_Palette_Picture,
+const PictureFunctions Functions = {
+    readPng, writeCircuitImagePng, writePalettePng, writeNamePng, writePreview, writePalettePicture,
 };
 
 } // namespace
 
 } // namespace pictures
 
-extern "C" __attribute__((visibility("default"))) const pictures::Picture_Functions*
+extern "C" __attribute__((visibility("default"))) const pictures::PictureFunctions*
 quarnel_picture_functions() {
     return &pictures::Functions;
 }

@@ -14,19 +14,19 @@
 
 namespace pictures {
 
-struct Picture_Functions {
-    Png_Picture (*Read_Png)(const std::string& path, const Png_Size& accepted);
-    void (*Write_Circuit_Image_Png)(const TImg_File& document, const std::string& path);
-    void (*Write_Palette_Png)(const Palette_Words& palette, const std::string& path);
-    void (*Write_Name_Png)(const std::array<std::uint16_t, Img_Name_Words>& words,
-                           const std::string& path);
+struct PictureFunctions {
+    PngPicture (*readPng)(const std::string& path, const PngSize& accepted);
+    void (*writeCircuitImagePng)(const img::ImgFile& document, const std::string& path);
+    void (*writePalettePng)(const colour::PaletteWords& palette, const std::string& path);
+    void (*writeNamePng)(const std::array<std::uint16_t, img::ImgNameWords>& words,
+                         const std::string& path);
     // Both return false when no font was found, so that the labels were left out.
-    bool (*Write_Preview)(const TImg_File& document, int scale, const std::string& path);
-    bool (*Write_Palette_Picture)(const Palette_Words& palette, const std::string& title,
-                                  const std::string& path);
+    bool (*writePreview)(const img::ImgFile& document, int scale, const std::string& path);
+    bool (*writePalettePicture)(const colour::PaletteWords& palette, const std::string& title,
+                                const std::string& path);
 };
 
 } // namespace pictures
 
 // The module's one entry point.
-extern "C" const pictures::Picture_Functions* quarnel_picture_functions();
+extern "C" const pictures::PictureFunctions* quarnel_picture_functions();

@@ -16,14 +16,14 @@ namespace pictures {
 namespace {
 
 const QColor Background(0xE8, 0xE8, 0xE8);
-const QColor Text_Colour(0x20, 0x20, 0x20);
+const QColor TextColour(0x20, 0x20, 0x20);
 
-int Argument_Count = 1;
-char Program_Argument[] = "quarnel-cli";
-char* Arguments[] = {Program_Argument, nullptr};
+int argumentCount = 1;
+char programArgument[] = "quarnel-cli";
+char* arguments[] = {programArgument, nullptr};
 
 // Qt's remarks about the environment are no business of a command-line user.
-void Quiet_Handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
     if (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
@@ -33,103 +33,102 @@ void Quiet_Handler(QtMsgType type, const QMessageLogContext&, const QString& mes
     std::fprintf(stderr, "%s\n", text.constData());
 }
 
-QColor Colour_Of(std::uint16_t word) {
-    const TRgb_Triple rgb = Color555_To_Rgb(word);
-    return QColor(rgb.Red, rgb.Green, rgb.Blue);
+QColor colourOf(std::uint16_t word) {
+    const colour::RgbTriple rgb = colour::color555ToRgb(word);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 template <std::size_t N>
-QImage Words_Image(const std::array<std::uint16_t, N>& words, int width, int height) {
+QImage wordsImage(const std::array<std::uint16_t, N>& words, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, Colour_Of(words[static_cast<std::size_t>(y * width + x)]).rgb());
+            image.setPixel(x, y, colourOf(words[static_cast<std::size_t>(y * width + x)]).rgb());
     }
     return image;
 }
 
 // Integer scaling, every source pixel a block of scale x scale pixels.
-QImage Scaled(const QImage& image, int scale) {
+QImage scaled(const QImage& image, int scale) {
     return image.scaled(image.width() * scale, image.height() * scale, Qt::IgnoreAspectRatio,
                         Qt::FastTransformation);
 }
 
-void Label(QPainter& painter, const QRect& box, const QString& text, int pixel_size) {
+void drawLabel(QPainter& painter, const QRect& box, const QString& text, int pixelSize) {
     QFont font = painter.font();
-    font.setPixelSize(pixel_size);
+    font.setPixelSize(pixelSize);
     painter.setFont(font);
-    painter.setPen(Text_Colour);
+    painter.setPen(TextColour);
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 } // namespace
 
-Gui_Session::Gui_Session() {
+GuiSession::GuiSession() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(Quiet_Handler);
-    application = std::make_unique<QGuiApplication>(Argument_Count, Arguments);
-    has_font = !QFontDatabase::families().isEmpty();
+    qInstallMessageHandler(quietHandler);
+    m_application = std::make_unique<QGuiApplication>(argumentCount, arguments);
+    m_hasFont = !QFontDatabase::families().isEmpty();
 }
 
-Gui_Session::~Gui_Session() = default;
+GuiSession::~GuiSession() = default;
 
-QImage Preview_Picture(const TImg_File& document, int scale, bool labels) {
-    const int height = document.Get_Height();
-    QImage page(Preview_Width * scale, (height + Preview_Extra_Height) * scale,
-                QImage::Format_RGB32);
+QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
+    const int height = document.height();
+    QImage page(PreviewWidth * scale, (height + PreviewExtraHeight) * scale, QImage::Format_RGB32);
     page.fill(Background);
 
-    QImage circuit(Img_Width, height, QImage::Format_RGB32);
+    QImage circuit(img::ImgWidth, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < Img_Width; ++x) {
-            const std::uint8_t index = document.Pixels[static_cast<std::size_t>(y * Img_Width + x)];
-            circuit.setPixel(x, y, Colour_Of(document.Palette[index]).rgb());
+        for (int x = 0; x < img::ImgWidth; ++x) {
+            const std::uint8_t index =
+                document.pixels[static_cast<std::size_t>(y * img::ImgWidth + x)];
+            circuit.setPixel(x, y, colourOf(document.palette[index]).rgb());
         }
     }
-    const int names_top = Preview_Image_Top + height + Preview_Names_Below_Image;
+    const int namesTop = PreviewImageTop + height + PreviewNamesBelowImage;
 
     QPainter painter(&page);
-    painter.drawImage(QPoint(Preview_Margin * scale, Preview_Image_Top * scale),
-                      Scaled(circuit, scale));
+    painter.drawImage(QPoint(PreviewMargin * scale, PreviewImageTop * scale),
+                      scaled(circuit, scale));
     painter.drawImage(
-        QPoint(Preview_Margin * scale, names_top * scale),
-        Scaled(Words_Image(document.Name_Images[0], Img_Name_Width, Img_Name_Height), scale));
+        QPoint(PreviewMargin * scale, namesTop * scale),
+        scaled(wordsImage(document.nameImages[0], img::ImgNameWidth, img::ImgNameHeight), scale));
     painter.drawImage(
-        QPoint(Preview_Name_2_Left * scale, names_top * scale),
-        Scaled(Words_Image(document.Name_Images[1], Img_Name_Width, Img_Name_Height), scale));
+        QPoint(PreviewName2Left * scale, namesTop * scale),
+        scaled(wordsImage(document.nameImages[1], img::ImgNameWidth, img::ImgNameHeight), scale));
     if (labels) {
         const int text = 11 * scale;
         const int label = 16 * scale;
-        Label(painter,
-              QRect(Preview_Margin * scale, Preview_Margin * scale, Img_Width * scale, label),
-              QString("Circuit image, 288 x %1").arg(height), text);
-        const int names_label = (names_top - 16) * scale;
-        Label(painter, QRect(Preview_Margin * scale, names_label, 144 * scale, label),
-              "Name 1 (normal)", text);
-        Label(painter, QRect(Preview_Name_2_Left * scale, names_label, 144 * scale, label),
-              "Name 2 (mirrored)", text);
+        drawLabel(painter,
+                  QRect(PreviewMargin * scale, PreviewMargin * scale, img::ImgWidth * scale, label),
+                  QString("Circuit image, 288 x %1").arg(height), text);
+        const int namesLabel = (namesTop - 16) * scale;
+        drawLabel(painter, QRect(PreviewMargin * scale, namesLabel, 144 * scale, label),
+                  "Name 1 (normal)", text);
+        drawLabel(painter, QRect(PreviewName2Left * scale, namesLabel, 144 * scale, label),
+                  "Name 2 (mirrored)", text);
     }
     painter.end();
     return page;
 }
 
-QImage Palette_Picture(const Palette_Words& palette, const std::string& title,
-                       bool labels) {
-    QImage page(Palette_Picture_Width, Palette_Picture_Height, QImage::Format_RGB32);
+QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels) {
+    QImage page(PalettePictureWidth, PalettePictureHeight, QImage::Format_RGB32);
     page.fill(Background);
     QPainter painter(&page);
     if (labels)
-        Label(painter, QRect(Palette_Grid_Left, 8, 16 * Palette_Cell, 20),
-              QString::fromStdString(title), 13);
+        drawLabel(painter, QRect(PaletteGridLeft, 8, 16 * PaletteCell, 20),
+                  QString::fromStdString(title), 13);
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
     for (int i = 0; i < 256; ++i) {
-        const QColor colour = Colour_Of(palette[static_cast<std::size_t>(i)]);
-        const QRect swatch(Palette_Grid_Left + (i % 16) * Palette_Cell + 1,
-                           Palette_Grid_Top + (i / 16) * Palette_Cell + 1, Palette_Cell - 2,
-                           Palette_Cell - 2);
+        const QColor colour = colourOf(palette[static_cast<std::size_t>(i)]);
+        const QRect swatch(PaletteGridLeft + (i % 16) * PaletteCell + 1,
+                           PaletteGridTop + (i / 16) * PaletteCell + 1, PaletteCell - 2,
+                           PaletteCell - 2);
         painter.fillRect(swatch, colour);
         if (labels) {
             // Dark text on light colours, light text on dark ones.

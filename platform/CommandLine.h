@@ -9,13 +9,13 @@ namespace platform {
 
 // The program's arguments after its name, in UTF-8. On Windows they are taken from the UTF-16
 // command line, since `argv` holds them in the ANSI code page, where most letters are lost.
-std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]);
+std::vector<std::string> commandLineArguments(int argc, char* argv[]);
 
 // Makes standard output and standard error pass UTF-8 text on unchanged: a file or a pipe gets
 // the very bytes written (on Windows, no "\r" put before each "\n"), and a console shows them as
 // UTF-8 (on Windows its output code page becomes UTF-8 until the program ends, and it takes
 // terminal sequences such as "\x1b[K"). Call once, early in main(); elsewhere than on Windows
 // it does nothing.
-void Use_Utf8_Standard_Output();
+void useUtf8StandardOutput();
 
 } // namespace platform

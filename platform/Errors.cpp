@@ -8,10 +8,8 @@
 
 namespace platform {
 
-int Str_To_Int(const std::string& text) {
-    auto fail = [&]() -> int {
-        throw EConvertError("'" + text + "' is not a valid integer value");
-    };
+int strToInt(const std::string& text) {
+    auto fail = [&]() -> int { throw ConvertError("'" + text + "' is not a valid integer value"); };
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -38,15 +36,15 @@ int Str_To_Int(const std::string& text) {
     return static_cast<int>(value);
 }
 
-std::string Error_Display_Text(const std::string& message) {
+std::string errorDisplayText(const std::string& message) {
     if (message.empty() || static_cast<unsigned char>(message.back()) <= '.')
         return message;
     return message + ".";
 }
 
-std::string Application_Title(const std::string& executable_path) {
-    std::string name = executable_path;
-    std::size_t slash = name.find_last_of(shared::Folder_Separators);
+std::string applicationTitle(const std::string& executablePath) {
+    std::string name = executablePath;
+    std::size_t slash = name.find_last_of(shared::FolderSeparators);
     if (slash != std::string::npos)
         name = name.substr(slash + 1);
     std::size_t dot = name.find('.');

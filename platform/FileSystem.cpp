@@ -11,12 +11,12 @@ namespace platform {
 
 namespace shared {
 
-std::string Base_Name_Of(const std::string& path) {
-    std::size_t slash = path.find_last_of(Folder_Separators);
+std::string baseNameOf(const std::string& path) {
+    std::size_t slash = path.find_last_of(FolderSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Cut_Utf8(const std::string& text, std::size_t limit) {
+std::string cutUtf8(const std::string& text, std::size_t limit) {
     if (text.size() <= limit)
         return text;
     std::size_t size = limit;
@@ -25,7 +25,7 @@ std::string Cut_Utf8(const std::string& text, std::size_t limit) {
     return text.substr(0, size);
 }
 
-std::string Random_Suffix() {
+std::string randomSuffix() {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
@@ -35,51 +35,50 @@ std::string Random_Suffix() {
     return suffix;
 }
 
-std::string Temporary_Prefix(const std::string& destination) {
-    return Folder_Of(destination) + "." + Cut_Utf8(Base_Name_Of(destination), 100) + ".";
+std::string temporaryPrefix(const std::string& destination) {
+    return folderOf(destination) + "." + cutUtf8(baseNameOf(destination), 100) + ".";
 }
 
 } // namespace shared
 
-std::string Folder_Of(const std::string& path) {
-    std::size_t slash = path.find_last_of(shared::Folder_Separators);
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of(shared::FolderSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                  Read_Only_Destination read_only) {
-    Replacing_File file(path, read_only);
-    file.Write(bytes);
-    file.Commit();
+void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                 ReadOnlyDestination readOnly) {
+    ReplacingFile file(path, readOnly);
+    file.write(bytes);
+    file.commit();
 }
 
 namespace {
 
-File_Contents Read_Up_To_Limit(Input_File& file, std::size_t limit) {
-    File_Contents contents;
-    contents.Size_At_Open = file.Size_At_Open();
-    const std::int64_t size = std::max<std::int64_t>(contents.Size_At_Open, 0);
+FileContents readUpToLimit(InputFile& file, std::size_t limit) {
+    FileContents contents;
+    contents.sizeAtOpen = file.sizeAtOpen();
+    const std::int64_t size = std::max<std::int64_t>(contents.sizeAtOpen, 0);
     // One byte more than the size, when the limit allows it, shows a file that grew meanwhile.
-    const std::size_t wanted = static_cast<std::uint64_t>(size) < limit
-                                   ? static_cast<std::size_t>(size) + 1
-                                   : limit;
-    contents.Bytes.resize(wanted);
-    contents.Bytes.resize(file.Read(contents.Bytes.data(), wanted));
+    const std::size_t wanted =
+        static_cast<std::uint64_t>(size) < limit ? static_cast<std::size_t>(size) + 1 : limit;
+    contents.bytes.resize(wanted);
+    contents.bytes.resize(file.read(contents.bytes.data(), wanted));
     return contents;
 }
 
 } // namespace
 
-File_Contents Read_File(const std::string& path, std::size_t limit) {
-    Input_File file(path);
-    return Read_Up_To_Limit(file, limit);
+FileContents readFile(const std::string& path, std::size_t limit) {
+    InputFile file(path);
+    return readUpToLimit(file, limit);
 }
 
-std::optional<File_Contents> Read_File_If_Exists(const std::string& path, std::size_t limit) {
-    auto file = Input_File::Open_If_Exists(path);
+std::optional<FileContents> readFileIfExists(const std::string& path, std::size_t limit) {
+    auto file = InputFile::openIfExists(path);
     if (!file)
         return std::nullopt;
-    return Read_Up_To_Limit(*file, limit);
+    return readUpToLimit(*file, limit);
 }
 
 } // namespace platform

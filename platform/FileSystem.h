@@ -1,5 +1,5 @@
 // The file layer: the only code that talks to the operating system about files.
-// Every failure throws platform::EInOutError carrying the OS error number. Reading fewer bytes
+// Every failure throws platform::IoError carrying the OS error number. Reading fewer bytes
 // than asked for, or reaching the end of a file, is never an error: callers judge the counts.
 #pragma once
 
@@ -14,61 +14,61 @@ namespace platform {
 // An open file as the system names it: a file descriptor on POSIX, a HANDLE on Windows; -1 for
 // none (INVALID_HANDLE_VALUE on Windows).
 #ifdef _WIN32
-using File_Handle = std::intptr_t;
+using FileHandle = std::intptr_t;
 #else
-using File_Handle = int;
+using FileHandle = int;
 #endif
 
 // True only for an existing regular file (a folder is not a file). Never throws.
-bool File_Exists(const std::string& path);
+bool fileExists(const std::string& path);
 
 // The read-only attribute; on POSIX the owner's write permission. Throws on a missing file.
 // Root ignores permission bits, so the file layer reads this attribute itself wherever it must
 // refuse a read-only file.
-bool Is_Read_Only(const std::string& path);
+bool isReadOnly(const std::string& path);
 // Removes the read-only attribute and nothing else. Throws on failure.
-void Clear_Read_Only(const std::string& path);
+void clearReadOnly(const std::string& path);
 
 // A file opened for reading only. Closed by the destructor.
-class Input_File {
+class InputFile {
 public:
-    // Throws EInOutError when the file cannot be opened, and for anything but a regular file
+    // Throws IoError when the file cannot be opened, and for anything but a regular file
     // ("File access denied" for a folder, "Not a regular file" for a pipe, a device or a
     // socket): the open never waits for a pipe's writer or a device.
-    explicit Input_File(const std::string& path);
-    // Opens `path` when File_Exists(path) holds; returns nothing where it would not (nothing
+    explicit InputFile(const std::string& path);
+    // Opens `path` when fileExists(path) holds; returns nothing where it would not (nothing
     // there, a folder, a pipe or a device: none of them is opened in a way that could block).
-    // Throws EInOutError where an existing regular file cannot be opened. One system call fewer
-    // than File_Exists followed by the constructor, and no gap between the look and the open.
-    static std::optional<Input_File> Open_If_Exists(const std::string& path);
-    ~Input_File();
-    Input_File(Input_File&& other) noexcept;
-    Input_File(const Input_File&) = delete;
-    Input_File& operator=(const Input_File&) = delete;
-    Input_File& operator=(Input_File&&) = delete;
+    // Throws IoError where an existing regular file cannot be opened. One system call fewer
+    // than fileExists followed by the constructor, and no gap between the look and the open.
+    static std::optional<InputFile> openIfExists(const std::string& path);
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    InputFile& operator=(InputFile&&) = delete;
 
     // Current size of the file in bytes.
-    std::int64_t Size() const;
+    std::int64_t size() const;
     // The size the file had when it was opened, without asking the system again.
-    std::int64_t Size_At_Open() const { return size_at_open; }
+    std::int64_t sizeAtOpen() const { return m_sizeAtOpen; }
     // Reads up to `count` bytes; returns how many were read (fewer only at the end of the file).
-    // Throws EInOutError on a read failure.
-    std::size_t Read(void* buffer, std::size_t count);
+    // Throws IoError on a read failure.
+    std::size_t read(void* buffer, std::size_t count);
     // True when the read position is at or past the file's current size.
-    bool Eof() const;
-    const std::string& Path() const { return path; }
+    bool eof() const;
+    const std::string& path() const { return m_path; }
 
 private:
-    Input_File(std::string path, File_Handle fd, std::int64_t size_at_open);
+    InputFile(std::string path, FileHandle fd, std::int64_t sizeAtOpen);
 
-    std::string path;
-    File_Handle fd = -1;
-    std::int64_t size_at_open = 0;
-    std::int64_t position = 0;
+    std::string m_path;
+    FileHandle m_fd = -1;
+    std::int64_t m_sizeAtOpen = 0;
+    std::int64_t m_position = 0;
 };
 
 // What a writer does with an existing destination whose read-only attribute is set.
-enum class Read_Only_Destination {
+enum class ReadOnlyDestination {
     Refuse,   // "File access denied", before anything is written
     Overwrite // the new content replaces it and has the attribute cleared; on any failure the
               // old file stays as it was, attribute included
@@ -78,7 +78,7 @@ enum class Read_Only_Destination {
 // in the destination's folder, which Commit() flushes and renames over the destination, then the
 // folder is flushed so that the new name lasts too. If the object is destroyed without Commit(),
 // or any step fails, the destination is untouched and the temporary file is removed (also when
-// a program that called Remove_Temporary_Files_On_Signals() is interrupted or killed by
+// a program that called removeTemporaryFilesOnSignals() is interrupted or killed by
 // SIGINT, SIGTERM or SIGHUP; on Windows by Ctrl-C, Ctrl-Break or the closing of its console).
 // On Windows the rename is one write-through MoveFileExW, which also makes the name last.
 //
@@ -86,7 +86,7 @@ enum class Read_Only_Destination {
 // ("Invalid filename"); a folder ("File access denied"); an existing file that the caller may
 // not write ("File access denied": another user's file is never replaced, whoever owns the
 // folder; for root, who ignores permission bits, a file whose read-only attribute is set,
-// unless `read_only` says Overwrite). On Windows the read-only attribute is always read by the
+// unless `readOnly` says Overwrite). On Windows the read-only attribute is always read by the
 // file layer itself, and a file that another program holds open without sharing it is refused
 // too ("I/O error 32").
 //
@@ -101,61 +101,61 @@ enum class Read_Only_Destination {
 // nothing reads from fails at once with "The pipe has no reader". On Windows the reserved device
 // names (NUL, CON, COM1, "nul.txt" where the system reads it so) and \\.\ paths are such
 // destinations.
-class Replacing_File {
+class ReplacingFile {
 public:
-    explicit Replacing_File(const std::string& path,
-                            Read_Only_Destination read_only = Read_Only_Destination::Refuse);
-    ~Replacing_File();
-    Replacing_File(const Replacing_File&) = delete;
-    Replacing_File& operator=(const Replacing_File&) = delete;
+    explicit ReplacingFile(const std::string& path,
+                           ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Writes all `count` bytes or throws EInOutError (a full disk gives "I/O error 28").
-    void Write(const void* buffer, std::size_t count);
-    void Write(const std::vector<std::uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
+    // Writes all `count` bytes or throws IoError (a full disk gives "I/O error 28").
+    void write(const void* buffer, std::size_t count);
+    void write(const std::vector<std::uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
     // Flushes the content to disk and puts it in place of the destination. Throws on failure,
     // leaving the destination as it was.
-    void Commit();
+    void commit();
 
 private:
-    void Discard() noexcept;
+    void discard() noexcept;
 
-    std::string destination; // after following symbolic links
-    std::string temporary;   // empty when writing in place
-    int temporary_slot = -1; // where the signal handler finds `temporary`
-    File_Handle fd = -1;
-    bool committed = false;
+    std::string m_destination; // after following symbolic links
+    std::string m_temporary;   // empty when writing in place
+    int m_temporarySlot = -1;  // where the signal handler finds `temporary`
+    FileHandle m_fd = -1;
+    bool m_committed = false;
 #ifdef _WIN32
-    Read_Only_Destination read_only_rule = Read_Only_Destination::Refuse; // applied at Commit()
+    ReadOnlyDestination m_readOnlyRule = ReadOnlyDestination::Refuse; // applied at Commit()
 #endif
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and the closing of the
-// console) remove the temporary files of every Replacing_File still open before the program dies
+// console) remove the temporary files of every ReplacingFile still open before the program dies
 // of the signal as it would have without this. Call once, early in main().
-void Remove_Temporary_Files_On_Signals();
+void removeTemporaryFilesOnSignals();
 
-// Writes `bytes` as the whole new content of `path` through a Replacing_File.
-void Replace_File(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                  Read_Only_Destination read_only = Read_Only_Destination::Refuse);
+// Writes `bytes` as the whole new content of `path` through a ReplacingFile.
+void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                 ReadOnlyDestination readOnly = ReadOnlyDestination::Refuse);
 
 // What one read of a whole file brought: the bytes that arrived (never more than the limit asked
 // for) and the size the file had when it was opened. The two differ when the file is longer than
 // the limit, or changed while it was read; the caller judges which matters.
-struct File_Contents {
-    std::vector<std::uint8_t> Bytes;
-    std::int64_t Size_At_Open = 0;
+struct FileContents {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t sizeAtOpen = 0;
 };
 
-// Reads a file from its start, at most `limit` bytes. Throws EInOutError as the constructor of
-// Input_File does (a folder, a pipe or a device is refused) and when a read fails.
-File_Contents Read_File(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
+// Reads a file from its start, at most `limit` bytes. Throws IoError as the constructor of
+// InputFile does (a folder, a pipe or a device is refused) and when a read fails.
+FileContents readFile(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
 
-// The same for a file that File_Exists accepts; nothing, without an error, where it would not
-// (nothing there, a folder, a pipe, a device). Throws EInOutError where an existing regular file
+// The same for a file that fileExists accepts; nothing, without an error, where it would not
+// (nothing there, a folder, a pipe, a device). Throws IoError where an existing regular file
 // cannot be opened or read.
-std::optional<File_Contents> Read_File_If_Exists(const std::string& path, std::size_t limit);
+std::optional<FileContents> readFileIfExists(const std::string& path, std::size_t limit);
 
 // The folder part of a path, with its trailing separator; empty when the path has none.
-std::string Folder_Of(const std::string& path);
+std::string folderOf(const std::string& path);
 
 } // namespace platform

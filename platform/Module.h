@@ -7,13 +7,13 @@ namespace platform {
 
 // The file name the build gives a module called `name`: "lib<name>.so" on Linux,
 // "lib<name>.dll" on Windows.
-std::string Module_File_Name(const std::string& name);
+std::string moduleFileName(const std::string& name);
 
 // Loads the module at `path`, with the modules it needs (on Windows also those in its own
 // folder). Returns nothing and sets `reason` to the system's explanation on failure.
-void* Load_Module(const std::string& path, std::string& reason);
+void* loadModule(const std::string& path, std::string& reason);
 
 // The address of the function `name` in a loaded module, or nothing.
-void* Module_Function(void* module, const char* name);
+void* moduleFunction(void* module, const char* name);
 
 } // namespace platform

@@ -10,8 +10,8 @@
 
 namespace platform {
 
-std::string Program_Folder() {
-    return Folder_Of(shared::Executable_Path());
+std::string programFolder() {
+    return folderOf(shared::executablePath());
 }
 
 } // namespace platform

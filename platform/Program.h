@@ -6,6 +6,6 @@
 namespace platform {
 
 // The folder of the running executable, with a trailing separator, read when needed.
-std::string Program_Folder();
+std::string programFolder();
 
 } // namespace platform

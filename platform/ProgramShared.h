@@ -5,7 +5,7 @@
 
 namespace platform::shared {
 
-// The running executable's full path, as the system reports it. Throws EInOutError.
-std::string Executable_Path();
+// The running executable's full path, as the system reports it. Throws IoError.
+std::string executablePath();
 
 } // namespace platform::shared

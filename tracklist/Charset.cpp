@@ -1,35 +1,37 @@
 #include "tracklist/Charset.h"
 
+namespace tracklist {
+
 namespace {
 
 // 0x80 to 0x9F; zero marks the bytes that the set leaves undefined.
-constexpr char16_t High_Controls[32] = {
+constexpr char16_t HighControls[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 } // namespace
 
-char32_t Cp1252_To_Unicode(std::uint8_t byte) {
-    if (byte >= 0x80 && byte <= 0x9F && High_Controls[byte - 0x80] != 0)
-        return High_Controls[byte - 0x80];
+char32_t cp1252ToUnicode(std::uint8_t byte) {
+    if (byte >= 0x80 && byte <= 0x9F && HighControls[byte - 0x80] != 0)
+        return HighControls[byte - 0x80];
     return byte;
 }
 
-std::optional<std::uint8_t> Unicode_To_Cp1252(char32_t code_point) {
+std::optional<std::uint8_t> unicodeToCp1252(char32_t codePoint) {
     for (int i = 0; i < 32; ++i) {
-        if (High_Controls[i] != 0 && High_Controls[i] == code_point)
+        if (HighControls[i] != 0 && HighControls[i] == codePoint)
             return static_cast<std::uint8_t>(0x80 + i);
     }
-    if (code_point >= 0x80 && code_point <= 0x9F)
-        return High_Controls[code_point - 0x80] == 0 ? std::optional<std::uint8_t>(code_point)
-                                                     : std::nullopt;
-    if (code_point <= 0xFF)
-        return static_cast<std::uint8_t>(code_point);
+    if (codePoint >= 0x80 && codePoint <= 0x9F)
+        return HighControls[codePoint - 0x80] == 0 ? std::optional<std::uint8_t>(codePoint)
+                                                   : std::nullopt;
+    if (codePoint <= 0xFF)
+        return static_cast<std::uint8_t>(codePoint);
     return std::nullopt;
 }
 
-bool Is_Cp1252_Letter(std::uint8_t byte) {
+bool isCp1252Letter(std::uint8_t byte) {
     if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'))
         return true;
     // The other lower- and upper-case letters of Windows-1252, and its two ordinal indicators.
@@ -51,16 +53,16 @@ bool Is_Cp1252_Letter(std::uint8_t byte) {
     }
 }
 
-bool Is_Cp1252_Printable(std::uint8_t byte) {
+bool isCp1252Printable(std::uint8_t byte) {
     if (byte < 0x20 || byte == 0x7F)
         return false;
-    return byte < 0x80 || byte > 0x9F || High_Controls[byte - 0x80] != 0;
+    return byte < 0x80 || byte > 0x9F || HighControls[byte - 0x80] != 0;
 }
 
-std::string Cp1252_To_Utf8(const std::string& bytes) {
+std::string cp1252ToUtf8(const std::string& bytes) {
     std::string out;
     for (char c : bytes) {
-        char32_t cp = Cp1252_To_Unicode(static_cast<std::uint8_t>(c));
+        char32_t cp = cp1252ToUnicode(static_cast<std::uint8_t>(c));
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
@@ -75,7 +77,7 @@ std::string Cp1252_To_Utf8(const std::string& bytes) {
     return out;
 }
 
-std::optional<std::string> Utf8_To_Cp1252(const std::string& utf8) {
+std::optional<std::string> utf8ToCp1252(const std::string& utf8) {
     std::string out;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -99,10 +101,12 @@ std::optional<std::string> Utf8_To_Cp1252(const std::string& utf8) {
         if (cp < Smallest[extra])
             return std::nullopt;
         i += static_cast<std::size_t>(extra) + 1;
-        auto byte = Unicode_To_Cp1252(cp);
+        auto byte = unicodeToCp1252(cp);
         if (!byte)
             return std::nullopt;
         out += static_cast<char>(*byte);
     }
     return out;
 }
+
+} // namespace tracklist

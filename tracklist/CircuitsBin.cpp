@@ -7,46 +7,48 @@
 
 #include "platform/FileSystem.h"
 
+namespace tracklist {
+
 namespace {
 
 // Field offsets in the file, and where the reader stops each text.
-constexpr std::size_t File_Name_Offset = 4;
-constexpr std::size_t File_Name_Stop = 12;
-constexpr std::size_t Menu_Name_Offset = 24;
-constexpr std::size_t Menu_Name_Stop = 34;
-constexpr std::size_t Tga_1_Offset = 88;
-constexpr std::size_t Tga_2_Offset = 101;
-constexpr std::size_t Tga_3_Offset = 114;
-constexpr std::size_t Tga_3_Stop = 128;
-constexpr std::size_t Marker_Offset = 128; // always 3
-constexpr std::size_t Id1_Offset = 129;
-constexpr std::size_t Id2_Offset = 130;
-constexpr std::size_t Length_Offset = 132;
-constexpr std::size_t Laps_Offset = 136;
-constexpr std::size_t Level_Offset = 137;
+constexpr std::size_t FileNameOffset = 4;
+constexpr std::size_t FileNameStop = 12;
+constexpr std::size_t MenuNameOffset = 24;
+constexpr std::size_t MenuNameStop = 34;
+constexpr std::size_t Tga1Offset = 88;
+constexpr std::size_t Tga2Offset = 101;
+constexpr std::size_t Tga3Offset = 114;
+constexpr std::size_t Tga3Stop = 128;
+constexpr std::size_t MarkerOffset = 128; // always 3
+constexpr std::size_t Id1Offset = 129;
+constexpr std::size_t Id2Offset = 130;
+constexpr std::size_t LengthOffset = 132;
+constexpr std::size_t LapsOffset = 136;
+constexpr std::size_t LevelOffset = 137;
 
 constexpr std::uint8_t Marker = 3;
-constexpr std::uint8_t Xor_Key = 0x50;
-constexpr std::size_t Plain_Prefix = 4; // the track count is stored without the XOR
+constexpr std::uint8_t XorKey = 0x50;
+constexpr std::size_t PlainPrefix = 4; // the track count is stored without the XOR
 
-constexpr std::size_t File_Size = static_cast<std::size_t>(Circuits_Bin_Size);
+constexpr std::size_t FileSize = static_cast<std::size_t>(CircuitsBinSize);
 
-char Ascii_Upper(char c) {
+char asciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
-char Ascii_Lower(char c) {
+char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Copies the text's characters and one zero byte; a text that would run past the end of the
 // image is cut there rather than written past it.
-void Put_Text(std::string& image, std::size_t offset, const std::string& text) {
+void putText(std::string& image, std::size_t offset, const std::string& text) {
     for (std::size_t i = 0; i <= text.size() && offset + i < image.size(); ++i)
         image[offset + i] = i < text.size() ? text[i] : '\0';
 }
 
-std::string Get_Text(const std::array<std::uint8_t, File_Size>& image, std::size_t offset,
-                     std::size_t stop) {
+std::string getText(const std::array<std::uint8_t, FileSize>& image, std::size_t offset,
+                    std::size_t stop) {
     std::string text;
     for (std::size_t i = offset; i < stop && image[i] != 0; ++i)
         text += static_cast<char>(image[i]);
@@ -55,85 +57,86 @@ std::string Get_Text(const std::array<std::uint8_t, File_Size>& image, std::size
 
 } // namespace
 
-std::string Normalize_File_Name(const std::string& text) {
+std::string normalizeFileName(const std::string& text) {
     std::string name = text.substr(0, 8);
     for (std::size_t i = 0; i < name.size(); ++i)
-        name[i] = i == 0 ? Ascii_Upper(name[i]) : Ascii_Lower(name[i]);
+        name[i] = i == 0 ? asciiUpper(name[i]) : asciiLower(name[i]);
     return name;
 }
 
-TTga_Names Derive_Tga_Names(const std::string& text) {
+TgaNames deriveTgaNames(const std::string& text) {
     std::string prefix = text.substr(0, 6);
     return {"sm_" + prefix + ".tga", "sk_" + prefix + ".tga", "sk_" + prefix + "_2.tga"};
 }
 
-std::string Encode_Circuits_Bin(const TCircuit_Record& record) {
-    std::string image(File_Size, '\0');
+std::string encodeCircuitsBin(const CircuitRecord& record) {
+    std::string image(FileSize, '\0');
     image[0] = 0x51;
     image[1] = 0x50;
     image[2] = 0x50;
     image[3] = 0x50;
 
     // In this order: a later text overwrites the end of an earlier one where they meet.
-    Put_Text(image, File_Name_Offset, Normalize_File_Name(record.File_Name));
-    Put_Text(image, Menu_Name_Offset, record.Menu_Name);
-    Put_Text(image, Tga_1_Offset, record.Tga_1);
-    Put_Text(image, Tga_2_Offset, record.Tga_2);
-    Put_Text(image, Tga_3_Offset, record.Tga_3);
+    putText(image, FileNameOffset, normalizeFileName(record.fileName));
+    putText(image, MenuNameOffset, record.menuName);
+    putText(image, Tga1Offset, record.tga1);
+    putText(image, Tga2Offset, record.tga2);
+    putText(image, Tga3Offset, record.tga3);
 
-    // After the texts, so that these replace whatever a long Tga_3 left here.
-    image[Marker_Offset] = static_cast<char>(Marker);
-    image[Id1_Offset] = static_cast<char>(record.Id1);
-    image[Id2_Offset] = static_cast<char>(record.Id2);
-    image[Id2_Offset + 1] = '\0';
-    image[Length_Offset] = static_cast<char>(record.Length & 0xFF);
-    image[Length_Offset + 1] = static_cast<char>(record.Length >> 8);
-    image[Length_Offset + 2] = '\0';
-    image[Length_Offset + 3] = '\0';
-    image[Laps_Offset] = static_cast<char>(record.Laps);
-    image[Level_Offset] = static_cast<char>(record.Level);
+    // After the texts, so that these replace whatever a long tga3 left here.
+    image[MarkerOffset] = static_cast<char>(Marker);
+    image[Id1Offset] = static_cast<char>(record.id1);
+    image[Id2Offset] = static_cast<char>(record.id2);
+    image[Id2Offset + 1] = '\0';
+    image[LengthOffset] = static_cast<char>(record.length & 0xFF);
+    image[LengthOffset + 1] = static_cast<char>(record.length >> 8);
+    image[LengthOffset + 2] = '\0';
+    image[LengthOffset + 3] = '\0';
+    image[LapsOffset] = static_cast<char>(record.laps);
+    image[LevelOffset] = static_cast<char>(record.level);
 
     for (char& c : image)
-        c = static_cast<char>(static_cast<std::uint8_t>(c) ^ Xor_Key);
+        c = static_cast<char>(static_cast<std::uint8_t>(c) ^ XorKey);
     return image;
 }
 
-void Write_Circuits_Bin(const std::string& path, const TCircuit_Record& record) {
-    std::string image = Encode_Circuits_Bin(record);
-    platform::Replace_File(path, std::vector<std::uint8_t>(image.begin(), image.end()));
+void writeCircuitsBin(const std::string& path, const CircuitRecord& record) {
+    std::string image = encodeCircuitsBin(record);
+    platform::replaceFile(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
-std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < File_Size || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 ||
-        bytes[3] != 0)
+std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < FileSize || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 || bytes[3] != 0)
         return std::nullopt;
-    std::array<std::uint8_t, File_Size> image{};
-    std::copy_n(bytes.begin(), File_Size, image.begin());
-    for (std::size_t i = Plain_Prefix; i < File_Size; ++i)
-        image[i] ^= Xor_Key;
+    std::array<std::uint8_t, FileSize> image{};
+    std::copy_n(bytes.begin(), FileSize, image.begin());
+    for (std::size_t i = PlainPrefix; i < FileSize; ++i)
+        image[i] ^= XorKey;
 
-    TCircuit_Read_Outcome outcome;
-    outcome.File_Name = Get_Text(image, File_Name_Offset, File_Name_Stop);
-    outcome.Menu_Name = Get_Text(image, Menu_Name_Offset, Menu_Name_Stop);
-    outcome.Tga_1 = Get_Text(image, Tga_1_Offset, Tga_2_Offset);
-    outcome.Tga_2 = Get_Text(image, Tga_2_Offset, Tga_3_Offset);
-    outcome.Tga_3 = Get_Text(image, Tga_3_Offset, Tga_3_Stop);
+    CircuitReadOutcome outcome;
+    outcome.fileName = getText(image, FileNameOffset, FileNameStop);
+    outcome.menuName = getText(image, MenuNameOffset, MenuNameStop);
+    outcome.tga1 = getText(image, Tga1Offset, Tga2Offset);
+    outcome.tga2 = getText(image, Tga2Offset, Tga3Offset);
+    outcome.tga3 = getText(image, Tga3Offset, Tga3Stop);
 
-    std::uint8_t id1 = image[Id1_Offset];
-    if (image[Marker_Offset] == Marker && id1 >= 1 && id1 <= 3) {
-        TCircuit_Read_Outcome::Numbers numbers{};
-        numbers.Id1 = id1;
-        numbers.Id2 = image[Id2_Offset];
-        numbers.Length =
-            static_cast<std::uint16_t>(image[Length_Offset] | (image[Length_Offset + 1] << 8));
-        numbers.Laps = image[Laps_Offset];
-        numbers.Level = image[Level_Offset];
-        outcome.Number_Fields = numbers;
+    std::uint8_t id1 = image[Id1Offset];
+    if (image[MarkerOffset] == Marker && id1 >= 1 && id1 <= 3) {
+        CircuitReadOutcome::Numbers numbers{};
+        numbers.id1 = id1;
+        numbers.id2 = image[Id2Offset];
+        numbers.length =
+            static_cast<std::uint16_t>(image[LengthOffset] | (image[LengthOffset + 1] << 8));
+        numbers.laps = image[LapsOffset];
+        numbers.level = image[LevelOffset];
+        outcome.numberFields = numbers;
     }
     return outcome;
 }
 
-std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path) {
+std::optional<CircuitReadOutcome> readCircuitsBin(const std::string& path) {
     // Only the first 4,484 bytes of a longer file are used.
-    return Decode_Circuits_Bin(platform::Read_File(path, File_Size).Bytes);
+    return decodeCircuitsBin(platform::readFile(path, FileSize).bytes);
 }
+
+} // namespace tracklist

@@ -9,56 +9,60 @@
 #include <span>
 #include <string>
 
-constexpr int Circuits_Bin_Size = 4484;
+namespace tracklist {
 
-struct TCircuit_Record {
-    std::string File_Name; // bytes, one per character
-    std::string Menu_Name;
-    std::string Tga_1;
-    std::string Tga_2;
-    std::string Tga_3;
-    std::uint8_t Id1 = 1;
-    std::uint8_t Id2 = 0;
-    std::uint16_t Length = 0;
-    std::uint8_t Laps = 1;
-    std::uint8_t Level = 2;
+constexpr int CircuitsBinSize = 4484;
+
+struct CircuitRecord {
+    std::string fileName; // bytes, one per character
+    std::string menuName;
+    std::string tga1;
+    std::string tga2;
+    std::string tga3;
+    std::uint8_t id1 = 1;
+    std::uint8_t id2 = 0;
+    std::uint16_t length = 0;
+    std::uint8_t laps = 1;
+    std::uint8_t level = 2;
 };
 
-struct TTga_Names {
-    std::string Tga_1;
-    std::string Tga_2;
-    std::string Tga_3;
+struct TgaNames {
+    std::string tga1;
+    std::string tga2;
+    std::string tga3;
 };
 
 // First character upper case, characters 2 to 8 lower case (ASCII letters only); the result
 // is at most 8 characters.
-std::string Normalize_File_Name(const std::string& text);
+std::string normalizeFileName(const std::string& text);
 
 // "sm_" + p + ".tga", "sk_" + p + ".tga", "sk_" + p + "_2.tga" with p the first 6 characters.
-TTga_Names Derive_Tga_Names(const std::string& text);
+TgaNames deriveTgaNames(const std::string& text);
 
-// The 4,484 bytes that Write_Circuits_Bin stores for `record`, XOR already applied.
-std::string Encode_Circuits_Bin(const TCircuit_Record& record);
+// The 4,484 bytes that writeCircuitsBin stores for `record`, XOR already applied.
+std::string encodeCircuitsBin(const CircuitRecord& record);
 
 // Writes the record, replacing the file only once all of it is written. Checks no length or
-// range. Throws platform::EInOutError on failure (a read-only file: "File access denied").
-void Write_Circuits_Bin(const std::string& path, const TCircuit_Record& record);
+// range. Throws platform::IoError on failure (a read-only file: "File access denied").
+void writeCircuitsBin(const std::string& path, const CircuitRecord& record);
 
-struct TCircuit_Read_Outcome {
-    std::string File_Name, Menu_Name, Tga_1, Tga_2, Tga_3;
+struct CircuitReadOutcome {
+    std::string fileName, menuName, tga1, tga2, tga3;
     // Present only when byte 128 is 3 and byte 129 is 1 to 3.
     struct Numbers {
-        std::uint8_t Id1, Id2;
-        std::uint16_t Length;
-        std::uint8_t Laps, Level;
+        std::uint8_t id1, id2;
+        std::uint16_t length;
+        std::uint8_t laps, level;
     };
-    std::optional<Numbers> Number_Fields;
+    std::optional<Numbers> numberFields;
 };
 
 // What a track list holds, from its first bytes (only the first 4,484 count). Empty when fewer
 // arrived or they do not start with 01 00 00 00 (a silent rejection).
-std::optional<TCircuit_Read_Outcome> Decode_Circuits_Bin(std::span<const std::uint8_t> bytes);
+std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t> bytes);
 
-// Reads the first 4,484 bytes of a file and decodes them. Throws platform::EInOutError when it
+// Reads the first 4,484 bytes of a file and decodes them. Throws platform::IoError when it
 // cannot be opened (a missing file: "File not found").
-std::optional<TCircuit_Read_Outcome> Read_Circuits_Bin(const std::string& path);
+std::optional<CircuitReadOutcome> readCircuitsBin(const std::string& path);
+
+} // namespace tracklist

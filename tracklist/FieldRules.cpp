@@ -2,30 +2,34 @@
 
 #include "tracklist/Charset.h"
 
+namespace tracklist {
+
 namespace {
 
-bool Is_Digit(std::uint8_t byte) {
+bool isDigit(std::uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 
 } // namespace
 
-std::string TField_Range::Text() const {
-    return std::to_string(Min) + " to " + std::to_string(Max);
+std::string FieldRange::text() const {
+    return std::to_string(min) + " to " + std::to_string(max);
 }
 
-int TField_Range::Digits() const {
-    return static_cast<int>(std::to_string(Max).size());
+int FieldRange::digits() const {
+    return static_cast<int>(std::to_string(max).size());
 }
 
-bool File_Name_Accepts(std::uint8_t byte, std::size_t position) {
+bool fileNameAccepts(std::uint8_t byte, std::size_t position) {
     if (position == 0)
-        return Is_Cp1252_Letter(byte);
-    return Is_Cp1252_Letter(byte) || Is_Digit(byte);
+        return isCp1252Letter(byte);
+    return isCp1252Letter(byte) || isDigit(byte);
 }
 
-bool Menu_Name_Accepts(std::uint8_t byte, std::size_t position) {
+bool menuNameAccepts(std::uint8_t byte, std::size_t position) {
     if (position == 0)
-        return Is_Cp1252_Letter(byte);
-    return Is_Cp1252_Printable(byte) && byte != '_';
+        return isCp1252Letter(byte);
+    return isCp1252Printable(byte) && byte != '_';
 }
+
+} // namespace tracklist

@@ -7,41 +7,44 @@
 #include <cstdint>
 #include <string>
 
+namespace tracklist {
+
 // An inclusive range of whole numbers.
-struct TField_Range {
-    int Min;
-    int Max;
-    bool Contains(long value) const { return value >= Min && value <= Max; }
+struct FieldRange {
+    int min;
+    int max;
+    bool contains(long value) const { return value >= min && value <= max; }
     // "1 to 255"
-    std::string Text() const;
+    std::string text() const;
     // How many digits the largest value has: the most a field of this range takes.
-    int Digits() const;
+    int digits() const;
 };
 
 // The number fields.
-constexpr TField_Range Laps_Range{1, 255};
-constexpr TField_Range Level_Range{2, 4};
-constexpr TField_Range Id1_Range{1, 3};
-constexpr TField_Range Id2_Range{0, 255};
-constexpr TField_Range Length_Range{0, 65535}; // metres, 1 to 5 digits
+constexpr FieldRange LapsRange{1, 255};
+constexpr FieldRange LevelRange{2, 4};
+constexpr FieldRange Id1Range{1, 3};
+constexpr FieldRange Id2Range{0, 255};
+constexpr FieldRange LengthRange{0, 65535}; // metres, 1 to 5 digits
 
 // The two names: how many characters, and which characters where.
-constexpr TField_Range File_Name_Length{2, 8};
-constexpr TField_Range Menu_Name_Length{2, 9};
+constexpr FieldRange FileNameLength{2, 8};
+constexpr FieldRange MenuNameLength{2, 9};
 
 // The track file name: a letter, then letters or digits (accented letters count).
-bool File_Name_Accepts(std::uint8_t byte, std::size_t position);
+bool fileNameAccepts(std::uint8_t byte, std::size_t position);
 // The track menu name: a letter, then any printable character but "_", which the window's field
 // keeps as an empty position.
-bool Menu_Name_Accepts(std::uint8_t byte, std::size_t position);
+bool menuNameAccepts(std::uint8_t byte, std::size_t position);
 
 // The same rules as the window's masked fields spell them.
-inline constexpr const char* File_Name_Mask = "LAaaaaaa;0;_";
-inline constexpr const char* Menu_Name_Mask = "LCccccccc;0;_";
-inline constexpr const char* Length_Mask = "09999;0;_";
+inline constexpr const char* FileNameMask = "LAaaaaaa;0;_";
+inline constexpr const char* MenuNameMask = "LCccccccc;0;_";
+inline constexpr const char* LengthMask = "09999;0;_";
 
 // The rules in words, for help texts.
-inline constexpr const char* File_Name_Rule =
-    "2 to 8 characters, a letter, then letters or digits";
-inline constexpr const char* Menu_Name_Rule =
+inline constexpr const char* FileNameRule = "2 to 8 characters, a letter, then letters or digits";
+inline constexpr const char* MenuNameRule =
     "2 to 9 characters, a letter, then any characters but '_'";
+
+} // namespace tracklist

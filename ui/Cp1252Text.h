@@ -14,28 +14,29 @@
 
 namespace ui {
 
-inline QString Cp1252_To_QString(const std::string& bytes) {
+inline QString cp1252ToQString(const std::string& bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (char c : bytes)
-        text += QChar(static_cast<char16_t>(Cp1252_To_Unicode(static_cast<std::uint8_t>(c))));
+        text +=
+            QChar(static_cast<char16_t>(tracklist::cp1252ToUnicode(static_cast<std::uint8_t>(c))));
     return text;
 }
 
 // The byte of one character, or nothing when Windows-1252 has no such character (half of a
 // surrogate pair included).
-inline std::optional<std::uint8_t> QChar_To_Cp1252(QChar c) {
+inline std::optional<std::uint8_t> qCharToCp1252(QChar c) {
     if (c.isSurrogate())
         return std::nullopt;
-    return Unicode_To_Cp1252(c.unicode());
+    return tracklist::unicodeToCp1252(c.unicode());
 }
 
 // The bytes of a text, "?" standing for each character that has none.
-inline std::string QString_To_Cp1252(const QString& text) {
+inline std::string qStringToCp1252(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (QChar c : text)
-        bytes += static_cast<char>(QChar_To_Cp1252(c).value_or('?'));
+        bytes += static_cast<char>(qCharToCp1252(c).value_or('?'));
     return bytes;
 }
 

@@ -17,52 +17,52 @@ namespace ui {
 namespace {
 
 // "*.*" matches only names with a dot on this system; the original meaning is "every file".
-QString Qt_Pattern(const QString& pattern) {
+QString qtPattern(const QString& pattern) {
     return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
 }
 
-QStringList Split_Patterns(const QString& patterns) {
-    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
-    return patterns.split(separators, Qt::SkipEmptyParts);
+QStringList splitPatterns(const QString& patterns) {
+    static const QRegularExpression Separators(QStringLiteral("[;,\\s]+"));
+    return patterns.split(Separators, Qt::SkipEmptyParts);
 }
 
 } // namespace
 
-QStringList Name_Filters(const QString& filter) {
+QStringList nameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     // Entries come in pairs; a description without patterns has nothing to list.
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
-        const QStringList patterns = Split_Patterns(parts[i + 1]);
+        const QStringList patterns = splitPatterns(parts[i + 1]);
         if (patterns.isEmpty())
             continue;
         // "IMG File (*.img)" already names its patterns; Qt appends them, so drop the copy.
         const qsizetype open = description.lastIndexOf(QLatin1Char('('));
         if (open >= 0 && description.endsWith(QLatin1Char(')')) &&
-            Split_Patterns(description.mid(open + 1, description.size() - open - 2)) == patterns)
+            splitPatterns(description.mid(open + 1, description.size() - open - 2)) == patterns)
             description = description.left(open).trimmed();
-        QStringList qt_patterns;
+        QStringList qtPatterns;
         for (const QString& pattern : patterns)
-            qt_patterns << Qt_Pattern(pattern);
-        const QString pattern_list = qt_patterns.join(QLatin1Char(' '));
+            qtPatterns << qtPattern(pattern);
+        const QString patternList = qtPatterns.join(QLatin1Char(' '));
         filters << (description.isEmpty()
-                        ? pattern_list
-                        : description + QStringLiteral(" (") + pattern_list + QLatin1Char(')'));
+                        ? patternList
+                        : description + QStringLiteral(" (") + patternList + QLatin1Char(')'));
     }
     return filters;
 }
 
-TFile_Dialogs::TFile_Dialogs(const std::string& program_folder, QWidget* parent)
-    : program_folder(From_Path(program_folder)), parent(parent) {}
+FileDialogs::FileDialogs(const std::string& programFolder, QWidget* parent)
+    : m_programFolder(fromPath(programFolder)), m_parent(parent) {}
 
-TFile_Dialogs::~TFile_Dialogs() {
-    delete open_dialog;
-    delete save_dialog;
+FileDialogs::~FileDialogs() {
+    delete m_openDialog;
+    delete m_saveDialog;
 }
 
-QFileDialog* TFile_Dialogs::Make_Dialog(bool open) {
-    auto* dialog = new QFileDialog(parent);
+QFileDialog* FileDialogs::makeDialog(bool open) {
+    auto* dialog = new QFileDialog(m_parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name of a missing file is handed to the action, which reports it.
@@ -71,86 +71,85 @@ QFileDialog* TFile_Dialogs::Make_Dialog(bool open) {
     return dialog;
 }
 
-QFileDialog* TFile_Dialogs::Open_Dialog() {
-    if (!open_dialog)
-        open_dialog = Make_Dialog(true);
-    return open_dialog;
+QFileDialog* FileDialogs::openDialog() {
+    if (!m_openDialog)
+        m_openDialog = makeDialog(true);
+    return m_openDialog;
 }
 
-QFileDialog* TFile_Dialogs::Save_Dialog() {
-    if (!save_dialog)
-        save_dialog = Make_Dialog(false);
-    return save_dialog;
+QFileDialog* FileDialogs::saveDialog() {
+    if (!m_saveDialog)
+        m_saveDialog = makeDialog(false);
+    return m_saveDialog;
 }
 
-std::optional<QString> TFile_Dialogs::Open(const QString& filter,
-                                           const QString& default_extension) {
-    std::optional<QString> path = Execute(true, open_state, filter, default_extension);
+std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension) {
+    std::optional<QString> path = execute(true, m_openState, filter, defaultExtension);
     if (path)
-        last_directory = From_Path(platform::Folder_Of(To_Path(*path)));
+        m_lastDirectory = fromPath(platform::folderOf(toPath(*path)));
     return path;
 }
 
-std::optional<QString> TFile_Dialogs::Save(const QString& filter, const QString& default_extension,
-                                           const QString& proposed_name) {
-    if (!proposed_name.isEmpty())
-        save_state.File_Name = proposed_name;
-    return Execute(false, save_state, filter, default_extension);
+std::optional<QString> FileDialogs::save(const QString& filter, const QString& defaultExtension,
+                                         const QString& proposedName) {
+    if (!proposedName.isEmpty())
+        m_saveState.fileName = proposedName;
+    return execute(false, m_saveState, filter, defaultExtension);
 }
 
-std::optional<QString> TFile_Dialogs::Execute(bool open, Dialog_State& state, const QString& filter,
-                                              const QString& default_extension) {
-    Dialog_Request request;
-    request.Kind = open ? Dialog_Kind::Open : Dialog_Kind::Save;
-    request.Filters = Name_Filters(filter);
-    if (!request.Filters.isEmpty())
-        request.Selected_Filter =
-            request.Filters.value(state.Filter_Index, request.Filters.constFirst());
-    request.Default_Suffix = default_extension;
-    request.Directory = last_directory.isEmpty() ? program_folder : last_directory;
-    request.Proposed_Name = state.File_Name;
+std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const QString& filter,
+                                            const QString& defaultExtension) {
+    DialogRequest request;
+    request.kind = open ? DialogKind::Open : DialogKind::Save;
+    request.filters = nameFilters(filter);
+    if (!request.filters.isEmpty())
+        request.selectedFilter =
+            request.filters.value(state.filterIndex, request.filters.constFirst());
+    request.defaultSuffix = defaultExtension;
+    request.directory = m_lastDirectory.isEmpty() ? m_programFolder : m_lastDirectory;
+    request.proposedName = state.fileName;
 
     std::optional<QString> chosen;
-    QString chosen_filter;
-    if (answerer) {
-        requests.push_back(request);
-        Dialog_Request answered = request;
-        chosen = answerer(answered);
-        chosen_filter = answered.Selected_Filter;
+    QString chosenFilter;
+    if (m_answerer) {
+        m_requests.push_back(request);
+        DialogRequest answered = request;
+        chosen = m_answerer(answered);
+        chosenFilter = answered.selectedFilter;
     } else {
-        QFileDialog* dialog = open ? Open_Dialog() : Save_Dialog();
-        dialog->setNameFilters(request.Filters);
-        if (!request.Selected_Filter.isEmpty())
-            dialog->selectNameFilter(request.Selected_Filter);
-        dialog->setDefaultSuffix(request.Default_Suffix);
-        dialog->setDirectory(request.Directory);
+        QFileDialog* dialog = open ? openDialog() : saveDialog();
+        dialog->setNameFilters(request.filters);
+        if (!request.selectedFilter.isEmpty())
+            dialog->selectNameFilter(request.selectedFilter);
+        dialog->setDefaultSuffix(request.defaultSuffix);
+        dialog->setDirectory(request.directory);
         // The remembered name goes into the name field as it is, without leaving the initial
         // folder; a name in that folder is shown without it.
-        QString proposed = request.Proposed_Name;
+        QString proposed = request.proposedName;
         if (!proposed.isEmpty() &&
-            QFileInfo(proposed).absolutePath() == QDir(request.Directory).absolutePath())
+            QFileInfo(proposed).absolutePath() == QDir(request.directory).absolutePath())
             proposed = QFileInfo(proposed).fileName();
-        if (auto* name_edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name_edit->setText(proposed);
+        if (auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameEdit->setText(proposed);
         else if (!proposed.isEmpty())
             dialog->selectFile(proposed);
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
             chosen = dialog->selectedFiles().constFirst();
-            chosen_filter = dialog->selectedNameFilter();
+            chosenFilter = dialog->selectedNameFilter();
         }
     }
     if (chosen) {
-        state.File_Name = *chosen;
-        const qsizetype index = request.Filters.indexOf(chosen_filter);
+        state.fileName = *chosen;
+        const qsizetype index = request.filters.indexOf(chosenFilter);
         if (index >= 0)
-            state.Filter_Index = static_cast<int>(index);
+            state.filterIndex = static_cast<int>(index);
     }
     return chosen;
 }
 
-Dialog_Answerer TFile_Dialogs::Set_Answerer(Dialog_Answerer new_answerer) {
-    requests.clear();
-    return std::exchange(answerer, std::move(new_answerer));
+DialogAnswerer FileDialogs::setAnswerer(DialogAnswerer newAnswerer) {
+    m_requests.clear();
+    return std::exchange(m_answerer, std::move(newAnswerer));
 }
 
 } // namespace ui

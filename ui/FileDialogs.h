@@ -21,83 +21,83 @@ namespace ui {
 // Qt's name filters "Description (patterns)". A description that already ends in its own
 // patterns in parentheses is not repeated, and "*.*" becomes "*" so that files without a dot
 // are listed too.
-QStringList Name_Filters(const QString& filter);
+QStringList nameFilters(const QString& filter);
 
-enum class Dialog_Kind { Open, Save };
+enum class DialogKind { Open, Save };
 
 // What a dialog is given just before it is shown.
-struct Dialog_Request {
-    Dialog_Kind Kind = Dialog_Kind::Open;
-    QStringList Filters;     // the Qt name filters as set
-    QString Selected_Filter; // the entry selected when shown
-    QString Default_Suffix;
-    QString Directory;     // the initial folder
-    QString Proposed_Name; // the file name the dialog proposes
+struct DialogRequest {
+    DialogKind kind = DialogKind::Open;
+    QStringList filters;    // the Qt name filters as set
+    QString selectedFilter; // the entry selected when shown
+    QString defaultSuffix;
+    QString directory;    // the initial folder
+    QString proposedName; // the file name the dialog proposes
 };
 
 // Test seam: answers a dialog instead of showing it, with a path for OK or std::nullopt for
-// Cancel. The answerer may change request.Selected_Filter to one of request.Filters, as a user
+// Cancel. The answerer may change request.selectedFilter to one of request.Filters, as a user
 // choosing another filter entry would; the dialogs then remember that entry.
-using Dialog_Answerer = std::function<std::optional<QString>(Dialog_Request& request)>;
+using DialogAnswerer = std::function<std::optional<QString>(DialogRequest& request)>;
 
 // Each dialog is created once and reused by every action. Every call sets the filter and
-// default extension it is given, and as initial folder Last_Directory(), or the program folder
-// while Last_Directory() is empty. Each dialog remembers the last chosen file name (a full
+// default extension it is given, and as initial folder lastDirectory(), or the program folder
+// while lastDirectory() is empty. Each dialog remembers the last chosen file name (a full
 // path, proposed again next time unless the caller gives one) and the index of the last chosen
 // filter entry. Neither asks before replacing a file nor checks that a chosen file exists;
 // neither sets a title of its own.
-class TFile_Dialogs {
+class FileDialogs {
 public:
-    // `program_folder` with its trailing separator, as platform::Program_Folder() gives it.
-    TFile_Dialogs(const std::string& program_folder, QWidget* parent);
-    ~TFile_Dialogs();
-    TFile_Dialogs(const TFile_Dialogs&) = delete;
-    TFile_Dialogs& operator=(const TFile_Dialogs&) = delete;
+    // `programFolder` with its trailing separator, as platform::programFolder() gives it.
+    FileDialogs(const std::string& programFolder, QWidget* parent);
+    ~FileDialogs();
+    FileDialogs(const FileDialogs&) = delete;
+    FileDialogs& operator=(const FileDialogs&) = delete;
 
-    // The chosen path, or nothing on Cancel. A chosen path records Last_Directory() (its folder
+    // The chosen path, or nothing on Cancel. A chosen path records lastDirectory() (its folder
     // with the trailing separator) before this returns.
-    std::optional<QString> Open(const QString& filter, const QString& default_extension);
-    // The chosen path, or nothing on Cancel. Never changes Last_Directory(). A non-empty
-    // proposed_name replaces the remembered file name.
-    std::optional<QString> Save(const QString& filter, const QString& default_extension,
-                                const QString& proposed_name = QString());
+    std::optional<QString> open(const QString& filter, const QString& defaultExtension);
+    // The chosen path, or nothing on Cancel. Never changes lastDirectory(). A non-empty
+    // proposedName replaces the remembered file name.
+    std::optional<QString> save(const QString& filter, const QString& defaultExtension,
+                                const QString& proposedName = QString());
 
     // The folder of the last file chosen in the open dialog, with its trailing separator; empty
     // until then.
-    const QString& Last_Directory() const { return last_directory; }
+    const QString& lastDirectory() const { return m_lastDirectory; }
     // The file name each dialog proposes next time (empty until one was chosen or set).
-    const QString& Open_File_Name() const { return open_state.File_Name; }
-    const QString& Save_File_Name() const { return save_state.File_Name; }
+    const QString& openFileName() const { return m_openState.fileName; }
+    const QString& saveFileName() const { return m_saveState.fileName; }
 
     // The real dialogs, created on first use (for tests that drive them).
-    QFileDialog* Open_Dialog();
-    QFileDialog* Save_Dialog();
+    QFileDialog* openDialog();
+    QFileDialog* saveDialog();
 
     // Test seam: installs an answerer (an empty one restores the real dialogs), clears the
     // record of requests and returns the previous answerer.
-    Dialog_Answerer Set_Answerer(Dialog_Answerer answerer);
+    DialogAnswerer setAnswerer(DialogAnswerer answerer);
     // Every request answered since the answerer was installed, as the dialog was given it.
-    const std::vector<Dialog_Request>& Requests() const { return requests; }
+    const std::vector<DialogRequest>& requests() const { return m_requests; }
 
 private:
-    struct Dialog_State {
-        QString File_Name;
-        int Filter_Index = 0;
+    struct DialogState {
+        QString fileName;
+        int filterIndex = 0;
     };
-    QFileDialog* Make_Dialog(bool open);
-    std::optional<QString> Execute(bool open, Dialog_State& state, const QString& filter,
-                                   const QString& default_extension);
+    QFileDialog* makeDialog(bool open);
+    std::optional<QString> execute(bool open, DialogState& state, const QString& filter,
+                                   const QString& defaultExtension);
 
-    QString program_folder;
-    QWidget* parent;
-    QString last_directory;
-    Dialog_State open_state;
-    Dialog_State save_state;
+    QString m_programFolder;
+    QWidget* m_parent;
+    QString m_lastDirectory;
+    DialogState m_openState;
+    DialogState m_saveState;
     // Children of the parent: they may go with it first.
-    QPointer<QFileDialog> open_dialog;
-    QPointer<QFileDialog> save_dialog;
-    Dialog_Answerer answerer;
-    std::vector<Dialog_Request> requests;
+    QPointer<QFileDialog> m_openDialog;
+    QPointer<QFileDialog> m_saveDialog;
+    DialogAnswerer m_answerer;
+    std::vector<DialogRequest> m_requests;
 };
 
 } // namespace ui

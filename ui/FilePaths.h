@@ -10,11 +10,11 @@
 
 namespace ui {
 
-inline std::string To_Path(const QString& path) {
+inline std::string toPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-inline QString From_Path(const std::string& path) {
+inline QString fromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 

@@ -25,40 +25,40 @@ namespace ui {
 
 namespace {
 
-constexpr int Client_Width = 369;
-constexpr int Client_Height = 255;
+constexpr int ClientWidth = 369;
+constexpr int ClientHeight = 255;
 // "MS Sans Serif" 8 point at 96 pixels per inch: characters 11 pixels high.
-constexpr int Font_Pixel_Size = 11;
+constexpr int FontPixelSize = 11;
 // DejaVu Sans is about 15% wider; at this size the longest captions still fit their controls.
-constexpr int Fallback_Pixel_Size = 10;
+constexpr int FallbackPixelSize = 10;
 
-const QRect Panel_Geometry(5, 25, 360, 225);
+const QRect PanelGeometry(5, 25, 360, 225);
 
 } // namespace
 
-QString Window_Caption() {
+QString windowCaption() {
     return QStringLiteral("Quarnel Composer ") + QStringLiteral(QUARNEL_VERSION);
 }
 
-void Use_Window_Style() {
+void useWindowStyle() {
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
-QString Default_Window_Font_File() {
+QString defaultWindowFontFile() {
     return QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
 }
 
-QFont Window_Font(const QString& font_file) {
-    const int id = QFontDatabase::addApplicationFont(font_file);
+QFont windowFont(const QString& fontFile) {
+    const int id = QFontDatabase::addApplicationFont(fontFile);
     const QStringList families =
         id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     QFont font;
     if (!families.isEmpty()) {
         font = QFont(families.constFirst());
-        font.setPixelSize(Font_Pixel_Size);
+        font.setPixelSize(FontPixelSize);
     } else {
         font = QFont(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(Fallback_Pixel_Size);
+        font.setPixelSize(FallbackPixelSize);
     }
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -66,90 +66,90 @@ QFont Window_Font(const QString& font_file) {
 
 // ---- Tab strip ----------------------------------------------------------------------------
 
-TTab_Control::TTab_Control(QWidget* parent) : QWidget(parent), tabs(new QTabBar(this)) {
-    tabs->setObjectName(QStringLiteral("Tab_Control_Tabs"));
-    tabs->setDrawBase(false);
-    tabs->setExpanding(false);
-    tabs->addTab(QStringLiteral("Circuits.bin Composer"));
-    tabs->addTab(QStringLiteral("IMG Extractor"));
-    tabs->addTab(QStringLiteral("IMG Composer"));
-    tabs->setCurrentIndex(0);
-    tabs->move(2, 0);
-    tabs->resize(tabs->sizeHint());
-    connect(tabs, &QTabBar::currentChanged, this, &TTab_Control::Change);
+TabControl::TabControl(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)) {
+    m_tabs->setObjectName(QStringLiteral("Tab_Control_Tabs"));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->addTab(QStringLiteral("Circuits.bin Composer"));
+    m_tabs->addTab(QStringLiteral("IMG Extractor"));
+    m_tabs->addTab(QStringLiteral("IMG Composer"));
+    m_tabs->setCurrentIndex(0);
+    m_tabs->move(2, 0);
+    m_tabs->resize(m_tabs->sizeHint());
+    connect(m_tabs, &QTabBar::currentChanged, this, &TabControl::change);
 }
 
-int TTab_Control::Tab_Index() const {
-    return tabs->currentIndex();
+int TabControl::tabIndex() const {
+    return m_tabs->currentIndex();
 }
 
-void TTab_Control::Select_Quietly(int index) {
-    const QSignalBlocker blocker(tabs);
-    tabs->setCurrentIndex(index);
+void TabControl::selectQuietly(int index) {
+    const QSignalBlocker blocker(m_tabs);
+    m_tabs->setCurrentIndex(index);
 }
 
-void TTab_Control::paintEvent(QPaintEvent*) {
+void TabControl::paintEvent(QPaintEvent*) {
     // The frame under the tabs, drawn as a tab widget draws its own.
     QStylePainter painter(this);
     QStyleOptionTabWidgetFrame option;
     option.initFrom(this);
     option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     option.shape = QTabBar::RoundedNorth;
-    option.tabBarSize = tabs->size();
-    option.tabBarRect = tabs->geometry();
-    option.selectedTabRect = tabs->tabRect(tabs->currentIndex()).translated(tabs->pos());
+    option.tabBarSize = m_tabs->size();
+    option.tabBarRect = m_tabs->geometry();
+    option.selectedTabRect = m_tabs->tabRect(m_tabs->currentIndex()).translated(m_tabs->pos());
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
-    const int top = tabs->geometry().bottom() + 1 - overlap;
+    const int top = m_tabs->geometry().bottom() + 1 - overlap;
     // The strip is one pixel wider than the window; draw its frame where it can be seen.
-    const int visible_width =
+    const int visibleWidth =
         parentWidget() ? std::min(width(), parentWidget()->width() - x()) : width();
-    option.rect = QRect(0, top, visible_width, height() - top);
+    option.rect = QRect(0, top, visibleWidth, height() - top);
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
 }
 
 // ---- Window -------------------------------------------------------------------------------
 
-TQuarnel_Composer::TQuarnel_Composer(const std::string& program_folder, QWidget* parent)
+MainWindow::MainWindow(const std::string& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      file_dialogs(program_folder, this), message_boxes(this) {
+      m_fileDialogs(programFolder, this), m_messageBoxes(this) {
     setObjectName(QStringLiteral("Quarnel_Composer"));
-    setWindowTitle(Window_Caption());
-    setFixedSize(Client_Width, Client_Height);
-    setFont(Window_Font(Default_Window_Font_File()));
+    setWindowTitle(windowCaption());
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(windowFont(defaultWindowFontFile()));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
 
-    Tab_Control = new TTab_Control(this);
-    Tab_Control->setObjectName(QStringLiteral("Tab_Control"));
-    Tab_Control->setGeometry(0, 0, 370, 255);
+    m_tabControl = new TabControl(this);
+    m_tabControl->setObjectName(QStringLiteral("Tab_Control"));
+    m_tabControl->setGeometry(0, 0, 370, 255);
 
-    const std::string palette_555_path = Palette_555_Path(program_folder);
-    Circuit_Bin_Panel = new TCircuit_Bin_Panel(file_dialogs, message_boxes, Tab_Control);
-    Circuit_Bin_Panel->setGeometry(Panel_Geometry);
+    const std::string palettePath = colour::palette555Path(programFolder);
+    m_circuitBinPanel = new CircuitBinPanel(m_fileDialogs, m_messageBoxes, m_tabControl);
+    m_circuitBinPanel->setGeometry(PanelGeometry);
 
-    IMG_Extractor_Panel =
-        new TImg_Extractor_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
-    IMG_Extractor_Panel->setGeometry(Panel_Geometry);
+    m_imgExtractorPanel =
+        new ImgExtractorPanel(m_fileDialogs, m_messageBoxes, palettePath, m_tabControl);
+    m_imgExtractorPanel->setGeometry(PanelGeometry);
 
-    IMG_Composer_Panel =
-        new TImg_Composer_Panel(file_dialogs, message_boxes, palette_555_path, Tab_Control);
-    IMG_Composer_Panel->setGeometry(Panel_Geometry);
+    m_imgComposerPanel =
+        new ImgComposerPanel(m_fileDialogs, m_messageBoxes, palettePath, m_tabControl);
+    m_imgComposerPanel->setGeometry(PanelGeometry);
 
-    connect(Tab_Control, &TTab_Control::Change, this, &TQuarnel_Composer::Show_Selected_Panel);
-    Show_Selected_Panel();
+    connect(m_tabControl, &TabControl::change, this, &MainWindow::showSelectedPanel);
+    showSelectedPanel();
 
-    Centre_On_Screen();
+    centreOnScreen();
 }
 
-TQuarnel_Composer::~TQuarnel_Composer() {
+MainWindow::~MainWindow() {
     // The tabs go first, while the dialogs and boxes that they use still exist.
-    delete Tab_Control;
+    delete m_tabControl;
 }
 
-void TQuarnel_Composer::Centre_On_Screen() {
+void MainWindow::centreOnScreen() {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -159,35 +159,35 @@ void TQuarnel_Composer::Centre_On_Screen() {
     move(frame.topLeft());
 }
 
-void TQuarnel_Composer::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     // The frame's size is known only once the window is shown.
-    if (!centred) {
-        centred = true;
-        Centre_On_Screen();
+    if (!m_centred) {
+        m_centred = true;
+        centreOnScreen();
     }
     QWidget::showEvent(event);
 }
 
-bool TQuarnel_Composer::Panel_May_Be_Left(int index) {
+bool MainWindow::panelMayBeLeft(int index) {
     // Only the Circuits.bin tab has fields that check their input.
-    return index != 0 || Circuit_Bin_Panel->Confirm_Leaving();
+    return index != 0 || m_circuitBinPanel->confirmLeaving();
 }
 
-void TQuarnel_Composer::Show_Selected_Panel() {
-    QWidget* const panels[] = {Circuit_Bin_Panel, IMG_Extractor_Panel, IMG_Composer_Panel};
-    const int index = Tab_Control->Tab_Index();
-    if (index == front_index)
+void MainWindow::showSelectedPanel() {
+    QWidget* const panels[] = {m_circuitBinPanel, m_imgExtractorPanel, m_imgComposerPanel};
+    const int index = m_tabControl->tabIndex();
+    if (index == m_frontIndex)
         return;
-    if (front_index >= 0) {
+    if (m_frontIndex >= 0) {
         // The tab goes back first, so that an error shown by the check stands under the tab of
         // the panel it belongs to; it moves on only once the panel lets the focus go. However
         // the tab was changed (click, wheel, keys, the program), the same check runs.
-        Tab_Control->Select_Quietly(front_index);
-        if (!Panel_May_Be_Left(front_index))
+        m_tabControl->selectQuietly(m_frontIndex);
+        if (!panelMayBeLeft(m_frontIndex))
             return;
-        Tab_Control->Select_Quietly(index);
+        m_tabControl->selectQuietly(index);
     }
-    front_index = index;
+    m_frontIndex = index;
     // Only the front panel is shown, so that the keyboard never reaches a covered one.
     for (int i = 0; i < 3; ++i)
         panels[i]->setVisible(i == index);

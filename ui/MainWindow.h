@@ -15,42 +15,42 @@ class QTabBar;
 
 namespace ui {
 
-class TCircuit_Bin_Panel;
-class TImg_Extractor_Panel;
-class TImg_Composer_Panel;
+class CircuitBinPanel;
+class ImgExtractorPanel;
+class ImgComposerPanel;
 
 // The tab strip: three tabs over a framed area on which the window stacks the tab panels.
-class TTab_Control : public QWidget {
+class TabControl : public QWidget {
     Q_OBJECT
 public:
-    explicit TTab_Control(QWidget* parent);
-    int Tab_Index() const;
+    explicit TabControl(QWidget* parent);
+    int tabIndex() const;
     // Selects a tab without reporting a change, for the window deciding on one.
-    void Select_Quietly(int index);
+    void selectQuietly(int index);
 
 signals:
-    void Change(int index);
+    void change(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTabBar* tabs;
+    QTabBar* m_tabs;
 };
 
 // The window: fixed client area 369 x 255, close box only, centred, a tab strip whose tabs each
 // bring one panel to the front.
-class TQuarnel_Composer : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // `program_folder` with its trailing separator, as platform::Program_Folder() gives it: the
+    // `programFolder` with its trailing separator, as platform::programFolder() gives it: the
     // dialogs' first initial folder, and where "Palette.555" is kept.
-    explicit TQuarnel_Composer(const std::string& program_folder, QWidget* parent = nullptr);
-    ~TQuarnel_Composer() override;
+    explicit MainWindow(const std::string& programFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Test seams: the dialogs and boxes of this window.
-    TFile_Dialogs& File_Dialogs() { return file_dialogs; }
-    TMessage_Boxes& Message_Boxes() { return message_boxes; }
+    FileDialogs& fileDialogs() { return m_fileDialogs; }
+    MessageBoxes& messageBoxes() { return m_messageBoxes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,36 +59,36 @@ private:
     // Brings the panel of the selected tab to the front: 0 Circuits.bin Composer, 1 IMG
     // Extractor, 2 IMG Composer. The panel in front is asked first whether it may be left: a
     // changed field that fails its check keeps the focus, and the tab goes back to that panel.
-    void Show_Selected_Panel();
-    bool Panel_May_Be_Left(int index);
-    void Centre_On_Screen();
+    void showSelectedPanel();
+    bool panelMayBeLeft(int index);
+    void centreOnScreen();
 
     // Shared by the tabs; modal to the window.
-    TFile_Dialogs file_dialogs;
-    TMessage_Boxes message_boxes;
+    FileDialogs m_fileDialogs;
+    MessageBoxes m_messageBoxes;
 
-    TTab_Control* Tab_Control = nullptr;
-    TCircuit_Bin_Panel* Circuit_Bin_Panel = nullptr;
-    TImg_Extractor_Panel* IMG_Extractor_Panel = nullptr;
-    TImg_Composer_Panel* IMG_Composer_Panel = nullptr;
+    TabControl* m_tabControl = nullptr;
+    CircuitBinPanel* m_circuitBinPanel = nullptr;
+    ImgExtractorPanel* m_imgExtractorPanel = nullptr;
+    ImgComposerPanel* m_imgComposerPanel = nullptr;
 
-    bool centred = false;
-    // The tab whose panel is in front (-1 before the first); only Show_Selected_Panel sets it,
+    bool m_centred = false;
+    // The tab whose panel is in front (-1 before the first); only showSelectedPanel sets it,
     // and with it which panel is shown.
-    int front_index = -1;
+    int m_frontIndex = -1;
 };
 
-// The window's font: "MS Sans Serif" 11 pixels high loaded from font_file; when that cannot be
+// The window's font: "MS Sans Serif" 11 pixels high loaded from fontFile; when that cannot be
 // loaded, a fallback small enough that every caption still fits its control.
-QFont Window_Font(const QString& font_file);
+QFont windowFont(const QString& fontFile);
 // Where the "MS Sans Serif" font is looked for.
-QString Default_Window_Font_File();
+QString defaultWindowFontFile();
 
 // Makes the application draw every control in the same style on every desktop, so that the
 // fixed layout fits whatever theme the desktop uses. Call once, after the QApplication.
-void Use_Window_Style();
+void useWindowStyle();
 
 // "Quarnel Composer" followed by a blank and the version.
-QString Window_Caption();
+QString windowCaption();
 
 } // namespace ui

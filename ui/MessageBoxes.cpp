@@ -18,24 +18,24 @@ namespace ui {
 
 namespace {
 
-QString Executable_Path() {
+QString executablePath() {
     QString path = QCoreApplication::applicationFilePath();
     if (path.isEmpty() && !QCoreApplication::arguments().isEmpty())
         path = QCoreApplication::arguments().constFirst();
     return path;
 }
 
-// A message box modal to its parent. Qt centres a box over its parent; one made with on_screen
+// A message box modal to its parent. Qt centres a box over its parent; one made with onScreen
 // stands at the centre of the screen that its parent is on instead.
-class Message_Box : public QMessageBox {
+class MessageBox : public QMessageBox {
 public:
-    Message_Box(QWidget* parent, bool on_screen) : QMessageBox(parent), on_screen(on_screen) {}
+    MessageBox(QWidget* parent, bool onScreen) : QMessageBox(parent), m_onScreen(onScreen) {}
 
 protected:
     void showEvent(QShowEvent* event) override {
         // The base class gives the box its final size.
         QMessageBox::showEvent(event);
-        if (!on_screen)
+        if (!m_onScreen)
             return;
         const QWidget* parent = parentWidget();
         const QScreen* screen = parent ? parent->screen() : this->screen();
@@ -50,71 +50,71 @@ protected:
     }
 
 private:
-    bool on_screen;
+    bool m_onScreen;
 };
 
 } // namespace
 
-TMessage_Boxes::TMessage_Boxes(QWidget* parent) : parent(parent) {}
+MessageBoxes::MessageBoxes(QWidget* parent) : m_parent(parent) {}
 
-void TMessage_Boxes::Run_Guarded(const std::function<void()>& handler) {
+void MessageBoxes::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const platform::EInOutError& error) {
-        Show_Error_Display(error.what());
-    } catch (const platform::EConvertError& error) {
-        Show_Error_Display(error.what());
+    } catch (const platform::IoError& error) {
+        showErrorDisplay(error.what());
+    } catch (const platform::ConvertError& error) {
+        showErrorDisplay(error.what());
     } catch (const std::exception& error) {
-        Show_Error_Display(error.what());
+        showErrorDisplay(error.what());
     } catch (...) {
         // Qt's event loop must never see an exception, whatever its type.
-        Show_Error_Display("Unknown error");
+        showErrorDisplay("Unknown error");
     }
 }
 
-void TMessage_Boxes::Show_Error_Display(const std::string& message) {
-    Message_Box_Record box;
-    box.Kind = Box_Kind::Error_Display;
-    box.Caption = From_Path(platform::Application_Title(To_Path(Executable_Path())));
-    box.Text = QString::fromStdString(platform::Error_Display_Text(message));
-    Show_Box(box);
+void MessageBoxes::showErrorDisplay(const std::string& message) {
+    MessageBoxRecord box;
+    box.kind = BoxKind::ErrorDisplay;
+    box.caption = fromPath(platform::applicationTitle(toPath(executablePath())));
+    box.text = QString::fromStdString(platform::errorDisplayText(message));
+    showBox(box);
 }
 
-void TMessage_Boxes::Show_Message_Box(Box_Kind kind, const QString& text) {
-    Message_Box_Record box;
-    box.Kind = kind;
-    box.Caption =
-        kind == Box_Kind::Information ? QStringLiteral("Information") : QStringLiteral("Error");
-    box.Text = text;
-    Show_Box(box);
+void MessageBoxes::showMessageBox(BoxKind kind, const QString& text) {
+    MessageBoxRecord box;
+    box.kind = kind;
+    box.caption =
+        kind == BoxKind::Information ? QStringLiteral("Information") : QStringLiteral("Error");
+    box.text = text;
+    showBox(box);
 }
 
-void TMessage_Boxes::Show_Message_Box(const Message& message) {
-    Show_Message_Box(message.Kind == Message_Kind::Information ? Box_Kind::Information
-                                                               : Box_Kind::Error,
-                     QString::fromStdString(message.Text));
+void MessageBoxes::showMessageBox(const img::Message& message) {
+    showMessageBox(message.kind == img::MessageKind::Information ? BoxKind::Information
+                                                                 : BoxKind::Error,
+                   QString::fromStdString(message.text));
 }
 
-void TMessage_Boxes::Show_Box(const Message_Box_Record& box) {
-    if (recorder) {
-        recorder(box);
+void MessageBoxes::showBox(const MessageBoxRecord& box) {
+    if (m_recorder) {
+        m_recorder(box);
         return;
     }
     // The import boxes stand at the centre of the screen; the error display over the window.
-    Message_Box message_box(parent, box.Kind != Box_Kind::Error_Display);
-    message_box.setIcon(box.Kind == Box_Kind::Information ? QMessageBox::Information
-                                                          : QMessageBox::Critical);
-    message_box.setWindowTitle(box.Caption);
-    message_box.setTextFormat(Qt::PlainText);
-    message_box.setText(box.Text);
-    QPushButton* ok = message_box.addButton(QMessageBox::Ok);
-    message_box.setDefaultButton(ok);
-    message_box.setEscapeButton(ok);
-    message_box.exec();
+    MessageBox messageBox(m_parent, box.kind != BoxKind::ErrorDisplay);
+    messageBox.setIcon(box.kind == BoxKind::Information ? QMessageBox::Information
+                                                        : QMessageBox::Critical);
+    messageBox.setWindowTitle(box.caption);
+    messageBox.setTextFormat(Qt::PlainText);
+    messageBox.setText(box.text);
+    QPushButton* ok = messageBox.addButton(QMessageBox::Ok);
+    messageBox.setDefaultButton(ok);
+    messageBox.setEscapeButton(ok);
+    messageBox.exec();
 }
 
-Message_Box_Recorder TMessage_Boxes::Set_Recorder(Message_Box_Recorder new_recorder) {
-    return std::exchange(recorder, std::move(new_recorder));
+MessageBoxRecorder MessageBoxes::setRecorder(MessageBoxRecorder newRecorder) {
+    return std::exchange(m_recorder, std::move(newRecorder));
 }
 
 } // namespace ui

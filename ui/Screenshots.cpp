@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(arguments[1]));
         return 1;
     }
-    ui::Use_Window_Style();
-    ui::TQuarnel_Composer window(platform::Program_Folder());
+    ui::useWindowStyle();
+    ui::MainWindow window(platform::programFolder());
     window.show();
     const char* const names[] = {"circuits-bin-composer.png", "img-extractor.png",
                                  "img-composer.png"};

@@ -4,13 +4,13 @@
 
 namespace platform {
 
-std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]) {
+std::vector<std::string> commandLineArguments(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     return arguments;
 }
 
-void Use_Utf8_Standard_Output() {}
+void useUtf8StandardOutput() {}
 
 } // namespace platform

@@ -8,10 +8,10 @@
 
 namespace platform {
 
-std::string Io_Error_Text(int os_error, bool missing_folder) {
-    switch (os_error) {
+std::string ioErrorText(int osError, bool missingFolder) {
+    switch (osError) {
     case ENOENT:
-        return missing_folder ? "Invalid filename" : "File not found";
+        return missingFolder ? "Invalid filename" : "File not found";
     case ENOTDIR:
         return "Invalid filename";
     case EMFILE:
@@ -23,24 +23,24 @@ std::string Io_Error_Text(int os_error, bool missing_folder) {
     case EISDIR:
         return "File access denied";
     default:
-        return "I/O error " + std::to_string(os_error);
+        return "I/O error " + std::to_string(osError);
     }
 }
 
-[[noreturn]] void Raise_Io_Error(int os_error, const std::string& path) {
-    bool missing_folder = false;
-    if (os_error == ENOENT) {
-        std::string folder = Folder_Of(path);
+[[noreturn]] void raiseIoError(int osError, const std::string& path) {
+    bool missingFolder = false;
+    if (osError == ENOENT) {
+        std::string folder = folderOf(path);
         if (!folder.empty()) {
             struct stat info {};
-            missing_folder = ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+            missingFolder = ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
         }
     }
-    throw EInOutError(os_error, missing_folder);
+    throw IoError(osError, missingFolder);
 }
 
-[[noreturn]] void Raise_Short_Read() {
-    throw EInOutError(EIO);
+[[noreturn]] void raiseShortRead() {
+    throw IoError(EIO);
 }
 
 } // namespace platform

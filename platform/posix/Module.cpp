@@ -5,9 +5,11 @@
 
 namespace platform {
 
-std::string Module_File_Name(const std::string& name) { return "lib" + name + ".so"; }
+std::string moduleFileName(const std::string& name) {
+    return "lib" + name + ".so";
+}
 
-void* Load_Module(const std::string& path, std::string& reason) {
+void* loadModule(const std::string& path, std::string& reason) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* error = ::dlerror();
@@ -16,6 +18,8 @@ void* Load_Module(const std::string& path, std::string& reason) {
     return module;
 }
 
-void* Module_Function(void* module, const char* name) { return ::dlsym(module, name); }
+void* moduleFunction(void* module, const char* name) {
+    return ::dlsym(module, name);
+}
 
 } // namespace platform

@@ -9,11 +9,11 @@
 
 namespace platform::shared {
 
-std::string Executable_Path() {
+std::string executablePath() {
     char buffer[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length < 0)
-        throw EInOutError(errno);
+        throw IoError(errno);
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]) {
+std::vector<std::string> commandLineArguments(int argc, char* argv[]) {
     std::vector<std::string> arguments;
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -25,17 +25,17 @@ std::vector<std::string> Command_Line_Arguments(int argc, char* argv[]) {
         return arguments;
     }
     for (int i = 1; i < count; ++i)
-        arguments.push_back(windows::To_Utf8(wide[i]));
+        arguments.push_back(windows::toUtf8(wide[i]));
     ::LocalFree(wide);
     return arguments;
 }
 
 namespace {
-UINT console_code_page = 0; // the console's own, given back when the program ends
-void Restore_Console_Code_Page() { ::SetConsoleOutputCP(console_code_page); }
+UINT consoleCodePage = 0; // the console's own, given back when the program ends
+void restoreConsoleCodePage() { ::SetConsoleOutputCP(consoleCodePage); }
 } // namespace
 
-void Use_Utf8_Standard_Output() {
+void useUtf8StandardOutput() {
     // The same bytes as on every other system, whether to a file, a pipe or a console (which
     // starts a new line at "\n" alone).
     std::fflush(stdout);
@@ -50,11 +50,11 @@ void Use_Utf8_Standard_Output() {
             ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     }
     const UINT current = ::GetConsoleOutputCP();
-    if (current == 0 || current == CP_UTF8 || console_code_page != 0)
+    if (current == 0 || current == CP_UTF8 || consoleCodePage != 0)
         return;
     if (::SetConsoleOutputCP(CP_UTF8)) {
-        console_code_page = current;
-        std::atexit(Restore_Console_Code_Page);
+        consoleCodePage = current;
+        std::atexit(restoreConsoleCodePage);
     }
 }
 

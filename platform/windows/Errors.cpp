@@ -8,10 +8,10 @@
 
 namespace platform {
 
-std::string Io_Error_Text(int os_error, bool missing_folder) {
-    switch (os_error) {
+std::string ioErrorText(int osError, bool missingFolder) {
+    switch (osError) {
     case ERROR_FILE_NOT_FOUND:
-        return missing_folder ? "Invalid filename" : "File not found";
+        return missingFolder ? "Invalid filename" : "File not found";
     case ERROR_PATH_NOT_FOUND:
         return "Invalid filename";
     case ERROR_TOO_MANY_OPEN_FILES:
@@ -19,26 +19,26 @@ std::string Io_Error_Text(int os_error, bool missing_folder) {
     case ERROR_ACCESS_DENIED:
         return "File access denied";
     default:
-        return "I/O error " + std::to_string(os_error);
+        return "I/O error " + std::to_string(osError);
     }
 }
 
-[[noreturn]] void Raise_Io_Error(int os_error, const std::string& path) {
-    bool missing_folder = false;
-    if (os_error == ERROR_FILE_NOT_FOUND) {
-        const std::string folder = Folder_Of(path);
+[[noreturn]] void raiseIoError(int osError, const std::string& path) {
+    bool missingFolder = false;
+    if (osError == ERROR_FILE_NOT_FOUND) {
+        const std::string folder = folderOf(path);
         if (!folder.empty()) {
             const DWORD attributes =
-                ::GetFileAttributesW(windows::System_Path(folder).c_str());
-            missing_folder = attributes == INVALID_FILE_ATTRIBUTES ||
+                ::GetFileAttributesW(windows::systemPath(folder).c_str());
+            missingFolder = attributes == INVALID_FILE_ATTRIBUTES ||
                              (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         }
     }
-    throw EInOutError(os_error, missing_folder);
+    throw IoError(osError, missingFolder);
 }
 
-[[noreturn]] void Raise_Short_Read() {
-    throw EInOutError(ERROR_READ_FAULT);
+[[noreturn]] void raiseShortRead() {
+    throw IoError(ERROR_READ_FAULT);
 }
 
 } // namespace platform

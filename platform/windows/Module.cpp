@@ -9,17 +9,17 @@
 
 namespace platform {
 
-std::string Module_File_Name(const std::string& name) { return "lib" + name + ".dll"; }
+std::string moduleFileName(const std::string& name) { return "lib" + name + ".dll"; }
 
-void* Load_Module(const std::string& path, std::string& reason) {
+void* loadModule(const std::string& path, std::string& reason) {
     // No message box for a missing disk or DLL: the caller reports the failure.
-    DWORD previous_mode = 0;
-    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous_mode);
+    DWORD previousMode = 0;
+    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
     // The DLLs that the module needs are looked for in its own folder first.
-    HMODULE module = ::LoadLibraryExW(windows::System_Path(path).c_str(), nullptr,
+    HMODULE module = ::LoadLibraryExW(windows::systemPath(path).c_str(), nullptr,
                                       LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD error = ::GetLastError();
-    ::SetThreadErrorMode(previous_mode, nullptr);
+    ::SetThreadErrorMode(previousMode, nullptr);
     if (!module) {
         if (error == ERROR_MOD_NOT_FOUND)
             reason = "the Qt module, or a Qt DLL that it needs, is not there";
@@ -29,7 +29,7 @@ void* Load_Module(const std::string& path, std::string& reason) {
     return module;
 }
 
-void* Module_Function(void* module, const char* name) {
+void* moduleFunction(void* module, const char* name) {
     FARPROC function = ::GetProcAddress(static_cast<HMODULE>(module), name);
     void* address = nullptr;
     static_assert(sizeof address == sizeof function);

@@ -8,17 +8,17 @@
 
 namespace platform::shared {
 
-std::string Executable_Path() {
+std::string executablePath() {
     // The path may be longer than MAX_PATH: grow the buffer until it fits.
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
-            throw EInOutError(static_cast<int>(::GetLastError()));
+            throw IoError(static_cast<int>(::GetLastError()));
         if (length < buffer.size()) {
             buffer.resize(length);
-            return windows::To_Utf8(buffer);
+            return windows::toUtf8(buffer);
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -8,15 +8,15 @@ namespace {
 
 // Directories have a lower limit than files (MAX_PATH less room for an 8.3 name): below it,
 // every function takes the path as it is.
-constexpr std::size_t Classic_Limit = MAX_PATH - 12;
+constexpr std::size_t ClassicLimit = MAX_PATH - 12;
 
-bool Starts_With(const std::wstring& text, const wchar_t* start) {
+bool startsWith(const std::wstring& text, const wchar_t* start) {
     return text.rfind(start, 0) == 0;
 }
 
 } // namespace
 
-std::wstring To_Wide(const std::string& utf8) {
+std::wstring toWide(const std::string& utf8) {
     if (utf8.empty())
         return std::wstring();
     const int size = static_cast<int>(utf8.size());
@@ -26,7 +26,7 @@ std::wstring To_Wide(const std::string& utf8) {
     return wide;
 }
 
-std::string To_Utf8(const std::wstring& wide) {
+std::string toUtf8(const std::wstring& wide) {
     if (wide.empty())
         return std::string();
     const int size = static_cast<int>(wide.size());
@@ -37,14 +37,14 @@ std::string To_Utf8(const std::wstring& wide) {
     return utf8;
 }
 
-std::string To_Utf8(const wchar_t* wide) {
-    return wide ? To_Utf8(std::wstring(wide)) : std::string();
+std::string toUtf8(const wchar_t* wide) {
+    return wide ? toUtf8(std::wstring(wide)) : std::string();
 }
 
-std::wstring System_Path(const std::string& path) {
-    std::wstring wide = To_Wide(path);
-    if (wide.size() < Classic_Limit || Starts_With(wide, L"\\\\?\\") ||
-        Starts_With(wide, L"\\\\.\\"))
+std::wstring systemPath(const std::string& path) {
+    std::wstring wide = toWide(path);
+    if (wide.size() < ClassicLimit || startsWith(wide, L"\\\\?\\") ||
+        startsWith(wide, L"\\\\.\\"))
         return wide;
     const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0)
@@ -54,9 +54,9 @@ std::wstring System_Path(const std::string& path) {
     if (length == 0 || length >= needed)
         return wide;
     full.resize(length);
-    if (Starts_With(full, L"\\\\.\\")) // a device
+    if (startsWith(full, L"\\\\.\\")) // a device
         return full;
-    if (Starts_With(full, L"\\\\")) // \\server\share\...
+    if (startsWith(full, L"\\\\")) // \\server\share\...
         return L"\\\\?\\UNC\\" + full.substr(2);
     if (full.size() >= 2 && full[1] == L':')
         return L"\\\\?\\" + full;

@@ -12,25 +12,25 @@
 namespace {
 
 using test::Bytes;
-using test::Run_Cli;
+using test::runCli;
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 struct Track {
     // As typed on the command line, in UTF-8.
-    std::string File_Name, Menu_Name, Id1, Id2, Length, Laps, Level;
+    std::string fileName, menuName, id1, id2, length, laps, level;
     // The same names in the file's character set, and what circuits-read prints back.
-    std::string File_Name_Bytes, Menu_Name_Bytes;
-    std::string Expected_Read;
+    std::string fileNameBytes, menuNameBytes;
+    std::string expectedRead;
 };
 
-std::vector<std::string> Write_Arguments(const std::string& path, const Track& track) {
-    return {"circuits-write", path,         "--file-name", track.File_Name, "--menu-name",
-            track.Menu_Name,  "--id1",      track.Id1,     "--id2",         track.Id2,
-            "--length",       track.Length, "--laps",      track.Laps,      "--level",
-            track.Level};
+std::vector<std::string> writeArguments(const std::string& path, const Track& track) {
+    return {"circuits-write", path,           "--file-name", track.fileName,
+            "--menu-name",    track.menuName, "--id1",       track.id1,
+            "--id2",          track.id2,      "--length",    track.length,
+            "--laps",         track.laps,     "--level",     track.level};
 }
 
 const Track Tracks[] = {
@@ -53,47 +53,47 @@ const Track Tracks[] = {
 
 TEST(CliCircuits, WriteThenReadRoundTrip) {
     for (const Track& track : Tracks) {
-        SCOPED_TRACE(track.File_Name);
-        test::Temp_Folder folder;
-        const std::string path = folder.Path("Circuits.bin");
-        test::Cli_Result written = Run_Cli(Write_Arguments(path, track));
-        ASSERT_EQ(0, written.Exit) << Describe(written);
-        EXPECT_EQ("", written.Out);
-        EXPECT_EQ("", written.Err);
+        SCOPED_TRACE(track.fileName);
+        test::TempFolder folder;
+        const std::string path = folder.path("Circuits.bin");
+        test::CliResult written = runCli(writeArguments(path, track));
+        ASSERT_EQ(0, written.exit) << describe(written);
+        EXPECT_EQ("", written.out);
+        EXPECT_EQ("", written.err);
 
         // The bytes are those the writer stores for the record the window would build: the
         // picture names derived from the file name as typed.
-        TCircuit_Record record;
-        record.File_Name = track.File_Name_Bytes;
-        record.Menu_Name = track.Menu_Name_Bytes;
-        TTga_Names names = Derive_Tga_Names(track.File_Name_Bytes);
-        record.Tga_1 = names.Tga_1;
-        record.Tga_2 = names.Tga_2;
-        record.Tga_3 = names.Tga_3;
-        record.Id1 = static_cast<std::uint8_t>(std::stoi(track.Id1));
-        record.Id2 = static_cast<std::uint8_t>(std::stoi(track.Id2));
-        record.Length = static_cast<std::uint16_t>(std::stoi(track.Length));
-        record.Laps = static_cast<std::uint8_t>(std::stoi(track.Laps));
-        record.Level = static_cast<std::uint8_t>(std::stoi(track.Level));
-        Bytes file = test::Read_Bytes(path);
-        EXPECT_TRUE(test::Bytes_Equal(test::To_Bytes(Encode_Circuits_Bin(record)), file));
+        tracklist::CircuitRecord record;
+        record.fileName = track.fileNameBytes;
+        record.menuName = track.menuNameBytes;
+        tracklist::TgaNames names = tracklist::deriveTgaNames(track.fileNameBytes);
+        record.tga1 = names.tga1;
+        record.tga2 = names.tga2;
+        record.tga3 = names.tga3;
+        record.id1 = static_cast<std::uint8_t>(std::stoi(track.id1));
+        record.id2 = static_cast<std::uint8_t>(std::stoi(track.id2));
+        record.length = static_cast<std::uint16_t>(std::stoi(track.length));
+        record.laps = static_cast<std::uint8_t>(std::stoi(track.laps));
+        record.level = static_cast<std::uint8_t>(std::stoi(track.level));
+        Bytes file = test::readBytes(path);
+        EXPECT_TRUE(test::bytesEqual(test::toBytes(tracklist::encodeCircuitsBin(record)), file));
         ASSERT_EQ(4484u, file.size());
         EXPECT_EQ((Bytes{1, 0, 0, 0}), Bytes(file.begin(), file.begin() + 4));
-        EXPECT_EQ(static_cast<std::uint8_t>(track.Menu_Name_Bytes[0]) ^ 0x50, file[24]);
-        EXPECT_EQ(record.Id1 ^ 0x50, file[129]);
-        EXPECT_EQ(record.Level ^ 0x50, file[137]);
+        EXPECT_EQ(static_cast<std::uint8_t>(track.menuNameBytes[0]) ^ 0x50, file[24]);
+        EXPECT_EQ(record.id1 ^ 0x50, file[129]);
+        EXPECT_EQ(record.level ^ 0x50, file[137]);
 
-        test::Cli_Result read = Run_Cli({"circuits-read", path});
-        EXPECT_EQ(0, read.Exit) << Describe(read);
-        EXPECT_EQ(track.Expected_Read, read.Out);
-        EXPECT_EQ("", read.Err);
+        test::CliResult read = runCli({"circuits-read", path});
+        EXPECT_EQ(0, read.exit) << describe(read);
+        EXPECT_EQ(track.expectedRead, read.out);
+        EXPECT_EQ("", read.err);
     }
 }
 
 TEST(CliCircuits, RefusedValuesWriteNothing) {
     struct Case {
-        std::string Option; // the option whose value is replaced, and that the message names
-        std::string Value;
+        std::string option; // the option whose value is replaced, and that the message names
+        std::string value;
     };
     const Case cases[] = {
         {"laps", "0"},
@@ -128,107 +128,107 @@ TEST(CliCircuits, RefusedValuesWriteNothing) {
     };
     const Track& valid = Tracks[0];
     for (const Case& c : cases) {
-        SCOPED_TRACE("--" + c.Option + " '" + c.Value + "'");
-        test::Temp_Folder folder;
-        const std::string path = folder.Path("Circuits.bin");
-        std::vector<std::string> arguments = Write_Arguments(path, valid);
-        auto at = std::find(arguments.begin(), arguments.end(), "--" + c.Option);
+        SCOPED_TRACE("--" + c.option + " '" + c.value + "'");
+        test::TempFolder folder;
+        const std::string path = folder.path("Circuits.bin");
+        std::vector<std::string> arguments = writeArguments(path, valid);
+        auto at = std::find(arguments.begin(), arguments.end(), "--" + c.option);
         ASSERT_NE(arguments.end(), at);
-        *(at + 1) = c.Value;
-        test::Cli_Result result = Run_Cli(arguments);
-        EXPECT_EQ(2, result.Exit) << Describe(result);
-        EXPECT_EQ("", result.Out);
-        EXPECT_TRUE(Contains(result.Err, "--" + c.Option)) << result.Err;
-        EXPECT_FALSE(test::Exists(path));
+        *(at + 1) = c.value;
+        test::CliResult result = runCli(arguments);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_EQ("", result.out);
+        EXPECT_TRUE(contains(result.err, "--" + c.option)) << result.err;
+        EXPECT_FALSE(test::exists(path));
     }
 }
 
 TEST(CliCircuits, MalformedCommandLinesWriteNothing) {
-    test::Temp_Folder folder;
-    const std::string path = folder.Path("Circuits.bin");
-    std::vector<std::string> base = Write_Arguments(path, Tracks[0]);
+    test::TempFolder folder;
+    const std::string path = folder.path("Circuits.bin");
+    std::vector<std::string> base = writeArguments(path, Tracks[0]);
 
-    std::vector<std::string> missing_level(base.begin(), base.end() - 2);
-    std::vector<std::string> repeated_laps = base;
-    repeated_laps.insert(repeated_laps.end(), {"--laps", "4"});
-    std::vector<std::string> unknown_option = base;
-    unknown_option.push_back("--colour");
-    std::vector<std::string> invalid_utf8 = base;
-    invalid_utf8[3] = "ab\xFF";
-    std::vector<std::string> no_destination = base;
-    no_destination.erase(no_destination.begin() + 1);
+    std::vector<std::string> missingLevel(base.begin(), base.end() - 2);
+    std::vector<std::string> repeatedLaps = base;
+    repeatedLaps.insert(repeatedLaps.end(), {"--laps", "4"});
+    std::vector<std::string> unknownOption = base;
+    unknownOption.push_back("--colour");
+    std::vector<std::string> invalidUtf8 = base;
+    invalidUtf8[3] = "ab\xFF";
+    std::vector<std::string> noDestination = base;
+    noDestination.erase(noDestination.begin() + 1);
 
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {missing_level, "--level is required"},
-        {repeated_laps, "--laps: At Most 1 required but received 2"},
-        {unknown_option, "colour"},
-        {invalid_utf8, "--file-name"},
-        {no_destination, "OUT is required"},
+        {missingLevel, "--level is required"},
+        {repeatedLaps, "--laps: At Most 1 required but received 2"},
+        {unknownOption, "colour"},
+        {invalidUtf8, "--file-name"},
+        {noDestination, "OUT is required"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(message);
-        test::Cli_Result result = Run_Cli(arguments);
-        EXPECT_EQ(2, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
-        EXPECT_TRUE(Contains(result.Err, "Usage: quarnel-cli circuits-write")) << result.Err;
-        EXPECT_TRUE(folder.Entries().empty());
+        test::CliResult result = runCli(arguments);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_TRUE(contains(result.err, message)) << result.err;
+        EXPECT_TRUE(contains(result.err, "Usage: quarnel-cli circuits-write")) << result.err;
+        EXPECT_TRUE(folder.entries().empty());
     }
 }
 
 TEST(CliCircuits, ReadRefusesWhatIsNotATrackList) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     Bytes valid(4484, 0x50);
     valid[0] = 1;
     valid[1] = valid[2] = valid[3] = 0;
-    Bytes short_file(valid.begin(), valid.end() - 1);
-    Bytes wrong_count = valid;
-    wrong_count[0] = 2;
-    test::Write_Bytes(folder.Path("short.bin"), short_file);
-    test::Write_Bytes(folder.Path("count.bin"), wrong_count);
+    Bytes shortFile(valid.begin(), valid.end() - 1);
+    Bytes wrongCount = valid;
+    wrongCount[0] = 2;
+    test::writeBytes(folder.path("short.bin"), shortFile);
+    test::writeBytes(folder.path("count.bin"), wrongCount);
     for (const char* name : {"short.bin", "count.bin"}) {
         SCOPED_TRACE(name);
-        test::Cli_Result result = Run_Cli({"circuits-read", folder.Path(name)});
-        EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_EQ("", result.Out);
-        EXPECT_TRUE(Contains(result.Err, "is not a track list")) << result.Err;
+        test::CliResult result = runCli({"circuits-read", folder.path(name)});
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ("", result.out);
+        EXPECT_TRUE(contains(result.err, "is not a track list")) << result.err;
     }
 
-    test::Cli_Result missing = Run_Cli({"circuits-read", folder.Path("missing.bin")});
-    EXPECT_EQ(1, missing.Exit) << Describe(missing);
-    EXPECT_EQ("", missing.Out);
-    EXPECT_EQ("File not found.\n", missing.Err);
+    test::CliResult missing = runCli({"circuits-read", folder.path("missing.bin")});
+    EXPECT_EQ(1, missing.exit) << describe(missing);
+    EXPECT_EQ("", missing.out);
+    EXPECT_EQ("File not found.\n", missing.err);
 }
 
 TEST(CliCircuits, ReadPrintsOnlyTheTextsWhenTheNumbersAreInvalid) {
-    test::Temp_Folder folder;
-    TCircuit_Record record;
-    record.File_Name = "Alder";
-    record.Menu_Name = "Ridge";
-    record.Tga_1 = "sm_Alder.tga";
-    record.Tga_2 = "sk_Alder.tga";
-    record.Tga_3 = "sk_Alder_2.tga";
-    Bytes file = test::To_Bytes(Encode_Circuits_Bin(record));
+    test::TempFolder folder;
+    tracklist::CircuitRecord record;
+    record.fileName = "Alder";
+    record.menuName = "Ridge";
+    record.tga1 = "sm_Alder.tga";
+    record.tga2 = "sk_Alder.tga";
+    record.tga3 = "sk_Alder_2.tga";
+    Bytes file = test::toBytes(tracklist::encodeCircuitsBin(record));
     file[129] = 0x54; // ID1 4
-    test::Write_Bytes(folder.Path("Circuits.bin"), file);
-    test::Cli_Result result = Run_Cli({"circuits-read", folder.Path("Circuits.bin")});
-    EXPECT_EQ(0, result.Exit) << Describe(result);
+    test::writeBytes(folder.path("Circuits.bin"), file);
+    test::CliResult result = runCli({"circuits-read", folder.path("Circuits.bin")});
+    EXPECT_EQ(0, result.exit) << describe(result);
     EXPECT_EQ("file_name=Alder\nmenu_name=Ridge\ntga_1=sm_Alder.tga\ntga_2=sk_Alder.tga\n"
               "tga_3=sk_Alder_2.tga\n",
-              result.Out);
+              result.out);
 }
 
 TEST(CliCircuits, ReadKeepsEveryTextOnItsLine) {
-    test::Temp_Folder folder;
-    TCircuit_Record record;
-    record.File_Name = "Ab";
-    record.Menu_Name = "A\nlevel=4"; // a stored name must not be able to forge a line
-    record.Tga_1 = "x\\y\x7F\x81z";
-    Bytes file = test::To_Bytes(Encode_Circuits_Bin(record));
-    test::Write_Bytes(folder.Path("Circuits.bin"), file);
-    test::Cli_Result result = Run_Cli({"circuits-read", folder.Path("Circuits.bin")});
-    EXPECT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_TRUE(Contains(result.Out, "\nmenu_name=A\\x0Alevel=4\n")) << result.Out;
-    EXPECT_TRUE(Contains(result.Out, "\ntga_1=x\\\\y\\x7F\\x81z\n")) << result.Out;
+    test::TempFolder folder;
+    tracklist::CircuitRecord record;
+    record.fileName = "Ab";
+    record.menuName = "A\nlevel=4"; // a stored name must not be able to forge a line
+    record.tga1 = "x\\y\x7F\x81z";
+    Bytes file = test::toBytes(tracklist::encodeCircuitsBin(record));
+    test::writeBytes(folder.path("Circuits.bin"), file);
+    test::CliResult result = runCli({"circuits-read", folder.path("Circuits.bin")});
+    EXPECT_EQ(0, result.exit) << describe(result);
+    EXPECT_TRUE(contains(result.out, "\nmenu_name=A\\x0Alevel=4\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "\ntga_1=x\\\\y\\x7F\\x81z\n")) << result.out;
 }
 
 } // namespace

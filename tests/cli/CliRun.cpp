@@ -16,39 +16,39 @@ namespace test {
 
 namespace {
 
-// Runs quarnel-cli with standard output to a file and standard error to `error_path`, opened
-// with `error_flags`.
-Cli_Result Run(const std::string& program, const std::vector<std::string>& arguments,
-               const char* error_path, int error_flags);
+// Runs quarnel-cli with standard output to a file and standard error to `errorPath`, opened
+// with `errorFlags`.
+CliResult run(const std::string& program, const std::vector<std::string>& arguments,
+              const char* errorPath, int errorFlags);
 
 } // namespace
 
-Cli_Result Run_Cli(const std::vector<std::string>& arguments) {
-    return Run_Program(QUARNEL_CLI_PATH, arguments);
+CliResult runCli(const std::vector<std::string>& arguments) {
+    return runProgram(QUARNEL_CLI_PATH, arguments);
 }
 
-Cli_Result Run_Program(const std::string& program, const std::vector<std::string>& arguments) {
-    Temp_Folder capture;
-    const std::string err_path = capture.Path("stderr");
-    Cli_Result result = Run(program, arguments, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    Bytes err = Read_Bytes(err_path);
-    result.Err.assign(err.begin(), err.end());
+CliResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    TempFolder capture;
+    const std::string errPath = capture.path("stderr");
+    CliResult result = run(program, arguments, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    Bytes err = readBytes(errPath);
+    result.err.assign(err.begin(), err.end());
     return result;
 }
 
-Cli_Result Run_Cli_On_Terminal(const std::vector<std::string>& arguments) {
+CliResult runCliOnTerminal(const std::vector<std::string>& arguments) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
         throw std::runtime_error("no pseudo-terminal");
-    const std::string slave_name = ::ptsname(master);
+    const std::string slaveName = ::ptsname(master);
     // Held open here too, so that what the child wrote stays readable after it ends.
-    const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    Cli_Result result = Run(QUARNEL_CLI_PATH, arguments, slave_name.c_str(), O_RDWR | O_NOCTTY);
+    const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    CliResult result = run(QUARNEL_CLI_PATH, arguments, slaveName.c_str(), O_RDWR | O_NOCTTY);
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     char buffer[4096];
     ssize_t got = 0;
     while ((got = ::read(master, buffer, sizeof buffer)) > 0)
-        result.Err.append(buffer, static_cast<std::size_t>(got));
+        result.err.append(buffer, static_cast<std::size_t>(got));
     ::close(slave);
     ::close(master);
     return result;
@@ -56,11 +56,11 @@ Cli_Result Run_Cli_On_Terminal(const std::vector<std::string>& arguments) {
 
 namespace {
 
-Cli_Result Run(const std::string& program, const std::vector<std::string>& arguments,
-               const char* error_path, int error_flags) {
+CliResult run(const std::string& program, const std::vector<std::string>& arguments,
+              const char* errorPath, int errorFlags) {
     // Standard output goes to a file, so that a large output can never block the child.
-    Temp_Folder capture;
-    const std::string out_path = capture.Path("stdout");
+    TempFolder capture;
+    const std::string outPath = capture.path("stdout");
 
     std::vector<std::string> line{program};
     line.insert(line.end(), arguments.begin(), arguments.end());
@@ -71,9 +71,9 @@ Cli_Result Run(const std::string& program, const std::vector<std::string>& argum
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    posix_spawn_file_actions_addopen(&actions, 2, error_path, error_flags, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath, errorFlags, 0600);
     pid_t child = 0;
     int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -86,22 +86,22 @@ Cli_Result Run(const std::string& program, const std::vector<std::string>& argum
         if (errno != EINTR)
             throw std::runtime_error("cannot wait for quarnel-cli");
     }
-    Cli_Result result;
-    result.Exit = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-    result.Peak_Kib = usage.ru_maxrss;
-    Bytes out = Read_Bytes(out_path);
-    result.Out.assign(out.begin(), out.end());
+    CliResult result;
+    result.exit = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    result.peakKib = usage.ru_maxrss;
+    Bytes out = readBytes(outPath);
+    result.out.assign(out.begin(), out.end());
     return result;
 }
 
 } // namespace
 
-std::string Describe(const Cli_Result& result) {
-    return "exit " + std::to_string(result.Exit) + "\n--- stdout:\n" + result.Out +
-           "--- stderr:\n" + result.Err;
+std::string describe(const CliResult& result) {
+    return "exit " + std::to_string(result.exit) + "\n--- stdout:\n" + result.out +
+           "--- stderr:\n" + result.err;
 }
 
-Bytes To_Bytes(const std::string& text) {
+Bytes toBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 

@@ -13,15 +13,15 @@
 namespace {
 
 using test::Bytes;
-using test::Run_Cli;
+using test::runCli;
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 struct Subcommand {
-    std::string Name;
-    std::vector<std::string> Options;
+    std::string name;
+    std::vector<std::string> options;
 };
 
 const Subcommand Subcommands[] = {
@@ -41,35 +41,35 @@ const Subcommand Subcommands[] = {
 TEST(CliHelp, FullHelpDocumentsEverySubcommandAndOption) {
     for (const char* asked : {"--help", "-h", "help"}) {
         SCOPED_TRACE(asked);
-        test::Cli_Result result = Run_Cli({asked});
-        EXPECT_EQ(0, result.Exit) << Describe(result);
-        EXPECT_EQ("", result.Err);
+        test::CliResult result = runCli({asked});
+        EXPECT_EQ(0, result.exit) << describe(result);
+        EXPECT_EQ("", result.err);
         for (const Subcommand& subcommand : Subcommands) {
-            EXPECT_TRUE(Contains(result.Out, "\n  " + subcommand.Name + " ")) << subcommand.Name;
-            EXPECT_TRUE(Contains(result.Out, "Usage: quarnel-cli " + subcommand.Name))
-                << subcommand.Name;
-            for (const std::string& option : subcommand.Options)
-                EXPECT_TRUE(Contains(result.Out, option)) << option;
+            EXPECT_TRUE(contains(result.out, "\n  " + subcommand.name + " ")) << subcommand.name;
+            EXPECT_TRUE(contains(result.out, "Usage: quarnel-cli " + subcommand.name))
+                << subcommand.name;
+            for (const std::string& option : subcommand.options)
+                EXPECT_TRUE(contains(result.out, option)) << option;
         }
-        EXPECT_TRUE(Contains(result.Out, "Exit status")) << result.Out;
+        EXPECT_TRUE(contains(result.out, "Exit status")) << result.out;
     }
 }
 
 TEST(CliHelp, EachSubcommandHasItsOwnHelp) {
     for (const Subcommand& subcommand : Subcommands) {
         for (const std::vector<std::string>& asked :
-             {std::vector<std::string>{subcommand.Name, "--help"},
-              std::vector<std::string>{"help", subcommand.Name}}) {
+             {std::vector<std::string>{subcommand.name, "--help"},
+              std::vector<std::string>{"help", subcommand.name}}) {
             SCOPED_TRACE(asked[0] + " " + asked[1]);
-            test::Cli_Result result = Run_Cli(asked);
-            EXPECT_EQ(0, result.Exit) << Describe(result);
-            EXPECT_EQ("", result.Err);
-            EXPECT_EQ(0u, result.Out.find("Usage: quarnel-cli " + subcommand.Name + " "))
-                << result.Out;
-            EXPECT_TRUE(Contains(result.Out, "\nExample: quarnel-cli " + subcommand.Name + " "))
-                << result.Out;
-            for (const std::string& option : subcommand.Options)
-                EXPECT_TRUE(Contains(result.Out, option)) << option;
+            test::CliResult result = runCli(asked);
+            EXPECT_EQ(0, result.exit) << describe(result);
+            EXPECT_EQ("", result.err);
+            EXPECT_EQ(0u, result.out.find("Usage: quarnel-cli " + subcommand.name + " "))
+                << result.out;
+            EXPECT_TRUE(contains(result.out, "\nExample: quarnel-cli " + subcommand.name + " "))
+                << result.out;
+            for (const std::string& option : subcommand.options)
+                EXPECT_TRUE(contains(result.out, option)) << option;
         }
     }
 }
@@ -92,78 +92,78 @@ TEST(CliHelp, RefusedCommandLinesExitWithTwo) {
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(message);
-        test::Cli_Result result = Run_Cli(arguments);
-        EXPECT_EQ(2, result.Exit) << Describe(result);
-        EXPECT_EQ("", result.Out);
-        EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
-        EXPECT_TRUE(Contains(result.Err, "Usage: quarnel-cli")) << result.Err;
+        test::CliResult result = runCli(arguments);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_EQ("", result.out);
+        EXPECT_TRUE(contains(result.err, message)) << result.err;
+        EXPECT_TRUE(contains(result.err, "Usage: quarnel-cli")) << result.err;
     }
 }
 
 TEST(CliOptions, ValuesMayBeJoinedToTheirOption) {
-    test::Temp_Folder folder;
-    const std::string source = folder.Path("source.img");
-    test::Write_Bytes(source, test::Make_Img_Bytes(167, 4));
-    test::Cli_Result joined = Run_Cli({"img-extract", source, "--palette=" + folder.Path("a.raw"),
-                                       "--name1", folder.Path("b.raw")});
-    EXPECT_EQ(0, joined.Exit) << Describe(joined);
-    EXPECT_EQ(768u, test::Read_Bytes(folder.Path("a.raw")).size());
-    EXPECT_EQ(std::size_t{68 * 17 * 3}, test::Read_Bytes(folder.Path("b.raw")).size());
-    test::Cli_Result short_form = Run_Cli({"preview", source, "-o" + folder.Path("c.png")});
-    EXPECT_EQ(0, short_form.Exit) << Describe(short_form);
-    EXPECT_TRUE(test::Exists(folder.Path("c.png")));
+    test::TempFolder folder;
+    const std::string source = folder.path("source.img");
+    test::writeBytes(source, test::makeImgBytes(167, 4));
+    test::CliResult joined = runCli({"img-extract", source, "--palette=" + folder.path("a.raw"),
+                                     "--name1", folder.path("b.raw")});
+    EXPECT_EQ(0, joined.exit) << describe(joined);
+    EXPECT_EQ(768u, test::readBytes(folder.path("a.raw")).size());
+    EXPECT_EQ(std::size_t{68 * 17 * 3}, test::readBytes(folder.path("b.raw")).size());
+    test::CliResult shortForm = runCli({"preview", source, "-o" + folder.path("c.png")});
+    EXPECT_EQ(0, shortForm.exit) << describe(shortForm);
+    EXPECT_TRUE(test::exists(folder.path("c.png")));
 }
 
 TEST(CliOptions, DoubleDashBeforeTheFilesEndsTheOptions) {
     // A name that starts with '-' is a file after "--", here one that does not exist.
-    test::Cli_Result result = Run_Cli({"img-info", "--", "-no-such.img"});
-    EXPECT_EQ(1, result.Exit) << Describe(result);
-    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.Out);
-    EXPECT_EQ("Error : 1\n", result.Err);
+    test::CliResult result = runCli({"img-info", "--", "-no-such.img"});
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.out);
+    EXPECT_EQ("Error : 1\n", result.err);
 }
 
 // Runs the test in `folder` for its lifetime, so that the command line can name files
 // relatively.
-class Working_Folder {
+class WorkingFolder {
 public:
-    explicit Working_Folder(const std::string& folder) : previous(Current()) {
+    explicit WorkingFolder(const std::string& folder) : m_previous(current()) {
         if (::chdir(folder.c_str()) != 0)
             ADD_FAILURE() << "cannot enter " << folder;
     }
-    ~Working_Folder() {
-        if (::chdir(previous.c_str()) != 0)
-            ADD_FAILURE() << "cannot go back to " << previous;
+    ~WorkingFolder() {
+        if (::chdir(m_previous.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << m_previous;
     }
 
 private:
-    static std::string Current() {
+    static std::string current() {
         char path[4096];
         return ::getcwd(path, sizeof path) ? path : "/";
     }
-    std::string previous;
+    std::string m_previous;
 };
 
 // A file may be called "[a,b].img": a word the parser reads as a list written in brackets is
 // still one file, one value, one name in a message.
 TEST(CliOptions, BracketedWordsAreTakenWhole) {
-    test::Temp_Folder folder;
-    Working_Folder here(folder.Path());
-    test::Write_Bytes("[a,b].img", test::Make_Img_Bytes(167, 4));
-    test::Write_Bytes("[c]", test::Make_Img_Bytes(170, 2));
+    test::TempFolder folder;
+    WorkingFolder here(folder.path());
+    test::writeBytes("[a,b].img", test::makeImgBytes(167, 4));
+    test::writeBytes("[c]", test::makeImgBytes(170, 2));
 
-    test::Cli_Result info = Run_Cli({"img-info", "[a,b].img", "[c]"});
-    EXPECT_EQ(0, info.Exit) << Describe(info);
+    test::CliResult info = runCli({"img-info", "[a,b].img", "[c]"});
+    EXPECT_EQ(0, info.exit) << describe(info);
     EXPECT_EQ("file: [a,b].img\nresult: 0\nwidth: 288\nheight: 167\n"
               "file: [c]\nresult: 0\nwidth: 288\nheight: 170\n",
-              info.Out);
+              info.out);
 
-    test::Cli_Result extract = Run_Cli({"img-extract", "[c]", "--palette", "[p,q]"});
-    EXPECT_EQ(0, extract.Exit) << Describe(extract);
-    EXPECT_EQ(768u, test::Read_Bytes("[p,q]").size());
+    test::CliResult extract = runCli({"img-extract", "[c]", "--palette", "[p,q]"});
+    EXPECT_EQ(0, extract.exit) << describe(extract);
+    EXPECT_EQ(768u, test::readBytes("[p,q]").size());
 
-    test::Cli_Result missing = Run_Cli({"img-info", "[x,y]"});
-    EXPECT_EQ(1, missing.Exit) << Describe(missing);
-    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", missing.Out);
+    test::CliResult missing = runCli({"img-info", "[x,y]"});
+    EXPECT_EQ(1, missing.exit) << describe(missing);
+    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", missing.out);
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"[x,y]"}, "unknown subcommand '[x,y]'"},
@@ -173,10 +173,10 @@ TEST(CliOptions, BracketedWordsAreTakenWhole) {
     };
     for (const auto& [arguments, message] : refused) {
         SCOPED_TRACE(message);
-        test::Cli_Result result = Run_Cli(arguments);
-        EXPECT_EQ(2, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
-        EXPECT_EQ(result.Err.find('\0'), std::string::npos) << "a NUL reached the output";
+        test::CliResult result = runCli(arguments);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_TRUE(contains(result.err, message)) << result.err;
+        EXPECT_EQ(result.err.find('\0'), std::string::npos) << "a NUL reached the output";
     }
 }
 
@@ -184,28 +184,28 @@ TEST(CliOptions, BracketedWordsAreTakenWhole) {
 class CliDestinations : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string source = folder.Path("source.img");
-        test::Write_Bytes(source, test::Make_Img_Bytes(167, 5));
-        auto document = std::make_unique<TImg_File>();
-        ASSERT_EQ(Load_Result::Loaded, document->Load_IMG_File(source));
-        document->Export_Circuit_Image(folder.Path("image.raw"));
-        document->Export_Circuit_Palette(folder.Path("palette.raw"));
-        document->Export_Circuit_Name_1(folder.Path("name1.raw"));
-        document->Export_Circuit_Name_2(folder.Path("name2.raw"));
+        const std::string source = m_folder.path("source.img");
+        test::writeBytes(source, test::makeImgBytes(167, 5));
+        auto document = std::make_unique<img::ImgFile>();
+        ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
+        document->exportCircuitImage(m_folder.path("image.raw"));
+        document->exportCircuitPalette(m_folder.path("palette.raw"));
+        document->exportCircuitName1(m_folder.path("name1.raw"));
+        document->exportCircuitName2(m_folder.path("name2.raw"));
         // A palette holding every colour of the image, so that the compose reaches its save.
-        test::Cli_Result palette = Run_Cli({"palette-create", folder.Path("palette.raw"),
-                                            "--palette-file", folder.Path("Palette.555")});
-        ASSERT_EQ(0, palette.Exit) << Describe(palette);
+        test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
+                                          "--palette-file", m_folder.path("Palette.555")});
+        ASSERT_EQ(0, palette.exit) << describe(palette);
     }
 
     struct Writer {
-        std::string Name;
-        std::function<std::vector<std::string>(const std::string& destination)> Arguments;
+        std::string name;
+        std::function<std::vector<std::string>(const std::string& destination)> arguments;
     };
 
-    std::vector<Writer> Writers() const {
-        const std::string source = folder.Path("source.img");
-        const std::string palette = folder.Path("Palette.555");
+    std::vector<Writer> writers() const {
+        const std::string source = m_folder.path("source.img");
+        const std::string palette = m_folder.path("Palette.555");
         return {
             {"circuits-write",
              [](const std::string& to) {
@@ -218,11 +218,11 @@ protected:
              [this, palette](const std::string& to) {
                  return std::vector<std::string>{"img-compose",
                                                  "--image",
-                                                 folder.Path("image.raw"),
+                                                 m_folder.path("image.raw"),
                                                  "--name1",
-                                                 folder.Path("name1.raw"),
+                                                 m_folder.path("name1.raw"),
                                                  "--name2",
-                                                 folder.Path("name2.raw"),
+                                                 m_folder.path("name2.raw"),
                                                  "--output",
                                                  to,
                                                  "--palette-file",
@@ -242,51 +242,51 @@ protected:
              }},
             {"palette-create",
              [this](const std::string& to) {
-                 return std::vector<std::string>{"palette-create", folder.Path("palette.raw"),
+                 return std::vector<std::string>{"palette-create", m_folder.path("palette.raw"),
                                                  "--palette-file", to};
              }},
         };
     }
 
-    test::Temp_Folder folder;
+    test::TempFolder m_folder;
 };
 
 TEST_F(CliDestinations, ReadOnlyDestinationIsRefusedAndKept) {
-    const Bytes old_content = test::To_Bytes("content that must survive");
+    const Bytes oldContent = test::toBytes("content that must survive");
     int index = 0;
-    for (const Writer& writer : Writers()) {
-        SCOPED_TRACE(writer.Name);
-        const std::string destination = folder.Path("read-only-" + std::to_string(index++));
-        test::Write_Bytes(destination, old_content);
-        test::Make_Read_Only(destination);
-        test::Cli_Result result = Run_Cli(writer.Arguments(destination));
-        EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_EQ("File access denied.\n", result.Err);
-        EXPECT_TRUE(test::Bytes_Equal(old_content, test::Read_Bytes(destination)));
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        const std::string destination = m_folder.path("read-only-" + std::to_string(index++));
+        test::writeBytes(destination, oldContent);
+        test::makeReadOnly(destination);
+        test::CliResult result = runCli(writer.arguments(destination));
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ("File access denied.\n", result.err);
+        EXPECT_TRUE(test::bytesEqual(oldContent, test::readBytes(destination)));
     }
 }
 
 TEST_F(CliDestinations, MissingFolderIsAnInvalidFilename) {
-    for (const Writer& writer : Writers()) {
-        SCOPED_TRACE(writer.Name);
-        const std::string destination = folder.Path("no-such-folder/out");
-        test::Cli_Result result = Run_Cli(writer.Arguments(destination));
-        EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_EQ("Invalid filename.\n", result.Err);
-        EXPECT_FALSE(test::Exists(folder.Path("no-such-folder")));
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        const std::string destination = m_folder.path("no-such-folder/out");
+        test::CliResult result = runCli(writer.arguments(destination));
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ("Invalid filename.\n", result.err);
+        EXPECT_FALSE(test::exists(m_folder.path("no-such-folder")));
     }
 }
 
 TEST_F(CliDestinations, ReadOnlyCircuitImageIsOverwritten) {
     // The circuit-image export clears the read-only attribute first, as the window does.
-    const std::string destination = folder.Path("image-copy.raw");
-    test::Write_Bytes(destination, test::To_Bytes("old"));
-    test::Make_Read_Only(destination);
-    test::Cli_Result result =
-        Run_Cli({"img-extract", folder.Path("source.img"), "--image", destination});
-    EXPECT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_TRUE(test::Bytes_Equal(test::Read_Bytes(folder.Path("image.raw")),
-                                  test::Read_Bytes(destination)));
+    const std::string destination = m_folder.path("image-copy.raw");
+    test::writeBytes(destination, test::toBytes("old"));
+    test::makeReadOnly(destination);
+    test::CliResult result =
+        runCli({"img-extract", m_folder.path("source.img"), "--image", destination});
+    EXPECT_EQ(0, result.exit) << describe(result);
+    EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("image.raw")),
+                                 test::readBytes(destination)));
 }
 
 } // namespace

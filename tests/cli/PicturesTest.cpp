@@ -10,33 +10,33 @@
 namespace {
 
 using test::Bytes;
-using test::Run_Cli;
+using test::runCli;
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 TEST(CliPreview, DrawsEveryPixelAtItsScale) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     const int height = 168;
-    const Bytes img = test::Make_Img_Bytes(height, 41);
-    test::Write_Bytes(folder.Path("track.img"), img);
+    const Bytes img = test::makeImgBytes(height, 41);
+    test::writeBytes(folder.path("track.img"), img);
     const std::pair<std::vector<std::string>, int> cases[] = {
         {{}, 2}, {{"--scale", "1"}, 1}, {{"--scale", "3"}, 3}};
     for (const auto& [options, scale] : cases) {
         SCOPED_TRACE(scale);
-        std::vector<std::string> arguments{"preview", folder.Path("track.img"), "-o",
-                                           folder.Path("preview.png")};
+        std::vector<std::string> arguments{"preview", folder.path("track.img"), "-o",
+                                           folder.path("preview.png")};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        test::Cli_Result result = Run_Cli(arguments);
-        ASSERT_EQ(0, result.Exit) << Describe(result);
-        EXPECT_EQ("", result.Out + result.Err);
+        test::CliResult result = runCli(arguments);
+        ASSERT_EQ(0, result.exit) << describe(result);
+        EXPECT_EQ("", result.out + result.err);
 
-        const QImage picture = test::Load_Png(folder.Path("preview.png"));
+        const QImage picture = test::loadPng(folder.path("preview.png"));
         ASSERT_EQ(QSize(304 * scale, (height + 73) * scale), picture.size());
         // Each image pixel is a scale x scale block: check its first and last corner.
         int wrong = 0;
-        auto check = [&](int left, int top, int x, int y, QRgb expected) {
+        auto check = [&, scale = scale](int left, int top, int x, int y, QRgb expected) {
             const int px = (left + x) * scale;
             const int py = (top + y) * scale;
             wrong += picture.pixel(px, py) != expected;
@@ -45,12 +45,12 @@ TEST(CliPreview, DrawsEveryPixelAtItsScale) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < 288; ++x)
                 check(8, 24, x, y,
-                      test::Unpack_Rgb(test::Palette_Word(img, test::Pixel_Index(img, x, y))));
+                      test::unpackRgb(test::paletteWord(img, test::pixelIndex(img, x, y))));
         }
         for (int y = 0; y < 17; ++y) {
             for (int x = 0; x < 68; ++x) {
-                check(8, height + 48, x, y, test::Unpack_Rgb(test::Name_Word(img, 0, x, y)));
-                check(152, height + 48, x, y, test::Unpack_Rgb(test::Name_Word(img, 1, x, y)));
+                check(8, height + 48, x, y, test::unpackRgb(test::nameWord(img, 0, x, y)));
+                check(152, height + 48, x, y, test::unpackRgb(test::nameWord(img, 1, x, y)));
             }
         }
         EXPECT_EQ(0, wrong) << "pixels that differ";
@@ -66,70 +66,70 @@ TEST(CliPreview, DrawsEveryPixelAtItsScale) {
 }
 
 TEST(CliPreview, RefusesBadFilesAndScales) {
-    test::Temp_Folder folder;
-    const Bytes img = test::Make_Img_Bytes(167, 2);
-    test::Write_Bytes(folder.Path("short.img"), Bytes(img.begin(), img.begin() + 700));
-    test::Write_Bytes(folder.Path("track.img"), img);
-    const std::string out = folder.Path("out.png");
+    test::TempFolder folder;
+    const Bytes img = test::makeImgBytes(167, 2);
+    test::writeBytes(folder.path("short.img"), Bytes(img.begin(), img.begin() + 700));
+    test::writeBytes(folder.path("track.img"), img);
+    const std::string out = folder.path("out.png");
     struct Case {
-        std::vector<std::string> Arguments;
-        int Exit;
-        std::string Message;
+        std::vector<std::string> arguments;
+        int exit;
+        std::string message;
     };
     const Case cases[] = {
-        {{"preview", folder.Path("short.img"), "-o", out}, 1, "Error : 2\n"},
-        {{"preview", folder.Path("missing.img"), "-o", out}, 1, "Error : 1\n"},
-        {{"preview", folder.Path("track.img"), "-o", out, "--scale", "0"}, 2, "--scale"},
-        {{"preview", folder.Path("track.img"), "-o", out, "--scale", "17"}, 2, "--scale"},
-        {{"preview", folder.Path("track.img")}, 2, "--output is required"},
+        {{"preview", folder.path("short.img"), "-o", out}, 1, "Error : 2\n"},
+        {{"preview", folder.path("missing.img"), "-o", out}, 1, "Error : 1\n"},
+        {{"preview", folder.path("track.img"), "-o", out, "--scale", "0"}, 2, "--scale"},
+        {{"preview", folder.path("track.img"), "-o", out, "--scale", "17"}, 2, "--scale"},
+        {{"preview", folder.path("track.img")}, 2, "--output is required"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Message);
-        test::Cli_Result result = Run_Cli(c.Arguments);
-        EXPECT_EQ(c.Exit, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, c.Message)) << result.Err;
-        if (c.Exit == 2) {
-            EXPECT_TRUE(Contains(result.Err, "Usage: quarnel-cli preview ")) << result.Err;
+        SCOPED_TRACE(c.message);
+        test::CliResult result = runCli(c.arguments);
+        EXPECT_EQ(c.exit, result.exit) << describe(result);
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+        if (c.exit == 2) {
+            EXPECT_TRUE(contains(result.err, "Usage: quarnel-cli preview ")) << result.err;
         }
-        EXPECT_FALSE(test::Exists(out));
+        EXPECT_FALSE(test::exists(out));
     }
 }
 
 TEST(CliPaletteShow, DrawsAGridOfEveryEntry) {
-    test::Temp_Folder folder;
-    const Bytes words = test::Make_Distinct_Palette_555();
-    test::Write_Bytes(folder.Path("Palette.555"), words);
-    test::Cli_Result result = Run_Cli({"palette-show", "--palette-file", folder.Path("Palette.555"),
-                                       "--output", folder.Path("grid.png")});
-    ASSERT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_EQ("", result.Out + result.Err);
-    const QImage picture = test::Load_Png(folder.Path("grid.png"));
+    test::TempFolder folder;
+    const Bytes words = test::makeDistinctPalette555();
+    test::writeBytes(folder.path("Palette.555"), words);
+    test::CliResult result = runCli({"palette-show", "--palette-file", folder.path("Palette.555"),
+                                     "--output", folder.path("grid.png")});
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ("", result.out + result.err);
+    const QImage picture = test::loadPng(folder.path("grid.png"));
     ASSERT_EQ(QSize(592, 612), picture.size());
     for (int i = 0; i < 256; ++i) {
         // A swatch's corners, clear of the index written in its middle.
         const int left = 8 + (i % 16) * 36 + 1;
         const int top = 28 + (i / 16) * 36 + 1;
-        const QRgb expected = test::Unpack_Rgb(test::Get_U16(words, 2 * i));
+        const QRgb expected = test::unpackRgb(test::getU16(words, 2 * i));
         EXPECT_EQ(expected, picture.pixel(left, top)) << "entry " << i;
         EXPECT_EQ(expected, picture.pixel(left + 33, top + 33)) << "entry " << i;
     }
     // The index is written in the middle of the swatch: not every pixel there is the colour.
-    const int middle_left = 8 + 1, middle_top = 28 + 1;
-    const QRgb first = picture.pixel(middle_left, middle_top);
+    const int middleLeft = 8 + 1, middleTop = 28 + 1;
+    const QRgb first = picture.pixel(middleLeft, middleTop);
     bool labelled = false;
-    for (int y = middle_top + 8; y < middle_top + 26; ++y) {
-        for (int x = middle_left + 8; x < middle_left + 26; ++x)
+    for (int y = middleTop + 8; y < middleTop + 26; ++y) {
+        for (int x = middleLeft + 8; x < middleLeft + 26; ++x)
             labelled = labelled || picture.pixel(x, y) != first;
     }
     EXPECT_TRUE(labelled);
 
-    test::Write_Bytes(folder.Path("short.555"), Bytes(511, 1));
-    test::Cli_Result refused = Run_Cli({"palette-show", "--palette-file", folder.Path("short.555"),
-                                        "-o", folder.Path("short.png")});
-    EXPECT_EQ(1, refused.Exit) << Describe(refused);
-    EXPECT_TRUE(Contains(refused.Err, "is 511 bytes, but a Palette.555 must be exactly 512 bytes"))
-        << refused.Err;
-    EXPECT_FALSE(test::Exists(folder.Path("short.png")));
+    test::writeBytes(folder.path("short.555"), Bytes(511, 1));
+    test::CliResult refused = runCli({"palette-show", "--palette-file", folder.path("short.555"),
+                                      "-o", folder.path("short.png")});
+    EXPECT_EQ(1, refused.exit) << describe(refused);
+    EXPECT_TRUE(contains(refused.err, "is 511 bytes, but a Palette.555 must be exactly 512 bytes"))
+        << refused.err;
+    EXPECT_FALSE(test::exists(folder.path("short.png")));
 }
 
 } // namespace

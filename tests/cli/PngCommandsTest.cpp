@@ -13,213 +13,213 @@
 namespace {
 
 using test::Bytes;
-using test::Run_Cli;
+using test::runCli;
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 TEST(CliPngExtract, PngsDecodeToTheImgContent) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     const int height = 169;
-    const Bytes img = test::Make_Img_Bytes(height, 21);
-    test::Write_Bytes(folder.Path("source.img"), img);
+    const Bytes img = test::makeImgBytes(height, 21);
+    test::writeBytes(folder.path("source.img"), img);
 
-    test::Cli_Result result =
-        Run_Cli({"img-extract", folder.Path("source.img"), "--image", folder.Path("image.png"),
-                 "--palette", folder.Path("palette.PNG"), "--name1", folder.Path("name1.png"),
-                 "--name2", folder.Path("name2.png")});
-    ASSERT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_EQ("", result.Out + result.Err);
+    test::CliResult result =
+        runCli({"img-extract", folder.path("source.img"), "--image", folder.path("image.png"),
+                "--palette", folder.path("palette.PNG"), "--name1", folder.path("name1.png"),
+                "--name2", folder.path("name2.png")});
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ("", result.out + result.err);
 
-    const QImage image = test::Load_Png(folder.Path("image.png"));
+    const QImage image = test::loadPng(folder.path("image.png"));
     ASSERT_EQ(QSize(288, height), image.size());
     ASSERT_EQ(QImage::Format_Indexed8, image.format());
     ASSERT_EQ(256, image.colorCount());
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(test::Unpack_Rgb(test::Palette_Word(img, i)), image.color(i)) << "entry " << i;
+        EXPECT_EQ(test::unpackRgb(test::paletteWord(img, i)), image.color(i)) << "entry " << i;
     int wrong = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < 288; ++x)
-            wrong += image.pixelIndex(x, y) != test::Pixel_Index(img, x, y);
+            wrong += image.pixelIndex(x, y) != test::pixelIndex(img, x, y);
     }
     EXPECT_EQ(0, wrong) << "pixels whose index differs";
 
     // The palette as a 16 x 16 swatch, entry i at column i % 16, row i / 16.
-    const QImage palette = test::Load_Png(folder.Path("palette.PNG"));
+    const QImage palette = test::loadPng(folder.path("palette.PNG"));
     ASSERT_EQ(QSize(16, 16), palette.size());
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(test::Unpack_Rgb(test::Palette_Word(img, i)), palette.pixel(i % 16, i / 16))
+        EXPECT_EQ(test::unpackRgb(test::paletteWord(img, i)), palette.pixel(i % 16, i / 16))
             << "entry " << i;
 
     for (int name = 0; name < 2; ++name) {
         SCOPED_TRACE(name);
         const QImage picture =
-            test::Load_Png(folder.Path("name" + std::to_string(name + 1) + ".png"));
+            test::loadPng(folder.path("name" + std::to_string(name + 1) + ".png"));
         ASSERT_EQ(QSize(68, 17), picture.size());
         EXPECT_FALSE(picture.hasAlphaChannel());
         for (int y = 0; y < 17; ++y) {
             for (int x = 0; x < 68; ++x)
-                ASSERT_EQ(test::Unpack_Rgb(test::Name_Word(img, name, x, y)), picture.pixel(x, y))
+                ASSERT_EQ(test::unpackRgb(test::nameWord(img, name, x, y)), picture.pixel(x, y))
                     << x << ", " << y;
         }
     }
 }
 
 TEST(CliPngCompose, RoundTripRebuildsTheImgByteForByte) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     for (int height : {167, 170}) {
         SCOPED_TRACE(height);
-        Bytes img = test::Make_Img_Bytes(height, static_cast<std::uint32_t>(height));
+        Bytes img = test::makeImgBytes(height, static_cast<std::uint32_t>(height));
         // Two entries with one colour: the pixels keep whichever index they had.
-        test::Put_U16(img, 60 + 2 * 9, test::Palette_Word(img, 4));
+        test::putU16(img, 60 + 2 * 9, test::paletteWord(img, 4));
         img[572] = 4;
         img[573] = 9;
-        test::Write_Bytes(folder.Path("source.img"), img);
-        test::Cli_Result extracted =
-            Run_Cli({"img-extract", folder.Path("source.img"), "--image", folder.Path("image.png"),
-                     "--name1", folder.Path("name1.png"), "--name2", folder.Path("name2.png")});
-        ASSERT_EQ(0, extracted.Exit) << Describe(extracted);
+        test::writeBytes(folder.path("source.img"), img);
+        test::CliResult extracted =
+            runCli({"img-extract", folder.path("source.img"), "--image", folder.path("image.png"),
+                    "--name1", folder.path("name1.png"), "--name2", folder.path("name2.png")});
+        ASSERT_EQ(0, extracted.exit) << describe(extracted);
 
         // No Palette.555 exists: an indexed circuit image never needs one.
-        test::Cli_Result composed =
-            Run_Cli({"img-compose", "--image", folder.Path("image.png"), "--name1",
-                     folder.Path("name1.png"), "--name2", folder.Path("name2.png"), "-o",
-                     folder.Path("composed.img"), "--palette-file", folder.Path("Palette.555")});
-        ASSERT_EQ(0, composed.Exit) << Describe(composed);
-        EXPECT_EQ("Circuit Image succesfully loaded\n", composed.Out);
-        EXPECT_EQ("", composed.Err);
-        EXPECT_TRUE(test::Bytes_Equal(img, test::Read_Bytes(folder.Path("composed.img"))));
-        EXPECT_FALSE(test::Exists(folder.Path("Palette.555")));
+        test::CliResult composed =
+            runCli({"img-compose", "--image", folder.path("image.png"), "--name1",
+                    folder.path("name1.png"), "--name2", folder.path("name2.png"), "-o",
+                    folder.path("composed.img"), "--palette-file", folder.path("Palette.555")});
+        ASSERT_EQ(0, composed.exit) << describe(composed);
+        EXPECT_EQ("Circuit Image succesfully loaded\n", composed.out);
+        EXPECT_EQ("", composed.err);
+        EXPECT_TRUE(test::bytesEqual(img, test::readBytes(folder.path("composed.img"))));
+        EXPECT_FALSE(test::exists(folder.path("Palette.555")));
     }
 }
 
 // Palette entries and name pixels go out as the colours they show, which have no bit 15: a word
 // with that bit comes back with it cleared, and nothing else changes.
 TEST(CliPngCompose, RoundTripClearsBit15OfPaletteAndNameWords) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     const int height = 168;
-    Bytes img = test::Make_Img_Bytes(height, 31);
+    Bytes img = test::makeImgBytes(height, 31);
     const std::size_t names = 572 + 288 * height;
     const std::size_t words[] = {60 + 2 * 7, 60 + 2 * 255, names + 2 * (3 * 68 + 5),
                                  names + 2312 + 2 * (16 * 68 + 67)};
     Bytes expected = img;
     for (std::size_t at : words) {
-        test::Put_U16(img, at, static_cast<std::uint16_t>(test::Get_U16(img, at) | 0x8000));
-        test::Put_U16(expected, at, static_cast<std::uint16_t>(test::Get_U16(img, at) & 0x7FFF));
+        test::putU16(img, at, static_cast<std::uint16_t>(test::getU16(img, at) | 0x8000));
+        test::putU16(expected, at, static_cast<std::uint16_t>(test::getU16(img, at) & 0x7FFF));
     }
-    test::Write_Bytes(folder.Path("source.img"), img);
-    test::Cli_Result extracted =
-        Run_Cli({"img-extract", folder.Path("source.img"), "--image", folder.Path("image.png"),
-                 "--name1", folder.Path("name1.png"), "--name2", folder.Path("name2.raw")});
-    ASSERT_EQ(0, extracted.Exit) << Describe(extracted);
-    test::Cli_Result composed = Run_Cli(
-        {"img-compose", "--image", folder.Path("image.png"), "--name1", folder.Path("name1.png"),
-         "--name2", folder.Path("name2.raw"), "-o", folder.Path("composed.img")});
-    ASSERT_EQ(0, composed.Exit) << Describe(composed);
-    ASSERT_FALSE(test::Bytes_Equal(img, expected));
-    EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("composed.img"))));
+    test::writeBytes(folder.path("source.img"), img);
+    test::CliResult extracted =
+        runCli({"img-extract", folder.path("source.img"), "--image", folder.path("image.png"),
+                "--name1", folder.path("name1.png"), "--name2", folder.path("name2.raw")});
+    ASSERT_EQ(0, extracted.exit) << describe(extracted);
+    test::CliResult composed = runCli(
+        {"img-compose", "--image", folder.path("image.png"), "--name1", folder.path("name1.png"),
+         "--name2", folder.path("name2.raw"), "-o", folder.path("composed.img")});
+    ASSERT_EQ(0, composed.exit) << describe(composed);
+    ASSERT_FALSE(test::bytesEqual(img, expected));
+    EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
 }
 
 // An indexed PNG made elsewhere: a short colour table whose entries 1 and 3 pack to one word.
 TEST(CliPngCompose, IndexedPngKeepsItsIndicesAndBringsItsPalette) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     QImage image(288, 168, QImage::Format_Indexed8);
     image.setColorTable({qRgb(0, 0, 0), qRgb(16, 32, 48), qRgb(255, 255, 255), qRgb(23, 39, 55)});
     for (int y = 0; y < 168; ++y) {
         for (int x = 0; x < 288; ++x)
             image.setPixel(x, y, static_cast<uint>((x + 3 * y) % 4));
     }
-    test::Save_Png(image, folder.Path("image.png"));
+    test::savePng(image, folder.path("image.png"));
     // The names as raw files: the two kinds of input mix freely.
-    test::Write_Bytes(folder.Path("name.raw"), Bytes(3468, 0x80));
-    ASSERT_EQ(QImage::Format_Indexed8, test::Load_Png(folder.Path("image.png")).format());
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0x80));
+    ASSERT_EQ(QImage::Format_Indexed8, test::loadPng(folder.path("image.png")).format());
 
-    test::Cli_Result result = Run_Cli(
-        {"img-compose", "--image", folder.Path("image.png"), "--name1", folder.Path("name.raw"),
-         "--name2", folder.Path("name.raw"), "--output", folder.Path("out.img")});
-    ASSERT_EQ(0, result.Exit) << Describe(result);
+    test::CliResult result = runCli({"img-compose", "--image", folder.path("image.png"), "--name1",
+                                     folder.path("name.raw"), "--name2", folder.path("name.raw"),
+                                     "--output", folder.path("out.img")});
+    ASSERT_EQ(0, result.exit) << describe(result);
 
-    const Bytes img = test::Read_Bytes(folder.Path("out.img"));
+    const Bytes img = test::readBytes(folder.path("out.img"));
     ASSERT_EQ(std::size_t{288 * 168 + 5196}, img.size());
-    test::Cli_Result info = Run_Cli({"img-info", folder.Path("out.img")});
-    EXPECT_EQ("result: 0\nwidth: 288\nheight: 168\n", info.Out);
-    const std::uint16_t expected_palette[] = {0x0000, 0x0886, 0x7FFF, 0x0886};
+    test::CliResult info = runCli({"img-info", folder.path("out.img")});
+    EXPECT_EQ("result: 0\nwidth: 288\nheight: 168\n", info.out);
+    const std::uint16_t expectedPalette[] = {0x0000, 0x0886, 0x7FFF, 0x0886};
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(i < 4 ? expected_palette[i] : 0, test::Palette_Word(img, i)) << "entry " << i;
+        EXPECT_EQ(i < 4 ? expectedPalette[i] : 0, test::paletteWord(img, i)) << "entry " << i;
     int wrong = 0;
     for (int y = 0; y < 168; ++y) {
         for (int x = 0; x < 288; ++x)
-            wrong += test::Pixel_Index(img, x, y) != (x + 3 * y) % 4;
+            wrong += test::pixelIndex(img, x, y) != (x + 3 * y) % 4;
     }
     EXPECT_EQ(0, wrong) << "pixels whose index differs";
-    EXPECT_EQ(0x4210, test::Name_Word(img, 1, 67, 16));
+    EXPECT_EQ(0x4210, test::nameWord(img, 1, 67, 16));
 }
 
 class CliPngMatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        img = test::Img_With_Distinct_Palette(167, 5);
-        test::Write_Bytes(folder.Path("source.img"), img);
-        test::Write_Bytes(folder.Path("Palette.555"), test::Make_Distinct_Palette_555());
-        test::Cli_Result extracted =
-            Run_Cli({"img-extract", folder.Path("source.img"), "--image", folder.Path("image.raw"),
-                     "--name1", folder.Path("name1.raw"), "--name2", folder.Path("name2.raw")});
-        ASSERT_EQ(0, extracted.Exit) << Describe(extracted);
-        rgb = test::Image_From_Raw(test::Read_Bytes(folder.Path("image.raw")), 288, 167);
+        m_img = test::imgWithDistinctPalette(167, 5);
+        test::writeBytes(m_folder.path("source.img"), m_img);
+        test::writeBytes(m_folder.path("Palette.555"), test::makeDistinctPalette555());
+        test::CliResult extracted = runCli(
+            {"img-extract", m_folder.path("source.img"), "--image", m_folder.path("image.raw"),
+             "--name1", m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
+        ASSERT_EQ(0, extracted.exit) << describe(extracted);
+        m_rgb = test::imageFromRaw(test::readBytes(m_folder.path("image.raw")), 288, 167);
     }
 
-    test::Cli_Result Compose(const std::string& image, const std::string& name1 = "name1.raw",
-                             const std::string& name2 = "name2.raw") {
-        return Run_Cli({"img-compose", "--image", folder.Path(image), "--name1", folder.Path(name1),
-                        "--name2", folder.Path(name2), "--output", folder.Path("out.img"),
-                        "--palette-file", folder.Path("Palette.555")});
+    test::CliResult compose(const std::string& image, const std::string& name1 = "name1.raw",
+                            const std::string& name2 = "name2.raw") {
+        return runCli({"img-compose", "--image", m_folder.path(image), "--name1",
+                       m_folder.path(name1), "--name2", m_folder.path(name2), "--output",
+                       m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555")});
     }
 
-    test::Temp_Folder folder;
-    Bytes img;
-    QImage rgb;
+    test::TempFolder m_folder;
+    Bytes m_img;
+    QImage m_rgb;
 };
 
 TEST_F(CliPngMatch, RgbPngIsMatchedAgainstPalette555) {
-    test::Save_Png(rgb.convertToFormat(QImage::Format_RGB888), folder.Path("image.png"));
-    ASSERT_NE(QImage::Format_Indexed8, test::Load_Png(folder.Path("image.png")).format());
-    test::Cli_Result result = Compose("image.png");
-    ASSERT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_EQ("Circuit Image succesfully loaded\n", result.Out);
-    EXPECT_TRUE(test::Bytes_Equal(img, test::Read_Bytes(folder.Path("out.img"))));
+    test::savePng(m_rgb.convertToFormat(QImage::Format_RGB888), m_folder.path("image.png"));
+    ASSERT_NE(QImage::Format_Indexed8, test::loadPng(m_folder.path("image.png")).format());
+    test::CliResult result = compose("image.png");
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ("Circuit Image succesfully loaded\n", result.out);
+    EXPECT_TRUE(test::bytesEqual(m_img, test::readBytes(m_folder.path("out.img"))));
 }
 
 TEST_F(CliPngMatch, RgbPngColourNotInPaletteIsRefusedAsARawOne) {
-    QImage wrong = rgb.convertToFormat(QImage::Format_RGB888);
+    QImage wrong = m_rgb.convertToFormat(QImage::Format_RGB888);
     wrong.setPixel(40, 2, qRgb(255, 0, 0)); // 0x7C00: not among the distinct words
-    test::Save_Png(wrong, folder.Path("image.png"));
-    test::Cli_Result result = Compose("image.png");
-    EXPECT_EQ(1, result.Exit) << Describe(result);
-    EXPECT_EQ("", result.Out);
-    EXPECT_TRUE(Contains(result.Err, "Color (R:255 G:0 B:0) not in Palette\nError : 2\n"))
-        << result.Err;
-    EXPECT_FALSE(test::Exists(folder.Path("out.img")));
+    test::savePng(wrong, m_folder.path("image.png"));
+    test::CliResult result = compose("image.png");
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_EQ("", result.out);
+    EXPECT_TRUE(contains(result.err, "Color (R:255 G:0 B:0) not in Palette\nError : 2\n"))
+        << result.err;
+    EXPECT_FALSE(test::exists(m_folder.path("out.img")));
 }
 
 TEST_F(CliPngMatch, NamePngsArePackedLikeRawOnes) {
     for (int name = 1; name <= 2; ++name) {
         const std::string stem = "name" + std::to_string(name);
-        test::Save_Png(test::Image_From_Raw(test::Read_Bytes(folder.Path(stem + ".raw")), 68, 17),
-                       folder.Path(stem + ".png"));
+        test::savePng(test::imageFromRaw(test::readBytes(m_folder.path(stem + ".raw")), 68, 17),
+                      m_folder.path(stem + ".png"));
     }
-    test::Cli_Result result = Compose("image.raw", "name1.png", "name2.png");
-    ASSERT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_TRUE(test::Bytes_Equal(img, test::Read_Bytes(folder.Path("out.img"))));
+    test::CliResult result = compose("image.raw", "name1.png", "name2.png");
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_TRUE(test::bytesEqual(m_img, test::readBytes(m_folder.path("out.img"))));
 }
 
 TEST_F(CliPngMatch, WrongSizeNamesTheSizeFoundAndExpected) {
     struct Case {
-        const char* Image;
-        const char* Name1;
-        QSize Size;
-        bool Indexed;
-        std::string Message;
+        const char* image;
+        const char* name1;
+        QSize size;
+        bool indexed;
+        std::string message;
     };
     const std::string circuit = " pixels, but a circuit image must be 288 wide and 167 to 170 high";
     const std::string name = " pixels, but a name image must be 68 x 17";
@@ -231,31 +231,31 @@ TEST_F(CliPngMatch, WrongSizeNamesTheSizeFoundAndExpected) {
         {"image.raw", "name.png", QSize(69, 17), true, "is 69 x 17" + name},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Message);
-        QImage picture(c.Size, c.Indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-        if (c.Indexed)
+        SCOPED_TRACE(c.message);
+        QImage picture(c.size, c.indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+        if (c.indexed)
             picture.setColorTable({qRgb(8, 8, 8)});
         picture.fill(0);
-        const std::string png = std::string(c.Image) == "image.raw" ? c.Name1 : c.Image;
-        test::Save_Png(picture, folder.Path(png));
-        test::Cli_Result result = Compose(c.Image, c.Name1);
-        EXPECT_EQ(1, result.Exit) << Describe(result);
+        const std::string png = std::string(c.image) == "image.raw" ? c.name1 : c.image;
+        test::savePng(picture, m_folder.path(png));
+        test::CliResult result = compose(c.image, c.name1);
+        EXPECT_EQ(1, result.exit) << describe(result);
         EXPECT_TRUE(
-            Contains(result.Err, std::string("'") + folder.Path(png) + "' " + c.Message + "."))
-            << result.Err;
-        EXPECT_TRUE(Contains(result.Err, "Nothing was written")) << result.Err;
-        EXPECT_FALSE(test::Exists(folder.Path("out.img")));
+            contains(result.err, std::string("'") + m_folder.path(png) + "' " + c.message + "."))
+            << result.err;
+        EXPECT_TRUE(contains(result.err, "Nothing was written")) << result.err;
+        EXPECT_FALSE(test::exists(m_folder.path("out.img")));
     }
 }
 
 TEST_F(CliPngMatch, MissingOrUndecodablePng) {
-    test::Write_Bytes(folder.Path("text.png"), test::To_Bytes("not a picture"));
+    test::writeBytes(m_folder.path("text.png"), test::toBytes("not a picture"));
     // A header cut short, and one that gives no size: refused before any pixel is decoded.
-    const Bytes valid = test::Make_Png(288, 167, 8, 2, std::vector<Bytes>(167, Bytes(864, 0)));
-    test::Write_Bytes(folder.Path("cut.png"), Bytes(valid.begin(), valid.begin() + 20));
-    test::Write_Bytes(folder.Path("zero-wide.png"), test::Make_Png(0, 167, 8, 2, {}));
+    const Bytes valid = test::makePng(288, 167, 8, 2, std::vector<Bytes>(167, Bytes(864, 0)));
+    test::writeBytes(m_folder.path("cut.png"), Bytes(valid.begin(), valid.begin() + 20));
+    test::writeBytes(m_folder.path("zero-wide.png"), test::makePng(0, 167, 8, 2, {}));
     // A whole header of an accepted size, then pixels cut short.
-    test::Write_Bytes(folder.Path("no-pixels.png"), Bytes(valid.begin(), valid.begin() + 60));
+    test::writeBytes(m_folder.path("no-pixels.png"), Bytes(valid.begin(), valid.begin() + 60));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.png", "Error : 4\n"},
         {"text.png", "is not a PNG image that can be read (it does not start as a PNG does)"},
@@ -265,38 +265,38 @@ TEST_F(CliPngMatch, MissingOrUndecodablePng) {
     };
     for (const auto& [file, message] : cases) {
         SCOPED_TRACE(file);
-        test::Cli_Result result = Compose(file);
-        EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
-        EXPECT_FALSE(test::Exists(folder.Path("out.img")));
+        test::CliResult result = compose(file);
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_TRUE(contains(result.err, message)) << result.err;
+        EXPECT_FALSE(test::exists(m_folder.path("out.img")));
     }
 }
 
 TEST(CliPngPalette, ExtractAndCreateThroughA16By16Png) {
-    test::Temp_Folder folder;
-    const Bytes words = test::Make_Distinct_Palette_555();
-    test::Write_Bytes(folder.Path("Palette.555"), words);
-    test::Cli_Result extracted = Run_Cli({"palette-extract", folder.Path("palette.png"),
-                                          "--palette-file", folder.Path("Palette.555")});
-    ASSERT_EQ(0, extracted.Exit) << Describe(extracted);
-    const QImage palette = test::Load_Png(folder.Path("palette.png"));
+    test::TempFolder folder;
+    const Bytes words = test::makeDistinctPalette555();
+    test::writeBytes(folder.path("Palette.555"), words);
+    test::CliResult extracted = runCli({"palette-extract", folder.path("palette.png"),
+                                        "--palette-file", folder.path("Palette.555")});
+    ASSERT_EQ(0, extracted.exit) << describe(extracted);
+    const QImage palette = test::loadPng(folder.path("palette.png"));
     ASSERT_EQ(QSize(16, 16), palette.size());
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(test::Unpack_Rgb(test::Get_U16(words, 2 * i)), palette.pixel(i % 16, i / 16));
+        EXPECT_EQ(test::unpackRgb(test::getU16(words, 2 * i)), palette.pixel(i % 16, i / 16));
 
-    test::Cli_Result created = Run_Cli(
-        {"palette-create", folder.Path("palette.png"), "--palette-file", folder.Path("again.555")});
-    ASSERT_EQ(0, created.Exit) << Describe(created);
-    EXPECT_TRUE(test::Bytes_Equal(words, test::Read_Bytes(folder.Path("again.555"))));
+    test::CliResult created = runCli(
+        {"palette-create", folder.path("palette.png"), "--palette-file", folder.path("again.555")});
+    ASSERT_EQ(0, created.exit) << describe(created);
+    EXPECT_TRUE(test::bytesEqual(words, test::readBytes(folder.path("again.555"))));
 
     // A picture of any other size converts nothing.
-    test::Save_Png(palette.copy(0, 0, 16, 15), folder.Path("short.png"));
-    test::Cli_Result refused = Run_Cli(
-        {"palette-create", folder.Path("short.png"), "--palette-file", folder.Path("again.555")});
-    EXPECT_EQ(1, refused.Exit) << Describe(refused);
-    EXPECT_TRUE(Contains(refused.Err, "is 16 x 15 pixels, but a palette picture must be 16 x 16"))
-        << refused.Err;
-    EXPECT_TRUE(test::Bytes_Equal(words, test::Read_Bytes(folder.Path("again.555"))));
+    test::savePng(palette.copy(0, 0, 16, 15), folder.path("short.png"));
+    test::CliResult refused = runCli(
+        {"palette-create", folder.path("short.png"), "--palette-file", folder.path("again.555")});
+    EXPECT_EQ(1, refused.exit) << describe(refused);
+    EXPECT_TRUE(contains(refused.err, "is 16 x 15 pixels, but a palette picture must be 16 x 16"))
+        << refused.err;
+    EXPECT_TRUE(test::bytesEqual(words, test::readBytes(folder.path("again.555"))));
 }
 
 } // namespace
@@ -306,12 +306,12 @@ namespace {
 // Two colours: a paletted picture keeps its indices; a 1-bit grey one, which QImage also hands
 // over with a colour table, is matched against Palette.555 like any picture without a palette.
 TEST(CliPngCompose, TwoColourPicturesByTheirColourType) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     Bytes palette(512, 0);
-    test::Put_U16(palette, 0, 0x1234);
-    test::Put_U16(palette, 2, 0x7FFF); // white is entry 1; entry 2 (zero, black) ends the palette
-    test::Write_Bytes(folder.Path("Palette.555"), palette);
-    test::Write_Bytes(folder.Path("name.raw"), Bytes(3468, 0));
+    test::putU16(palette, 0, 0x1234);
+    test::putU16(palette, 2, 0x7FFF); // white is entry 1; entry 2 (zero, black) ends the palette
+    test::writeBytes(folder.path("Palette.555"), palette);
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
 
     auto bit = [](int x, int y) { return (x / 3 + y) % 2; };
     QImage paletted(288, 170, QImage::Format_Indexed8);
@@ -326,35 +326,35 @@ TEST(CliPngCompose, TwoColourPicturesByTheirColourType) {
         }
         rows.push_back(row);
     }
-    test::Save_Png(paletted, folder.Path("paletted.png"));
-    test::Write_Bytes(folder.Path("grey.png"), test::Make_Png(288, 170, 1, 0, rows));
-    ASSERT_EQ(3, test::Read_Bytes(folder.Path("paletted.png")).at(25));
-    const QImage grey = test::Load_Png(folder.Path("grey.png"));
+    test::savePng(paletted, folder.path("paletted.png"));
+    test::writeBytes(folder.path("grey.png"), test::makePng(288, 170, 1, 0, rows));
+    ASSERT_EQ(3, test::readBytes(folder.path("paletted.png")).at(25));
+    const QImage grey = test::loadPng(folder.path("grey.png"));
     ASSERT_EQ(QSize(288, 170), grey.size());
     ASSERT_EQ(qRgb(255, 255, 255), grey.pixel(3, 0));
 
     struct Case {
-        const char* Name;
-        std::uint8_t Index_Of_0; // what the pixels of colour 0 and of colour 1 become
-        std::uint8_t Index_Of_1;
-        std::uint16_t First_Entry;
+        const char* name;
+        std::uint8_t indexOf0; // what the pixels of colour 0 and of colour 1 become
+        std::uint8_t indexOf1;
+        std::uint16_t firstEntry;
     };
     const Case cases[] = {{"paletted.png", 0, 1, 0x7C00}, {"grey.png", 2, 1, 0x1234}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        test::Cli_Result result =
-            Run_Cli({"img-compose", "--image", folder.Path(c.Name), "--name1",
-                     folder.Path("name.raw"), "--name2", folder.Path("name.raw"), "-o",
-                     folder.Path("out.img"), "--palette-file", folder.Path("Palette.555")});
-        ASSERT_EQ(0, result.Exit) << Describe(result);
-        const Bytes img = test::Read_Bytes(folder.Path("out.img"));
+        SCOPED_TRACE(c.name);
+        test::CliResult result =
+            runCli({"img-compose", "--image", folder.path(c.name), "--name1",
+                    folder.path("name.raw"), "--name2", folder.path("name.raw"), "-o",
+                    folder.path("out.img"), "--palette-file", folder.path("Palette.555")});
+        ASSERT_EQ(0, result.exit) << describe(result);
+        const Bytes img = test::readBytes(folder.path("out.img"));
         int wrong = 0;
         for (int y = 0; y < 170; ++y) {
             for (int x = 0; x < 288; ++x)
-                wrong += test::Pixel_Index(img, x, y) != (bit(x, y) ? c.Index_Of_1 : c.Index_Of_0);
+                wrong += test::pixelIndex(img, x, y) != (bit(x, y) ? c.indexOf1 : c.indexOf0);
         }
         EXPECT_EQ(0, wrong) << "pixels whose index differs";
-        EXPECT_EQ(c.First_Entry, test::Palette_Word(img, 0));
+        EXPECT_EQ(c.firstEntry, test::paletteWord(img, 0));
     }
 }
 
@@ -365,24 +365,24 @@ namespace {
 // quarnel-cli loads its PNG module only when a command needs it: without the module beside it,
 // raw conversions still work and a PNG command says what is missing.
 TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
-    test::Temp_Folder folder;
-    const std::string alone = folder.Path("quarnel-cli");
-    test::Write_Bytes(alone, test::Read_Bytes(QUARNEL_CLI_PATH));
+    test::TempFolder folder;
+    const std::string alone = folder.path("quarnel-cli");
+    test::writeBytes(alone, test::readBytes(QUARNEL_CLI_PATH));
     ASSERT_EQ(0, ::chmod(alone.c_str(), 0755));
-    test::Write_Bytes(folder.Path("track.img"), test::Make_Img_Bytes(167, 8));
+    test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));
 
-    test::Cli_Result raw = test::Run_Program(
-        alone, {"img-extract", folder.Path("track.img"), "--image", folder.Path("a.raw")});
-    EXPECT_EQ(0, raw.Exit) << Describe(raw);
-    EXPECT_TRUE(test::Exists(folder.Path("a.raw")));
-    test::Cli_Result png = test::Run_Program(
-        alone, {"img-extract", folder.Path("track.img"), "--image", folder.Path("a.png")});
-    EXPECT_EQ(1, png.Exit) << Describe(png);
-    EXPECT_TRUE(Contains(png.Err, "PNG files and pictures need '" +
-                                      folder.Path("libquarnel-cli-qt.so") +
+    test::CliResult raw = test::runProgram(
+        alone, {"img-extract", folder.path("track.img"), "--image", folder.path("a.raw")});
+    EXPECT_EQ(0, raw.exit) << describe(raw);
+    EXPECT_TRUE(test::exists(folder.path("a.raw")));
+    test::CliResult png = test::runProgram(
+        alone, {"img-extract", folder.path("track.img"), "--image", folder.path("a.png")});
+    EXPECT_EQ(1, png.exit) << describe(png);
+    EXPECT_TRUE(contains(png.err, "PNG files and pictures need '" +
+                                      folder.path("libquarnel-cli-qt.so") +
                                       "', which could not be loaded"))
-        << png.Err;
-    EXPECT_FALSE(test::Exists(folder.Path("a.png")));
+        << png.err;
+    EXPECT_FALSE(test::exists(folder.path("a.png")));
 }
 
 } // namespace

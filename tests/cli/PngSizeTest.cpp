@@ -19,16 +19,16 @@ using test::Bytes;
 // One decoded copy of the big picture takes 5500 * 5500 * 4 bytes = 121 MB, and decoding it
 // took quarnel-cli to 250 to 310 MB (360 to 430 MB with AddressSanitizer). A refused small
 // PNG peaks at about 18 MB (46 MB with AddressSanitizer).
-constexpr int Big_Side = 5500;
-constexpr long Peak_Bound_Kib = 80 * 1024;
+constexpr int BigSide = 5500;
+constexpr long PeakBoundKib = 80 * 1024;
 
 // One colour compresses to about a hundred kilobytes. The picture is made in a child process:
 // a spawned quarnel-cli starts with this process's peak as its own, so this one stays small.
-void Save_Big_Png(const std::string& path) {
+void saveBigPng(const std::string& path) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QImage image(Big_Side, Big_Side, QImage::Format_RGB32);
+        QImage image(BigSide, BigSide, QImage::Format_RGB32);
         image.fill(qRgb(40, 80, 120));
         ::_exit(image.save(QString::fromStdString(path), "PNG") ? 0 : 1);
     }
@@ -38,43 +38,43 @@ void Save_Big_Png(const std::string& path) {
 }
 
 TEST(CliPngSize, LargePictureOfTheWrongSizeIsRefusedWithoutDecoding) {
-    test::Temp_Folder folder;
-    const std::string big = folder.Path("big.png");
-    Save_Big_Png(big);
+    test::TempFolder folder;
+    const std::string big = folder.path("big.png");
+    saveBigPng(big);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_LT(test::Read_Bytes(big).size(), std::size_t{1024 * 1024});
+    ASSERT_LT(test::readBytes(big).size(), std::size_t{1024 * 1024});
     // A valid circuit image, so that the name image's step is reached.
     QImage circuit(288, 167, QImage::Format_Indexed8);
     circuit.setColorTable({qRgb(8, 16, 24)});
     circuit.fill(0);
-    test::Save_Png(circuit, folder.Path("circuit.png"));
-    test::Write_Bytes(folder.Path("name.raw"), Bytes(3468, 0));
-    const std::string out = folder.Path("out.img");
-    const std::string palette = folder.Path("Palette.555");
+    test::savePng(circuit, folder.path("circuit.png"));
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
+    const std::string out = folder.path("out.img");
+    const std::string palette = folder.path("Palette.555");
 
     struct rusage self {};
     ::getrusage(RUSAGE_SELF, &self);
-    ASSERT_LT(self.ru_maxrss, Peak_Bound_Kib / 2) << "this process is too large to measure a child";
+    ASSERT_LT(self.ru_maxrss, PeakBoundKib / 2) << "this process is too large to measure a child";
 
     const std::string found = "'" + big + "' is 5500 x 5500 pixels, but ";
     struct Case {
-        const char* What;
-        std::vector<std::string> Arguments;
-        std::string Out;
-        std::string Err;
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
     };
     const Case cases[] = {
         {"circuit image",
-         {"img-compose", "--image", big, "--name1", folder.Path("name.raw"), "--name2",
-          folder.Path("name.raw"), "-o", out},
+         {"img-compose", "--image", big, "--name1", folder.path("name.raw"), "--name2",
+          folder.path("name.raw"), "-o", out},
          "",
          found +
              "a circuit image must be 288 wide and 167 to 170 high.\n"
              "Nothing was written: the import of --image '" +
              big + "' failed.\n"},
         {"name image",
-         {"img-compose", "--image", folder.Path("circuit.png"), "--name1", big, "--name2",
-          folder.Path("name.raw"), "-o", out},
+         {"img-compose", "--image", folder.path("circuit.png"), "--name1", big, "--name2",
+          folder.path("name.raw"), "-o", out},
          "Circuit Image succesfully loaded\n",
          found + "a name image must be 68 x 17.\nNothing was written: the import of --name1 '" +
              big + "' failed.\n"},
@@ -86,14 +86,14 @@ TEST(CliPngSize, LargePictureOfTheWrongSizeIsRefusedWithoutDecoding) {
              palette + "' was not written.\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        const test::Cli_Result result = test::Run_Cli(c.Arguments);
-        EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_EQ(c.Out, result.Out);
-        EXPECT_EQ(c.Err, result.Err);
-        EXPECT_LT(result.Peak_Kib, Peak_Bound_Kib) << "KiB at the peak";
-        EXPECT_FALSE(test::Exists(out));
-        EXPECT_FALSE(test::Exists(palette));
+        SCOPED_TRACE(c.what);
+        const test::CliResult result = test::runCli(c.arguments);
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ(c.out, result.out);
+        EXPECT_EQ(c.err, result.err);
+        EXPECT_LT(result.peakKib, PeakBoundKib) << "KiB at the peak";
+        EXPECT_FALSE(test::exists(out));
+        EXPECT_FALSE(test::exists(palette));
     }
 }
 

@@ -9,9 +9,9 @@
 namespace {
 
 using test::Bytes;
-using test::Run_Cli;
+using test::runCli;
 
-bool Contains(const std::string& text, const std::string& part) {
+bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
@@ -23,15 +23,15 @@ protected:
         Bytes palette(512, 0);
         const std::uint16_t words[] = {0x0000, 0x7FFF, 0x7C00, 0x03E0, 0x801F, 0x0000, 0x4210};
         for (std::size_t i = 0; i < std::size(words); ++i)
-            test::Put_U16(palette, 2 * i, words[i]);
-        test::Write_Bytes(folder.Path("Palette.555"), palette);
+            test::putU16(palette, 2 * i, words[i]);
+        test::writeBytes(m_folder.path("Palette.555"), palette);
 
-        image = Bytes(288 * 167 * 3, 0);
+        m_image = Bytes(288 * 167 * 3, 0);
         auto put = [this](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
             const std::size_t at = 3 * (static_cast<std::size_t>(y) * 288 + x);
-            image[at] = r;
-            image[at + 1] = g;
-            image[at + 2] = b;
+            m_image[at] = r;
+            m_image[at + 1] = g;
+            m_image[at + 2] = b;
         };
         put(5, 0, 128, 128, 128); // entry 6 holds it, but lies past the usable part
         put(6, 0, 128, 128, 128);
@@ -43,20 +43,20 @@ protected:
         put(287, 166, 250, 100, 0);
         put(9, 9, 7, 7, 7);        // packs to 0: matches entry 0
         put(10, 9, 255, 255, 255); // matches entry 1
-        test::Write_Bytes(folder.Path("image.raw"), image);
-        test::Save_Png(test::Image_From_Raw(image, 288, 167), folder.Path("image.png"));
-        test::Write_Bytes(folder.Path("name.raw"), Bytes(3468, 0));
+        test::writeBytes(m_folder.path("image.raw"), m_image);
+        test::savePng(test::imageFromRaw(m_image, 288, 167), m_folder.path("image.png"));
+        test::writeBytes(m_folder.path("name.raw"), Bytes(3468, 0));
     }
 
-    test::Cli_Result Compose(const std::string& image_file) {
-        return Run_Cli({"img-compose", "--image", folder.Path(image_file), "--name1",
-                        folder.Path("name.raw"), "--name2", folder.Path("name.raw"), "-o",
-                        folder.Path("out.img"), "--palette-file", folder.Path("Palette.555"),
-                        "--report-colours"});
+    test::CliResult compose(const std::string& imageFile) {
+        return runCli({"img-compose", "--image", m_folder.path(imageFile), "--name1",
+                       m_folder.path("name.raw"), "--name2", m_folder.path("name.raw"), "-o",
+                       m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555"),
+                       "--report-colours"});
     }
 
-    test::Temp_Folder folder;
-    Bytes image;
+    test::TempFolder m_folder;
+    Bytes m_image;
 };
 
 TEST_F(CliColourReport, ListsEveryStrayColourOnceMostFrequentFirst) {
@@ -72,159 +72,160 @@ TEST_F(CliColourReport, ListsEveryStrayColourOnceMostFrequentFirst) {
         "distance 100.0\n";
     for (const char* source : {"image.raw", "image.png"}) {
         SCOPED_TRACE(source);
-        test::Cli_Result result = Compose(source);
-        EXPECT_EQ(1, result.Exit) << Describe(result);
-        EXPECT_EQ(expected, result.Out);
+        test::CliResult result = compose(source);
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ(expected, result.out);
         // The full list replaces the message about the first colour alone.
-        EXPECT_FALSE(Contains(result.Err, "not in Palette")) << result.Err;
-        EXPECT_TRUE(Contains(result.Err, "Error : 2\nNothing was written")) << result.Err;
-        EXPECT_FALSE(test::Exists(folder.Path("out.img")));
+        EXPECT_FALSE(contains(result.err, "not in Palette")) << result.err;
+        EXPECT_TRUE(contains(result.err, "Error : 2\nNothing was written")) << result.err;
+        EXPECT_FALSE(test::exists(m_folder.path("out.img")));
     }
 }
 
 TEST_F(CliColourReport, ImageWhoseColoursAllMatchIsComposed) {
     const Bytes black(288 * 167 * 3, 0);
-    test::Write_Bytes(folder.Path("image.raw"), black);
-    test::Cli_Result result = Compose("image.raw");
-    ASSERT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_EQ("Circuit Image succesfully loaded\n", result.Out);
-    EXPECT_EQ(std::size_t{288 * 167 + 5196}, test::Read_Bytes(folder.Path("out.img")).size());
+    test::writeBytes(m_folder.path("image.raw"), black);
+    test::CliResult result = compose("image.raw");
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ("Circuit Image succesfully loaded\n", result.out);
+    EXPECT_EQ(std::size_t{288 * 167 + 5196}, test::readBytes(m_folder.path("out.img")).size());
 }
 
 TEST_F(CliColourReport, OtherFailuresAreReportedAsWithoutTheOption) {
-    test::Write_Bytes(folder.Path("Palette.555"), Bytes(100, 1));
-    test::Cli_Result result = Compose("image.raw");
-    EXPECT_EQ(1, result.Exit) << Describe(result);
-    EXPECT_EQ("", result.Out);
-    EXPECT_TRUE(Contains(result.Err, "Bad Palette.555 file\nError : 1\n")) << result.Err;
+    test::writeBytes(m_folder.path("Palette.555"), Bytes(100, 1));
+    test::CliResult result = compose("image.raw");
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_EQ("", result.out);
+    EXPECT_TRUE(contains(result.err, "Bad Palette.555 file\nError : 1\n")) << result.err;
 }
 
 // Three IMG files, the middle one cut short.
 class CliBatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        first = test::Make_Img_Bytes(167, 31);
-        last = test::Make_Img_Bytes(170, 32);
-        test::Write_Bytes(folder.Path("alder.img"), first);
-        test::Write_Bytes(folder.Path("broken.img"), Bytes(first.begin(), first.end() - 1));
-        test::Write_Bytes(folder.Path("ridge.v2.img"), last);
+        m_first = test::makeImgBytes(167, 31);
+        m_last = test::makeImgBytes(170, 32);
+        test::writeBytes(m_folder.path("alder.img"), m_first);
+        test::writeBytes(m_folder.path("broken.img"), Bytes(m_first.begin(), m_first.end() - 1));
+        test::writeBytes(m_folder.path("ridge.v2.img"), m_last);
     }
-    std::vector<std::string> Files() const {
-        return {folder.Path("alder.img"), folder.Path("broken.img"), folder.Path("ridge.v2.img")};
+    std::vector<std::string> files() const {
+        return {m_folder.path("alder.img"), m_folder.path("broken.img"),
+                m_folder.path("ridge.v2.img")};
     }
 
-    test::Temp_Folder folder;
-    Bytes first;
-    Bytes last;
+    test::TempFolder m_folder;
+    Bytes m_first;
+    Bytes m_last;
 };
 
 TEST_F(CliBatch, InfoReportsEveryFile) {
     std::vector<std::string> arguments{"img-info"};
-    for (const std::string& file : Files())
+    for (const std::string& file : files())
         arguments.push_back(file);
-    test::Cli_Result result = Run_Cli(arguments);
-    EXPECT_EQ(1, result.Exit) << Describe(result);
-    EXPECT_EQ("file: " + folder.Path("alder.img") + "\nresult: 0\nwidth: 288\nheight: 167\n" +
-                  "file: " + folder.Path("broken.img") + "\nresult: 2\nwidth: 288\nheight: 167\n" +
-                  "file: " + folder.Path("ridge.v2.img") + "\nresult: 0\nwidth: 288\nheight: 170\n",
-              result.Out);
-    EXPECT_EQ(folder.Path("broken.img") + ": Error : 2\n", result.Err);
+    test::CliResult result = runCli(arguments);
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_EQ(
+        "file: " + m_folder.path("alder.img") + "\nresult: 0\nwidth: 288\nheight: 167\n" +
+            "file: " + m_folder.path("broken.img") + "\nresult: 2\nwidth: 288\nheight: 167\n" +
+            "file: " + m_folder.path("ridge.v2.img") + "\nresult: 0\nwidth: 288\nheight: 170\n",
+        result.out);
+    EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n", result.err);
 
-    test::Cli_Result good =
-        Run_Cli({"img-info", folder.Path("alder.img"), folder.Path("ridge.v2.img")});
-    EXPECT_EQ(0, good.Exit) << Describe(good);
+    test::CliResult good =
+        runCli({"img-info", m_folder.path("alder.img"), m_folder.path("ridge.v2.img")});
+    EXPECT_EQ(0, good.exit) << describe(good);
 }
 
 TEST_F(CliBatch, ExtractGoesOnPastABadFile) {
-    const std::string out = folder.Path("parts");
+    const std::string out = m_folder.path("parts");
     std::vector<std::string> arguments{"img-extract", "--output-dir", out};
-    for (const std::string& file : Files())
+    for (const std::string& file : files())
         arguments.push_back(file);
-    test::Cli_Result result = Run_Cli(arguments);
-    EXPECT_EQ(1, result.Exit) << Describe(result);
+    test::CliResult result = runCli(arguments);
+    EXPECT_EQ(1, result.exit) << describe(result);
     auto parts = [&out](const std::string& name, const std::string& extension) {
         return out + "/" + name + "_image" + extension + ", " + out + "/" + name + "_palette" +
                extension + ", " + out + "/" + name + "_name1" + extension + ", " + out + "/" +
                name + "_name2" + extension;
     };
-    EXPECT_EQ(folder.Path("alder.img") + ": 288 x 167, wrote " + parts("alder", ".png") + "\n" +
-                  folder.Path("ridge.v2.img") + ": 288 x 170, wrote " + parts("ridge.v2", ".png") +
-                  "\n2 of 3 files extracted.\n",
-              result.Out);
-    EXPECT_EQ(folder.Path("broken.img") + ": Error : 2\n", result.Err);
+    EXPECT_EQ(m_folder.path("alder.img") + ": 288 x 167, wrote " + parts("alder", ".png") + "\n" +
+                  m_folder.path("ridge.v2.img") + ": 288 x 170, wrote " +
+                  parts("ridge.v2", ".png") + "\n2 of 3 files extracted.\n",
+              result.out);
+    EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n", result.err);
     const std::vector<std::string> expected = {
         "alder_image.png",    "alder_name1.png",    "alder_name2.png",    "alder_palette.png",
         "ridge.v2_image.png", "ridge.v2_name1.png", "ridge.v2_name2.png", "ridge.v2_palette.png"};
     std::vector<std::string> written;
     for (const std::string& name : expected) {
-        if (test::Exists(out + "/" + name))
+        if (test::exists(out + "/" + name))
             written.push_back(name);
     }
     EXPECT_EQ(expected, written);
-    EXPECT_FALSE(test::Exists(out + "/broken_image.png"));
+    EXPECT_FALSE(test::exists(out + "/broken_image.png"));
 
     // The last file's parts hold its own content.
-    const QImage image = test::Load_Png(out + "/ridge.v2_image.png");
+    const QImage image = test::loadPng(out + "/ridge.v2_image.png");
     ASSERT_EQ(QSize(288, 170), image.size());
-    EXPECT_EQ(test::Pixel_Index(last, 287, 169), image.pixelIndex(287, 169));
-    EXPECT_EQ(test::Unpack_Rgb(test::Palette_Word(last, 255)), image.color(255));
-    const QImage name2 = test::Load_Png(out + "/ridge.v2_name2.png");
-    EXPECT_EQ(test::Unpack_Rgb(test::Name_Word(last, 1, 5, 7)), name2.pixel(5, 7));
+    EXPECT_EQ(test::pixelIndex(m_last, 287, 169), image.pixelIndex(287, 169));
+    EXPECT_EQ(test::unpackRgb(test::paletteWord(m_last, 255)), image.color(255));
+    const QImage name2 = test::loadPng(out + "/ridge.v2_name2.png");
+    EXPECT_EQ(test::unpackRgb(test::nameWord(m_last, 1, 5, 7)), name2.pixel(5, 7));
 }
 
 TEST_F(CliBatch, RawPartsEqualTheSingleFileExports) {
-    const std::string out = folder.Path("raw");
-    test::Cli_Result result = Run_Cli({"img-extract", folder.Path("alder.img"),
-                                       folder.Path("ridge.v2.img"), "--output-dir", out, "--raw"});
-    ASSERT_EQ(0, result.Exit) << Describe(result);
-    EXPECT_TRUE(Contains(result.Out, "2 of 2 files extracted.\n")) << result.Out;
+    const std::string out = m_folder.path("raw");
+    test::CliResult result = runCli({"img-extract", m_folder.path("alder.img"),
+                                     m_folder.path("ridge.v2.img"), "--output-dir", out, "--raw"});
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_TRUE(contains(result.out, "2 of 2 files extracted.\n")) << result.out;
     for (const char* name : {"alder", "ridge.v2"}) {
         SCOPED_TRACE(name);
-        test::Cli_Result single =
-            Run_Cli({"img-extract", folder.Path(std::string(name) + ".img"), "--image",
-                     folder.Path("image.raw"), "--palette", folder.Path("palette.raw"), "--name1",
-                     folder.Path("name1.raw"), "--name2", folder.Path("name2.raw")});
-        ASSERT_EQ(0, single.Exit) << Describe(single);
+        test::CliResult single =
+            runCli({"img-extract", m_folder.path(std::string(name) + ".img"), "--image",
+                    m_folder.path("image.raw"), "--palette", m_folder.path("palette.raw"),
+                    "--name1", m_folder.path("name1.raw"), "--name2", m_folder.path("name2.raw")});
+        ASSERT_EQ(0, single.exit) << describe(single);
         for (const char* part : {"image", "palette", "name1", "name2"}) {
             SCOPED_TRACE(part);
-            EXPECT_TRUE(
-                test::Bytes_Equal(test::Read_Bytes(folder.Path(std::string(part) + ".raw")),
-                                  test::Read_Bytes(out + "/" + name + "_" + part + ".raw")));
+            EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path(std::string(part) + ".raw")),
+                                         test::readBytes(out + "/" + name + "_" + part + ".raw")));
         }
     }
 }
 
 TEST_F(CliBatch, SameNameTwiceIsNotOverwritten) {
-    test::Temp_Folder other;
-    test::Write_Bytes(other.Path("alder.img"), last);
-    const std::string out = folder.Path("parts");
-    test::Cli_Result result = Run_Cli({"img-extract", folder.Path("alder.img"),
-                                       other.Path("alder.img"), "--output-dir", out, "--raw"});
-    EXPECT_EQ(1, result.Exit) << Describe(result);
-    EXPECT_TRUE(Contains(result.Err, other.Path("alder.img") + ": skipped")) << result.Err;
-    EXPECT_TRUE(Contains(result.Out, "1 of 2 files extracted.")) << result.Out;
+    test::TempFolder other;
+    test::writeBytes(other.path("alder.img"), m_last);
+    const std::string out = m_folder.path("parts");
+    test::CliResult result = runCli({"img-extract", m_folder.path("alder.img"),
+                                     other.path("alder.img"), "--output-dir", out, "--raw"});
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_TRUE(contains(result.err, other.path("alder.img") + ": skipped")) << result.err;
+    EXPECT_TRUE(contains(result.out, "1 of 2 files extracted.")) << result.out;
     // The first file's parts stay: 167 rows.
-    EXPECT_EQ(std::size_t{288 * 167 * 3}, test::Read_Bytes(out + "/alder_image.raw").size());
+    EXPECT_EQ(std::size_t{288 * 167 * 3}, test::readBytes(out + "/alder_image.raw").size());
 }
 
 TEST_F(CliBatch, RefusedCombinations) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"img-extract", folder.Path("alder.img"), folder.Path("ridge.v2.img"), "--image",
-          folder.Path("x.raw")},
+        {{"img-extract", m_folder.path("alder.img"), m_folder.path("ridge.v2.img"), "--image",
+          m_folder.path("x.raw")},
          "several IMG files need --output-dir"},
-        {{"img-extract", folder.Path("alder.img"), "--output-dir", folder.Path("p"), "--image",
-          folder.Path("x.raw")},
+        {{"img-extract", m_folder.path("alder.img"), "--output-dir", m_folder.path("p"), "--image",
+          m_folder.path("x.raw")},
          "--output-dir names every part itself"},
-        {{"img-extract", folder.Path("alder.img"), "--image", folder.Path("x.raw"), "--raw"},
+        {{"img-extract", m_folder.path("alder.img"), "--image", m_folder.path("x.raw"), "--raw"},
          "--raw goes with --output-dir"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(message);
-        test::Cli_Result result = Run_Cli(arguments);
-        EXPECT_EQ(2, result.Exit) << Describe(result);
-        EXPECT_TRUE(Contains(result.Err, message)) << result.Err;
-        EXPECT_FALSE(test::Exists(folder.Path("x.raw")));
-        EXPECT_FALSE(test::Exists(folder.Path("p")));
+        test::CliResult result = runCli(arguments);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_TRUE(contains(result.err, message)) << result.err;
+        EXPECT_FALSE(test::exists(m_folder.path("x.raw")));
+        EXPECT_FALSE(test::exists(m_folder.path("p")));
     }
 }
 
@@ -233,29 +234,29 @@ TEST_F(CliBatch, RefusedCombinations) {
 namespace {
 
 TEST(CliBatchProgress, ShownOnATerminalForMoreThanFiveFiles) {
-    test::Temp_Folder folder;
-    test::Write_Bytes(folder.Path("track.img"), test::Make_Img_Bytes(167, 3));
+    test::TempFolder folder;
+    test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 3));
     for (std::size_t count : {5u, 6u}) {
         SCOPED_TRACE(count);
         std::vector<std::string> arguments{"img-info"};
         for (std::size_t i = 0; i < count; ++i)
-            arguments.push_back(folder.Path("track.img"));
-        test::Cli_Result terminal = test::Run_Cli_On_Terminal(arguments);
-        EXPECT_EQ(0, terminal.Exit) << Describe(terminal);
+            arguments.push_back(folder.path("track.img"));
+        test::CliResult terminal = test::runCliOnTerminal(arguments);
+        EXPECT_EQ(0, terminal.exit) << describe(terminal);
         const std::string last = "[" + std::to_string(count) + "/" + std::to_string(count) + "] ";
         if (count > 5) {
-            EXPECT_TRUE(Contains(terminal.Err, "\r\x1b[K[1/6] " + folder.Path("track.img")))
-                << terminal.Err;
-            EXPECT_TRUE(Contains(terminal.Err, last)) << terminal.Err;
+            EXPECT_TRUE(contains(terminal.err, "\r\x1b[K[1/6] " + folder.path("track.img")))
+                << terminal.err;
+            EXPECT_TRUE(contains(terminal.err, last)) << terminal.err;
             // The line is cleared at the end: nothing is left standing on the terminal.
-            EXPECT_EQ("\r\x1b[K", terminal.Err.substr(terminal.Err.size() - 4));
+            EXPECT_EQ("\r\x1b[K", terminal.err.substr(terminal.err.size() - 4));
         } else {
-            EXPECT_EQ("", terminal.Err);
+            EXPECT_EQ("", terminal.err);
         }
         // Not on a file, however many.
-        test::Cli_Result file = Run_Cli(arguments);
-        EXPECT_EQ("", file.Err);
-        EXPECT_EQ(terminal.Out, file.Out);
+        test::CliResult file = runCli(arguments);
+        EXPECT_EQ("", file.err);
+        EXPECT_EQ(terminal.out, file.out);
     }
 }
 

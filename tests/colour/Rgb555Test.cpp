@@ -8,18 +8,18 @@
 
 namespace {
 
-std::string Triple_Text(const TRgb_Triple& t) {
-    return "(" + std::to_string(t.Red) + ", " + std::to_string(t.Green) + ", " +
-           std::to_string(t.Blue) + ")";
+std::string tripleText(const colour::RgbTriple& t) {
+    return "(" + std::to_string(t.red) + ", " + std::to_string(t.green) + ", " +
+           std::to_string(t.blue) + ")";
 }
 
-struct Pack_Case {
-    std::uint8_t Rgb[3];
-    std::uint16_t Word;
+struct PackCase {
+    std::uint8_t rgb[3];
+    std::uint16_t word;
 };
 
 TEST(Colour555, PacksTripleByTruncatingEachChannel) {
-    const Pack_Case cases[] = {
+    const PackCase cases[] = {
         {{255, 255, 255}, 0x7FFF}, {{7, 7, 7}, 0x0000},    {{0, 0, 0}, 0x0000},
         {{8, 16, 24}, 0x0443},     {{255, 0, 0}, 0x7C00},  {{0, 255, 0}, 0x03E0},
         {{0, 0, 255}, 0x001F},     {{15, 15, 15}, 0x0421}, {{0x80, 0x40, 0x20}, 0x4104},
@@ -28,13 +28,13 @@ TEST(Colour555, PacksTripleByTruncatingEachChannel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "rgb " << int(c.Rgb[0]) << ", " << int(c.Rgb[1]) << ", " << int(c.Rgb[2]));
-        EXPECT_EQ(Rgb_To_Color555(c.Rgb), c.Word);
+                     << "rgb " << int(c.rgb[0]) << ", " << int(c.rgb[1]) << ", " << int(c.rgb[2]));
+        EXPECT_EQ(colour::rgbToColor555(c.rgb), c.word);
     }
 }
 
 TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
-    const std::pair<std::uint16_t, TRgb_Triple> cases[] = {
+    const std::pair<std::uint16_t, colour::RgbTriple> cases[] = {
         {0x7FFF, {248, 248, 248}}, {0x8000, {0, 0, 0}},   {0xFFFF, {248, 248, 248}},
         {0x0443, {8, 16, 24}},     {0x7C00, {248, 0, 0}}, {0x03E0, {0, 248, 0}},
         {0x001F, {0, 0, 248}},     {0x0001, {0, 0, 8}},   {0x8443, {8, 16, 24}},
@@ -42,22 +42,22 @@ TEST(Colour555, UnpacksWordAsFiveBitValuesTimesEight) {
     };
     for (const auto& [word, triple] : cases) {
         SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word);
-        TRgb_Triple got = Color555_To_Rgb(word);
-        EXPECT_EQ(got, triple) << Triple_Text(got);
+        colour::RgbTriple got = colour::color555ToRgb(word);
+        EXPECT_EQ(got, triple) << tripleText(got);
     }
 }
 
 TEST(Colour555, EveryWordRoundTripsAndBit15IsIgnored) {
     for (std::uint32_t w = 0; w < 0x8000; ++w) {
         auto word = static_cast<std::uint16_t>(w);
-        TRgb_Triple triple = Color555_To_Rgb(word);
-        const std::uint8_t rgb[3] = {triple.Red, triple.Green, triple.Blue};
-        ASSERT_EQ(Rgb_To_Color555(rgb), word) << "word " << w;
-        ASSERT_EQ(Color555_To_Rgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
+        colour::RgbTriple triple = colour::color555ToRgb(word);
+        const std::uint8_t rgb[3] = {triple.red, triple.green, triple.blue};
+        ASSERT_EQ(colour::rgbToColor555(rgb), word) << "word " << w;
+        ASSERT_EQ(colour::color555ToRgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
             << "word " << w;
-        ASSERT_EQ(triple.Red & 7, 0);
-        ASSERT_EQ(triple.Green & 7, 0);
-        ASSERT_EQ(triple.Blue & 7, 0);
+        ASSERT_EQ(triple.red & 7, 0);
+        ASSERT_EQ(triple.green & 7, 0);
+        ASSERT_EQ(triple.blue & 7, 0);
     }
 }
 
@@ -70,13 +70,13 @@ TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
                 const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
                                              static_cast<std::uint8_t>(g),
                                              static_cast<std::uint8_t>(b)};
-                std::uint16_t word = Rgb_To_Color555(rgb);
-                TRgb_Triple back = Color555_To_Rgb(word);
-                bool ok = (word & 0x8000) == 0 && back.Red == (r & 0xF8) &&
-                          back.Green == (g & 0xF8) && back.Blue == (b & 0xF8);
+                std::uint16_t word = colour::rgbToColor555(rgb);
+                colour::RgbTriple back = colour::color555ToRgb(word);
+                bool ok = (word & 0x8000) == 0 && back.red == (r & 0xF8) &&
+                          back.green == (g & 0xF8) && back.blue == (b & 0xF8);
                 if (!ok && mismatches++ == 0)
                     first = std::to_string(r) + ", " + std::to_string(g) + ", " +
-                            std::to_string(b) + " -> " + Triple_Text(back);
+                            std::to_string(b) + " -> " + tripleText(back);
             }
         }
     }
@@ -91,7 +91,7 @@ TEST(Colour555, SeparateChannelsPackAsTheArrayForm) {
                 const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
                                              static_cast<std::uint8_t>(g),
                                              static_cast<std::uint8_t>(b)};
-                ASSERT_EQ(Rgb_To_555(rgb[0], rgb[1], rgb[2]), Rgb_To_Color555(rgb));
+                ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), colour::rgbToColor555(rgb));
             }
         }
     }

@@ -23,10 +23,10 @@ namespace {
 
 using test::Bytes;
 
-constexpr std::size_t Img_Pixels_Offset = 572;
+constexpr std::size_t ImgPixelsOffset = 572;
 
 // Whole-block reads: the cases read back tens of thousands of outputs.
-Bytes Read_All(const std::string& path) {
+Bytes readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     Bytes bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
@@ -34,12 +34,12 @@ Bytes Read_All(const std::string& path) {
     return bytes;
 }
 
-std::size_t Size_Of(const std::string& path) {
+std::size_t sizeOf(const std::string& path) {
     return static_cast<std::size_t>(std::filesystem::file_size(path));
 }
 
 // The values each byte is changed to: its complement, and both extremes.
-std::vector<std::uint8_t> Changed_Values(std::uint8_t original) {
+std::vector<std::uint8_t> changedValues(std::uint8_t original) {
     std::vector<std::uint8_t> values{static_cast<std::uint8_t>(original ^ 0xFF)};
     if (original != 0x00)
         values.push_back(0x00);
@@ -48,9 +48,9 @@ std::vector<std::uint8_t> Changed_Values(std::uint8_t original) {
     return values;
 }
 
-std::size_t Capped_Pixel_Count(const TImg_File& document) {
-    std::size_t stated = std::size_t{document.Get_Width()} * document.Get_Height();
-    return std::min<std::size_t>(stated, Img_Pixel_Capacity);
+std::size_t cappedPixelCount(const img::ImgFile& document) {
+    std::size_t stated = std::size_t{document.width()} * document.height();
+    return std::min<std::size_t>(stated, img::ImgPixelCapacity);
 }
 
 // Loads `bytes` into a fresh document and checks the outcome against what the file holds; then
@@ -58,49 +58,49 @@ std::size_t Capped_Pixel_Count(const TImg_File& document) {
 // that every output stays within the document's arrays.
 class ImgCorruption : public ::testing::Test {
 protected:
-    void Check(const Bytes& bytes, int expected_result) {
-        test::Write_Bytes(source, bytes);
-        auto document = std::make_unique<TImg_File>();
-        int result = Code(document->Load_IMG_File(source));
-        EXPECT_EQ(result, expected_result);
+    void check(const Bytes& bytes, int expectedResult) {
+        test::writeBytes(m_source, bytes);
+        auto document = std::make_unique<img::ImgFile>();
+        int result = img::resultCode(document->loadImgFile(m_source));
+        EXPECT_EQ(result, expectedResult);
         ASSERT_GE(result, 0);
         ASSERT_LE(result, 6);
 
         // The header words are stored as read, even when they are rejected.
-        std::size_t header_bytes = std::min<std::size_t>(bytes.size(), 60);
-        for (std::size_t i = 0; i + 1 < header_bytes; i += 2)
-            ASSERT_EQ(document->Header[i / 2], test::Get_U16(bytes, i)) << "header word " << i / 2;
+        std::size_t headerBytes = std::min<std::size_t>(bytes.size(), 60);
+        for (std::size_t i = 0; i + 1 < headerBytes; i += 2)
+            ASSERT_EQ(document->header[i / 2], test::getU16(bytes, i)) << "header word " << i / 2;
 
-        std::size_t pixels = Capped_Pixel_Count(*document);
-        document->Save_IMG_File(saved);
+        std::size_t pixels = cappedPixelCount(*document);
+        document->saveImgFile(m_saved);
         if (result == 0) {
-            EXPECT_TRUE(test::Bytes_Equal(bytes, Read_All(saved)));
+            EXPECT_TRUE(test::bytesEqual(bytes, readAll(m_saved)));
         } else {
-            EXPECT_EQ(Size_Of(saved), Img_Fixed_Bytes + pixels);
+            EXPECT_EQ(sizeOf(m_saved), img::ImgFixedBytes + pixels);
         }
 
-        std::array<std::uint16_t, Img_Header_Words> header = document->Header;
-        if (!exported_headers.insert(header).second)
+        std::array<std::uint16_t, img::ImgHeaderWords> header = document->header;
+        if (!m_exportedHeaders.insert(header).second)
             return;
-        document->Export_Circuit_Image(exported);
-        EXPECT_EQ(Size_Of(exported), 3 * pixels);
-        document->Export_Circuit_Palette(exported);
-        EXPECT_EQ(Size_Of(exported), 768u);
-        document->Export_Circuit_Name_1(exported);
-        EXPECT_EQ(Size_Of(exported), 3468u);
-        document->Export_Circuit_Name_2(exported);
-        EXPECT_EQ(Size_Of(exported), 3468u);
+        document->exportCircuitImage(m_exported);
+        EXPECT_EQ(sizeOf(m_exported), 3 * pixels);
+        document->exportCircuitPalette(m_exported);
+        EXPECT_EQ(sizeOf(m_exported), 768u);
+        document->exportCircuitName1(m_exported);
+        EXPECT_EQ(sizeOf(m_exported), 3468u);
+        document->exportCircuitName2(m_exported);
+        EXPECT_EQ(sizeOf(m_exported), 3468u);
     }
 
     // Every byte changed to each of its changed values. A header byte that changes makes the
     // header differ from the template (result 2); any other byte loads as stored (result 0).
-    void Change_Every_Byte(const Bytes& valid, std::size_t end) {
+    void changeEveryByte(const Bytes& valid, std::size_t end) {
         Bytes bytes = valid;
         for (std::size_t offset = 0; offset < end; ++offset) {
-            for (std::uint8_t value : Changed_Values(valid[offset])) {
+            for (std::uint8_t value : changedValues(valid[offset])) {
                 SCOPED_TRACE("offset " + std::to_string(offset) + " = " + std::to_string(value));
                 bytes[offset] = value;
-                Check(bytes, offset < 60 ? 2 : 0);
+                check(bytes, offset < 60 ? 2 : 0);
                 if (HasFatalFailure())
                     return;
             }
@@ -108,34 +108,34 @@ protected:
         }
     }
 
-    test::Temp_Folder folder;
-    std::string source = folder.Path("source.img");
-    std::string saved = folder.Path("saved.img");
-    std::string exported = folder.Path("exported.raw");
-    std::set<std::array<std::uint16_t, Img_Header_Words>> exported_headers;
+    test::TempFolder m_folder;
+    std::string m_source = m_folder.path("source.img");
+    std::string m_saved = m_folder.path("saved.img");
+    std::string m_exported = m_folder.path("exported.raw");
+    std::set<std::array<std::uint16_t, img::ImgHeaderWords>> m_exportedHeaders;
 };
 
 TEST_F(ImgCorruption, EveryByteOfASmallFileChanged) {
     // One row keeps every region of the layout present and the run short.
-    Change_Every_Byte(test::Make_Img_Bytes(1, 7), test::Make_Img_Bytes(1, 7).size());
+    changeEveryByte(test::makeImgBytes(1, 7), test::makeImgBytes(1, 7).size());
 }
 
 // The header is where the height matters; the other regions are covered by the small file.
 TEST_F(ImgCorruption, EveryHeaderByteOfFullSizeFilesChanged) {
     for (int height : {0, 167, 170}) {
         SCOPED_TRACE("height " + std::to_string(height));
-        Change_Every_Byte(test::Make_Img_Bytes(height, 3), 60);
+        changeEveryByte(test::makeImgBytes(height, 3), 60);
     }
 }
 
 TEST_F(ImgCorruption, EveryHeaderBitFlipped) {
     for (int height : {1, 170}) {
-        const Bytes valid = test::Make_Img_Bytes(height, 5);
+        const Bytes valid = test::makeImgBytes(height, 5);
         Bytes bytes = valid;
         for (std::size_t bit = 0; bit < 60 * 8; ++bit) {
             SCOPED_TRACE("height " + std::to_string(height) + ", bit " + std::to_string(bit));
             bytes[bit / 8] = static_cast<std::uint8_t>(valid[bit / 8] ^ (1u << (bit % 8)));
-            Check(bytes, 2);
+            check(bytes, 2);
             bytes[bit / 8] = valid[bit / 8];
             if (HasFatalFailure())
                 return;
@@ -144,54 +144,54 @@ TEST_F(ImgCorruption, EveryHeaderBitFlipped) {
 }
 
 TEST_F(ImgCorruption, EveryShorterLengthAndOneByteLonger) {
-    const Bytes valid = test::Make_Img_Bytes(1, 9);
+    const Bytes valid = test::makeImgBytes(1, 9);
     for (std::size_t length = 0; length < valid.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
-        Check(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), 2);
+        check(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), 2);
         if (HasFatalFailure())
             return;
     }
     Bytes longer = valid;
     longer.push_back(0);
-    Check(longer, 2);
-    Check(valid, 0);
+    check(longer, 2);
+    check(valid, 0);
 }
 
 TEST_F(ImgCorruption, FullSizeFilesShortenedAtEveryRegionBoundary) {
     for (int height : {167, 170}) {
-        const Bytes valid = test::Make_Img_Bytes(height, 11);
-        const std::size_t pixels_end = Img_Pixels_Offset + 288 * std::size_t(height);
+        const Bytes valid = test::makeImgBytes(height, 11);
+        const std::size_t pixelsEnd = ImgPixelsOffset + 288 * std::size_t(height);
         for (std::size_t boundary :
-             {std::size_t{60}, Img_Pixels_Offset, pixels_end, pixels_end + 2312, valid.size()}) {
+             {std::size_t{60}, ImgPixelsOffset, pixelsEnd, pixelsEnd + 2312, valid.size()}) {
             for (std::size_t length = boundary - 2; length <= boundary && length < valid.size();
                  ++length) {
                 SCOPED_TRACE("height " + std::to_string(height) + ", length " +
                              std::to_string(length));
-                Check(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), 2);
+                check(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)), 2);
             }
         }
     }
 }
 
-// A header may agree with its file size for any height; Pixels holds only 170 rows.
+// A header may agree with its file size for any height; `pixels` holds only 170 rows.
 TEST_F(ImgCorruption, TallerThanPixelsHoldIsRefused) {
     for (int height : {171, 172, 200, 227}) {
         SCOPED_TRACE("height " + std::to_string(height));
-        Check(test::Make_Img_Bytes(height, 13), 2);
+        check(test::makeImgBytes(height, 13), 2);
     }
 }
 
 // Header words that claim the widest and tallest image the 16-bit fields allow.
 TEST_F(ImgCorruption, HugeStatedSizesStayInsideTheArrays) {
-    const Bytes valid = test::Make_Img_Bytes(1, 17);
+    const Bytes valid = test::makeImgBytes(1, 17);
     for (std::uint16_t width : {std::uint16_t{288}, std::uint16_t{0xFFFF}}) {
         for (std::uint16_t height :
              {std::uint16_t{171}, std::uint16_t{0x8000}, std::uint16_t{0xFFFF}}) {
             SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
             Bytes bytes = valid;
-            test::Put_U16(bytes, 12, width);
-            test::Put_U16(bytes, 14, height);
-            Check(bytes, 2);
+            test::putU16(bytes, 12, width);
+            test::putU16(bytes, 14, height);
+            check(bytes, 2);
         }
     }
 }
@@ -201,80 +201,80 @@ TEST_F(ImgCorruption, HugeStatedSizesStayInsideTheArrays) {
 // normalized form).
 class CircuitsBinCorruption : public ::testing::Test {
 protected:
-    void Check(const Bytes& bytes) {
-        test::Write_Bytes(source, bytes);
-        std::optional<TCircuit_Read_Outcome> outcome = Read_Circuits_Bin(source);
-        bool valid_start = bytes.size() >= std::size_t(Circuits_Bin_Size) && bytes[0] == 1 &&
-                           bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
-        ASSERT_EQ(outcome.has_value(), valid_start);
+    void check(const Bytes& bytes) {
+        test::writeBytes(m_source, bytes);
+        std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(m_source);
+        bool validStart = bytes.size() >= std::size_t(tracklist::CircuitsBinSize) &&
+                          bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+        ASSERT_EQ(outcome.has_value(), validStart);
         if (!outcome)
             return;
-        EXPECT_LE(outcome->File_Name.size(), 8u);
-        EXPECT_LE(outcome->Menu_Name.size(), 10u);
-        EXPECT_LE(outcome->Tga_1.size(), 13u);
-        EXPECT_LE(outcome->Tga_2.size(), 13u);
-        EXPECT_LE(outcome->Tga_3.size(), 14u);
+        EXPECT_LE(outcome->fileName.size(), 8u);
+        EXPECT_LE(outcome->menuName.size(), 10u);
+        EXPECT_LE(outcome->tga1.size(), 13u);
+        EXPECT_LE(outcome->tga2.size(), 13u);
+        EXPECT_LE(outcome->tga3.size(), 14u);
 
-        TCircuit_Record record;
-        record.File_Name = outcome->File_Name;
-        record.Menu_Name = outcome->Menu_Name;
-        record.Tga_1 = outcome->Tga_1;
-        record.Tga_2 = outcome->Tga_2;
-        record.Tga_3 = outcome->Tga_3;
-        if (outcome->Number_Fields) {
-            record.Id1 = outcome->Number_Fields->Id1;
-            record.Id2 = outcome->Number_Fields->Id2;
-            record.Length = outcome->Number_Fields->Length;
-            record.Laps = outcome->Number_Fields->Laps;
-            record.Level = outcome->Number_Fields->Level;
+        tracklist::CircuitRecord record;
+        record.fileName = outcome->fileName;
+        record.menuName = outcome->menuName;
+        record.tga1 = outcome->tga1;
+        record.tga2 = outcome->tga2;
+        record.tga3 = outcome->tga3;
+        if (outcome->numberFields) {
+            record.id1 = outcome->numberFields->id1;
+            record.id2 = outcome->numberFields->id2;
+            record.length = outcome->numberFields->length;
+            record.laps = outcome->numberFields->laps;
+            record.level = outcome->numberFields->level;
         }
-        Write_Circuits_Bin(written, record);
-        std::optional<TCircuit_Read_Outcome> again = Read_Circuits_Bin(written);
+        tracklist::writeCircuitsBin(m_written, record);
+        std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(m_written);
         ASSERT_TRUE(again.has_value());
-        EXPECT_EQ(again->File_Name, Normalize_File_Name(outcome->File_Name));
-        EXPECT_EQ(again->Menu_Name, outcome->Menu_Name);
-        EXPECT_EQ(again->Tga_1, outcome->Tga_1);
-        EXPECT_EQ(again->Tga_2, outcome->Tga_2);
-        EXPECT_EQ(again->Tga_3, outcome->Tga_3);
-        ASSERT_TRUE(again->Number_Fields.has_value());
-        EXPECT_EQ(again->Number_Fields->Id1, record.Id1);
-        EXPECT_EQ(again->Number_Fields->Id2, record.Id2);
-        EXPECT_EQ(again->Number_Fields->Length, record.Length);
-        EXPECT_EQ(again->Number_Fields->Laps, record.Laps);
-        EXPECT_EQ(again->Number_Fields->Level, record.Level);
+        EXPECT_EQ(again->fileName, tracklist::normalizeFileName(outcome->fileName));
+        EXPECT_EQ(again->menuName, outcome->menuName);
+        EXPECT_EQ(again->tga1, outcome->tga1);
+        EXPECT_EQ(again->tga2, outcome->tga2);
+        EXPECT_EQ(again->tga3, outcome->tga3);
+        ASSERT_TRUE(again->numberFields.has_value());
+        EXPECT_EQ(again->numberFields->id1, record.id1);
+        EXPECT_EQ(again->numberFields->id2, record.id2);
+        EXPECT_EQ(again->numberFields->length, record.length);
+        EXPECT_EQ(again->numberFields->laps, record.laps);
+        EXPECT_EQ(again->numberFields->level, record.level);
     }
 
-    static Bytes Valid_File() {
-        TCircuit_Record record;
-        record.File_Name = "mountain";
-        record.Menu_Name = "Ridge Pass";
-        TTga_Names tga = Derive_Tga_Names("Mountain");
-        record.Tga_1 = tga.Tga_1;
-        record.Tga_2 = tga.Tga_2;
-        record.Tga_3 = tga.Tga_3;
-        record.Id1 = 2;
-        record.Id2 = 7;
-        record.Length = 2500;
-        record.Laps = 3;
-        record.Level = 4;
-        std::string encoded = Encode_Circuits_Bin(record);
+    static Bytes validFile() {
+        tracklist::CircuitRecord record;
+        record.fileName = "mountain";
+        record.menuName = "Ridge Pass";
+        tracklist::TgaNames tga = tracklist::deriveTgaNames("Mountain");
+        record.tga1 = tga.tga1;
+        record.tga2 = tga.tga2;
+        record.tga3 = tga.tga3;
+        record.id1 = 2;
+        record.id2 = 7;
+        record.length = 2500;
+        record.laps = 3;
+        record.level = 4;
+        std::string encoded = tracklist::encodeCircuitsBin(record);
         return Bytes(encoded.begin(), encoded.end());
     }
 
-    test::Temp_Folder folder;
-    std::string source = folder.Path("source.bin");
-    std::string written = folder.Path("Circuits.bin");
+    test::TempFolder m_folder;
+    std::string m_source = m_folder.path("source.bin");
+    std::string m_written = m_folder.path("Circuits.bin");
 };
 
 TEST_F(CircuitsBinCorruption, EveryByteChanged) {
-    const Bytes valid = Valid_File();
-    ASSERT_EQ(valid.size(), std::size_t(Circuits_Bin_Size));
+    const Bytes valid = validFile();
+    ASSERT_EQ(valid.size(), std::size_t(tracklist::CircuitsBinSize));
     Bytes bytes = valid;
     for (std::size_t offset = 0; offset < valid.size(); ++offset) {
-        for (std::uint8_t value : Changed_Values(valid[offset])) {
+        for (std::uint8_t value : changedValues(valid[offset])) {
             SCOPED_TRACE("offset " + std::to_string(offset) + " = " + std::to_string(value));
             bytes[offset] = value;
-            Check(bytes);
+            check(bytes);
             if (HasFatalFailure())
                 return;
         }
@@ -283,12 +283,12 @@ TEST_F(CircuitsBinCorruption, EveryByteChanged) {
 }
 
 TEST_F(CircuitsBinCorruption, EveryFieldBitFlipped) {
-    const Bytes valid = Valid_File();
+    const Bytes valid = validFile();
     Bytes bytes = valid;
     for (std::size_t bit = 0; bit < 138 * 8; ++bit) {
         SCOPED_TRACE("bit " + std::to_string(bit));
         bytes[bit / 8] = static_cast<std::uint8_t>(valid[bit / 8] ^ (1u << (bit % 8)));
-        Check(bytes);
+        check(bytes);
         bytes[bit / 8] = valid[bit / 8];
         if (HasFatalFailure())
             return;
@@ -296,17 +296,17 @@ TEST_F(CircuitsBinCorruption, EveryFieldBitFlipped) {
 }
 
 TEST_F(CircuitsBinCorruption, EveryShorterLengthAndLongerFiles) {
-    const Bytes valid = Valid_File();
+    const Bytes valid = validFile();
     for (std::size_t length = 0; length < valid.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
-        Check(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)));
+        check(Bytes(valid.begin(), valid.begin() + static_cast<long>(length)));
         if (HasFatalFailure())
             return;
     }
     for (std::size_t extra : {0, 1, 4484}) {
         Bytes longer = valid;
         longer.resize(valid.size() + extra, 0xA5);
-        Check(longer);
+        check(longer);
     }
 }
 
@@ -315,10 +315,11 @@ TEST_F(CircuitsBinCorruption, EveryShorterLengthAndLongerFiles) {
 TEST_F(CircuitsBinCorruption, NoZeroByteAnywhere) {
     for (std::uint8_t fill : {std::uint8_t{0x01}, std::uint8_t{0x03}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE("fill " + std::to_string(fill));
-        Bytes bytes(std::size_t(Circuits_Bin_Size), static_cast<std::uint8_t>(fill ^ 0x50));
+        Bytes bytes(std::size_t(tracklist::CircuitsBinSize),
+                    static_cast<std::uint8_t>(fill ^ 0x50));
         bytes[0] = 1;
         bytes[1] = bytes[2] = bytes[3] = 0;
-        Check(bytes);
+        check(bytes);
     }
 }
 

@@ -27,136 +27,136 @@ using test::Bytes;
 // "done" or the error display's text.
 using Reader = std::function<std::string(const std::string& source)>;
 
-struct Source_Case {
-    const char* Name;
-    Reader Read;
-    std::string Expected; // for a pipe and for /dev/zero alike
+struct SourceCase {
+    const char* name;
+    Reader read;
+    std::string expected; // for a pipe and for /dev/zero alike
 };
 
-void PrintTo(const Source_Case& source_case, std::ostream* out) {
-    *out << source_case.Name;
+void PrintTo(const SourceCase& sourceCase, std::ostream* out) {
+    *out << sourceCase.name;
 }
 
 // The test's own folder, where the readers that write put their output.
-std::string& Scratch_Folder() {
+std::string& scratchFolder() {
     static std::string folder;
     return folder;
 }
 
-template <typename Result_Type> std::string Result(Result_Type result) {
-    return "result " + std::to_string(Code(result));
+template <typename ResultType> std::string result(ResultType result) {
+    return "result " + std::to_string(resultCode(result));
 }
 
-const std::vector<Source_Case>& Cases() {
-    static const std::vector<Source_Case> cases{
+const std::vector<SourceCase>& cases() {
+    static const std::vector<SourceCase> Cases{
         {"LoadIMGFile",
-         [](const std::string& source) { return Result(TImg_File().Load_IMG_File(source)); },
+         [](const std::string& source) { return result(img::ImgFile().loadImgFile(source)); },
          "result 1"},
         {"ImportCircuitImage",
          [](const std::string& source) {
-             return Result(std::make_unique<TImg_File>()
-                               ->Import_Circuit_Image(source, Scratch_Folder() + "Palette.555")
-                               .Result);
+             return result(std::make_unique<img::ImgFile>()
+                               ->importCircuitImage(source, scratchFolder() + "Palette.555")
+                               .result);
          },
          "result 4"},
         {"ImportCircuitName1",
          [](const std::string& source) {
-             return Result(std::make_unique<TImg_File>()->Import_Circuit_Name_1(source));
+             return result(std::make_unique<img::ImgFile>()->importCircuitName1(source));
          },
          "result 2"},
         {"ReadCircuitsBin",
          [](const std::string& source) {
-             return std::string(Read_Circuits_Bin(source) ? "read" : "rejected");
+             return std::string(tracklist::readCircuitsBin(source) ? "read" : "rejected");
          },
          "Not a regular file."},
         {"CreatePalette555",
          [](const std::string& source) {
-             Create_Palette_555(source, Scratch_Folder() + "Palette.555");
+             colour::createPalette555(source, scratchFolder() + "Palette.555");
              return std::string("done");
          },
          "Not a regular file."},
         {"ExtractPalette555FromIt",
          [](const std::string& source) {
-             Extract_Palette_555(source, Scratch_Folder() + "out.raw");
+             colour::extractPalette555(source, scratchFolder() + "out.raw");
              return std::string("done");
          },
          "Not a regular file."},
         {"ImportCircuitImageWithItAsPalette",
          [](const std::string& source) {
-             const std::string image = Scratch_Folder() + "image.raw";
-             test::Write_Bytes(image, Bytes(288 * 167 * 3, 0));
-             const Image_Import_Outcome outcome =
-                 std::make_unique<TImg_File>()->Import_Circuit_Image(image, source);
-             return Result(outcome.Result) + (outcome.Box ? ", " + outcome.Box->Text : "");
+             const std::string image = scratchFolder() + "image.raw";
+             test::writeBytes(image, Bytes(288 * 167 * 3, 0));
+             const img::ImageImportOutcome outcome =
+                 std::make_unique<img::ImgFile>()->importCircuitImage(image, source);
+             return result(outcome.result) + (outcome.box ? ", " + outcome.box->text : "");
          },
          "Not a regular file."},
     };
-    return cases;
+    return Cases;
 }
 
-class SourceFault : public ::testing::TestWithParam<Source_Case> {
+class SourceFault : public ::testing::TestWithParam<SourceCase> {
 protected:
     void SetUp() override {
-        Scratch_Folder() = folder.Path();
-        test::Write_Bytes(Scratch_Folder() + "Palette.555", test::Make_Distinct_Palette_555());
+        scratchFolder() = m_folder.path();
+        test::writeBytes(scratchFolder() + "Palette.555", test::makeDistinctPalette555());
     }
-    void TearDown() override { Scratch_Folder().clear(); }
+    void TearDown() override { scratchFolder().clear(); }
 
     // The reader's answer for `source`, from a child that the alarm ends after 10 seconds.
-    std::string Answer(const std::string& source) {
-        int pipe_ends[2];
-        EXPECT_EQ(::pipe(pipe_ends), 0);
-        const int status = test::Run_In_Child([&] {
-            ::close(pipe_ends[0]);
+    std::string answer(const std::string& source) {
+        int pipeEnds[2];
+        EXPECT_EQ(::pipe(pipeEnds), 0);
+        const int status = test::runInChild([&] {
+            ::close(pipeEnds[0]);
             ::alarm(10);
             std::string answer;
             try {
-                answer = GetParam().Read(source);
-            } catch (const platform::EInOutError& error) {
-                answer = platform::Error_Display_Text(error.what());
+                answer = GetParam().read(source);
+            } catch (const platform::IoError& error) {
+                answer = platform::errorDisplayText(error.what());
             }
-            return ::write(pipe_ends[1], answer.data(), answer.size()) ==
+            return ::write(pipeEnds[1], answer.data(), answer.size()) ==
                            static_cast<ssize_t>(answer.size())
                        ? 0
                        : 1;
         });
-        ::close(pipe_ends[1]);
+        ::close(pipeEnds[1]);
         std::string answer;
         char buffer[256];
-        for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
             answer.append(buffer, static_cast<std::size_t>(got));
-        ::close(pipe_ends[0]);
+        ::close(pipeEnds[0]);
         if (status != 0)
             return "child ended with status " + std::to_string(status) +
                    (status == 128 + SIGALRM ? " (it waited)" : "");
         return answer;
     }
 
-    test::Temp_Folder folder;
+    test::TempFolder m_folder;
 };
 
 TEST_P(SourceFault, NamedPipeWithoutWriter) {
-    const std::string pipe = folder.Path("source");
+    const std::string pipe = m_folder.path("source");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    EXPECT_EQ(Answer(pipe), GetParam().Expected);
+    EXPECT_EQ(answer(pipe), GetParam().expected);
     struct stat info {};
     ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_TRUE(test::Bytes_Equal(test::Make_Distinct_Palette_555(),
-                                  test::Read_Bytes(folder.Path("Palette.555"))));
-    const std::vector<std::string> left = folder.Entries();
+    EXPECT_TRUE(test::bytesEqual(test::makeDistinctPalette555(),
+                                 test::readBytes(m_folder.path("Palette.555"))));
+    const std::vector<std::string> left = m_folder.entries();
     EXPECT_TRUE(left == (std::vector<std::string>{"Palette.555", "source"}) ||
                 left == (std::vector<std::string>{"Palette.555", "image.raw", "source"}))
         << ::testing::PrintToString(left);
 }
 
 TEST_P(SourceFault, EndlessDevice) {
-    EXPECT_EQ(Answer("/dev/zero"), GetParam().Expected);
+    EXPECT_EQ(answer("/dev/zero"), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, SourceFault, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Source_Case>& info) {
-                             return std::string(info.param.Name);
+INSTANTIATE_TEST_SUITE_P(Readers, SourceFault, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -19,17 +19,17 @@ using namespace img_test;
 using test::Bytes;
 
 struct Random {
-    std::uint32_t State;
-    std::uint32_t Next() {
-        State ^= State << 13;
-        State ^= State >> 17;
-        State ^= State << 5;
-        return State;
+    std::uint32_t state;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
     }
 };
 
 // The lowest index j below count (clamped to 0..256) with palette[j] == colour, or -1.
-int Plain_Search(const Palette_Words& palette, int count, std::uint16_t colour) {
+int plainSearch(const colour::PaletteWords& palette, int count, std::uint16_t colour) {
     const int limit = std::clamp(count, 0, 256);
     for (int j = 0; j < limit; ++j)
         if (palette[static_cast<std::size_t>(j)] == colour)
@@ -38,13 +38,13 @@ int Plain_Search(const Palette_Words& palette, int count, std::uint16_t colour) 
 }
 
 // Few distinct colours (so many repeats), zeros, and entries with bit 15 set.
-Palette_Words Awkward_Palette(std::uint32_t seed) {
+colour::PaletteWords awkwardPalette(std::uint32_t seed) {
     Random random{seed};
     const std::uint16_t colours[] = {0x0000, 0x7FFF, 0x0001, 0x1234, 0x7C00, 0x03E0,
                                      0x001F, 0x4210, 0x2108, 0x5AD6, 0x0C63, 0x6318};
-    Palette_Words palette{};
+    colour::PaletteWords palette{};
     for (auto& entry : palette) {
-        std::uint32_t r = random.Next();
+        std::uint32_t r = random.next();
         entry = colours[r % std::size(colours)];
         if ((r >> 8) % 5 == 0)
             entry |= 0x8000;
@@ -52,155 +52,158 @@ Palette_Words Awkward_Palette(std::uint32_t seed) {
     return palette;
 }
 
-Bytes Words_Raw(const std::vector<std::uint16_t>& words) {
+Bytes wordsRaw(const std::vector<std::uint16_t>& words) {
     Bytes out;
     for (std::uint16_t word : words)
-        Append_Triple(out, Triple_Of(word));
+        appendTriple(out, tripleOf(word));
     return out;
 }
 
 TEST(ImgCompose, InitComposerHeaderSetsOnlyTheFixedWords) {
-    auto document = Patterned_Document();
-    auto before = Copy_Of(*document);
-    Init_Composer_Header(*document);
-    std::array<std::uint16_t, 30> expected_header{};
-    expected_header[4] = 1;
-    expected_header[14] = 68;
-    expected_header[15] = 17;
-    expected_header[20] = 65535;
-    expected_header[22] = 68;
-    expected_header[23] = 17;
-    expected_header[28] = 65535;
-    EXPECT_EQ(document->Header, expected_header);
-    auto expected = Copy_Of(*before);
-    expected->Header = expected_header;
-    EXPECT_TRUE(Same_Document(*expected, *document));
+    auto document = patternedDocument();
+    auto before = copyOf(*document);
+    img::initComposerHeader(*document);
+    std::array<std::uint16_t, 30> expectedHeader{};
+    expectedHeader[4] = 1;
+    expectedHeader[14] = 68;
+    expectedHeader[15] = 17;
+    expectedHeader[20] = 65535;
+    expectedHeader[22] = 68;
+    expectedHeader[23] = 17;
+    expectedHeader[28] = 65535;
+    EXPECT_EQ(document->header, expectedHeader);
+    auto expected = copyOf(*before);
+    expected->header = expectedHeader;
+    EXPECT_TRUE(sameDocument(*expected, *document));
 }
 
 TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
-    test::Temp_Folder folder;
-    const std::string palette_path = folder.Path("Palette.555");
-    const Palette_Words palette = Distinct_Palette_Words();
-    test::Write_Bytes(palette_path, Palette_File(palette));
+    test::TempFolder folder;
+    const std::string palettePath = folder.path("Palette.555");
+    const colour::PaletteWords palette = distinctPaletteWords();
+    test::writeBytes(palettePath, paletteFile(palette));
 
     const int height = 168;
     Random random{99};
     std::vector<std::uint8_t> indices(288 * height);
     for (auto& index : indices)
-        index = static_cast<std::uint8_t>(random.Next());
+        index = static_cast<std::uint8_t>(random.next());
     std::vector<std::uint16_t> names[2] = {std::vector<std::uint16_t>(1156),
                                            std::vector<std::uint16_t>(1156)};
     for (auto& name : names)
         for (auto& word : name)
-            word = static_cast<std::uint16_t>(random.Next() & 0x7FFF);
-    test::Write_Bytes(
-        folder.Path("circuit.raw"),
-        Raw_Image(indices.size(), palette, [&](std::size_t i) { return indices[i]; }));
-    test::Write_Bytes(folder.Path("name1.raw"), Words_Raw(names[0]));
-    test::Write_Bytes(folder.Path("name2.raw"), Words_Raw(names[1]));
+            word = static_cast<std::uint16_t>(random.next() & 0x7FFF);
+    test::writeBytes(folder.path("circuit.raw"),
+                     rawImage(indices.size(), palette, [&](std::size_t i) { return indices[i]; }));
+    test::writeBytes(folder.path("name1.raw"), wordsRaw(names[0]));
+    test::writeBytes(folder.path("name2.raw"), wordsRaw(names[1]));
 
-    auto document = New_Document();
-    Init_Composer_Header(*document);
-    ASSERT_EQ(document->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
-              Image_Import_Result::Imported);
-    ASSERT_EQ(document->Import_Circuit_Name_1(folder.Path("name1.raw")), Name_Import_Result::Imported);
-    ASSERT_EQ(document->Import_Circuit_Name_2(folder.Path("name2.raw")), Name_Import_Result::Imported);
-    document->Save_IMG_File(folder.Path("composed.img"));
+    auto document = newDocument();
+    img::initComposerHeader(*document);
+    ASSERT_EQ(document->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
+              img::ImageImportResult::Imported);
+    ASSERT_EQ(document->importCircuitName1(folder.path("name1.raw")),
+              img::NameImportResult::Imported);
+    ASSERT_EQ(document->importCircuitName2(folder.path("name2.raw")),
+              img::NameImportResult::Imported);
+    document->saveImgFile(folder.path("composed.img"));
 
-    Bytes expected = Words_To_Bytes(test::Img_Header_Template(height));
-    const Bytes palette_bytes = Palette_File(palette);
-    expected.insert(expected.end(), palette_bytes.begin(), palette_bytes.end());
+    Bytes expected = wordsToBytes(test::imgHeaderTemplate(height));
+    const Bytes paletteBytes = paletteFile(palette);
+    expected.insert(expected.end(), paletteBytes.begin(), paletteBytes.end());
     expected.insert(expected.end(), indices.begin(), indices.end());
     for (const auto& name : names) {
-        const Bytes name_bytes = Words_To_Bytes(name);
-        expected.insert(expected.end(), name_bytes.begin(), name_bytes.end());
+        const Bytes nameBytes = wordsToBytes(name);
+        expected.insert(expected.end(), nameBytes.begin(), nameBytes.end());
     }
-    EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("composed.img"))));
+    EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
 
-    auto loaded = New_Document();
-    EXPECT_EQ(loaded->Load_IMG_File(folder.Path("composed.img")), Load_Result::Loaded);
-    EXPECT_EQ(loaded->Header, document->Header);
+    auto loaded = newDocument();
+    EXPECT_EQ(loaded->loadImgFile(folder.path("composed.img")), img::LoadResult::Loaded);
+    EXPECT_EQ(loaded->header, document->header);
 }
 
 TEST(ImgCompose, NameImagesSurviveExportAndImport) {
-    test::Temp_Folder folder;
-    Bytes file = test::Make_Img_Bytes(167, 55);
+    test::TempFolder folder;
+    Bytes file = test::makeImgBytes(167, 55);
     // Bit 15 does not survive the raw form.
-    test::Put_U16(file, Name_1_At(167) + 10, 0x8000 | 0x1357);
-    test::Put_U16(file, Name_2_At(167), 0xFFFF);
-    test::Write_Bytes(folder.Path("source.img"), file);
-    auto source = New_Document();
-    ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), Load_Result::Loaded);
-    source->Export_Circuit_Name_1(folder.Path("name1.raw"));
-    source->Export_Circuit_Name_2(folder.Path("name2.raw"));
+    test::putU16(file, name1At(167) + 10, 0x8000 | 0x1357);
+    test::putU16(file, name2At(167), 0xFFFF);
+    test::writeBytes(folder.path("source.img"), file);
+    auto source = newDocument();
+    ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
+    source->exportCircuitName1(folder.path("name1.raw"));
+    source->exportCircuitName2(folder.path("name2.raw"));
 
-    auto target = New_Document();
-    ASSERT_EQ(target->Import_Circuit_Name_1(folder.Path("name1.raw")), Name_Import_Result::Imported);
-    ASSERT_EQ(target->Import_Circuit_Name_2(folder.Path("name2.raw")), Name_Import_Result::Imported);
+    auto target = newDocument();
+    ASSERT_EQ(target->importCircuitName1(folder.path("name1.raw")),
+              img::NameImportResult::Imported);
+    ASSERT_EQ(target->importCircuitName2(folder.path("name2.raw")),
+              img::NameImportResult::Imported);
     for (std::size_t k = 0; k < 2; ++k)
         for (std::size_t i = 0; i < 1156; ++i)
-            ASSERT_EQ(target->Name_Images[k][i], source->Name_Images[k][i] & 0x7FFF)
+            ASSERT_EQ(target->nameImages[k][i], source->nameImages[k][i] & 0x7FFF)
                 << "image " << k << " word " << i;
-    EXPECT_EQ(target->Name_Images[0][5], 0x1357);
-    EXPECT_EQ(target->Name_Images[1][0], 0x7FFF);
+    EXPECT_EQ(target->nameImages[0][5], 0x1357);
+    EXPECT_EQ(target->nameImages[1][0], 0x7FFF);
 }
 
 TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
     const struct {
-        const char* Name;
-        bool Duplicate;
+        const char* name;
+        bool duplicate;
     } cases[] = {{"distinct palette", false}, {"entry 20 repeats entry 10", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        test::Temp_Folder folder;
-        const std::string palette_path = folder.Path("Palette.555");
-        Palette_Words palette = Distinct_Palette_Words();
-        if (c.Duplicate)
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string palettePath = folder.path("Palette.555");
+        colour::PaletteWords palette = distinctPaletteWords();
+        if (c.duplicate)
             palette[20] = palette[10];
-        Bytes file = test::Make_Img_Bytes(170, 77);
-        const Bytes palette_bytes = Palette_File(palette);
-        std::copy(palette_bytes.begin(), palette_bytes.end(), file.begin() + 60);
-        test::Write_Bytes(folder.Path("source.img"), file);
-        test::Write_Bytes(palette_path, palette_bytes);
+        Bytes file = test::makeImgBytes(170, 77);
+        const Bytes paletteBytes = paletteFile(palette);
+        std::copy(paletteBytes.begin(), paletteBytes.end(), file.begin() + 60);
+        test::writeBytes(folder.path("source.img"), file);
+        test::writeBytes(palettePath, paletteBytes);
 
-        auto source = New_Document();
-        ASSERT_EQ(source->Load_IMG_File(folder.Path("source.img")), Load_Result::Loaded);
-        source->Export_Circuit_Image(folder.Path("circuit.raw"));
-        auto target = New_Document();
-        ASSERT_EQ(target->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
-                  Image_Import_Result::Imported);
-        EXPECT_EQ(target->Get_Width(), 288);
-        EXPECT_EQ(target->Get_Height(), 170);
-        EXPECT_EQ(target->Header[18], 48960);
+        auto source = newDocument();
+        ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
+        source->exportCircuitImage(folder.path("circuit.raw"));
+        auto target = newDocument();
+        ASSERT_EQ(target->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
+                  img::ImageImportResult::Imported);
+        EXPECT_EQ(target->width(), 288);
+        EXPECT_EQ(target->height(), 170);
+        EXPECT_EQ(target->header[18], 48960);
         for (std::size_t i = 0; i < 48960; ++i) {
-            const std::uint8_t index = source->Pixels[i];
-            ASSERT_EQ(target->Pixels[i], c.Duplicate && index == 20 ? 10 : index) << i;
+            const std::uint8_t index = source->pixels[i];
+            ASSERT_EQ(target->pixels[i], c.duplicate && index == 20 ? 10 : index) << i;
         }
     }
 }
 
 TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
-    std::vector<std::pair<const char*, Palette_Words>> palettes = {
-        {"awkward 1", Awkward_Palette(1)},
-        {"awkward 2", Awkward_Palette(2)},
-        {"distinct", Distinct_Palette_Words()},
-        {"all zero", Palette_Words{}},
+    std::vector<std::pair<const char*, colour::PaletteWords>> palettes = {
+        {"awkward 1", awkwardPalette(1)},
+        {"awkward 2", awkwardPalette(2)},
+        {"distinct", distinctPaletteWords()},
+        {"all zero", colour::PaletteWords{}},
     };
-    Palette_Words all_bit_15{};
-    all_bit_15.fill(0xFFFF);
-    palettes.emplace_back("all 0xFFFF", all_bit_15);
+    colour::PaletteWords allBit15{};
+    allBit15.fill(0xFFFF);
+    palettes.emplace_back("all 0xFFFF", allBit15);
     for (const auto& [name, palette] : palettes) {
         for (int count : {-3, 0, 1, 2, 101, 255, 256, 1000}) {
             SCOPED_TRACE(std::string(name) + ", count " + std::to_string(count));
-            const Palette_Match match(palette, count);
+            const img::PaletteMatch match(palette, count);
             for (std::uint32_t colour = 0; colour < 0x8000; ++colour)
-                ASSERT_EQ(match.Index_Of(static_cast<std::uint16_t>(colour)),
-                          Plain_Search(palette, count, static_cast<std::uint16_t>(colour)))
+                ASSERT_EQ(match.indexOf(static_cast<std::uint16_t>(colour)),
+                          plainSearch(palette, count, static_cast<std::uint16_t>(colour)))
                     << "colour " << colour;
             // A packed colour never has bit 15, so such a word never matches.
             for (std::uint16_t entry : palette)
-                ASSERT_EQ(match.Index_Of(static_cast<std::uint16_t>(entry | 0x8000)),
-                          Palette_Match::None);
+                ASSERT_EQ(match.indexOf(static_cast<std::uint16_t>(entry | 0x8000)),
+                          img::PaletteMatch::None);
         }
     }
 }
@@ -208,29 +211,29 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
 // Each thread reuses one table; a match alive beside another, or made after one, must see only
 // its own palette.
 TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
-    const auto expect_matches = [](const Palette_Match& match, const Palette_Words& palette,
-                                   int count) {
+    const auto expectMatches = [](const img::PaletteMatch& match,
+                                  const colour::PaletteWords& palette, int count) {
         for (std::uint32_t colour = 0; colour < 0x8000; ++colour)
-            ASSERT_EQ(match.Index_Of(static_cast<std::uint16_t>(colour)),
-                      Plain_Search(palette, count, static_cast<std::uint16_t>(colour)))
+            ASSERT_EQ(match.indexOf(static_cast<std::uint16_t>(colour)),
+                      plainSearch(palette, count, static_cast<std::uint16_t>(colour)))
                 << "colour " << colour;
     };
-    const Palette_Words first_palette = Awkward_Palette(11);
-    const Palette_Words second_palette = Distinct_Palette_Words();
+    const colour::PaletteWords firstPalette = awkwardPalette(11);
+    const colour::PaletteWords secondPalette = distinctPaletteWords();
     {
-        const Palette_Match first(first_palette, 256);
+        const img::PaletteMatch first(firstPalette, 256);
         {
-            const Palette_Match second(second_palette, 256);
+            const img::PaletteMatch second(secondPalette, 256);
             SCOPED_TRACE("both alive");
-            expect_matches(first, first_palette, 256);
-            expect_matches(second, second_palette, 256);
+            expectMatches(first, firstPalette, 256);
+            expectMatches(second, secondPalette, 256);
         }
         SCOPED_TRACE("the second gone");
-        expect_matches(first, first_palette, 256);
+        expectMatches(first, firstPalette, 256);
     }
-    const Palette_Match third(second_palette, 7);
+    const img::PaletteMatch third(secondPalette, 7);
     SCOPED_TRACE("made after both");
-    expect_matches(third, second_palette, 7);
+    expectMatches(third, secondPalette, 7);
 }
 
 // Matching a block of raw triples, with every kernel this processor runs: the same indices as
@@ -238,7 +241,7 @@ TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
 // written past that pixel or the capacity. The triples sit in a buffer of exactly their size, so
 // a read past them shows under the address sanitizer.
 TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
-    Palette_Words palette = Awkward_Palette(3);
+    colour::PaletteWords palette = awkwardPalette(3);
     palette[0] = 0x1234;
     const int count = 200;
     std::vector<std::uint16_t> matchable;
@@ -247,14 +250,14 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
             matchable.push_back(palette[static_cast<std::size_t>(j)]);
     ASSERT_FALSE(matchable.empty());
     const std::uint16_t absent = 0x0421; // not among the awkward colours
-    ASSERT_EQ(Plain_Search(palette, count, absent), -1);
-    const Palette_Match match(palette, count);
+    ASSERT_EQ(plainSearch(palette, count, absent), -1);
+    const img::PaletteMatch match(palette, count);
 
     const std::size_t none = static_cast<std::size_t>(-1);
     const struct {
-        std::size_t Pixels;
-        std::size_t Miss; // none: every pixel matches
-        std::size_t Capacity;
+        std::size_t pixels;
+        std::size_t miss; // none: every pixel matches
+        std::size_t capacity;
     } cases[] = {
         {0, none, 0},       {1, none, 1},       {1, 0, 1},          {3000, none, 3000},
         {3000, 0, 3000},    {3000, 1023, 3000}, {3000, 1024, 3000}, {3000, 2999, 3000},
@@ -263,38 +266,38 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
         {8, 7, 8},          {9, 8, 9},          {16, 5, 16},        {7, none, 7},
         {15, none, 15},     {1031, 1027, 1031}, {1031, none, 1031}, {48960, 48959, 48960},
     };
-    using Kernel = Palette_Match::Kernel;
+    using Kernel = img::PaletteMatch::Kernel;
     for (const Kernel kernel : {Kernel::Automatic, Kernel::Portable, Kernel::Ssse3}) {
-        if (!Palette_Match::Available(kernel)) {
+        if (!img::PaletteMatch::available(kernel)) {
             std::cout << "[ SKIPPED  ] a kernel this processor lacks\n";
             continue;
         }
         Random random{77};
         for (const auto& c : cases) {
             SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)) + ", pixels " +
-                         std::to_string(c.Pixels) + ", miss " +
-                         std::to_string(static_cast<long>(c.Miss)) + ", capacity " +
-                         std::to_string(c.Capacity));
+                         std::to_string(c.pixels) + ", miss " +
+                         std::to_string(static_cast<long>(c.miss)) + ", capacity " +
+                         std::to_string(c.capacity));
             // Random low bits in every channel: packing drops them.
-            const std::size_t size = 3 * c.Pixels;
+            const std::size_t size = 3 * c.pixels;
             const auto rgb = std::make_unique<std::uint8_t[]>(size);
             std::vector<std::uint16_t> colours;
-            for (std::size_t i = 0; i < c.Pixels; ++i) {
-                const std::uint32_t r = random.Next();
-                const std::uint16_t colour = i == c.Miss ? absent : matchable[r % matchable.size()];
+            for (std::size_t i = 0; i < c.pixels; ++i) {
+                const std::uint32_t r = random.next();
+                const std::uint16_t colour = i == c.miss ? absent : matchable[r % matchable.size()];
                 colours.push_back(colour);
-                const TRgb_Triple triple = Triple_Of(colour);
-                rgb[3 * i] = static_cast<std::uint8_t>(triple.Red | ((r >> 8) & 7));
-                rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.Green | ((r >> 11) & 7));
-                rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.Blue | ((r >> 14) & 7));
+                const colour::RgbTriple triple = tripleOf(colour);
+                rgb[3 * i] = static_cast<std::uint8_t>(triple.red | ((r >> 8) & 7));
+                rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.green | ((r >> 11) & 7));
+                rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.blue | ((r >> 14) & 7));
             }
-            Bytes indices(c.Pixels + 16, 0xEE);
+            Bytes indices(c.pixels + 16, 0xEE);
             const std::size_t matched =
-                match.Match_Triples(rgb.get(), c.Pixels, indices.data(), c.Capacity, kernel);
-            EXPECT_EQ(matched, c.Miss == none ? c.Pixels : c.Miss);
-            const std::size_t written = std::min(matched, c.Capacity);
+                match.matchTriples(rgb.get(), c.pixels, indices.data(), c.capacity, kernel);
+            EXPECT_EQ(matched, c.miss == none ? c.pixels : c.miss);
+            const std::size_t written = std::min(matched, c.capacity);
             for (std::size_t i = 0; i < written; ++i)
-                ASSERT_EQ(indices[i], Plain_Search(palette, count, colours[i])) << "pixel " << i;
+                ASSERT_EQ(indices[i], plainSearch(palette, count, colours[i])) << "pixel " << i;
             for (std::size_t i = written; i < indices.size(); ++i)
                 ASSERT_EQ(indices[i], 0xEE) << "written past the end at " << i;
         }
@@ -302,15 +305,15 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
 }
 
 TEST(ImgCompose, ImportMatchesLikePlainSearch) {
-    test::Temp_Folder folder;
-    const std::string palette_path = folder.Path("Palette.555");
-    Palette_Words palette = Awkward_Palette(7);
+    test::TempFolder folder;
+    const std::string palettePath = folder.path("Palette.555");
+    colour::PaletteWords palette = awkwardPalette(7);
     palette[0] = 0x2108;
     for (std::size_t j = 1; j < 180; ++j)
         if (palette[j] == 0)
             palette[j] = 0x5AD6;
-    palette[180] = 0; // Palette_Count 181
-    test::Write_Bytes(palette_path, Palette_File(palette));
+    palette[180] = 0; // paletteCount 181
+    test::writeBytes(palettePath, paletteFile(palette));
 
     std::vector<std::uint16_t> matchable;
     for (std::size_t j = 0; j < 181; ++j)
@@ -319,16 +322,16 @@ TEST(ImgCompose, ImportMatchesLikePlainSearch) {
             matchable.push_back(palette[j]);
     Bytes raw;
     for (std::size_t i = 0; i < 288 * 167; ++i)
-        Append_Triple(raw, Triple_Of(matchable[(i * 7) % matchable.size()]));
-    test::Write_Bytes(folder.Path("circuit.raw"), raw);
+        appendTriple(raw, tripleOf(matchable[(i * 7) % matchable.size()]));
+    test::writeBytes(folder.path("circuit.raw"), raw);
 
-    auto document = New_Document();
-    ASSERT_EQ(document->Import_Circuit_Image(folder.Path("circuit.raw"), palette_path).Result,
-              Image_Import_Result::Imported);
-    EXPECT_EQ(document->Palette_Count, 181);
+    auto document = newDocument();
+    ASSERT_EQ(document->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
+              img::ImageImportResult::Imported);
+    EXPECT_EQ(document->paletteCount, 181);
     for (std::size_t i = 0; i < 288 * 167; ++i)
-        ASSERT_EQ(document->Pixels[i],
-                  Plain_Search(palette, 181, matchable[(i * 7) % matchable.size()]))
+        ASSERT_EQ(document->pixels[i],
+                  plainSearch(palette, 181, matchable[(i * 7) % matchable.size()]))
             << i;
 }
 

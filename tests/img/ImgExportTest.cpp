@@ -18,117 +18,116 @@ using namespace img_test;
 using test::Bytes;
 namespace fs = std::filesystem;
 
-std::unique_ptr<TImg_File> Loaded(const test::Temp_Folder& folder, const Bytes& file) {
-    test::Write_Bytes(folder.Path("source.img"), file);
-    auto document = New_Document();
-    EXPECT_EQ(document->Load_IMG_File(folder.Path("source.img")), Load_Result::Loaded);
+std::unique_ptr<img::ImgFile> loaded(const test::TempFolder& folder, const Bytes& file) {
+    test::writeBytes(folder.path("source.img"), file);
+    auto document = newDocument();
+    EXPECT_EQ(document->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
     return document;
 }
 
 // The raw circuit image expected from an IMG file: each pixel's palette word as a triple.
-Bytes Expected_Circuit_Image(const Bytes& file, int height) {
+Bytes expectedCircuitImage(const Bytes& file, int height) {
     Bytes out;
     for (std::size_t i = 0; i < 288 * static_cast<std::size_t>(height); ++i)
-        Append_Triple(out, Triple_Of(test::Get_U16(file, 60 + 2 * file[572 + i])));
+        appendTriple(out, tripleOf(test::getU16(file, 60 + 2 * file[572 + i])));
     return out;
 }
 
-Bytes Expected_Words_As_Raw(const Bytes& file, std::size_t offset, std::size_t words) {
+Bytes expectedWordsAsRaw(const Bytes& file, std::size_t offset, std::size_t words) {
     Bytes out;
     for (std::size_t i = 0; i < words; ++i)
-        Append_Triple(out, Triple_Of(test::Get_U16(file, offset + 2 * i)));
+        appendTriple(out, tripleOf(test::getU16(file, offset + 2 * i)));
     return out;
 }
 
 TEST(ImgExport, CircuitImageHasThreeBytesPerPixel) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     const struct {
-        int Height;
-        std::size_t Size;
+        int height;
+        std::size_t size;
     } cases[] = {{170, 146880}, {167, 144288}, {0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Height);
-        const Bytes file =
-            test::Make_Img_Bytes(c.Height, 100 + static_cast<std::uint32_t>(c.Height));
-        auto document = Loaded(folder, file);
-        const std::string path = folder.Path("circuit.raw");
-        test::Write_Bytes(path, Bytes(10, 0xEE)); // an old file is replaced
-        document->Export_Circuit_Image(path);
-        Bytes written = test::Read_Bytes(path);
-        EXPECT_EQ(written.size(), c.Size);
-        EXPECT_TRUE(test::Bytes_Equal(Expected_Circuit_Image(file, c.Height), written));
+        SCOPED_TRACE(c.height);
+        const Bytes file = test::makeImgBytes(c.height, 100 + static_cast<std::uint32_t>(c.height));
+        auto document = loaded(folder, file);
+        const std::string path = folder.path("circuit.raw");
+        test::writeBytes(path, Bytes(10, 0xEE)); // an old file is replaced
+        document->exportCircuitImage(path);
+        Bytes written = test::readBytes(path);
+        EXPECT_EQ(written.size(), c.size);
+        EXPECT_TRUE(test::bytesEqual(expectedCircuitImage(file, c.height), written));
     }
 }
 
 TEST(ImgExport, WhiteEntryIsWrittenAs248) {
-    test::Temp_Folder folder;
-    Bytes file = test::Make_Img_Bytes(167, 7);
-    test::Put_U16(file, 60 + 2 * 9, 0x7FFF);
+    test::TempFolder folder;
+    Bytes file = test::makeImgBytes(167, 7);
+    test::putU16(file, 60 + 2 * 9, 0x7FFF);
     file[572] = 9;
     file[572 + 1] = 9;
-    auto document = Loaded(folder, file);
-    document->Export_Circuit_Image(folder.Path("white.raw"));
-    Bytes written = test::Read_Bytes(folder.Path("white.raw"));
+    auto document = loaded(folder, file);
+    document->exportCircuitImage(folder.path("white.raw"));
+    Bytes written = test::readBytes(folder.path("white.raw"));
     ASSERT_GE(written.size(), 6u);
     EXPECT_EQ((Bytes(written.begin(), written.begin() + 6)), (Bytes{248, 248, 248, 248, 248, 248}));
 }
 
 TEST(ImgExport, PaletteAndNameImages) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     const int height = 168;
-    Bytes file = test::Make_Img_Bytes(height, 8);
+    Bytes file = test::makeImgBytes(height, 8);
     // Bit 15 is ignored when unpacking.
-    test::Put_U16(file, 60, 0xFFFF);
-    test::Put_U16(file, Name_1_At(height), 0x8000);
-    test::Put_U16(file, Name_2_At(height) + 2, 0xFC00);
-    auto document = Loaded(folder, file);
+    test::putU16(file, 60, 0xFFFF);
+    test::putU16(file, name1At(height), 0x8000);
+    test::putU16(file, name2At(height) + 2, 0xFC00);
+    auto document = loaded(folder, file);
 
-    document->Export_Circuit_Palette(folder.Path("palette.raw"));
-    document->Export_Circuit_Name_1(folder.Path("name1.raw"));
-    document->Export_Circuit_Name_2(folder.Path("name2.raw"));
+    document->exportCircuitPalette(folder.path("palette.raw"));
+    document->exportCircuitName1(folder.path("name1.raw"));
+    document->exportCircuitName2(folder.path("name2.raw"));
 
-    Bytes palette = test::Read_Bytes(folder.Path("palette.raw"));
+    Bytes palette = test::readBytes(folder.path("palette.raw"));
     EXPECT_EQ(palette.size(), 768u);
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Words_As_Raw(file, 60, 256), palette));
+    EXPECT_TRUE(test::bytesEqual(expectedWordsAsRaw(file, 60, 256), palette));
     EXPECT_EQ((Bytes(palette.begin(), palette.begin() + 3)), (Bytes{248, 248, 248}));
 
-    Bytes name1 = test::Read_Bytes(folder.Path("name1.raw"));
+    Bytes name1 = test::readBytes(folder.path("name1.raw"));
     EXPECT_EQ(name1.size(), 3468u);
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Words_As_Raw(file, Name_1_At(height), 1156), name1));
+    EXPECT_TRUE(test::bytesEqual(expectedWordsAsRaw(file, name1At(height), 1156), name1));
     EXPECT_EQ((Bytes(name1.begin(), name1.begin() + 3)), (Bytes{0, 0, 0}));
 
-    Bytes name2 = test::Read_Bytes(folder.Path("name2.raw"));
+    Bytes name2 = test::readBytes(folder.path("name2.raw"));
     EXPECT_EQ(name2.size(), 3468u);
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Words_As_Raw(file, Name_2_At(height), 1156), name2));
+    EXPECT_TRUE(test::bytesEqual(expectedWordsAsRaw(file, name2At(height), 1156), name2));
     EXPECT_EQ((Bytes(name2.begin() + 3, name2.begin() + 6)), (Bytes{248, 0, 0}));
 }
 
 TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     const struct {
-        const char* Name;
-        Bytes File;
+        const char* name;
+        Bytes file;
     } cases[] = {
-        {"171 rows", test::Make_Img_Bytes(171, 12)},
+        {"171 rows", test::makeImgBytes(171, 12)},
         {"65,535 x 65,535 in a 60-byte file",
          [] {
              Bytes header(60, 0);
-             test::Put_U16(header, 12, 65535);
-             test::Put_U16(header, 14, 65535);
+             test::putU16(header, 12, 65535);
+             test::putU16(header, 14, 65535);
              return header;
          }()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        test::Write_Bytes(folder.Path("bad.img"), c.File);
-        auto document = Patterned_Document();
-        ASSERT_EQ(document->Load_IMG_File(folder.Path("bad.img")), Load_Result::Bad_Header);
-        EXPECT_GT(static_cast<std::size_t>(document->Get_Width()) * document->Get_Height(), 48960u);
-        document->Export_Circuit_Image(folder.Path("circuit.raw"));
+        SCOPED_TRACE(c.name);
+        test::writeBytes(folder.path("bad.img"), c.file);
+        auto document = patternedDocument();
+        ASSERT_EQ(document->loadImgFile(folder.path("bad.img")), img::LoadResult::BadHeader);
+        EXPECT_GT(static_cast<std::size_t>(document->width()) * document->height(), 48960u);
+        document->exportCircuitImage(folder.path("circuit.raw"));
         Bytes expected;
-        for (std::uint8_t index : document->Pixels)
-            Append_Triple(expected, document->Palette_Rgb[index]);
-        EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("circuit.raw"))));
+        for (std::uint8_t index : document->pixels)
+            appendTriple(expected, document->paletteRgb[index]);
+        EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("circuit.raw"))));
     }
 }
 

@@ -22,95 +22,94 @@ namespace {
 using namespace img_test;
 using test::Bytes;
 
-Bytes With_Header(const std::vector<std::uint16_t>& words, std::size_t size) {
+Bytes withHeader(const std::vector<std::uint16_t>& words, std::size_t size) {
     Bytes bytes(size, 0);
     for (std::size_t i = 0; i < words.size() && 2 * i + 1 < size; ++i)
-        test::Put_U16(bytes, 2 * i, words[i]);
+        test::putU16(bytes, 2 * i, words[i]);
     return bytes;
 }
 
 // Checks every field of a document loaded with result 0 against the file's bytes.
-void Expect_Loaded_From(const TImg_File& document, const Bytes& file, int height) {
+void expectLoadedFrom(const img::ImgFile& document, const Bytes& file, int height) {
     for (std::size_t i = 0; i < 30; ++i)
-        EXPECT_EQ(document.Header[i], test::Get_U16(file, 2 * i)) << "header word " << i;
+        EXPECT_EQ(document.header[i], test::getU16(file, 2 * i)) << "header word " << i;
     for (std::size_t i = 0; i < 256; ++i) {
-        EXPECT_EQ(document.Palette[i], test::Get_U16(file, 60 + 2 * i)) << "palette " << i;
-        EXPECT_EQ(document.Palette_Rgb[i], Triple_Of(document.Palette[i])) << "rgb " << i;
+        EXPECT_EQ(document.palette[i], test::getU16(file, 60 + 2 * i)) << "palette " << i;
+        EXPECT_EQ(document.paletteRgb[i], tripleOf(document.palette[i])) << "rgb " << i;
     }
     std::size_t pixels = 288 * static_cast<std::size_t>(height);
-    EXPECT_TRUE(
-        test::Bytes_Equal(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
-                          Bytes(document.Pixels.begin(), document.Pixels.begin() + pixels)));
+    EXPECT_TRUE(test::bytesEqual(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
+                                 Bytes(document.pixels.begin(), document.pixels.begin() + pixels)));
     for (std::size_t i = 0; i < 1156; ++i) {
-        ASSERT_EQ(document.Name_Images[0][i], test::Get_U16(file, Name_1_At(height) + 2 * i));
-        ASSERT_EQ(document.Name_Images[1][i], test::Get_U16(file, Name_2_At(height) + 2 * i));
+        ASSERT_EQ(document.nameImages[0][i], test::getU16(file, name1At(height) + 2 * i));
+        ASSERT_EQ(document.nameImages[1][i], test::getU16(file, name2At(height) + 2 * i));
     }
 }
 
 TEST(ImgFile, NewDocumentIsZeroFilled) {
-    auto document = New_Document();
-    auto zero = New_Document();
-    for (std::uint16_t word : document->Header)
+    auto document = newDocument();
+    auto zero = newDocument();
+    for (std::uint16_t word : document->header)
         EXPECT_EQ(word, 0);
-    EXPECT_EQ(document->Palette_Count, 0);
-    for (std::uint8_t pixel : document->Pixels)
+    EXPECT_EQ(document->paletteCount, 0);
+    for (std::uint8_t pixel : document->pixels)
         ASSERT_EQ(pixel, 0);
-    for (const auto& rgb : document->Palette_Rgb)
-        ASSERT_EQ(rgb, TRgb_Triple{});
-    for (const auto& image : document->Name_Images)
+    for (const auto& rgb : document->paletteRgb)
+        ASSERT_EQ(rgb, colour::RgbTriple{});
+    for (const auto& image : document->nameImages)
         for (std::uint16_t word : image)
             ASSERT_EQ(word, 0);
-    EXPECT_EQ(document->Get_Width(), 0);
-    EXPECT_EQ(document->Get_Height(), 0);
+    EXPECT_EQ(document->width(), 0);
+    EXPECT_EQ(document->height(), 0);
 }
 
 TEST(ImgFile, SizeLivesInHeaderWordsSixAndSeven) {
-    auto document = New_Document();
-    document->Set_Size(288, 65535);
-    EXPECT_EQ(document->Header[6], 288);
-    EXPECT_EQ(document->Header[7], 65535);
-    EXPECT_EQ(document->Get_Width(), 288);
-    EXPECT_EQ(document->Get_Height(), 65535);
-    document->Header[7] = 167;
-    EXPECT_EQ(document->Get_Height(), 167);
+    auto document = newDocument();
+    document->setSize(288, 65535);
+    EXPECT_EQ(document->header[6], 288);
+    EXPECT_EQ(document->header[7], 65535);
+    EXPECT_EQ(document->width(), 288);
+    EXPECT_EQ(document->height(), 65535);
+    document->header[7] = 167;
+    EXPECT_EQ(document->height(), 167);
 }
 
 TEST(ImgFile, PackingAndUnpackingColours) {
-    auto document = New_Document();
-    EXPECT_EQ(Rgb_To_555(255, 255, 255), 0x7FFF);
-    EXPECT_EQ(Rgb_To_555(7, 7, 7), 0);
-    EXPECT_EQ(Rgb_To_555(8, 16, 24), 0x0443);
-    EXPECT_EQ(Rgb_To_555(255, 0, 0), 0x7C00);
+    auto document = newDocument();
+    EXPECT_EQ(colour::rgbTo555(255, 255, 255), 0x7FFF);
+    EXPECT_EQ(colour::rgbTo555(7, 7, 7), 0);
+    EXPECT_EQ(colour::rgbTo555(8, 16, 24), 0x0443);
+    EXPECT_EQ(colour::rgbTo555(255, 0, 0), 0x7C00);
     // The two packing forms agree on every channel value.
     for (int value = 0; value < 256; ++value) {
         auto v = static_cast<std::uint8_t>(value);
         const std::uint8_t rgb[3] = {v, static_cast<std::uint8_t>(255 - value), v};
-        ASSERT_EQ(Rgb_To_555(rgb[0], rgb[1], rgb[2]), Rgb_To_Color555(rgb)) << value;
+        ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), colour::rgbToColor555(rgb)) << value;
     }
 
     const std::uint16_t words[] = {0x7FFF, 0x8000, 0x0443, 0xFFFF, 0x0000, 0x7C00};
-    const TRgb_Triple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
-                                   {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
+    const colour::RgbTriple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
+                                         {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
     for (std::size_t i = 0; i < std::size(words); ++i)
-        document->Palette[i] = words[i];
-    document->Palette[255] = 0x001F;
-    document->Palette_To_Rgb();
+        document->palette[i] = words[i];
+    document->palette[255] = 0x001F;
+    document->paletteToRgb();
     for (std::size_t i = 0; i < std::size(words); ++i)
-        EXPECT_EQ(document->Palette_Rgb[i], triples[i]) << "entry " << i;
-    EXPECT_EQ(document->Palette_Rgb[255], (TRgb_Triple{0, 0, 248}));
+        EXPECT_EQ(document->paletteRgb[i], triples[i]) << "entry " << i;
+    EXPECT_EQ(document->paletteRgb[255], (colour::RgbTriple{0, 0, 248}));
 }
 
-struct Header_Case {
-    const char* Name;
-    int Height;
-    std::int32_t Size;
-    int Changed_Word; // -1: none
-    std::uint16_t Changed_Value;
-    bool Expected;
+struct HeaderCase {
+    const char* name;
+    int height;
+    std::int32_t size;
+    int changedWord; // -1: none
+    std::uint16_t changedValue;
+    bool expected;
 };
 
 TEST(ImgFile, CheckHeaderDemandsSizeAndTemplate) {
-    const Header_Case cases[] = {
+    const HeaderCase cases[] = {
         {"167 rows", 167, 53292, -1, 0, true},
         {"170 rows", 170, 54156, -1, 0, true},
         {"no rows", 0, 5196, -1, 0, true},
@@ -128,160 +127,160 @@ TEST(ImgFile, CheckHeaderDemandsSizeAndTemplate) {
         {"tallest", 65535, 288 * 65535 + 5196, -1, 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        auto document = New_Document();
-        auto words = test::Img_Header_Template(c.Height);
-        if (c.Changed_Word >= 0)
-            words[static_cast<std::size_t>(c.Changed_Word)] = c.Changed_Value;
-        std::copy(words.begin(), words.end(), document->Header.begin());
-        EXPECT_EQ(document->Check_Header(c.Size), c.Expected);
+        SCOPED_TRACE(c.name);
+        auto document = newDocument();
+        auto words = test::imgHeaderTemplate(c.height);
+        if (c.changedWord >= 0)
+            words[static_cast<std::size_t>(c.changedWord)] = c.changedValue;
+        std::copy(words.begin(), words.end(), document->header.begin());
+        EXPECT_EQ(document->checkHeader(c.size), c.expected);
     }
     // Every single word of the template matters.
     for (std::size_t word = 0; word < 30; ++word) {
-        auto document = New_Document();
-        auto words = test::Img_Header_Template(170);
+        auto document = newDocument();
+        auto words = test::imgHeaderTemplate(170);
         words[word] ^= 0x0100;
-        std::copy(words.begin(), words.end(), document->Header.begin());
-        EXPECT_FALSE(document->Check_Header(54156)) << "word " << word;
+        std::copy(words.begin(), words.end(), document->header.begin());
+        EXPECT_FALSE(document->checkHeader(54156)) << "word " << word;
     }
 }
 
-struct Load_Case {
-    const char* Name;
-    std::function<Bytes()> Make;
-    int Expected;
+struct LoadCase {
+    const char* name;
+    std::function<Bytes()> make;
+    int expected;
 };
 
 TEST(ImgFile, LoadJudgesHeaderAndSize) {
-    const Load_Case cases[] = {
-        {"167 rows", [] { return test::Make_Img_Bytes(167, 3); }, 0},
-        {"170 rows", [] { return test::Make_Img_Bytes(170, 4); }, 0},
-        {"no rows: 5,196 bytes", [] { return test::Make_Img_Bytes(0, 5); }, 0},
+    const LoadCase cases[] = {
+        {"167 rows", [] { return test::makeImgBytes(167, 3); }, 0},
+        {"170 rows", [] { return test::makeImgBytes(170, 4); }, 0},
+        {"no rows: 5,196 bytes", [] { return test::makeImgBytes(0, 5); }, 0},
         {"extra byte",
          [] {
-             auto bytes = test::Make_Img_Bytes(167, 3);
+             auto bytes = test::makeImgBytes(167, 3);
              bytes.push_back(0);
              return bytes;
          },
          2},
         {"one byte short",
          [] {
-             auto bytes = test::Make_Img_Bytes(167, 3);
+             auto bytes = test::makeImgBytes(167, 3);
              bytes.pop_back();
              return bytes;
          },
          2},
         {"word 20 zero",
          [] {
-             auto bytes = test::Make_Img_Bytes(167, 3);
-             test::Put_U16(bytes, 40, 0);
+             auto bytes = test::makeImgBytes(167, 3);
+             test::putU16(bytes, 40, 0);
              return bytes;
          },
          2},
         {"59 bytes",
          [] {
-             auto bytes = test::Make_Img_Bytes(167, 3);
+             auto bytes = test::makeImgBytes(167, 3);
              bytes.resize(59);
              return bytes;
          },
          2},
         {"header only",
          [] {
-             auto bytes = test::Make_Img_Bytes(167, 3);
+             auto bytes = test::makeImgBytes(167, 3);
              bytes.resize(60);
              return bytes;
          },
          2},
         {"header and 300 palette bytes",
          [] {
-             auto bytes = test::Make_Img_Bytes(167, 3);
+             auto bytes = test::makeImgBytes(167, 3);
              bytes.resize(360);
              return bytes;
          },
          2},
         {"empty file", [] { return Bytes(); }, 2},
-        {"171 rows with a matching header", [] { return test::Make_Img_Bytes(171, 6); }, 2},
+        {"171 rows with a matching header", [] { return test::makeImgBytes(171, 6); }, 2},
         {"height 65,535 header in a short file",
-         [] { return With_Header(test::Img_Header_Template(65535), 60000); }, 2},
+         [] { return withHeader(test::imgHeaderTemplate(65535), 60000); }, 2},
     };
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Bytes bytes = c.Make();
-        std::string path = folder.Path("case.img");
-        test::Write_Bytes(path, bytes);
-        auto document = New_Document();
-        EXPECT_EQ(Code(document->Load_IMG_File(path)), c.Expected);
-        if (c.Expected == 0)
-            Expect_Loaded_From(*document, bytes, document->Get_Height());
+        SCOPED_TRACE(c.name);
+        Bytes bytes = c.make();
+        std::string path = folder.path("case.img");
+        test::writeBytes(path, bytes);
+        auto document = newDocument();
+        EXPECT_EQ(img::resultCode(document->loadImgFile(path)), c.expected);
+        if (c.expected == 0)
+            expectLoadedFrom(*document, bytes, document->height());
     }
 }
 
 TEST(ImgFile, RejectedLoadKeepsWhatWasReadAndNothingMore) {
-    test::Temp_Folder folder;
-    const Bytes first = test::Make_Img_Bytes(168, 11);
-    test::Write_Bytes(folder.Path("first.img"), first);
-    auto document = New_Document();
-    ASSERT_EQ(document->Load_IMG_File(folder.Path("first.img")), Load_Result::Loaded);
-    auto before = Copy_Of(*document);
+    test::TempFolder folder;
+    const Bytes first = test::makeImgBytes(168, 11);
+    test::writeBytes(folder.path("first.img"), first);
+    auto document = newDocument();
+    ASSERT_EQ(document->loadImgFile(folder.path("first.img")), img::LoadResult::Loaded);
+    auto before = copyOf(*document);
 
     // A wrong size: the header is stored before it is judged; the rest stays.
-    Bytes wrong = test::Make_Img_Bytes(167, 12);
+    Bytes wrong = test::makeImgBytes(167, 12);
     wrong.push_back(0);
-    test::Write_Bytes(folder.Path("wrong.img"), wrong);
-    EXPECT_EQ(document->Load_IMG_File(folder.Path("wrong.img")), Load_Result::Bad_Header);
+    test::writeBytes(folder.path("wrong.img"), wrong);
+    EXPECT_EQ(document->loadImgFile(folder.path("wrong.img")), img::LoadResult::BadHeader);
     for (std::size_t i = 0; i < 30; ++i)
-        EXPECT_EQ(document->Header[i], test::Get_U16(wrong, 2 * i)) << "word " << i;
-    auto expected = Copy_Of(*before);
-    expected->Header = document->Header;
-    EXPECT_TRUE(Same_Document(*expected, *document));
+        EXPECT_EQ(document->header[i], test::getU16(wrong, 2 * i)) << "word " << i;
+    auto expected = copyOf(*before);
+    expected->header = document->header;
+    EXPECT_TRUE(sameDocument(*expected, *document));
 
     // 59 bytes: 29 whole words and the low byte of word 29.
-    auto fresh = New_Document();
-    fresh->Header[29] = 0xABCD;
-    Bytes short_header = test::Make_Img_Bytes(167, 13);
-    short_header.resize(59);
-    short_header[58] = 0x12;
-    test::Write_Bytes(folder.Path("short.img"), short_header);
-    EXPECT_EQ(fresh->Load_IMG_File(folder.Path("short.img")), Load_Result::Bad_Header);
-    EXPECT_EQ(fresh->Header[7], 167);
-    EXPECT_EQ(fresh->Header[29], 0xAB12);
-    for (const auto& rgb : fresh->Palette_Rgb)
-        ASSERT_EQ(rgb, TRgb_Triple{});
+    auto fresh = newDocument();
+    fresh->header[29] = 0xABCD;
+    Bytes shortHeader = test::makeImgBytes(167, 13);
+    shortHeader.resize(59);
+    shortHeader[58] = 0x12;
+    test::writeBytes(folder.path("short.img"), shortHeader);
+    EXPECT_EQ(fresh->loadImgFile(folder.path("short.img")), img::LoadResult::BadHeader);
+    EXPECT_EQ(fresh->header[7], 167);
+    EXPECT_EQ(fresh->header[29], 0xAB12);
+    for (const auto& rgb : fresh->paletteRgb)
+        ASSERT_EQ(rgb, colour::RgbTriple{});
 }
 
 TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
-    test::Temp_Folder folder;
-    const Bytes tall = test::Make_Img_Bytes(171, 21);
+    test::TempFolder folder;
+    const Bytes tall = test::makeImgBytes(171, 21);
     ASSERT_EQ(tall.size(), 288u * 171 + 5196);
-    test::Write_Bytes(folder.Path("tall.img"), tall);
-    auto document = Patterned_Document();
-    auto before = Copy_Of(*document);
-    EXPECT_EQ(document->Load_IMG_File(folder.Path("tall.img")), Load_Result::Bad_Header);
-    EXPECT_EQ(document->Get_Height(), 171);
-    auto expected = Copy_Of(*before);
-    expected->Header = document->Header;
-    EXPECT_TRUE(Same_Document(*expected, *document));
+    test::writeBytes(folder.path("tall.img"), tall);
+    auto document = patternedDocument();
+    auto before = copyOf(*document);
+    EXPECT_EQ(document->loadImgFile(folder.path("tall.img")), img::LoadResult::BadHeader);
+    EXPECT_EQ(document->height(), 171);
+    auto expected = copyOf(*before);
+    expected->header = document->header;
+    EXPECT_TRUE(sameDocument(*expected, *document));
 }
 
 TEST(ImgFile, MissingPathGivesOneAndLeavesDocumentUntouched) {
-    test::Temp_Folder folder;
-    std::filesystem::create_directory(folder.Path("folder.img"));
-    for (const std::string& path : {folder.Path("missing.img"), folder.Path("folder.img"),
-                                    folder.Path("no-folder/missing.img")}) {
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder.path("folder.img"));
+    for (const std::string& path : {folder.path("missing.img"), folder.path("folder.img"),
+                                    folder.path("no-folder/missing.img")}) {
         SCOPED_TRACE(path);
-        auto document = Patterned_Document();
-        auto before = Copy_Of(*document);
-        EXPECT_EQ(document->Load_IMG_File(path), Load_Result::No_Such_File);
-        EXPECT_TRUE(Same_Document(*before, *document));
+        auto document = patternedDocument();
+        auto before = copyOf(*document);
+        EXPECT_EQ(document->loadImgFile(path), img::LoadResult::NoSuchFile);
+        EXPECT_TRUE(sameDocument(*before, *document));
     }
 }
 
 // Stores `count` bytes over little-endian words as a short read leaves them: byte k goes to
 // word k / 2, and a last odd byte replaces only the low byte of its word.
 template <std::size_t N>
-void Store_Words(std::array<std::uint16_t, N>& words, const Bytes& file, std::size_t from,
-                 std::size_t count) {
+void storeWords(std::array<std::uint16_t, N>& words, const Bytes& file, std::size_t from,
+                std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         std::uint16_t& word = words[k / 2];
         const std::uint8_t byte = file[from + k];
@@ -292,37 +291,37 @@ void Store_Words(std::array<std::uint16_t, N>& words, const Bytes& file, std::si
 
 // The document a load leaves when `arrived` bytes of `file` were there to be read and the load
 // gave `result`: every block it got to holds what arrived of it, the rest is as it was.
-std::unique_ptr<TImg_File> Expected_After_Load(const TImg_File& before, const Bytes& file,
-                                               std::size_t arrived, int result) {
-    auto expected = Copy_Of(before);
+std::unique_ptr<img::ImgFile> expectedAfterLoad(const img::ImgFile& before, const Bytes& file,
+                                                std::size_t arrived, int result) {
+    auto expected = copyOf(before);
     const auto part = [&](std::size_t from, std::size_t size) {
         return arrived > from ? std::min(size, arrived - from) : 0;
     };
-    Store_Words(expected->Header, file, 0, part(0, 60));
+    storeWords(expected->header, file, 0, part(0, 60));
     if (result == 2)
         return expected;
-    Store_Words(expected->Palette, file, 60, part(60, 512));
+    storeWords(expected->palette, file, 60, part(60, 512));
     if (result == 3)
         return expected;
     for (std::size_t i = 0; i < 256; ++i)
-        expected->Palette_Rgb[i] = Triple_Of(expected->Palette[i]);
-    const std::size_t pixels = 288 * static_cast<std::size_t>(expected->Get_Height());
+        expected->paletteRgb[i] = tripleOf(expected->palette[i]);
+    const std::size_t pixels = 288 * static_cast<std::size_t>(expected->height());
     const std::size_t got = part(572, pixels);
-    std::copy_n(file.begin() + 572, got, expected->Pixels.begin());
+    std::copy_n(file.begin() + 572, got, expected->pixels.begin());
     if (result == 4)
         return expected;
-    Store_Words(expected->Name_Images[0], file, 572 + pixels, part(572 + pixels, 2312));
+    storeWords(expected->nameImages[0], file, 572 + pixels, part(572 + pixels, 2312));
     if (result == 5)
         return expected;
-    Store_Words(expected->Name_Images[1], file, 2884 + pixels, part(2884 + pixels, 2312));
+    storeWords(expected->nameImages[1], file, 2884 + pixels, part(2884 + pixels, 2312));
     return expected;
 }
 
-struct Changing_Case {
-    const char* Name;
-    std::int64_t At_Open; // the file's size when it is opened
-    std::int64_t At_Read; // its size once it has changed, just before the load reads it
-    int Expected;
+struct ChangingCase {
+    const char* name;
+    std::int64_t atOpen; // the file's size when it is opened
+    std::int64_t atRead; // its size once it has changed, just before the load reads it
+    int expected;
 };
 
 // The size is taken once, at the open, and the whole file is read in one go afterwards: a block
@@ -332,7 +331,7 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
     const int height = 167;
     const std::int64_t b = 288 * height;
     const std::int64_t valid = b + 5196;
-    const Changing_Case cases[] = {
+    const ChangingCase cases[] = {
         {"header cut short", valid, 59, 2},
         {"file ends with the header", valid, 60, 2},
         {"palette cut short", valid, 360, 3},
@@ -351,37 +350,37 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
         {"long at the open, right when read", valid + 1, valid, 2},
     };
     // What the file holds after the change: another image of the same height, then filler.
-    Bytes changed = test::Make_Img_Bytes(height, 32);
+    Bytes changed = test::makeImgBytes(height, 32);
     changed.resize(static_cast<std::size_t>(valid + 70000), 0xA5);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.name);
         // The path form reads at most one byte more than the size at the open.
         const std::size_t arrived =
-            std::min<std::size_t>(static_cast<std::size_t>(c.At_Read), c.At_Open + 1);
+            std::min<std::size_t>(static_cast<std::size_t>(c.atRead), c.atOpen + 1);
         const Bytes second(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(arrived));
-        auto document = Patterned_Document();
-        auto before = Copy_Of(*document);
-        EXPECT_EQ(Code(document->Load_IMG_File(second, c.At_Open)), c.Expected);
+        auto document = patternedDocument();
+        auto before = copyOf(*document);
+        EXPECT_EQ(img::resultCode(document->loadImgFile(second, c.atOpen)), c.expected);
         EXPECT_TRUE(
-            Same_Document(*Expected_After_Load(*before, second, arrived, c.Expected), *document));
+            sameDocument(*expectedAfterLoad(*before, second, arrived, c.expected), *document));
     }
 }
 
 TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
-    test::Temp_Folder folder;
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    const std::string path = folder.Path("secret.img");
-    test::Write_Bytes(path, test::Make_Img_Bytes(167));
+    test::TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string path = folder.path("secret.img");
+    test::writeBytes(path, test::makeImgBytes(167));
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     // Root reads anything: the check runs as nobody in a child process.
-    const int status = test::Run_In_Child([&] {
+    const int status = test::runInChild([&] {
         // Root ignores permission bits.
-        if (!test::Leave_Root_In_Child())
+        if (!test::leaveRootInChild())
             return 2;
-        auto document = New_Document();
+        auto document = newDocument();
         try {
-            document->Load_IMG_File(path);
-        } catch (const platform::EInOutError& error) {
+            document->loadImgFile(path);
+        } catch (const platform::IoError& error) {
             return std::string(error.what()) == "File access denied" ? 0 : 3;
         }
         return 4;
@@ -390,43 +389,43 @@ TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
 }
 
 TEST(ImgFile, SaveReproducesLoadedFileByteForByte) {
-    test::Temp_Folder folder;
+    test::TempFolder folder;
     for (int height : {167, 170, 0}) {
         SCOPED_TRACE(height);
-        const Bytes file = test::Make_Img_Bytes(height, 40 + static_cast<std::uint32_t>(height));
-        test::Write_Bytes(folder.Path("in.img"), file);
-        auto document = New_Document();
-        ASSERT_EQ(document->Load_IMG_File(folder.Path("in.img")), Load_Result::Loaded);
-        document->Save_IMG_File(folder.Path("out.img"));
-        EXPECT_TRUE(test::Bytes_Equal(file, test::Read_Bytes(folder.Path("out.img"))));
+        const Bytes file = test::makeImgBytes(height, 40 + static_cast<std::uint32_t>(height));
+        test::writeBytes(folder.path("in.img"), file);
+        auto document = newDocument();
+        ASSERT_EQ(document->loadImgFile(folder.path("in.img")), img::LoadResult::Loaded);
+        document->saveImgFile(folder.path("out.img"));
+        EXPECT_TRUE(test::bytesEqual(file, test::readBytes(folder.path("out.img"))));
     }
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"in.img", "out.img"}));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"in.img", "out.img"}));
 }
 
 TEST(ImgFile, SaveWritesTheDocumentAsHeld) {
-    test::Temp_Folder folder;
-    auto document = Patterned_Document();
-    document->Set_Size(3, 5); // not a valid header: saved all the same
-    document->Save_IMG_File(folder.Path("odd.img"));
+    test::TempFolder folder;
+    auto document = patternedDocument();
+    document->setSize(3, 5); // not a valid header: saved all the same
+    document->saveImgFile(folder.path("odd.img"));
     Bytes expected;
-    for (std::uint16_t word : document->Header)
+    for (std::uint16_t word : document->header)
         expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
-    for (std::uint16_t word : document->Palette)
+    for (std::uint16_t word : document->palette)
         expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
-    expected.insert(expected.end(), document->Pixels.begin(), document->Pixels.begin() + 15);
-    for (const auto& image : document->Name_Images)
+    expected.insert(expected.end(), document->pixels.begin(), document->pixels.begin() + 15);
+    for (const auto& image : document->nameImages)
         for (std::uint16_t word : image)
             expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
-    EXPECT_TRUE(test::Bytes_Equal(expected, test::Read_Bytes(folder.Path("odd.img"))));
+    EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("odd.img"))));
 
     // A header describing more pixels than the document holds writes only what it holds.
-    document->Set_Size(65535, 65535);
-    document->Save_IMG_File(folder.Path("huge.img"));
-    Bytes huge = test::Read_Bytes(folder.Path("huge.img"));
+    document->setSize(65535, 65535);
+    document->saveImgFile(folder.path("huge.img"));
+    Bytes huge = test::readBytes(folder.path("huge.img"));
     ASSERT_EQ(huge.size(), 60u + 512 + 48960 + 4624);
-    EXPECT_TRUE(test::Bytes_Equal(Bytes(document->Pixels.begin(), document->Pixels.end()),
-                                  Bytes(huge.begin() + 572, huge.begin() + 572 + 48960)));
-    EXPECT_EQ(test::Get_U16(huge, 572 + 48960), document->Name_Images[0][0]);
+    EXPECT_TRUE(test::bytesEqual(Bytes(document->pixels.begin(), document->pixels.end()),
+                                 Bytes(huge.begin() + 572, huge.begin() + 572 + 48960)));
+    EXPECT_EQ(test::getU16(huge, 572 + 48960), document->nameImages[0][0]);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,92 +18,90 @@ namespace {
 using namespace img_test;
 using test::Bytes;
 
-const char* const Success_Text = "Circuit Image succesfully loaded";
-const char* const Height_Text = "Circuit Image must be between 167 and 170 High";
-const char* const Bad_Palette_Text = "Bad Palette.555 file";
+const char* const SuccessText = "Circuit Image succesfully loaded";
+const char* const HeightText = "Circuit Image must be between 167 and 170 High";
+const char* const BadPaletteText = "Bad Palette.555 file";
 
-using Messages = std::vector<Message>;
+using Messages = std::vector<img::Message>;
 
 // A 15-bit colour that no entry of `palette` holds.
-std::uint16_t Absent_Colour(const Palette_Words& palette) {
+std::uint16_t absentColour(const colour::PaletteWords& palette) {
     for (std::uint16_t colour = 0;; ++colour)
         if (std::find(palette.begin(), palette.end(), colour) == palette.end())
             return colour;
 }
 
 // A folder of the test's own with a "Palette.555", and the boxes its imports asked for.
-struct Import_Setup {
-    test::Temp_Folder Folder;
-    Messages Shown;
+struct ImportSetup {
+    test::TempFolder folder;
+    Messages shown;
 
-    explicit Import_Setup(const Bytes& palette_file) {
-        test::Write_Bytes(Palette_Path(), palette_file);
-    }
-    explicit Import_Setup(const Palette_Words& palette) : Import_Setup(Palette_File(palette)) {}
-    std::string Palette_Path() const { return Folder.Path("Palette.555"); }
-    std::string Path(const std::string& name) const { return Folder.Path(name); }
-    std::string Write(const std::string& name, const Bytes& bytes) const {
-        test::Write_Bytes(Path(name), bytes);
-        return Path(name);
+    explicit ImportSetup(const Bytes& paletteFile) { test::writeBytes(palettePath(), paletteFile); }
+    explicit ImportSetup(const colour::PaletteWords& palette) : ImportSetup(paletteFile(palette)) {}
+    std::string palettePath() const { return folder.path("Palette.555"); }
+    std::string path(const std::string& name) const { return folder.path(name); }
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        test::writeBytes(path(name), bytes);
+        return path(name);
     }
     // The circuit-image import of a file with this palette: its result's number, and its box
     // kept in Shown.
-    int Import(TImg_File& document, const std::string& path) {
-        const Image_Import_Outcome outcome = document.Import_Circuit_Image(path, Palette_Path());
-        if (outcome.Box)
-            Shown.push_back(*outcome.Box);
-        return Code(outcome.Result);
+    int import(img::ImgFile& document, const std::string& path) {
+        const img::ImageImportOutcome outcome = document.importCircuitImage(path, palettePath());
+        if (outcome.box)
+            shown.push_back(*outcome.box);
+        return img::resultCode(outcome.result);
     }
 };
 
-std::string Not_In_Palette(int red, int green, int blue) {
+std::string notInPalette(int red, int green, int blue) {
     return "Color (R:" + std::to_string(red) + " G:" + std::to_string(green) +
            " B:" + std::to_string(blue) + ") not in Palette";
 }
 
 TEST(ImgImport, HeightComesFromFileSize) {
-    const Palette_Words palette = Distinct_Palette_Words();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
-        std::size_t Size;
-        int Result;
-        int Height;
+        std::size_t size;
+        int result;
+        int height;
     } cases[] = {
         {144287, 3, 0},   {144288, 0, 167}, {144290, 0, 167}, // a trailing partial triple
         {146880, 0, 170}, {147744, 3, 0},   {0, 3, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Size);
-        Import_Setup setup(palette);
-        Bytes raw = Raw_Image(c.Size / 3, palette, [](std::size_t i) { return i % 251; });
-        raw.resize(c.Size, 0xFF);
-        auto document = Patterned_Document();
-        auto before = Copy_Of(*document);
-        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), c.Result);
-        if (c.Result == 3) {
-            EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Error, Height_Text}}));
-            EXPECT_TRUE(Same_Document(*before, *document));
+        SCOPED_TRACE(c.size);
+        ImportSetup setup(palette);
+        Bytes raw = rawImage(c.size / 3, palette, [](std::size_t i) { return i % 251; });
+        raw.resize(c.size, 0xFF);
+        auto document = patternedDocument();
+        auto before = copyOf(*document);
+        EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), c.result);
+        if (c.result == 3) {
+            EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, HeightText}}));
+            EXPECT_TRUE(sameDocument(*before, *document));
             continue;
         }
-        EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Information, Success_Text}}));
-        auto expected = Copy_Of(*before);
-        expected->Header[6] = 288;
-        expected->Header[7] = static_cast<std::uint16_t>(c.Height);
-        expected->Header[16] = 1;
-        expected->Header[18] = static_cast<std::uint16_t>(288 * c.Height);
-        expected->Palette = palette;
-        expected->Palette_Count = 256;
-        for (std::size_t i = 0; i < 288 * static_cast<std::size_t>(c.Height); ++i)
-            expected->Pixels[i] = static_cast<std::uint8_t>(i % 251);
-        // Palette_Rgb, the name images and the other header words are not the import's.
-        EXPECT_TRUE(Same_Document(*expected, *document));
+        EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Information, SuccessText}}));
+        auto expected = copyOf(*before);
+        expected->header[6] = 288;
+        expected->header[7] = static_cast<std::uint16_t>(c.height);
+        expected->header[16] = 1;
+        expected->header[18] = static_cast<std::uint16_t>(288 * c.height);
+        expected->palette = palette;
+        expected->paletteCount = 256;
+        for (std::size_t i = 0; i < 288 * static_cast<std::size_t>(c.height); ++i)
+            expected->pixels[i] = static_cast<std::uint8_t>(i % 251);
+        // paletteRgb, the name images and the other header words are not the import's.
+        EXPECT_TRUE(sameDocument(*expected, *document));
     }
 }
 
 TEST(ImgImport, PaletteCountEndsAtFirstZeroAfterEntryZero) {
     const struct {
-        const char* Name;
-        std::vector<int> Zero_Entries; // -1: every entry
-        int Expected;
+        const char* name;
+        std::vector<int> zeroEntries; // -1: every entry
+        int expected;
     } cases[] = {
         {"entry 1 zero", {1}, 2},
         {"first zero at entry 100", {100, 200}, 101},
@@ -114,367 +112,371 @@ TEST(ImgImport, PaletteCountEndsAtFirstZeroAfterEntryZero) {
         {"all zero", {-1}, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Palette_Words palette = Distinct_Palette_Words();
-        for (int entry : c.Zero_Entries) {
+        SCOPED_TRACE(c.name);
+        colour::PaletteWords palette = distinctPaletteWords();
+        for (int entry : c.zeroEntries) {
             if (entry < 0)
                 palette.fill(0);
             else
                 palette[static_cast<std::size_t>(entry)] = 0;
         }
-        Import_Setup setup(palette);
-        const Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t) { return 0; });
-        auto document = New_Document();
-        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 0);
-        EXPECT_EQ(document->Palette_Count, c.Expected);
+        ImportSetup setup(palette);
+        const Bytes raw = rawImage(288 * 167, palette, [](std::size_t) { return 0; });
+        auto document = newDocument();
+        EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 0);
+        EXPECT_EQ(document->paletteCount, c.expected);
     }
 }
 
 TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
-    Palette_Words palette = Distinct_Palette_Words();
-    palette[1] = 0; // Palette_Count 2
-    Import_Setup setup(palette);
+    colour::PaletteWords palette = distinctPaletteWords();
+    palette[1] = 0; // paletteCount 2
+    ImportSetup setup(palette);
     // Pixels 0 to 9 match entry 0; pixel 10 has the colour of entry 5 alone.
-    Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t i) { return i == 10 ? 5 : 0; });
-    auto document = Patterned_Document();
-    auto before = Copy_Of(*document);
-    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
-    const TRgb_Triple five = Triple_Of(palette[5]);
-    EXPECT_EQ(setup.Shown,
-              (Messages{{Message_Kind::Error, Not_In_Palette(five.Red, five.Green, five.Blue)}}));
-    EXPECT_EQ(document->Palette_Count, 2);
+    Bytes raw = rawImage(288 * 167, palette, [](std::size_t i) { return i == 10 ? 5 : 0; });
+    auto document = patternedDocument();
+    auto before = copyOf(*document);
+    EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
+    const colour::RgbTriple five = tripleOf(palette[5]);
+    EXPECT_EQ(setup.shown,
+              (Messages{{img::MessageKind::Error, notInPalette(five.red, five.green, five.blue)}}));
+    EXPECT_EQ(document->paletteCount, 2);
     for (std::size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(document->Pixels[i], 0) << i;
+        EXPECT_EQ(document->pixels[i], 0) << i;
     // No further pixel is read after the first miss.
-    for (std::size_t i = 10; i < document->Pixels.size(); ++i)
-        ASSERT_EQ(document->Pixels[i], before->Pixels[i]) << i;
+    for (std::size_t i = 10; i < document->pixels.size(); ++i)
+        ASSERT_EQ(document->pixels[i], before->pixels[i]) << i;
 }
 
 TEST(ImgImport, RepeatedColourTakesLowestEntry) {
-    Palette_Words palette = Distinct_Palette_Words();
+    colour::PaletteWords palette = distinctPaletteWords();
     const std::uint16_t shared = 0x1234;
     for (std::uint16_t word : palette)
         ASSERT_NE(word, shared);
     palette[7] = palette[9] = palette[200] = shared;
-    Import_Setup setup(palette);
+    ImportSetup setup(palette);
     const std::uint8_t uses[] = {200, 9, 7, 3};
-    Bytes raw = Raw_Image(288 * 167, palette, [&](std::size_t i) { return uses[i % 4]; });
-    auto document = New_Document();
-    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 0);
-    EXPECT_EQ(document->Pixels[0], 7);
-    EXPECT_EQ(document->Pixels[1], 7);
-    EXPECT_EQ(document->Pixels[2], 7);
-    EXPECT_EQ(document->Pixels[3], 3);
-    EXPECT_EQ(document->Pixels[288 * 167 - 4], 7);
+    Bytes raw = rawImage(288 * 167, palette, [&](std::size_t i) { return uses[i % 4]; });
+    auto document = newDocument();
+    EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 0);
+    EXPECT_EQ(document->pixels[0], 7);
+    EXPECT_EQ(document->pixels[1], 7);
+    EXPECT_EQ(document->pixels[2], 7);
+    EXPECT_EQ(document->pixels[3], 3);
+    EXPECT_EQ(document->pixels[288 * 167 - 4], 7);
 }
 
 TEST(ImgImport, ShortPaletteFileIsRefused) {
-    const Palette_Words palette = Distinct_Palette_Words();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
-        const char* Name;
-        std::size_t Size;
+        const char* name;
+        std::size_t size;
     } cases[] = {{"511 bytes", 511}, {"empty", 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Bytes palette_file = Palette_File(palette);
-        palette_file.resize(c.Size);
-        Import_Setup setup(palette_file);
-        const Bytes raw = Raw_Image(288 * 168, palette, [](std::size_t i) { return i % 256; });
-        auto document = Patterned_Document();
-        auto before = Copy_Of(*document);
-        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 1);
-        EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Error, Bad_Palette_Text}}));
+        SCOPED_TRACE(c.name);
+        Bytes paletteBytes = paletteFile(palette);
+        paletteBytes.resize(c.size);
+        ImportSetup setup(paletteBytes);
+        const Bytes raw = rawImage(288 * 168, palette, [](std::size_t i) { return i % 256; });
+        auto document = patternedDocument();
+        auto before = copyOf(*document);
+        EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 1);
+        EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, BadPaletteText}}));
 
-        auto expected = Copy_Of(*before);
-        expected->Header[6] = 288;
-        expected->Header[7] = 168;
-        expected->Header[16] = 1;
-        expected->Header[18] = 288 * 168;
+        auto expected = copyOf(*before);
+        expected->header[6] = 288;
+        expected->header[7] = 168;
+        expected->header[16] = 1;
+        expected->header[18] = 288 * 168;
         // The bytes that were read replace the start of Palette, a last odd byte only the low
-        // half of its word; Palette_Count and Pixels stay.
-        for (std::size_t k = 0; k < c.Size; ++k) {
-            std::uint16_t& word = expected->Palette[k / 2];
-            word = k % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | palette_file[k])
-                              : static_cast<std::uint16_t>((word & 0x00FF) | palette_file[k] << 8);
+        // half of its word; paletteCount and Pixels stay.
+        for (std::size_t k = 0; k < c.size; ++k) {
+            std::uint16_t& word = expected->palette[k / 2];
+            word = k % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | paletteBytes[k])
+                              : static_cast<std::uint16_t>((word & 0x00FF) | paletteBytes[k] << 8);
         }
-        EXPECT_TRUE(Same_Document(*expected, *document));
+        EXPECT_TRUE(sameDocument(*expected, *document));
     }
 }
 
 TEST(ImgImport, LongPaletteFileIsUsedForItsFirst512Bytes) {
-    Palette_Words palette = Distinct_Palette_Words();
+    colour::PaletteWords palette = distinctPaletteWords();
     palette[100] = 0;
-    Bytes palette_file = Palette_File(palette);
-    palette_file.resize(600, 0x7F); // entries past 255 would be 0x7F7F
-    Import_Setup setup(palette_file);
-    const Bytes raw = Raw_Image(288 * 169, palette, [](std::size_t i) { return i % 101; });
-    auto document = New_Document();
-    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 0);
-    EXPECT_EQ(document->Palette, palette);
-    EXPECT_EQ(document->Palette_Count, 101);
-    EXPECT_EQ(document->Pixels[288 * 169 - 1], (288 * 169 - 1) % 101);
+    Bytes paletteBytes = paletteFile(palette);
+    paletteBytes.resize(600, 0x7F); // entries past 255 would be 0x7F7F
+    ImportSetup setup(paletteBytes);
+    const Bytes raw = rawImage(288 * 169, palette, [](std::size_t i) { return i % 101; });
+    auto document = newDocument();
+    EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 0);
+    EXPECT_EQ(document->palette, palette);
+    EXPECT_EQ(document->paletteCount, 101);
+    EXPECT_EQ(document->pixels[288 * 169 - 1], (288 * 169 - 1) % 101);
 }
 
 TEST(ImgImport, EntryWithBit15NeverMatches) {
-    Palette_Words palette = Distinct_Palette_Words();
+    colour::PaletteWords palette = distinctPaletteWords();
     const std::uint16_t colour = 0x0123;
     for (std::uint16_t word : palette)
         ASSERT_NE(word & 0x7FFF, colour);
     palette[3] = 0x8000 | colour;
-    Import_Setup setup(palette);
-    Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t) { return 0; });
-    const TRgb_Triple rgb = Triple_Of(colour);
-    raw[3 * 5] = rgb.Red;
-    raw[3 * 5 + 1] = rgb.Green;
-    raw[3 * 5 + 2] = rgb.Blue;
-    auto document = New_Document();
-    EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
-    EXPECT_EQ(setup.Shown,
-              (Messages{{Message_Kind::Error, Not_In_Palette(rgb.Red, rgb.Green, rgb.Blue)}}));
+    ImportSetup setup(palette);
+    Bytes raw = rawImage(288 * 167, palette, [](std::size_t) { return 0; });
+    const colour::RgbTriple rgb = tripleOf(colour);
+    raw[3 * 5] = rgb.red;
+    raw[3 * 5 + 1] = rgb.green;
+    raw[3 * 5 + 2] = rgb.blue;
+    auto document = newDocument();
+    EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
+    EXPECT_EQ(setup.shown,
+              (Messages{{img::MessageKind::Error, notInPalette(rgb.red, rgb.green, rgb.blue)}}));
 }
 
 TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
-    const Palette_Words palette = Distinct_Palette_Words();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
-        std::uint8_t Red, Green, Blue;
-        const char* Text;
+        std::uint8_t red, green, blue;
+        const char* text;
     } cases[] = {
         {255, 0, 0, "Color (R:255 G:0 B:0) not in Palette"},
         // The channels as read, not as packed.
         {13, 7, 250, "Color (R:13 G:7 B:250) not in Palette"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Text);
-        auto document = New_Document();
-        const std::uint16_t packed = Rgb_To_555(c.Red, c.Green, c.Blue);
+        SCOPED_TRACE(c.text);
+        auto document = newDocument();
+        const std::uint16_t packed = colour::rgbTo555(c.red, c.green, c.blue);
         for (std::uint16_t word : palette)
             ASSERT_NE(word, packed);
-        Import_Setup setup(palette);
-        Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t i) { return i % 256; });
-        raw[3 * 300] = c.Red;
-        raw[3 * 300 + 1] = c.Green;
-        raw[3 * 300 + 2] = c.Blue;
-        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), 2);
-        EXPECT_EQ(setup.Shown, (Messages{{Message_Kind::Error, c.Text}}));
-        EXPECT_EQ(document->Pixels[299], 299 % 256);
-        EXPECT_EQ(document->Pixels[300], 0);
-        EXPECT_EQ(document->Pixels[301], 0);
+        ImportSetup setup(palette);
+        Bytes raw = rawImage(288 * 167, palette, [](std::size_t i) { return i % 256; });
+        raw[3 * 300] = c.red;
+        raw[3 * 300 + 1] = c.green;
+        raw[3 * 300 + 2] = c.blue;
+        EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
+        EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, c.text}}));
+        EXPECT_EQ(document->pixels[299], 299 % 256);
+        EXPECT_EQ(document->pixels[300], 0);
+        EXPECT_EQ(document->pixels[301], 0);
     }
 }
 
 // 170 rows and a size that is not a whole number of rows: up to 287 pixels more than the
 // document holds. They are matched but never stored.
 TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
-    const Palette_Words palette = Distinct_Palette_Words();
+    const colour::PaletteWords palette = distinctPaletteWords();
     const struct {
-        const char* Name;
-        std::size_t Extra;
-        bool Last_Matches;
-        int Result;
+        const char* name;
+        std::size_t extra;
+        bool lastMatches;
+        int result;
     } cases[] = {
         {"one extra, matching", 1, true, 0},
         {"287 extra, matching", 287, true, 0},
         {"287 extra, last not in palette", 287, false, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Import_Setup setup(palette);
-        const std::size_t total = 48960 + c.Extra;
-        Bytes raw = Raw_Image(total, palette, [](std::size_t i) { return (i * 5) % 256; });
-        if (!c.Last_Matches) {
-            const TRgb_Triple absent = Triple_Of(Absent_Colour(palette));
-            raw[3 * total - 3] = absent.Red;
-            raw[3 * total - 2] = absent.Green;
-            raw[3 * total - 1] = absent.Blue;
+        SCOPED_TRACE(c.name);
+        ImportSetup setup(palette);
+        const std::size_t total = 48960 + c.extra;
+        Bytes raw = rawImage(total, palette, [](std::size_t i) { return (i * 5) % 256; });
+        if (!c.lastMatches) {
+            const colour::RgbTriple absent = tripleOf(absentColour(palette));
+            raw[3 * total - 3] = absent.red;
+            raw[3 * total - 2] = absent.green;
+            raw[3 * total - 1] = absent.blue;
         }
-        auto document = Patterned_Document();
-        auto before = Copy_Of(*document);
-        EXPECT_EQ(setup.Import(*document, setup.Write("circuit.raw", raw)), c.Result);
-        EXPECT_EQ(document->Get_Height(), 170);
+        auto document = patternedDocument();
+        auto before = copyOf(*document);
+        EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), c.result);
+        EXPECT_EQ(document->height(), 170);
         for (std::size_t i = 0; i < 48960; ++i)
-            ASSERT_EQ(document->Pixels[i], (i * 5) % 256) << i;
+            ASSERT_EQ(document->pixels[i], (i * 5) % 256) << i;
         // The fields after Pixels are untouched.
-        EXPECT_EQ(document->Name_Images, before->Name_Images);
-        ASSERT_EQ(setup.Shown.size(), 1u);
-        if (c.Result == 2) {
-            EXPECT_EQ(setup.Shown[0].Text,
-                      Not_In_Palette(raw[3 * total - 3], raw[3 * total - 2], raw[3 * total - 1]));
+        EXPECT_EQ(document->nameImages, before->nameImages);
+        ASSERT_EQ(setup.shown.size(), 1u);
+        if (c.result == 2) {
+            EXPECT_EQ(setup.shown[0].text,
+                      notInPalette(raw[3 * total - 3], raw[3 * total - 2], raw[3 * total - 1]));
         }
     }
 }
 
 TEST(ImgImport, MissingPaletteFileRaisesAfterSettingTheSize) {
-    test::Temp_Folder folder;
-    const std::string path = folder.Path("circuit.raw");
-    test::Write_Bytes(path, Bytes(288 * 3 * 169, 0));
-    auto document = Patterned_Document();
-    auto before = Copy_Of(*document);
+    test::TempFolder folder;
+    const std::string path = folder.path("circuit.raw");
+    test::writeBytes(path, Bytes(288 * 3 * 169, 0));
+    auto document = patternedDocument();
+    auto before = copyOf(*document);
     try {
-        document->Import_Circuit_Image(path, folder.Path("Palette.555"));
+        document->importCircuitImage(path, folder.path("Palette.555"));
         ADD_FAILURE() << "no error";
-    } catch (const platform::EInOutError& error) {
+    } catch (const platform::IoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
-    auto expected = Copy_Of(*before);
-    expected->Header[6] = 288;
-    expected->Header[7] = 169;
-    expected->Header[16] = 1;
-    expected->Header[18] = 288 * 169;
-    EXPECT_TRUE(Same_Document(*expected, *document));
+    auto expected = copyOf(*before);
+    expected->header[6] = 288;
+    expected->header[7] = 169;
+    expected->header[16] = 1;
+    expected->header[18] = 288 * 169;
+    EXPECT_TRUE(sameDocument(*expected, *document));
 }
 
 TEST(ImgImport, MissingImageGivesFourQuietly) {
-    Import_Setup setup(Distinct_Palette_Words());
-    auto document = Patterned_Document();
-    auto before = Copy_Of(*document);
-    EXPECT_EQ(setup.Import(*document, setup.Path("missing.raw")), 4);
-    EXPECT_TRUE(setup.Shown.empty());
-    EXPECT_TRUE(Same_Document(*before, *document));
+    ImportSetup setup(distinctPaletteWords());
+    auto document = patternedDocument();
+    auto before = copyOf(*document);
+    EXPECT_EQ(setup.import(*document, setup.path("missing.raw")), 4);
+    EXPECT_TRUE(setup.shown.empty());
+    EXPECT_TRUE(sameDocument(*before, *document));
 }
 
 // Fewer bytes than the size promised, all of them matching: the file shrank while it was read.
 TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
-    const Palette_Words palette = Distinct_Palette_Words();
-    const Bytes raw = Raw_Image(288 * 167, palette, [](std::size_t) { return 4; });
-    auto document = New_Document();
-    const auto read_palette = [&] {
-        const Bytes file = Palette_File(palette);
-        return Palette_555_From_Bytes(file, static_cast<std::int64_t>(file.size()));
+    const colour::PaletteWords palette = distinctPaletteWords();
+    const Bytes raw = rawImage(288 * 167, palette, [](std::size_t) { return 4; });
+    auto document = newDocument();
+    const auto readPalette = [&] {
+        const Bytes file = paletteFile(palette);
+        return colour::palette555FromBytes(file, static_cast<std::int64_t>(file.size()));
     };
-    EXPECT_THROW(document->Import_Circuit_Image(std::span(raw.data(), 1000),
-                                                static_cast<std::int64_t>(raw.size()), read_palette),
-                 platform::EInOutError);
+    EXPECT_THROW(document->importCircuitImage(std::span(raw.data(), 1000),
+                                              static_cast<std::int64_t>(raw.size()), readPalette),
+                 platform::IoError);
     // What was read is kept; there is no outcome, so no success message either.
-    EXPECT_EQ(document->Pixels[332], 4);
-    EXPECT_EQ(document->Pixels[333], 0);
+    EXPECT_EQ(document->pixels[332], 4);
+    EXPECT_EQ(document->pixels[333], 0);
 }
 
 // The path form reads the file and "Palette.555" and hands both on unchanged: the same result,
 // box and document as the form on bytes.
 TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
-    Palette_Words palette = Distinct_Palette_Words();
+    colour::PaletteWords palette = distinctPaletteWords();
     palette[50] = 0;
-    Import_Setup setup(palette);
-    Bytes raw = Raw_Image(288 * 168 + 10, palette, [](std::size_t i) { return (i * 3) % 50; });
+    ImportSetup setup(palette);
+    Bytes raw = rawImage(288 * 168 + 10, palette, [](std::size_t i) { return (i * 3) % 50; });
     raw.push_back(7); // a trailing partial triple
-    const std::string path = setup.Write("circuit.raw", raw);
-    auto from_path = Patterned_Document();
-    auto from_bytes = Copy_Of(*from_path);
-    const Image_Import_Outcome by_path = from_path->Import_Circuit_Image(path, setup.Palette_Path());
-    const Bytes palette_file = Palette_File(palette);
-    const Image_Import_Outcome by_bytes = from_bytes->Import_Circuit_Image(
-        raw, static_cast<std::int64_t>(raw.size()),
-        [&] { return Palette_555_From_Bytes(palette_file, 512); });
-    EXPECT_EQ(by_path.Result, Image_Import_Result::Imported);
-    EXPECT_EQ(by_path.Result, by_bytes.Result);
-    EXPECT_EQ(by_path.Box, by_bytes.Box);
-    EXPECT_TRUE(Same_Document(*from_bytes, *from_path));
+    const std::string path = setup.write("circuit.raw", raw);
+    auto fromPath = patternedDocument();
+    auto fromBytes = copyOf(*fromPath);
+    const img::ImageImportOutcome byPath = fromPath->importCircuitImage(path, setup.palettePath());
+    const Bytes paletteBytes = paletteFile(palette);
+    const img::ImageImportOutcome byBytes =
+        fromBytes->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), [&] {
+            return colour::palette555FromBytes(paletteBytes, 512);
+        });
+    EXPECT_EQ(byPath.result, img::ImageImportResult::Imported);
+    EXPECT_EQ(byPath.result, byBytes.result);
+    EXPECT_EQ(byPath.box, byBytes.box);
+    EXPECT_TRUE(sameDocument(*fromBytes, *fromPath));
 }
 
 // Name images --------------------------------------------------------------------------------
 
-struct Name_Import {
-    const char* Name;
-    int Image;
-    Name_Import_Result (TImg_File::*Import)(const std::string&);
+struct NameImport {
+    const char* name;
+    int image;
+    img::NameImportResult (img::ImgFile::*import)(const std::string&);
 };
 
-const Name_Import Name_Imports[] = {
-    {"name 1", 0, &TImg_File::Import_Circuit_Name_1},
-    {"name 2", 1, &TImg_File::Import_Circuit_Name_2},
+const NameImport NameImports[] = {
+    {"name 1", 0, &img::ImgFile::importCircuitName1},
+    {"name 2", 1, &img::ImgFile::importCircuitName2},
 };
 
-std::uint16_t Pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+std::uint16_t pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
 }
 
 TEST(ImgImport, NameImageSizeAndHeaderWords) {
     const struct {
-        std::size_t Size;
-        int Result;
+        std::size_t size;
+        int result;
     } sizes[] = {{3467, 1}, {3468, 0}, {3470, 0}, {3471, 1}, {0, 1}};
-    for (const auto& import : Name_Imports) {
+    for (const auto& import : NameImports) {
         for (const auto& s : sizes) {
-            SCOPED_TRACE(std::string(import.Name) + ", " + std::to_string(s.Size) + " bytes");
-            test::Temp_Folder folder;
-            Bytes raw(s.Size);
+            SCOPED_TRACE(std::string(import.name) + ", " + std::to_string(s.size) + " bytes");
+            test::TempFolder folder;
+            Bytes raw(s.size);
             for (std::size_t i = 0; i < raw.size(); ++i)
                 raw[i] = static_cast<std::uint8_t>(i * 37 + 11);
-            test::Write_Bytes(folder.Path("name.raw"), raw);
-            auto document = Patterned_Document();
-            auto before = Copy_Of(*document);
-            EXPECT_EQ(Code(((*document).*import.Import)(folder.Path("name.raw"))), s.Result);
+            test::writeBytes(folder.path("name.raw"), raw);
+            auto document = patternedDocument();
+            auto before = copyOf(*document);
+            EXPECT_EQ(img::resultCode(((*document).*import.import)(folder.path("name.raw"))),
+                      s.result);
 
-            auto expected = Copy_Of(*before);
+            auto expected = copyOf(*before);
             // The header words are set before the size is judged.
-            if (import.Image == 0) {
-                expected->Header[24] = 2;
-                expected->Header[26] = static_cast<std::uint16_t>(before->Header[18] + 2312);
+            if (import.image == 0) {
+                expected->header[24] = 2;
+                expected->header[26] = static_cast<std::uint16_t>(before->header[18] + 2312);
             } else {
-                expected->Header[0] = 3;
-                expected->Header[2] = static_cast<std::uint16_t>(before->Header[26] + 2312);
+                expected->header[0] = 3;
+                expected->header[2] = static_cast<std::uint16_t>(before->header[26] + 2312);
             }
-            if (s.Result == 0)
+            if (s.result == 0)
                 for (std::size_t i = 0; i < 1156; ++i)
-                    expected->Name_Images[import.Image][i] =
-                        Pack(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]);
-            EXPECT_TRUE(Same_Document(*expected, *document));
+                    expected->nameImages[import.image][i] =
+                        pack(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]);
+            EXPECT_TRUE(sameDocument(*expected, *document));
         }
     }
 }
 
 TEST(ImgImport, NameHeaderWordsWrapAt16Bits) {
-    test::Temp_Folder folder;
-    test::Write_Bytes(folder.Path("name.raw"), Bytes(3468, 0));
-    auto document = New_Document();
-    document->Header[18] = 64000;
-    EXPECT_EQ(document->Import_Circuit_Name_1(folder.Path("name.raw")),
-              Name_Import_Result::Imported);
-    EXPECT_EQ(document->Header[26], (64000 + 2312) % 65536);
-    EXPECT_EQ(document->Import_Circuit_Name_2(folder.Path("name.raw")),
-              Name_Import_Result::Imported);
-    EXPECT_EQ(document->Header[2], (64000 + 4624) % 65536);
+    test::TempFolder folder;
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
+    auto document = newDocument();
+    document->header[18] = 64000;
+    EXPECT_EQ(document->importCircuitName1(folder.path("name.raw")),
+              img::NameImportResult::Imported);
+    EXPECT_EQ(document->header[26], (64000 + 2312) % 65536);
+    EXPECT_EQ(document->importCircuitName2(folder.path("name.raw")),
+              img::NameImportResult::Imported);
+    EXPECT_EQ(document->header[2], (64000 + 4624) % 65536);
 }
 
 TEST(ImgImport, MissingNameFileGivesTwo) {
-    test::Temp_Folder folder;
-    for (const auto& import : Name_Imports) {
-        SCOPED_TRACE(import.Name);
-        auto document = Patterned_Document();
-        auto before = Copy_Of(*document);
-        EXPECT_EQ(((*document).*import.Import)(folder.Path("missing.raw")),
-                  Name_Import_Result::No_Such_File);
-        EXPECT_TRUE(Same_Document(*before, *document));
+    test::TempFolder folder;
+    for (const auto& import : NameImports) {
+        SCOPED_TRACE(import.name);
+        auto document = patternedDocument();
+        auto before = copyOf(*document);
+        EXPECT_EQ(((*document).*import.import)(folder.path("missing.raw")),
+                  img::NameImportResult::NoSuchFile);
+        EXPECT_TRUE(sameDocument(*before, *document));
     }
 }
 
 TEST(ImgImport, NameFileShrinkingWhileReadRaisesError) {
     const Bytes raw(3468, 0xFF);
-    auto document = Patterned_Document();
-    auto before = Copy_Of(*document);
-    EXPECT_THROW(document->Import_Circuit_Name(0, std::span(raw.data(), 3000), 3468),
-                 platform::EInOutError);
-    EXPECT_EQ(document->Name_Images, before->Name_Images);
+    auto document = patternedDocument();
+    auto before = copyOf(*document);
+    EXPECT_THROW(document->importCircuitName(0, std::span(raw.data(), 3000), 3468),
+                 platform::IoError);
+    EXPECT_EQ(document->nameImages, before->nameImages);
 }
 
 TEST(ImgImport, ReimportWithOtherHeightKeepsNameOffsets) {
-    const Palette_Words palette = Distinct_Palette_Words();
-    Import_Setup setup(palette);
-    const std::string name = setup.Write("name.raw", Bytes(3468, 0x40));
-    auto document = New_Document();
-    Init_Composer_Header(*document);
-    ASSERT_EQ(setup.Import(*document, setup.Write(
-                  "tall.raw", Raw_Image(288 * 170, palette, [](std::size_t) { return 1; }))),
-              0);
-    ASSERT_EQ(document->Import_Circuit_Name_1(name), Name_Import_Result::Imported);
-    ASSERT_EQ(document->Import_Circuit_Name_2(name), Name_Import_Result::Imported);
-    ASSERT_EQ(setup.Import(*document, setup.Write(
-                  "short.raw", Raw_Image(288 * 167, palette, [](std::size_t) { return 2; }))),
-              0);
-    EXPECT_EQ(document->Get_Height(), 167);
-    EXPECT_EQ(document->Header[18], 288 * 167);
-    EXPECT_EQ(document->Header[26], 288 * 170 + 2312);
-    EXPECT_EQ(document->Header[2], 288 * 170 + 4624);
+    const colour::PaletteWords palette = distinctPaletteWords();
+    ImportSetup setup(palette);
+    const std::string name = setup.write("name.raw", Bytes(3468, 0x40));
+    auto document = newDocument();
+    img::initComposerHeader(*document);
+    ASSERT_EQ(
+        setup.import(*document, setup.write("tall.raw", rawImage(288 * 170, palette,
+                                                                 [](std::size_t) { return 1; }))),
+        0);
+    ASSERT_EQ(document->importCircuitName1(name), img::NameImportResult::Imported);
+    ASSERT_EQ(document->importCircuitName2(name), img::NameImportResult::Imported);
+    ASSERT_EQ(
+        setup.import(*document, setup.write("short.raw", rawImage(288 * 167, palette,
+                                                                  [](std::size_t) { return 2; }))),
+        0);
+    EXPECT_EQ(document->height(), 167);
+    EXPECT_EQ(document->header[18], 288 * 167);
+    EXPECT_EQ(document->header[26], 288 * 170 + 2312);
+    EXPECT_EQ(document->header[2], 288 * 170 + 4624);
 }
 
 } // namespace

@@ -14,9 +14,9 @@ TEST(IoErrorText, ChosenByCause) {
     GTEST_SKIP() << "errno numbers; the Windows numbers are in WindowsFileSystemTest";
 #else
     struct Case {
-        int Error;
-        bool Missing_Folder;
-        const char* Text;
+        int error;
+        bool missingFolder;
+        const char* text;
     };
     const Case cases[] = {
         {ENOENT, false, "File not found"},
@@ -34,11 +34,11 @@ TEST(IoErrorText, ChosenByCause) {
         {EDQUOT, false, "I/O error 122"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "errno " << c.Error);
-        EXPECT_EQ(platform::Io_Error_Text(c.Error, c.Missing_Folder), c.Text);
-        platform::EInOutError error(c.Error, c.Missing_Folder);
-        EXPECT_STREQ(error.what(), c.Text);
-        EXPECT_EQ(error.Error_Code(), c.Error);
+        SCOPED_TRACE(::testing::Message() << "errno " << c.error);
+        EXPECT_EQ(platform::ioErrorText(c.error, c.missingFolder), c.text);
+        platform::IoError error(c.error, c.missingFolder);
+        EXPECT_STREQ(error.what(), c.text);
+        EXPECT_EQ(error.errorCode(), c.error);
     }
 #endif
 }
@@ -58,7 +58,7 @@ TEST(StrToInt, AcceptsWholeNumbers) {
     };
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE("text '" + text + "'");
-        EXPECT_EQ(platform::Str_To_Int(text), value);
+        EXPECT_EQ(platform::strToInt(text), value);
     }
 }
 
@@ -81,9 +81,9 @@ TEST(StrToInt, RejectsEverythingElseWithItsText) {
     for (const auto& text : cases) {
         SCOPED_TRACE("text '" + text + "'");
         try {
-            platform::Str_To_Int(text);
+            platform::strToInt(text);
             ADD_FAILURE() << "accepted";
-        } catch (const platform::EConvertError& e) {
+        } catch (const platform::ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid integer value");
         }
     }
@@ -105,7 +105,7 @@ TEST(ErrorDisplay, AddsFullStopUnlessLastCharacterSortsAtOrBelowIt) {
     };
     for (const auto& [message, text] : cases) {
         SCOPED_TRACE("message '" + message + "'");
-        EXPECT_EQ(platform::Error_Display_Text(message), text);
+        EXPECT_EQ(platform::errorDisplayText(message), text);
     }
 }
 
@@ -121,7 +121,7 @@ TEST(ApplicationTitle, FileNameCutAtFirstDotWithRestLowerCase) {
     };
     for (const auto& [path, title] : cases) {
         SCOPED_TRACE("path '" + path + "'");
-        EXPECT_EQ(platform::Application_Title(path), title);
+        EXPECT_EQ(platform::applicationTitle(path), title);
     }
 }
 

@@ -24,36 +24,36 @@ namespace test {
 namespace fs = std::filesystem;
 
 #ifndef _WIN32
-Temp_Folder::Temp_Folder() {
+TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "quarnel-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
-    path = std::string(name.data()) + "/";
+    m_path = std::string(name.data()) + "/";
 }
 
-Temp_Folder::~Temp_Folder() {
+TempFolder::~TempFolder() {
     std::error_code ignored;
     // Give back write permission first, so that read-only subfolders can be removed too.
-    for (auto it = fs::recursive_directory_iterator(path, ignored);
+    for (auto it = fs::recursive_directory_iterator(m_path, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
         if (!it->is_symlink(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
-    fs::remove_all(path, ignored);
+    fs::remove_all(m_path, ignored);
 }
 
-std::vector<std::string> Temp_Folder::Entries() const {
+std::vector<std::string> TempFolder::entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path))
+    for (const auto& entry : fs::directory_iterator(m_path))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 #else
-Temp_Folder::Temp_Folder() {
+TempFolder::TempFolder() {
     wchar_t base[MAX_PATH + 1];
     const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
     if (length == 0 || length > MAX_PATH)
@@ -64,8 +64,8 @@ Temp_Folder::Temp_Folder() {
             std::wstring(base, length) + L"quarnel-test-" + std::to_wstring(generator());
         if (::CreateDirectoryW(name.c_str(), nullptr)) {
             const std::u8string utf8 = std::filesystem::path(name).u8string();
-            path.assign(utf8.begin(), utf8.end());
-            path += "\\";
+            m_path.assign(utf8.begin(), utf8.end());
+            m_path += "\\";
             return;
         }
         if (::GetLastError() != ERROR_ALREADY_EXISTS)
@@ -76,7 +76,7 @@ Temp_Folder::Temp_Folder() {
 
 namespace {
 // Removes a folder and everything in it, read-only files included.
-void Remove_Tree(const std::wstring& folder) {
+void removeTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
     HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -87,7 +87,7 @@ void Remove_Tree(const std::wstring& folder) {
             const std::wstring entry = folder + L"\\" + name;
             ::SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                Remove_Tree(entry);
+                removeTree(entry);
             else
                 ::DeleteFileW(entry.c_str());
         } while (::FindNextFileW(search, &found));
@@ -97,17 +97,17 @@ void Remove_Tree(const std::wstring& folder) {
 }
 } // namespace
 
-Temp_Folder::~Temp_Folder() {
-    std::wstring folder = Windows_Path(path);
+TempFolder::~TempFolder() {
+    std::wstring folder = windowsPath(m_path);
     while (!folder.empty() && folder.back() == L'\\')
         folder.pop_back();
-    Remove_Tree(folder);
+    removeTree(folder);
 }
 
-std::vector<std::string> Temp_Folder::Entries() const {
+std::vector<std::string> TempFolder::entries() const {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((Windows_Path(path) + L"*").c_str(), &found);
+    HANDLE search = ::FindFirstFileW((windowsPath(m_path) + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do {
@@ -124,9 +124,8 @@ std::vector<std::string> Temp_Folder::Entries() const {
 
 #endif
 
-
 #ifndef _WIN32
-void Write_Bytes(const std::string& path, const Bytes& bytes) {
+void writeBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -134,29 +133,33 @@ void Write_Bytes(const std::string& path, const Bytes& bytes) {
         throw std::runtime_error("cannot write fixture " + path);
 }
 
-Bytes Read_Bytes(const std::string& path) {
+Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool Exists(const std::string& path) {
+bool exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-void Make_Read_Only(const std::string& path) {
+void makeReadOnly(const std::string& path) {
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
-bool Make_Folder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+bool makeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0755) == 0;
+}
 
-bool Remove_File(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 #else
-std::wstring Windows_Path(const std::string& path) {
+std::wstring windowsPath(const std::string& path) {
     const std::u8string utf8(path.begin(), path.end());
     std::wstring wide = std::filesystem::path(utf8).wstring();
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
@@ -165,23 +168,23 @@ std::wstring Windows_Path(const std::string& path) {
     return wide;
 }
 
-void Write_Bytes(const std::string& path, const Bytes& bytes) {
-    HANDLE file = ::CreateFileW(Windows_Path(path).c_str(), GENERIC_WRITE,
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    HANDLE file = ::CreateFileW(windowsPath(path).c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write fixture " + path);
     DWORD written = 0;
-    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     ::CloseHandle(file);
     if (!ok)
         throw std::runtime_error("cannot write fixture " + path);
 }
 
-Bytes Read_Bytes(const std::string& path) {
-    HANDLE file = ::CreateFileW(Windows_Path(path).c_str(), GENERIC_READ,
+Bytes readBytes(const std::string& path) {
+    HANDLE file = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -195,29 +198,29 @@ Bytes Read_Bytes(const std::string& path) {
     return bytes;
 }
 
-bool Exists(const std::string& path) {
-    return ::GetFileAttributesW(Windows_Path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+bool exists(const std::string& path) {
+    return ::GetFileAttributesW(windowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void Make_Read_Only(const std::string& path) {
-    const std::wstring wide = Windows_Path(path);
+void makeReadOnly(const std::string& path) {
+    const std::wstring wide = windowsPath(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         !::SetFileAttributesW(wide.c_str(), attributes | FILE_ATTRIBUTE_READONLY))
         throw std::runtime_error("cannot make " + path + " read-only");
 }
 
-bool Make_Folder(const std::string& path) {
-    return ::CreateDirectoryW(Windows_Path(path).c_str(), nullptr) != 0;
+bool makeFolder(const std::string& path) {
+    return ::CreateDirectoryW(windowsPath(path).c_str(), nullptr) != 0;
 }
 
-bool Remove_File(const std::string& path) {
-    return ::DeleteFileW(Windows_Path(path).c_str()) != 0;
+bool removeFile(const std::string& path) {
+    return ::DeleteFileW(windowsPath(path).c_str()) != 0;
 }
 
 #endif
 
-::testing::AssertionResult Bytes_Equal(const Bytes& expected, const Bytes& actual) {
+::testing::AssertionResult bytesEqual(const Bytes& expected, const Bytes& actual) {
     std::size_t common = std::min(expected.size(), actual.size());
     auto mismatch = std::mismatch(expected.begin(), expected.begin() + static_cast<long>(common),
                                   actual.begin());
@@ -234,16 +237,16 @@ bool Remove_File(const std::string& path) {
     return ::testing::AssertionFailure() << out.str();
 }
 
-void Put_U16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
+void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
     bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
 }
 
-std::uint16_t Get_U16(const Bytes& bytes, std::size_t offset) {
+std::uint16_t getU16(const Bytes& bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
 }
 
-std::vector<std::uint16_t> Img_Header_Template(int height) {
+std::vector<std::uint16_t> imgHeaderTemplate(int height) {
     auto b = static_cast<std::uint16_t>(288 * height);
     std::vector<std::uint16_t> words(30, 0);
     words[0] = 3;
@@ -264,11 +267,11 @@ std::vector<std::uint16_t> Img_Header_Template(int height) {
     return words;
 }
 
-Bytes Make_Img_Bytes(int height, std::uint32_t seed) {
+Bytes makeImgBytes(int height, std::uint32_t seed) {
     Bytes bytes(static_cast<std::size_t>(288 * height + 5196), 0);
-    auto header = Img_Header_Template(height);
+    auto header = imgHeaderTemplate(height);
     for (std::size_t i = 0; i < header.size(); ++i)
-        Put_U16(bytes, 2 * i, header[i]);
+        putU16(bytes, 2 * i, header[i]);
     std::uint32_t state = seed ? seed : 1;
     auto next = [&state] {
         state ^= state << 13;
@@ -277,27 +280,27 @@ Bytes Make_Img_Bytes(int height, std::uint32_t seed) {
         return state;
     };
     for (std::size_t i = 0; i < 256; ++i)
-        Put_U16(bytes, 60 + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
+        putU16(bytes, 60 + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
     std::size_t pixels = static_cast<std::size_t>(288 * height);
     for (std::size_t i = 0; i < pixels; ++i)
         bytes[572 + i] = static_cast<std::uint8_t>(next());
     for (std::size_t i = 0; i < 2 * 1156; ++i)
-        Put_U16(bytes, 572 + pixels + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
+        putU16(bytes, 572 + pixels + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
     return bytes;
 }
 
-Bytes Make_Distinct_Palette_555() {
+Bytes makeDistinctPalette555() {
     Bytes bytes(512, 0);
     for (std::size_t i = 0; i < 256; ++i) {
         // Spread over the colour cube so that every entry is distinct and non-zero.
         auto word = static_cast<std::uint16_t>(((i * 97 + 13) % 0x7FFF) + 1);
-        Put_U16(bytes, 2 * i, word);
+        putU16(bytes, 2 * i, word);
     }
     return bytes;
 }
 
 #ifndef _WIN32
-int Run_In_Child(const std::function<int()>& body) {
+int runInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     pid_t child = ::fork();
     if (child < 0)
@@ -319,12 +322,12 @@ int Run_In_Child(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-bool Running_As_Root() {
+bool runningAsRoot() {
     return ::geteuid() == 0;
 }
 
-bool Leave_Root_In_Child() {
-    if (!Running_As_Root())
+bool leaveRootInChild() {
+    if (!runningAsRoot())
         return true;
     const passwd* nobody = ::getpwnam("nobody");
     return nobody != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
@@ -332,7 +335,9 @@ bool Leave_Root_In_Child() {
 }
 
 #else
-bool Running_As_Root() { return false; }
+bool runningAsRoot() {
+    return false;
+}
 #endif
 
 } // namespace test

@@ -15,61 +15,61 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder under the system's temporary folder, removed with its content at the end. On
 // Windows it is made through the Windows API (under Wine the Linux /tmp is no Windows path).
-class Temp_Folder {
+class TempFolder {
 public:
-    Temp_Folder();
-    ~Temp_Folder();
-    Temp_Folder(const Temp_Folder&) = delete;
-    Temp_Folder& operator=(const Temp_Folder&) = delete;
-    const std::string& Path() const { return path; } // with a trailing separator
-    std::string Path(const std::string& name) const { return path + name; }
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; } // with a trailing separator
+    std::string path(const std::string& name) const { return m_path + name; }
     // Names of the entries in the folder, sorted (to check that no temporary file was left).
-    std::vector<std::string> Entries() const;
+    std::vector<std::string> entries() const;
 
 private:
-    std::string path;
+    std::string m_path;
 };
 
 // Files and folders for fixtures, independent of the file layer under test. Paths are UTF-8; on
 // Windows they may be longer than MAX_PATH.
-void Write_Bytes(const std::string& path, const Bytes& bytes);
-Bytes Read_Bytes(const std::string& path);
-bool Exists(const std::string& path);
-void Make_Read_Only(const std::string& path);
-bool Make_Folder(const std::string& path);  // false when it could not be made
-bool Remove_File(const std::string& path); // false when it could not be removed
+void writeBytes(const std::string& path, const Bytes& bytes);
+Bytes readBytes(const std::string& path);
+bool exists(const std::string& path);
+void makeReadOnly(const std::string& path);
+bool makeFolder(const std::string& path); // false when it could not be made
+bool removeFile(const std::string& path); // false when it could not be removed
 
 // Equal, or a failure that names the first differing offset and both sizes.
-::testing::AssertionResult Bytes_Equal(const Bytes& expected, const Bytes& actual);
+::testing::AssertionResult bytesEqual(const Bytes& expected, const Bytes& actual);
 
-void Put_U16(Bytes& bytes, std::size_t offset, std::uint16_t value);
-std::uint16_t Get_U16(const Bytes& bytes, std::size_t offset);
+void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value);
+std::uint16_t getU16(const Bytes& bytes, std::size_t offset);
 
 // The 30 header words of a valid IMG of `height` rows (offsets wrap at 16 bits).
-std::vector<std::uint16_t> Img_Header_Template(int height);
+std::vector<std::uint16_t> imgHeaderTemplate(int height);
 
 // A complete, valid IMG file of `height` rows whose palette, pixels and name images are filled
 // with varied values derived from `seed` (palette words with bit 15 clear).
-Bytes Make_Img_Bytes(int height, std::uint32_t seed = 1);
+Bytes makeImgBytes(int height, std::uint32_t seed = 1);
 
 // 256 distinct RGB555 words, none zero and none with bit 15, as a 512-byte "Palette.555".
-Bytes Make_Distinct_Palette_555();
+Bytes makeDistinctPalette555();
 
 // True when the test runs as root (who ignores permission bits). Never on Windows.
-bool Running_As_Root();
+bool runningAsRoot();
 
 #ifndef _WIN32
 // Runs `body` in a forked child and returns its exit status (or 128 + signal). Used for tests
 // that must change process-wide limits or drop root privileges.
-int Run_In_Child(const std::function<int()>& body);
+int runInChild(const std::function<int()>& body);
 
-// For a child process of Run_In_Child that must meet permission bits: when running as root,
+// For a child process of runInChild that must meet permission bits: when running as root,
 // becomes the user nobody for the rest of the process. False when that failed.
-bool Leave_Root_In_Child();
+bool leaveRootInChild();
 #else
 // A path as the Windows API takes it: UTF-16, '\' between folders, and an absolute path given
 // the \?\ prefix so that it may be longer than MAX_PATH.
-std::wstring Windows_Path(const std::string& path);
+std::wstring windowsPath(const std::string& path);
 #endif
 
 } // namespace test

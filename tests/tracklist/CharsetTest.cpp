@@ -13,14 +13,16 @@ TEST(Charset, EveryByteRoundTripsThroughUtf8) {
     std::string all;
     for (int b = 0; b < 256; ++b) {
         std::string one(1, static_cast<char>(b));
-        std::string utf8 = Cp1252_To_Utf8(one);
-        EXPECT_EQ(Utf8_To_Cp1252(utf8), std::optional<std::string>(one)) << "byte " << b;
-        EXPECT_EQ(Unicode_To_Cp1252(Cp1252_To_Unicode(static_cast<std::uint8_t>(b))),
-                  std::optional<std::uint8_t>(static_cast<std::uint8_t>(b)))
+        std::string utf8 = tracklist::cp1252ToUtf8(one);
+        EXPECT_EQ(tracklist::utf8ToCp1252(utf8), std::optional<std::string>(one)) << "byte " << b;
+        EXPECT_EQ(
+            tracklist::unicodeToCp1252(tracklist::cp1252ToUnicode(static_cast<std::uint8_t>(b))),
+            std::optional<std::uint8_t>(static_cast<std::uint8_t>(b)))
             << "byte " << b;
         all += one;
     }
-    EXPECT_EQ(Utf8_To_Cp1252(Cp1252_To_Utf8(all)), std::optional<std::string>(all));
+    EXPECT_EQ(tracklist::utf8ToCp1252(tracklist::cp1252ToUtf8(all)),
+              std::optional<std::string>(all));
 }
 
 TEST(Charset, MapsBytesToCodePoints) {
@@ -42,18 +44,18 @@ TEST(Charset, MapsBytesToCodePoints) {
         {0x90, 0x0090},
         {0x9D, 0x009D},
     };
-    for (const auto& [byte, code_point] : cases) {
+    for (const auto& [byte, codePoint] : cases) {
         SCOPED_TRACE(::testing::Message() << "byte 0x" << std::hex << int(byte));
-        EXPECT_EQ(Cp1252_To_Unicode(byte), code_point);
-        EXPECT_EQ(Unicode_To_Cp1252(code_point), std::optional<std::uint8_t>(byte));
+        EXPECT_EQ(tracklist::cp1252ToUnicode(byte), codePoint);
+        EXPECT_EQ(tracklist::unicodeToCp1252(codePoint), std::optional<std::uint8_t>(byte));
     }
 }
 
 TEST(Charset, CodePointsOutsideTheSetHaveNoByte) {
     const char32_t cases[] = {0x0080, 0x0083, 0x009F, 0x0100, 0x0178 + 1, 0x20AD, 0xFFFD, 0x1F600};
-    for (char32_t code_point : cases) {
-        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << unsigned(code_point));
-        EXPECT_EQ(Unicode_To_Cp1252(code_point), std::nullopt);
+    for (char32_t codePoint : cases) {
+        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << unsigned(codePoint));
+        EXPECT_EQ(tracklist::unicodeToCp1252(codePoint), std::nullopt);
     }
 }
 
@@ -69,7 +71,7 @@ TEST(Charset, EncodesUtf8) {
     };
     for (const auto& [bytes, utf8] : cases) {
         SCOPED_TRACE("bytes '" + bytes + "'");
-        EXPECT_EQ(Cp1252_To_Utf8(bytes), utf8);
+        EXPECT_EQ(tracklist::cp1252ToUtf8(bytes), utf8);
     }
 }
 
@@ -92,7 +94,7 @@ TEST(Charset, InvalidOrForeignUtf8GivesNothing) {
     };
     for (const auto& [name, utf8] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Utf8_To_Cp1252(utf8), std::nullopt);
+        EXPECT_EQ(tracklist::utf8ToCp1252(utf8), std::nullopt);
     }
 }
 
@@ -103,9 +105,9 @@ TEST(Charset, TellsLettersFromOtherCharacters) {
     const std::uint8_t others[] = {'0',  '9',  ' ',  '@',  '[',  '`',  '{',  '_',  0x00,
                                    0x7F, 0x80, 0x81, 0x99, 0xA0, 0xA9, 0xBF, 0xD7, 0xF7};
     for (std::uint8_t b : letters)
-        EXPECT_TRUE(Is_Cp1252_Letter(b)) << "byte 0x" << std::hex << int(b);
+        EXPECT_TRUE(tracklist::isCp1252Letter(b)) << "byte 0x" << std::hex << int(b);
     for (std::uint8_t b : others)
-        EXPECT_FALSE(Is_Cp1252_Letter(b)) << "byte 0x" << std::hex << int(b);
+        EXPECT_FALSE(tracklist::isCp1252Letter(b)) << "byte 0x" << std::hex << int(b);
 }
 
 } // namespace

@@ -16,53 +16,53 @@ using test::Bytes;
 
 constexpr std::size_t Size = 4484;
 
-Bytes To_Bytes(const std::string& text) {
+Bytes toBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
 // A file image built by hand from the layout: plain record bytes, XOR applied from offset 4.
 class Image {
 public:
-    Image() : plain(Size, 0) { plain[0] = 1; }
-    Image& Text(std::size_t offset, const std::string& text) {
+    Image() : m_plain(Size, 0) { m_plain[0] = 1; }
+    Image& text(std::size_t offset, const std::string& text) {
         for (std::size_t i = 0; i < text.size(); ++i)
-            plain.at(offset + i) = static_cast<std::uint8_t>(text[i]);
+            m_plain.at(offset + i) = static_cast<std::uint8_t>(text[i]);
         return *this;
     }
-    Image& Byte(std::size_t offset, std::uint8_t value) {
-        plain.at(offset) = value;
+    Image& byte(std::size_t offset, std::uint8_t value) {
+        m_plain.at(offset) = value;
         return *this;
     }
-    Image& Numbers(std::uint8_t id1, std::uint8_t id2, std::uint16_t length, std::uint8_t laps,
+    Image& numbers(std::uint8_t id1, std::uint8_t id2, std::uint16_t length, std::uint8_t laps,
                    std::uint8_t level) {
-        return Byte(128, 3)
-            .Byte(129, id1)
-            .Byte(130, id2)
-            .Byte(132, static_cast<std::uint8_t>(length & 0xFF))
-            .Byte(133, static_cast<std::uint8_t>(length >> 8))
-            .Byte(136, laps)
-            .Byte(137, level);
+        return byte(128, 3)
+            .byte(129, id1)
+            .byte(130, id2)
+            .byte(132, static_cast<std::uint8_t>(length & 0xFF))
+            .byte(133, static_cast<std::uint8_t>(length >> 8))
+            .byte(136, laps)
+            .byte(137, level);
     }
-    Bytes Stored() const {
-        Bytes stored = plain;
+    Bytes stored() const {
+        Bytes stored = m_plain;
         for (std::size_t i = 4; i < stored.size(); ++i)
             stored[i] ^= 0x50;
         return stored;
     }
 
 private:
-    Bytes plain;
+    Bytes m_plain;
 };
 
-TCircuit_Record Alder_Record() {
-    TCircuit_Record record;
-    record.File_Name = "alder";
-    record.Menu_Name = "Ridge";
-    record.Id1 = 1;
-    record.Id2 = 0;
-    record.Length = 2500;
-    record.Laps = 3;
-    record.Level = 2;
+tracklist::CircuitRecord alderRecord() {
+    tracklist::CircuitRecord record;
+    record.fileName = "alder";
+    record.menuName = "Ridge";
+    record.id1 = 1;
+    record.id2 = 0;
+    record.length = 2500;
+    record.laps = 3;
+    record.level = 2;
     return record;
 }
 
@@ -88,13 +88,13 @@ TEST(CircuitsBinNames, NormalizeFileName) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE("text '" + text + "'");
-        EXPECT_EQ(Normalize_File_Name(text), expected);
+        EXPECT_EQ(tracklist::normalizeFileName(text), expected);
     }
 }
 
 TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
     struct Case {
-        std::string Text, Tga_1, Tga_2, Tga_3;
+        std::string text, tga1, tga2, tga3;
     };
     const Case cases[] = {
         {"Mountain", "sm_Mounta.tga", "sk_Mounta.tga", "sk_Mounta_2.tga"},
@@ -105,11 +105,11 @@ TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
         {"\xE9t\xE9", "sm_\xE9t\xE9.tga", "sk_\xE9t\xE9.tga", "sk_\xE9t\xE9_2.tga"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("text '" + c.Text + "'");
-        TTga_Names names = Derive_Tga_Names(c.Text);
-        EXPECT_EQ(names.Tga_1, c.Tga_1);
-        EXPECT_EQ(names.Tga_2, c.Tga_2);
-        EXPECT_EQ(names.Tga_3, c.Tga_3);
+        SCOPED_TRACE("text '" + c.text + "'");
+        tracklist::TgaNames names = tracklist::deriveTgaNames(c.text);
+        EXPECT_EQ(names.tga1, c.tga1);
+        EXPECT_EQ(names.tga2, c.tga2);
+        EXPECT_EQ(names.tga3, c.tga3);
     }
 }
 
@@ -117,9 +117,9 @@ TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
 // Writing
 
 TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
-    test::Temp_Folder folder;
-    Write_Circuits_Bin(folder.Path("Circuits.bin"), Alder_Record());
-    Bytes stored = test::Read_Bytes(folder.Path("Circuits.bin"));
+    test::TempFolder folder;
+    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
+    Bytes stored = test::readBytes(folder.path("Circuits.bin"));
 
     ASSERT_EQ(stored.size(), Size);
     EXPECT_EQ(Bytes(stored.begin(), stored.begin() + 10),
@@ -136,100 +136,102 @@ TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
     for (std::size_t i = 138; i < Size; ++i)
         ASSERT_EQ(stored[i], 0x50) << "offset " << i;
 
-    Bytes expected = Image().Text(4, "Alder").Text(24, "Ridge").Numbers(1, 0, 2500, 3, 2).Stored();
-    EXPECT_TRUE(test::Bytes_Equal(expected, stored));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Circuits.bin"}));
+    Bytes expected = Image().text(4, "Alder").text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored();
+    EXPECT_TRUE(test::bytesEqual(expected, stored));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"Circuits.bin"}));
 }
 
 TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
     struct Case {
-        const char* Name;
-        TCircuit_Record Record;
-        Bytes Expected;
+        const char* name;
+        tracklist::CircuitRecord record;
+        Bytes expected;
     };
     auto with = [](auto change) {
-        TCircuit_Record record = Alder_Record();
+        tracklist::CircuitRecord record = alderRecord();
         change(record);
         return record;
     };
     const Case cases[] = {
-        {"empty file name leaves 4 to 23 zero", with([](TCircuit_Record& r) { r.File_Name = ""; }),
-         Image().Text(24, "Ridge").Numbers(1, 0, 2500, 3, 2).Stored()},
+        {"empty file name leaves 4 to 23 zero",
+         with([](tracklist::CircuitRecord& r) { r.fileName = ""; }),
+         Image().text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored()},
         {"file name cut to 8 characters",
-         with([](TCircuit_Record& r) { r.File_Name = "mountainview"; }),
-         Image().Text(4, "Mountain").Text(24, "Ridge").Numbers(1, 0, 2500, 3, 2).Stored()},
-        {"picture names at 88, 101 and 114", with([](TCircuit_Record& r) {
-             r.Tga_1 = "sm_alder.tga";
-             r.Tga_2 = "sk_alder.tga";
-             r.Tga_3 = "sk_alder_2.tga";
+         with([](tracklist::CircuitRecord& r) { r.fileName = "mountainview"; }),
+         Image().text(4, "Mountain").text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored()},
+        {"picture names at 88, 101 and 114", with([](tracklist::CircuitRecord& r) {
+             r.tga1 = "sm_alder.tga";
+             r.tga2 = "sk_alder.tga";
+             r.tga3 = "sk_alder_2.tga";
          }),
          Image()
-             .Text(4, "Alder")
-             .Text(24, "Ridge")
-             .Text(88, "sm_alder.tga")
-             .Text(101, "sk_alder.tga")
-             .Text(114, "sk_alder_2.tga")
-             .Numbers(1, 0, 2500, 3, 2)
-             .Stored()},
+             .text(4, "Alder")
+             .text(24, "Ridge")
+             .text(88, "sm_alder.tga")
+             .text(101, "sk_alder.tga")
+             .text(114, "sk_alder_2.tga")
+             .numbers(1, 0, 2500, 3, 2)
+             .stored()},
         {"15-character third picture name loses its 15th character to the marker",
-         with([](TCircuit_Record& r) {
-             r.Tga_1 = "sm_Mounta.tga";
-             r.Tga_2 = "sk_Mounta.tga";
-             r.Tga_3 = "sk_Mounta_2.tga";
+         with([](tracklist::CircuitRecord& r) {
+             r.tga1 = "sm_Mounta.tga";
+             r.tga2 = "sk_Mounta.tga";
+             r.tga3 = "sk_Mounta_2.tga";
          }),
          Image()
-             .Text(4, "Alder")
-             .Text(24, "Ridge")
-             .Text(88, "sm_Mounta.tga")
-             .Text(101, "sk_Mounta.tga")
-             .Text(114, "sk_Mounta_2.tg")
-             .Numbers(1, 0, 2500, 3, 2)
-             .Stored()},
-        {"a long menu name is overwritten by the first picture name", with([](TCircuit_Record& r) {
-             r.Menu_Name = std::string(70, 'M');
-             r.Tga_1 = "t1";
+             .text(4, "Alder")
+             .text(24, "Ridge")
+             .text(88, "sm_Mounta.tga")
+             .text(101, "sk_Mounta.tga")
+             .text(114, "sk_Mounta_2.tg")
+             .numbers(1, 0, 2500, 3, 2)
+             .stored()},
+        {"a long menu name is overwritten by the first picture name",
+         with([](tracklist::CircuitRecord& r) {
+             r.menuName = std::string(70, 'M');
+             r.tga1 = "t1";
          }),
          Image()
-             .Text(4, "Alder")
-             .Text(24, std::string(64, 'M'))
-             .Text(88, "t1")
-             .Text(91, "MMM") // the menu name's end beyond the picture name's zero byte
-             .Numbers(1, 0, 2500, 3, 2)
-             .Stored()},
+             .text(4, "Alder")
+             .text(24, std::string(64, 'M'))
+             .text(88, "t1")
+             .text(91, "MMM") // the menu name's end beyond the picture name's zero byte
+             .numbers(1, 0, 2500, 3, 2)
+             .stored()},
         {"a long third picture name never shows through the number fields",
-         with([](TCircuit_Record& r) { r.Tga_3 = std::string(24, 'x'); }),
+         with([](tracklist::CircuitRecord& r) { r.tga3 = std::string(24, 'x'); }),
          Image()
-             .Text(4, "Alder")
-             .Text(24, "Ridge")
-             .Text(114, std::string(14, 'x'))
-             .Numbers(1, 0, 2500, 3, 2)
-             .Stored()},
-        {"numbers at their extremes", with([](TCircuit_Record& r) {
-             r.Id1 = 3;
-             r.Id2 = 255;
-             r.Length = 65535;
-             r.Laps = 255;
-             r.Level = 4;
+             .text(4, "Alder")
+             .text(24, "Ridge")
+             .text(114, std::string(14, 'x'))
+             .numbers(1, 0, 2500, 3, 2)
+             .stored()},
+        {"numbers at their extremes", with([](tracklist::CircuitRecord& r) {
+             r.id1 = 3;
+             r.id2 = 255;
+             r.length = 65535;
+             r.laps = 255;
+             r.level = 4;
          }),
-         Image().Text(4, "Alder").Text(24, "Ridge").Numbers(3, 255, 65535, 255, 4).Stored()},
-        {"numbers written as handed over, unchecked", with([](TCircuit_Record& r) {
-             r.Id1 = 0;
-             r.Laps = 0;
-             r.Level = 9;
-             r.Length = 0x0100;
+         Image().text(4, "Alder").text(24, "Ridge").numbers(3, 255, 65535, 255, 4).stored()},
+        {"numbers written as handed over, unchecked", with([](tracklist::CircuitRecord& r) {
+             r.id1 = 0;
+             r.laps = 0;
+             r.level = 9;
+             r.length = 0x0100;
          }),
-         Image().Text(4, "Alder").Text(24, "Ridge").Numbers(0, 0, 256, 0, 9).Stored()},
+         Image().text(4, "Alder").text(24, "Ridge").numbers(0, 0, 256, 0, 9).stored()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_TRUE(test::Bytes_Equal(c.Expected, To_Bytes(Encode_Circuits_Bin(c.Record))));
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(test::bytesEqual(c.expected, toBytes(tracklist::encodeCircuitsBin(c.record))));
     }
 }
 
 TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
-    TCircuit_Record record = Alder_Record();
-    record.Tga_3 = std::string(5000, 'x');
-    std::string image = Encode_Circuits_Bin(record);
+    tracklist::CircuitRecord record = alderRecord();
+    record.tga3 = std::string(5000, 'x');
+    std::string image = tracklist::encodeCircuitsBin(record);
     ASSERT_EQ(image.size(), Size);
     // The fixed fields are written after the texts.
     EXPECT_EQ(static_cast<std::uint8_t>(image[128]), 0x53);
@@ -238,11 +240,11 @@ TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
 }
 
 TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
-    test::Temp_Folder folder;
-    test::Write_Bytes(folder.Path("Circuits.bin"), Bytes(9000, 0x33));
-    Write_Circuits_Bin(folder.Path("Circuits.bin"), Alder_Record());
-    EXPECT_TRUE(test::Bytes_Equal(To_Bytes(Encode_Circuits_Bin(Alder_Record())),
-                                  test::Read_Bytes(folder.Path("Circuits.bin"))));
+    test::TempFolder folder;
+    test::writeBytes(folder.path("Circuits.bin"), Bytes(9000, 0x33));
+    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
+    EXPECT_TRUE(test::bytesEqual(toBytes(tracklist::encodeCircuitsBin(alderRecord())),
+                                 test::readBytes(folder.path("Circuits.bin"))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,90 +252,90 @@ TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
 
 class CircuitsBinRead : public ::testing::Test {
 protected:
-    std::optional<TCircuit_Read_Outcome> Read(const Bytes& stored) {
-        test::Write_Bytes(folder.Path("Circuits.bin"), stored);
-        return Read_Circuits_Bin(folder.Path("Circuits.bin"));
+    std::optional<tracklist::CircuitReadOutcome> read(const Bytes& stored) {
+        test::writeBytes(m_folder.path("Circuits.bin"), stored);
+        return tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
     }
-    test::Temp_Folder folder;
+    test::TempFolder m_folder;
 };
 
 TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
-    TCircuit_Record record;
-    record.File_Name = "\xE9t\xE9";
-    record.Menu_Name = "Caf\xE9 \xFF\x80\x01";
-    TTga_Names names = Derive_Tga_Names(record.File_Name);
-    record.Tga_1 = names.Tga_1;
-    record.Tga_2 = names.Tga_2;
-    record.Tga_3 = names.Tga_3;
-    record.Id1 = 2;
-    record.Id2 = 0xE9;
-    record.Length = 0xA50F;
-    record.Laps = 200;
-    record.Level = 3;
-    Write_Circuits_Bin(folder.Path("Circuits.bin"), record);
+    tracklist::CircuitRecord record;
+    record.fileName = "\xE9t\xE9";
+    record.menuName = "Caf\xE9 \xFF\x80\x01";
+    tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
+    record.tga1 = names.tga1;
+    record.tga2 = names.tga2;
+    record.tga3 = names.tga3;
+    record.id1 = 2;
+    record.id2 = 0xE9;
+    record.length = 0xA50F;
+    record.laps = 200;
+    record.level = 3;
+    tracklist::writeCircuitsBin(m_folder.path("Circuits.bin"), record);
 
-    auto outcome = Read_Circuits_Bin(folder.Path("Circuits.bin"));
+    auto outcome = tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->File_Name, "\xE9t\xE9");
-    EXPECT_EQ(outcome->Menu_Name, record.Menu_Name);
-    EXPECT_EQ(outcome->Tga_1, "sm_\xE9t\xE9.tga");
-    EXPECT_EQ(outcome->Tga_2, "sk_\xE9t\xE9.tga");
-    EXPECT_EQ(outcome->Tga_3, "sk_\xE9t\xE9_2.tga");
-    ASSERT_TRUE(outcome->Number_Fields.has_value());
-    EXPECT_EQ(outcome->Number_Fields->Id1, 2);
-    EXPECT_EQ(outcome->Number_Fields->Id2, 0xE9);
-    EXPECT_EQ(outcome->Number_Fields->Length, 0xA50F);
-    EXPECT_EQ(outcome->Number_Fields->Laps, 200);
-    EXPECT_EQ(outcome->Number_Fields->Level, 3);
+    EXPECT_EQ(outcome->fileName, "\xE9t\xE9");
+    EXPECT_EQ(outcome->menuName, record.menuName);
+    EXPECT_EQ(outcome->tga1, "sm_\xE9t\xE9.tga");
+    EXPECT_EQ(outcome->tga2, "sk_\xE9t\xE9.tga");
+    EXPECT_EQ(outcome->tga3, "sk_\xE9t\xE9_2.tga");
+    ASSERT_TRUE(outcome->numberFields.has_value());
+    EXPECT_EQ(outcome->numberFields->id1, 2);
+    EXPECT_EQ(outcome->numberFields->id2, 0xE9);
+    EXPECT_EQ(outcome->numberFields->length, 0xA50F);
+    EXPECT_EQ(outcome->numberFields->laps, 200);
+    EXPECT_EQ(outcome->numberFields->level, 3);
 }
 
 TEST_F(CircuitsBinRead, FifteenCharacterThirdPictureNameComesBackAsFourteen) {
-    TCircuit_Record record = Alder_Record();
-    record.File_Name = "Mountain";
-    TTga_Names names = Derive_Tga_Names("Mountain");
-    record.Tga_1 = names.Tga_1;
-    record.Tga_2 = names.Tga_2;
-    record.Tga_3 = names.Tga_3;
-    Write_Circuits_Bin(folder.Path("Circuits.bin"), record);
+    tracklist::CircuitRecord record = alderRecord();
+    record.fileName = "Mountain";
+    tracklist::TgaNames names = tracklist::deriveTgaNames("Mountain");
+    record.tga1 = names.tga1;
+    record.tga2 = names.tga2;
+    record.tga3 = names.tga3;
+    tracklist::writeCircuitsBin(m_folder.path("Circuits.bin"), record);
 
-    auto outcome = Read_Circuits_Bin(folder.Path("Circuits.bin"));
+    auto outcome = tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->File_Name, "Mountain");
-    EXPECT_EQ(outcome->Tga_1, "sm_Mounta.tga");
-    EXPECT_EQ(outcome->Tga_2, "sk_Mounta.tga");
-    EXPECT_EQ(outcome->Tga_3, "sk_Mounta_2.tg");
-    ASSERT_TRUE(outcome->Number_Fields.has_value());
-    EXPECT_EQ(outcome->Number_Fields->Length, 2500);
+    EXPECT_EQ(outcome->fileName, "Mountain");
+    EXPECT_EQ(outcome->tga1, "sm_Mounta.tga");
+    EXPECT_EQ(outcome->tga2, "sk_Mounta.tga");
+    EXPECT_EQ(outcome->tga3, "sk_Mounta_2.tg");
+    ASSERT_TRUE(outcome->numberFields.has_value());
+    EXPECT_EQ(outcome->numberFields->length, 2500);
 }
 
 TEST_F(CircuitsBinRead, TextsStopAtTheirLimits) {
     // No zero bytes anywhere in the text area: each text runs to its stop offset.
     Image image;
-    image.Text(4, std::string(20, 'f'))
-        .Text(24, std::string(64, 'm'))
-        .Text(88, std::string(13, 'a'))
-        .Text(101, std::string(13, 'b'))
-        .Text(114, std::string(14, 'c'))
-        .Numbers(1, 7, 1234, 5, 4);
-    auto outcome = Read(image.Stored());
+    image.text(4, std::string(20, 'f'))
+        .text(24, std::string(64, 'm'))
+        .text(88, std::string(13, 'a'))
+        .text(101, std::string(13, 'b'))
+        .text(114, std::string(14, 'c'))
+        .numbers(1, 7, 1234, 5, 4);
+    auto outcome = read(image.stored());
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->File_Name, std::string(8, 'f'));
-    EXPECT_EQ(outcome->Menu_Name, std::string(10, 'm'));
-    EXPECT_EQ(outcome->Tga_1, std::string(13, 'a'));
-    EXPECT_EQ(outcome->Tga_2, std::string(13, 'b'));
-    EXPECT_EQ(outcome->Tga_3, std::string(14, 'c'));
-    ASSERT_TRUE(outcome->Number_Fields.has_value());
-    EXPECT_EQ(outcome->Number_Fields->Id2, 7);
-    EXPECT_EQ(outcome->Number_Fields->Length, 1234);
-    EXPECT_EQ(outcome->Number_Fields->Laps, 5);
-    EXPECT_EQ(outcome->Number_Fields->Level, 4);
+    EXPECT_EQ(outcome->fileName, std::string(8, 'f'));
+    EXPECT_EQ(outcome->menuName, std::string(10, 'm'));
+    EXPECT_EQ(outcome->tga1, std::string(13, 'a'));
+    EXPECT_EQ(outcome->tga2, std::string(13, 'b'));
+    EXPECT_EQ(outcome->tga3, std::string(14, 'c'));
+    ASSERT_TRUE(outcome->numberFields.has_value());
+    EXPECT_EQ(outcome->numberFields->id2, 7);
+    EXPECT_EQ(outcome->numberFields->length, 1234);
+    EXPECT_EQ(outcome->numberFields->laps, 5);
+    EXPECT_EQ(outcome->numberFields->level, 4);
 }
 
 TEST_F(CircuitsBinRead, BadStartOrShortFileIsRejected) {
-    Bytes good = Image().Text(4, "Alder").Numbers(1, 0, 2500, 3, 2).Stored();
+    Bytes good = Image().text(4, "Alder").numbers(1, 0, 2500, 3, 2).stored();
     struct Case {
-        const char* Name;
-        Bytes Stored;
+        const char* name;
+        Bytes stored;
     };
     auto changed = [&](std::size_t offset, std::uint8_t value) {
         Bytes bytes = good;
@@ -351,26 +353,26 @@ TEST_F(CircuitsBinRead, BadStartOrShortFileIsRejected) {
         {"start stored with the XOR", changed(0, 0x51)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_FALSE(Read(c.Stored).has_value());
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(read(c.stored).has_value());
     }
 }
 
 TEST_F(CircuitsBinRead, LongerFileIsReadFromItsFirstBytes) {
-    Bytes stored = Image().Text(4, "Alder").Text(24, "Ridge").Numbers(1, 0, 2500, 3, 2).Stored();
+    Bytes stored = Image().text(4, "Alder").text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored();
     stored.resize(Size + 1000, 0x02);
-    auto outcome = Read(stored);
+    auto outcome = read(stored);
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->File_Name, "Alder");
-    EXPECT_EQ(outcome->Menu_Name, "Ridge");
-    ASSERT_TRUE(outcome->Number_Fields.has_value());
-    EXPECT_EQ(outcome->Number_Fields->Length, 2500);
+    EXPECT_EQ(outcome->fileName, "Alder");
+    EXPECT_EQ(outcome->menuName, "Ridge");
+    ASSERT_TRUE(outcome->numberFields.has_value());
+    EXPECT_EQ(outcome->numberFields->length, 2500);
 }
 
 TEST_F(CircuitsBinRead, NumberFieldsNeedMarkerAndFirstId) {
     struct Case {
-        std::uint8_t Marker, Id1;
-        bool Numbers;
+        std::uint8_t marker, id1;
+        bool numbers;
     };
     const Case cases[] = {
         {3, 1, true},  {3, 2, true},    {3, 3, true},  {3, 0, false},
@@ -378,49 +380,49 @@ TEST_F(CircuitsBinRead, NumberFieldsNeedMarkerAndFirstId) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << "byte 128 = " << int(c.Marker) << ", byte 129 = " << int(c.Id1));
+                     << "byte 128 = " << int(c.marker) << ", byte 129 = " << int(c.id1));
         Image image;
-        image.Text(4, "Alder")
-            .Text(24, "Ridge")
-            .Text(88, "one")
-            .Text(101, "two")
-            .Text(114, "three")
-            .Numbers(c.Id1, 9, 300, 4, 3)
-            .Byte(128, c.Marker);
-        auto outcome = Read(image.Stored());
+        image.text(4, "Alder")
+            .text(24, "Ridge")
+            .text(88, "one")
+            .text(101, "two")
+            .text(114, "three")
+            .numbers(c.id1, 9, 300, 4, 3)
+            .byte(128, c.marker);
+        auto outcome = read(image.stored());
         ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->File_Name, "Alder");
-        EXPECT_EQ(outcome->Menu_Name, "Ridge");
-        EXPECT_EQ(outcome->Tga_1, "one");
-        EXPECT_EQ(outcome->Tga_2, "two");
-        EXPECT_EQ(outcome->Tga_3, "three");
-        ASSERT_EQ(outcome->Number_Fields.has_value(), c.Numbers);
-        if (c.Numbers) {
-            EXPECT_EQ(outcome->Number_Fields->Id1, c.Id1);
-            EXPECT_EQ(outcome->Number_Fields->Id2, 9);
-            EXPECT_EQ(outcome->Number_Fields->Length, 300);
-            EXPECT_EQ(outcome->Number_Fields->Laps, 4);
-            EXPECT_EQ(outcome->Number_Fields->Level, 3);
+        EXPECT_EQ(outcome->fileName, "Alder");
+        EXPECT_EQ(outcome->menuName, "Ridge");
+        EXPECT_EQ(outcome->tga1, "one");
+        EXPECT_EQ(outcome->tga2, "two");
+        EXPECT_EQ(outcome->tga3, "three");
+        ASSERT_EQ(outcome->numberFields.has_value(), c.numbers);
+        if (c.numbers) {
+            EXPECT_EQ(outcome->numberFields->id1, c.id1);
+            EXPECT_EQ(outcome->numberFields->id2, 9);
+            EXPECT_EQ(outcome->numberFields->length, 300);
+            EXPECT_EQ(outcome->numberFields->laps, 4);
+            EXPECT_EQ(outcome->numberFields->level, 3);
         }
     }
 }
 
 TEST_F(CircuitsBinRead, MissingFileRaisesFileNotFound) {
     try {
-        Read_Circuits_Bin(folder.Path("missing.bin"));
+        tracklist::readCircuitsBin(m_folder.path("missing.bin"));
         ADD_FAILURE() << "no error for a missing file";
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_TRUE(m_folder.entries().empty());
 }
 
 TEST_F(CircuitsBinRead, ReadingLeavesTheFileUnchanged) {
-    Bytes stored = Image().Text(4, "Alder").Numbers(1, 0, 2500, 3, 2).Stored();
-    test::Write_Bytes(folder.Path("Circuits.bin"), stored);
-    test::Make_Read_Only(folder.Path("Circuits.bin"));
-    EXPECT_TRUE(Read_Circuits_Bin(folder.Path("Circuits.bin")).has_value());
-    EXPECT_TRUE(test::Bytes_Equal(stored, test::Read_Bytes(folder.Path("Circuits.bin"))));
+    Bytes stored = Image().text(4, "Alder").numbers(1, 0, 2500, 3, 2).stored();
+    test::writeBytes(m_folder.path("Circuits.bin"), stored);
+    test::makeReadOnly(m_folder.path("Circuits.bin"));
+    EXPECT_TRUE(tracklist::readCircuitsBin(m_folder.path("Circuits.bin")).has_value());
+    EXPECT_TRUE(test::bytesEqual(stored, test::readBytes(m_folder.path("Circuits.bin"))));
 }
 
 } // namespace

@@ -17,108 +17,108 @@
 
 namespace {
 
-class Message_Boxes_Test : public ::testing::Test {
+class MessageBoxesTest : public ::testing::Test {
 protected:
-    ui::TMessage_Boxes message_boxes{nullptr};
+    ui::MessageBoxes m_messageBoxes{nullptr};
 };
 
-struct Failure_Case {
-    const char* Name;
-    std::function<void()> Fail;
-    const char* Shown;
+struct FailureCase {
+    const char* name;
+    std::function<void()> fail;
+    const char* shown;
 };
 
-TEST_F(Message_Boxes_Test, RunGuardedStopsAtTheFailingStepAndShowsTheErrorDisplay) {
-    const Failure_Case cases[] = {
-        {"missing file", [] { throw platform::EInOutError(ENOENT); }, "File not found."},
-        {"missing folder", [] { throw platform::EInOutError(ENOENT, true); }, "Invalid filename."},
-        {"read-only", [] { throw platform::EInOutError(EACCES); }, "File access denied."},
-        {"full disk", [] { throw platform::EInOutError(ENOSPC); }, "I/O error 28."},
-        {"empty number", [] { platform::Str_To_Int(""); }, "'' is not a valid integer value."},
+TEST_F(MessageBoxesTest, RunGuardedStopsAtTheFailingStepAndShowsTheErrorDisplay) {
+    const FailureCase cases[] = {
+        {"missing file", [] { throw platform::IoError(ENOENT); }, "File not found."},
+        {"missing folder", [] { throw platform::IoError(ENOENT, true); }, "Invalid filename."},
+        {"read-only", [] { throw platform::IoError(EACCES); }, "File access denied."},
+        {"full disk", [] { throw platform::IoError(ENOSPC); }, "I/O error 28."},
+        {"empty number", [] { platform::strToInt(""); }, "'' is not a valid integer value."},
         {"other exception", [] { throw std::runtime_error("out of memory"); }, "out of memory."},
         // Nothing is added after a message that ends in a character sorting at or below ".".
         {"ends in a dot", [] { throw std::runtime_error("stopped."); }, "stopped."},
     };
     for (const auto& failure : cases) {
-        SCOPED_TRACE(failure.Name);
-        test::Box_Recorder boxes{message_boxes};
+        SCOPED_TRACE(failure.name);
+        test::BoxRecorder boxes{m_messageBoxes};
         int steps = 0;
-        EXPECT_NO_THROW(message_boxes.Run_Guarded([&] {
+        EXPECT_NO_THROW(m_messageBoxes.runGuarded([&] {
             ++steps;
-            failure.Fail();
+            failure.fail();
             ++steps;
         }));
         EXPECT_EQ(steps, 1);
-        ASSERT_EQ(boxes.Boxes.size(), 1u);
-        EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
-        EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
-        EXPECT_EQ(boxes.Boxes[0].Text, QString::fromLatin1(failure.Shown));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+        EXPECT_EQ(boxes.boxes[0].caption, test::TestProgramTitle);
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromLatin1(failure.shown));
     }
 }
 
-TEST_F(Message_Boxes_Test, RunGuardedShowsNothingWhenTheHandlerSucceeds) {
-    test::Box_Recorder boxes{message_boxes};
+TEST_F(MessageBoxesTest, RunGuardedShowsNothingWhenTheHandlerSucceeds) {
+    test::BoxRecorder boxes{m_messageBoxes};
     bool ran = false;
-    message_boxes.Run_Guarded([&] { ran = true; });
+    m_messageBoxes.runGuarded([&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(Message_Boxes_Test, ImportMessagesBecomeErrorAndInformationBoxes) {
-    test::Box_Recorder boxes{message_boxes};
-    message_boxes.Show_Message_Box(Message{Message_Kind::Error, "Bad Palette.555 file"});
-    message_boxes.Show_Message_Box(
-        Message{Message_Kind::Information, "Circuit Image succesfully loaded"});
-    ASSERT_EQ(boxes.Boxes.size(), 2u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error);
-    EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
-    EXPECT_EQ(boxes.Boxes[0].Text, "Bad Palette.555 file");
-    EXPECT_EQ(boxes.Boxes[1].Kind, ui::Box_Kind::Information);
-    EXPECT_EQ(boxes.Boxes[1].Caption, "Information");
-    EXPECT_EQ(boxes.Boxes[1].Text, "Circuit Image succesfully loaded");
+TEST_F(MessageBoxesTest, ImportMessagesBecomeErrorAndInformationBoxes) {
+    test::BoxRecorder boxes{m_messageBoxes};
+    m_messageBoxes.showMessageBox(img::Message{img::MessageKind::Error, "Bad Palette.555 file"});
+    m_messageBoxes.showMessageBox(
+        img::Message{img::MessageKind::Information, "Circuit Image succesfully loaded"});
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes[0].text, "Bad Palette.555 file");
+    EXPECT_EQ(boxes.boxes[1].kind, ui::BoxKind::Information);
+    EXPECT_EQ(boxes.boxes[1].caption, "Information");
+    EXPECT_EQ(boxes.boxes[1].text, "Circuit Image succesfully loaded");
 }
 
 // The real boxes: icon, caption, the text exactly as passed, one OK button, Escape or Return
 // closes.
-struct Real_Box_Case {
-    const char* Name;
-    std::function<void()> Show;
-    QMessageBox::Icon Icon;
-    QString Caption;
-    QString Text;
-    Qt::Key Close_Key;
+struct RealBoxCase {
+    const char* name;
+    std::function<void()> show;
+    QMessageBox::Icon icon;
+    QString caption;
+    QString text;
+    Qt::Key closeKey;
 };
 
-TEST_F(Message_Boxes_Test, RealMessageBoxesShowTheirTextAsGivenWithOneOkButton) {
-    const Real_Box_Case cases[] = {
+TEST_F(MessageBoxesTest, RealMessageBoxesShowTheirTextAsGivenWithOneOkButton) {
+    const RealBoxCase cases[] = {
         {"error",
          [&] {
-             message_boxes.Show_Message_Box(ui::Box_Kind::Error,
-                                            "Color (R:255 G:0 B:0) not in Palette");
+             m_messageBoxes.showMessageBox(ui::BoxKind::Error,
+                                           "Color (R:255 G:0 B:0) not in Palette");
          },
          QMessageBox::Critical, "Error", "Color (R:255 G:0 B:0) not in Palette", Qt::Key_Escape},
         // Markup stays text.
         {"information",
-         [&] { message_boxes.Show_Message_Box(ui::Box_Kind::Information, "<b>bold</b> & more"); },
+         [&] { m_messageBoxes.showMessageBox(ui::BoxKind::Information, "<b>bold</b> & more"); },
          QMessageBox::Information, "Information", "<b>bold</b> & more", Qt::Key_Return},
-        {"error display", [&] { message_boxes.Show_Error_Display("File not found"); },
-         QMessageBox::Critical, test::Test_Program_Title, "File not found.", Qt::Key_Escape},
+        {"error display", [&] { m_messageBoxes.showErrorDisplay("File not found"); },
+         QMessageBox::Critical, test::TestProgramTitle, "File not found.", Qt::Key_Escape},
     };
-    for (const auto& box_case : cases) {
-        SCOPED_TRACE(box_case.Name);
-        test::Modal_Handler handler([&](QWidget* modal) {
+    for (const auto& boxCase : cases) {
+        SCOPED_TRACE(boxCase.name);
+        test::ModalHandler handler([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->icon(), box_case.Icon);
-            EXPECT_EQ(box->windowTitle(), box_case.Caption);
-            EXPECT_EQ(box->text(), box_case.Text);
+            EXPECT_EQ(box->icon(), boxCase.icon);
+            EXPECT_EQ(box->windowTitle(), boxCase.caption);
+            EXPECT_EQ(box->text(), boxCase.text);
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             ASSERT_EQ(box->buttons().size(), 1);
             EXPECT_EQ(box->standardButton(box->buttons().constFirst()), QMessageBox::Ok);
-            QTest::keyClick(box, box_case.Close_Key);
+            QTest::keyClick(box, boxCase.closeKey);
         });
-        box_case.Show();
-        EXPECT_TRUE(handler.Handled());
+        boxCase.show();
+        EXPECT_TRUE(handler.handled());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

@@ -14,20 +14,20 @@
 
 namespace {
 
-QtMessageHandler previous_handler = nullptr;
+QtMessageHandler previousHandler = nullptr;
 
 // The offscreen platform says so each time a window asks for something it cannot do; that is
 // expected there and would bury the real messages.
-void Filter_Platform_Warnings(QtMsgType type, const QMessageLogContext& context,
-                              const QString& message) {
+void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
         return;
-    if (previous_handler)
-        previous_handler(type, context, message);
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 // Qt wants a private runtime folder; a bare CI container has none.
-std::string Make_Runtime_Folder() {
+std::string makeRuntimeFolder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quarnel-test-runtime-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
     // A run under Xvfb sets its own platform; only a run with none gets the offscreen one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::string runtime_folder;
+    std::string runtimeFolder;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        runtime_folder = Make_Runtime_Folder();
-    previous_handler = qInstallMessageHandler(Filter_Platform_Warnings);
+        runtimeFolder = makeRuntimeFolder();
+    previousHandler = qInstallMessageHandler(filterPlatformWarnings);
 
     testing::InitGoogleTest(&argc, argv);
     int result = 0;
@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
         QApplication application(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    if (!runtime_folder.empty()) {
+    if (!runtimeFolder.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(runtime_folder, ignored);
+        std::filesystem::remove_all(runtimeFolder, ignored);
     }
     return result;
 }

@@ -16,76 +16,76 @@ void PrintTo(const QString& text, std::ostream* out) {
 
 namespace ui {
 
-void PrintTo(Box_Kind kind, std::ostream* out) {
+void PrintTo(BoxKind kind, std::ostream* out) {
     switch (kind) {
-    case Box_Kind::Error:
+    case BoxKind::Error:
         *out << "Error";
         break;
-    case Box_Kind::Information:
+    case BoxKind::Information:
         *out << "Information";
         break;
-    case Box_Kind::Error_Display:
+    case BoxKind::ErrorDisplay:
         *out << "Error_Display";
         break;
     }
 }
 
-void PrintTo(Dialog_Kind kind, std::ostream* out) {
-    *out << (kind == Dialog_Kind::Open ? "Open" : "Save");
+void PrintTo(DialogKind kind, std::ostream* out) {
+    *out << (kind == DialogKind::Open ? "Open" : "Save");
 }
 
 } // namespace ui
 
 namespace test {
 
-Dialog_Script::Dialog_Script(ui::TFile_Dialogs& dialogs,
-                             std::initializer_list<std::optional<QString>> initial)
-    : dialogs(dialogs) {
+DialogScript::DialogScript(ui::FileDialogs& dialogs,
+                           std::initializer_list<std::optional<QString>> initial)
+    : m_dialogs(dialogs) {
     for (const auto& path : initial)
-        answers.push_back({path, std::nullopt});
-    previous = dialogs.Set_Answerer([this](ui::Dialog_Request& request) -> std::optional<QString> {
-        if (answers.empty()) {
+        m_answers.push_back({path, std::nullopt});
+    m_previous = dialogs.setAnswerer([this](ui::DialogRequest& request) -> std::optional<QString> {
+        if (m_answers.empty()) {
             ADD_FAILURE() << "a file dialog was shown that the test did not expect";
             return std::nullopt;
         }
-        Entry entry = std::move(answers.front());
-        answers.pop_front();
-        if (entry.Filter)
-            request.Selected_Filter = *entry.Filter;
-        return entry.Path;
+        Entry entry = std::move(m_answers.front());
+        m_answers.pop_front();
+        if (entry.filter)
+            request.selectedFilter = *entry.filter;
+        return entry.path;
     });
 }
 
-Dialog_Script::~Dialog_Script() {
-    dialogs.Set_Answerer(std::move(previous));
+DialogScript::~DialogScript() {
+    m_dialogs.setAnswerer(std::move(m_previous));
 }
 
-void Dialog_Script::Answer(std::optional<QString> path, std::optional<QString> filter) {
-    answers.push_back({std::move(path), std::move(filter)});
+void DialogScript::answer(std::optional<QString> path, std::optional<QString> filter) {
+    m_answers.push_back({std::move(path), std::move(filter)});
 }
 
-Box_Recorder::Box_Recorder(ui::TMessage_Boxes& boxes) : boxes(boxes) {
-    previous = boxes.Set_Recorder([this](const ui::Message_Box_Record& box) {
-        Boxes.push_back(box);
-        if (On_Box)
-            On_Box(box);
+BoxRecorder::BoxRecorder(ui::MessageBoxes& boxes) : m_boxes(boxes) {
+    m_previous = boxes.setRecorder([this](const ui::MessageBoxRecord& box) {
+        this->boxes.push_back(box);
+        if (onBox)
+            onBox(box);
     });
 }
 
-Box_Recorder::~Box_Recorder() {
-    boxes.Set_Recorder(std::move(previous));
+BoxRecorder::~BoxRecorder() {
+    m_boxes.setRecorder(std::move(m_previous));
 }
 
-struct Modal_Handler::Impl {
+struct ModalHandler::Impl {
     QTimer timer;
-    int elapsed_ms = 0;
-    int handled_at_ms = 0;
+    int elapsedMs = 0;
+    int handledAtMs = 0;
     QPointer<QWidget> modal;
 };
 
 namespace {
 
-void Close_Modal(QWidget* modal) {
+void closeModal(QWidget* modal) {
     if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->reject();
     else
@@ -94,43 +94,43 @@ void Close_Modal(QWidget* modal) {
 
 } // namespace
 
-Modal_Handler::Modal_Handler(std::function<void(QWidget* modal)> handler, int timeout_ms)
-    : impl(new Impl) {
-    impl->timer.setInterval(10);
+ModalHandler::ModalHandler(std::function<void(QWidget* modal)> handler, int timeoutMs)
+    : m_impl(new Impl) {
+    m_impl->timer.setInterval(10);
     QObject::connect(
-        &impl->timer, &QTimer::timeout, [this, handler = std::move(handler), timeout_ms] {
-            impl->elapsed_ms += 10;
-            if (!handled) {
+        &m_impl->timer, &QTimer::timeout, [this, handler = std::move(handler), timeoutMs] {
+            m_impl->elapsedMs += 10;
+            if (!m_handled) {
                 QWidget* modal = QApplication::activeModalWidget();
                 if (modal && modal->isVisible()) {
-                    handled = true;
-                    impl->modal = modal;
-                    impl->handled_at_ms = impl->elapsed_ms;
+                    m_handled = true;
+                    m_impl->modal = modal;
+                    m_impl->handledAtMs = m_impl->elapsedMs;
                     handler(modal);
-                } else if (impl->elapsed_ms >= timeout_ms) {
-                    impl->timer.stop();
-                    ADD_FAILURE() << "no modal dialog appeared within " << timeout_ms << " ms";
+                } else if (m_impl->elapsedMs >= timeoutMs) {
+                    m_impl->timer.stop();
+                    ADD_FAILURE() << "no modal dialog appeared within " << timeoutMs << " ms";
                 }
                 return;
             }
             // Watch the handled dialog: if the handler left it open, close it so that the test
             // fails instead of hanging in exec().
-            if (!impl->modal || !impl->modal->isVisible()) {
-                impl->timer.stop();
-            } else if (impl->elapsed_ms - impl->handled_at_ms >= timeout_ms) {
-                impl->timer.stop();
+            if (!m_impl->modal || !m_impl->modal->isVisible()) {
+                m_impl->timer.stop();
+            } else if (m_impl->elapsedMs - m_impl->handledAtMs >= timeoutMs) {
+                m_impl->timer.stop();
                 ADD_FAILURE() << "the handler left its modal dialog open";
-                Close_Modal(impl->modal);
+                closeModal(m_impl->modal);
             }
         });
-    impl->timer.start();
+    m_impl->timer.start();
 }
 
-Modal_Handler::~Modal_Handler() {
-    impl->timer.stop();
-    if (impl->modal && impl->modal->isVisible())
-        Close_Modal(impl->modal);
-    delete impl;
+ModalHandler::~ModalHandler() {
+    m_impl->timer.stop();
+    if (m_impl->modal && m_impl->modal->isVisible())
+        closeModal(m_impl->modal);
+    delete m_impl;
 }
 
 } // namespace test

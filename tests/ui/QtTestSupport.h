@@ -23,15 +23,15 @@ class QWidget;
 void PrintTo(const QString& text, std::ostream* out);
 
 namespace ui {
-void PrintTo(Box_Kind kind, std::ostream* out);
-void PrintTo(Dialog_Kind kind, std::ostream* out);
+void PrintTo(BoxKind kind, std::ostream* out);
+void PrintTo(DialogKind kind, std::ostream* out);
 } // namespace ui
 
 namespace test {
 
 // The control of `root` with this object name. A missing one (or one of another kind) throws,
 // which fails the test.
-template <typename Control = QWidget> Control* Find_Child(const QObject& root, const char* name) {
+template <typename Control = QWidget> Control* findChild(const QObject& root, const char* name) {
     auto* control = root.findChild<Control*>(QString::fromLatin1(name));
     if (!control)
         throw std::logic_error(std::string("no control named ") + name);
@@ -41,65 +41,65 @@ template <typename Control = QWidget> Control* Find_Child(const QObject& root, c
 // Answers the file dialogs of `dialogs` in turn from a list of answers (a path for OK,
 // std::nullopt for Cancel) while it lives, and keeps what each dialog was given. A dialog beyond
 // the list is a test failure and is cancelled.
-class Dialog_Script {
+class DialogScript {
 public:
-    explicit Dialog_Script(ui::TFile_Dialogs& dialogs,
-                           std::initializer_list<std::optional<QString>> answers = {});
-    ~Dialog_Script();
-    Dialog_Script(const Dialog_Script&) = delete;
-    Dialog_Script& operator=(const Dialog_Script&) = delete;
+    explicit DialogScript(ui::FileDialogs& dialogs,
+                          std::initializer_list<std::optional<QString>> answers = {});
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
 
     // Adds the next answer; `filter`, when given, is chosen in the dialog's filter list first.
-    void Answer(std::optional<QString> path, std::optional<QString> filter = std::nullopt);
-    void Cancel() { Answer(std::nullopt); }
+    void answer(std::optional<QString> path, std::optional<QString> filter = std::nullopt);
+    void cancel() { answer(std::nullopt); }
     // The requests seen so far, in order.
-    const std::vector<ui::Dialog_Request>& Requests() const { return dialogs.Requests(); }
+    const std::vector<ui::DialogRequest>& requests() const { return m_dialogs.requests(); }
     // Answers not used yet.
-    std::size_t Pending() const { return answers.size(); }
+    std::size_t pending() const { return m_answers.size(); }
 
 private:
     struct Entry {
-        std::optional<QString> Path;
-        std::optional<QString> Filter;
+        std::optional<QString> path;
+        std::optional<QString> filter;
     };
-    ui::TFile_Dialogs& dialogs;
-    std::deque<Entry> answers;
-    ui::Dialog_Answerer previous;
+    ui::FileDialogs& m_dialogs;
+    std::deque<Entry> m_answers;
+    ui::DialogAnswerer m_previous;
 };
 
 // Records every message box of `boxes` (core messages and the error display) while it lives. A
 // callback, when set, runs at each box, while the box would be on screen.
-class Box_Recorder {
+class BoxRecorder {
 public:
-    explicit Box_Recorder(ui::TMessage_Boxes& boxes);
-    ~Box_Recorder();
-    Box_Recorder(const Box_Recorder&) = delete;
-    Box_Recorder& operator=(const Box_Recorder&) = delete;
+    explicit BoxRecorder(ui::MessageBoxes& boxes);
+    ~BoxRecorder();
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    std::vector<ui::Message_Box_Record> Boxes;
-    std::function<void(const ui::Message_Box_Record&)> On_Box;
+    std::vector<ui::MessageBoxRecord> boxes;
+    std::function<void(const ui::MessageBoxRecord&)> onBox;
 
 private:
-    ui::TMessage_Boxes& boxes;
-    ui::Message_Box_Recorder previous;
+    ui::MessageBoxes& m_boxes;
+    ui::MessageBoxRecorder m_previous;
 };
 
 // Polls for the application's active modal widget every 10 ms until `handler` has been given
 // one, then stops; `handler` must close it (accept, reject, or a key press). If no modal widget
-// shows up within `timeout_ms`, or the destructor runs first, whatever modal widget is open is
+// shows up within `timeoutMs`, or the destructor runs first, whatever modal widget is open is
 // rejected so that a failed test never hangs in exec().
-class Modal_Handler {
+class ModalHandler {
 public:
-    explicit Modal_Handler(std::function<void(QWidget* modal)> handler, int timeout_ms = 5000);
-    ~Modal_Handler();
-    Modal_Handler(const Modal_Handler&) = delete;
-    Modal_Handler& operator=(const Modal_Handler&) = delete;
-    bool Handled() const { return handled; }
+    explicit ModalHandler(std::function<void(QWidget* modal)> handler, int timeoutMs = 5000);
+    ~ModalHandler();
+    ModalHandler(const ModalHandler&) = delete;
+    ModalHandler& operator=(const ModalHandler&) = delete;
+    bool handled() const { return m_handled; }
 
 private:
     struct Impl;
-    Impl* impl;
-    bool handled = false;
+    Impl* m_impl;
+    bool m_handled = false;
 };
 
 } // namespace test

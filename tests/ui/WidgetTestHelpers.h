@@ -12,7 +12,7 @@
 namespace test {
 
 // Types each character as a key press carrying that text (accented letters included).
-inline void Type_Keys(QWidget* widget, const QString& text) {
+inline void typeKeys(QWidget* widget, const QString& text) {
     for (QChar c : text) {
         char16_t u = c.toUpper().unicode();
         Qt::Key key = u < 0x80 ? static_cast<Qt::Key>(u) : Qt::Key_unknown;
@@ -20,25 +20,25 @@ inline void Type_Keys(QWidget* widget, const QString& text) {
     }
 }
 
-inline void Press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, key, modifiers);
 }
 
 // The key presses go to whichever widget has the focus, as from a keyboard.
-inline QWidget* Focus() {
+inline QWidget* focus() {
     return QApplication::focusWidget();
 }
 
 // A click delivered to the window at the centre of `target`, as the mouse would: the window
 // decides which control gets it and where the focus goes.
-inline void Click_In_Window(QWidget* target) {
+inline void clickInWindow(QWidget* target) {
     QWidget* top = target->window();
     QPoint position = target->mapTo(top, target->rect().center());
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, position);
 }
 
 // Shows `window` and makes it the active window, so that focus and Tab work offscreen.
-inline ::testing::AssertionResult Show_Active(QWidget& window) {
+inline ::testing::AssertionResult showActive(QWidget& window) {
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window))
@@ -47,7 +47,7 @@ inline ::testing::AssertionResult Show_Active(QWidget& window) {
 }
 
 // True when the focus is on `widget` or inside it (a spin edit's line edit).
-inline bool Has_Focus_In(QWidget* widget) {
+inline bool hasFocusIn(QWidget* widget) {
     QWidget* focus = QApplication::focusWidget();
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }

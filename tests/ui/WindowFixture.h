@@ -23,61 +23,60 @@
 namespace test {
 
 // The error display's caption in this test program: its file name as the application title.
-inline const QString Test_Program_Title = QStringLiteral("Quarnel_ui_tests");
+inline const QString TestProgramTitle = QStringLiteral("Quarnel_ui_tests");
 
-inline QString Q(const std::string& path) {
-    return ui::From_Path(path);
+inline QString q(const std::string& path) {
+    return ui::fromPath(path);
 }
 
 // The triple an RGB555 word unpacks to: each 5-bit channel times 8 (bit 15 ignored).
-inline void Append_Word_As_Triple(Bytes& out, std::uint16_t word) {
+inline void appendWordAsTriple(Bytes& out, std::uint16_t word) {
     out.push_back(static_cast<std::uint8_t>(((word >> 10) & 31) << 3));
     out.push_back(static_cast<std::uint8_t>(((word >> 5) & 31) << 3));
     out.push_back(static_cast<std::uint8_t>((word & 31) << 3));
 }
 
-class Window_Test : public ::testing::Test {
+class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
-    ui::TFile_Dialogs& Dialogs() { return window->File_Dialogs(); }
+    ui::FileDialogs& dialogs() { return m_window->fileDialogs(); }
     // Where "Palette.555" lives.
-    std::string Palette_Path() const { return program.Path("Palette.555"); }
+    std::string palettePath() const { return m_program.path("Palette.555"); }
 
     // A control of the window by its object name.
-    template <typename Control = QWidget> Control* Find(const char* name) const {
-        return Find_Child<Control>(*window, name);
+    template <typename Control = QWidget> Control* find(const char* name) const {
+        return findChild<Control>(*m_window, name);
     }
-    QPushButton* Find_Button(const char* name) const { return Find<QPushButton>(name); }
-    QLineEdit* Find_Edit(const char* name) const { return Find<QLineEdit>(name); }
-    QTabBar* Tabs() const { return Find<QTabBar>("Tab_Control_Tabs"); }
+    QPushButton* findButton(const char* name) const { return find<QPushButton>(name); }
+    QLineEdit* findEdit(const char* name) const { return find<QLineEdit>(name); }
+    QTabBar* tabs() const { return find<QTabBar>("Tab_Control_Tabs"); }
     // What the IMG tabs hold.
-    const ui::TImg_Extractor_Panel& Extractor() const {
-        return *Find<ui::TImg_Extractor_Panel>("IMG_Extractor_Panel");
+    const ui::ImgExtractorPanel& extractor() const {
+        return *find<ui::ImgExtractorPanel>("IMG_Extractor_Panel");
     }
-    const ui::TImg_Composer_Panel& Composer() const {
-        return *Find<ui::TImg_Composer_Panel>("IMG_Composer_Panel");
+    const ui::ImgComposerPanel& composer() const {
+        return *find<ui::ImgComposerPanel>("IMG_Composer_Panel");
     }
 
     // Selects a tab the way a user does, by clicking it.
-    void Select_Tab(int index) {
-        QTabBar* tabs = Tabs();
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        ASSERT_EQ(tabs->currentIndex(), index);
+    void selectTab(int index) {
+        QTabBar* tabBar = tabs();
+        QTest::mouseClick(tabBar, Qt::LeftButton, Qt::NoModifier, tabBar->tabRect(index).center());
+        ASSERT_EQ(tabBar->currentIndex(), index);
     }
 
-    static void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // The program folder: the dialogs' first initial folder, where "Palette.555" lives.
-    Temp_Folder program;
+    TempFolder m_program;
     // Where a test keeps its own files.
-    Temp_Folder files;
-    std::unique_ptr<ui::TQuarnel_Composer> window =
-        std::make_unique<ui::TQuarnel_Composer>(program.Path());
-    Box_Recorder boxes{window->Message_Boxes()};
+    TempFolder m_files;
+    std::unique_ptr<ui::MainWindow> m_window = std::make_unique<ui::MainWindow>(m_program.path());
+    BoxRecorder m_boxes{m_window->messageBoxes()};
 };
 
 } // namespace test

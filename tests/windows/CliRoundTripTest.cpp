@@ -16,13 +16,13 @@ namespace {
 
 using test::Bytes;
 
-struct Cli_Result {
-    DWORD Exit = 0xFFFFFFFF;
-    std::string Out;
-    std::string Err;
+struct CliResult {
+    DWORD exit = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
 };
 
-std::wstring Wide(const std::string& utf8) {
+std::wstring wide(const std::string& utf8) {
     std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(
                           CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0)),
                       L'\0');
@@ -32,7 +32,7 @@ std::wstring Wide(const std::string& utf8) {
 }
 
 // One argument quoted so that CommandLineToArgvW (and the C runtime) give it back unchanged.
-std::wstring Quoted(const std::wstring& argument) {
+std::wstring quoted(const std::wstring& argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
         return argument;
     std::wstring quoted = L"\"";
@@ -56,26 +56,26 @@ std::wstring Quoted(const std::wstring& argument) {
     return quoted;
 }
 
-HANDLE Inheritable_File(const std::string& path) {
+HANDLE inheritableFile(const std::string& path) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return ::CreateFileW(test::Windows_Path(path).c_str(), GENERIC_WRITE,
+    return ::CreateFileW(test::windowsPath(path).c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // quarnel-cli.exe, built beside this test's folder.
-std::string Cli_Path() { return platform::Program_Folder() + QUARNEL_CLI_RELATIVE_PATH; }
+std::string cliPath() { return platform::programFolder() + QUARNEL_CLI_RELATIVE_PATH; }
 
-Cli_Result Run_Cli(const std::vector<std::string>& arguments) {
-    test::Temp_Folder capture;
-    const std::string out_path = capture.Path("stdout");
-    const std::string err_path = capture.Path("stderr");
-    std::wstring command_line = Quoted(Wide(Cli_Path()));
+CliResult runCli(const std::vector<std::string>& arguments) {
+    test::TempFolder capture;
+    const std::string outPath = capture.path("stdout");
+    const std::string errPath = capture.path("stderr");
+    std::wstring commandLine = quoted(wide(cliPath()));
     for (const std::string& argument : arguments)
-        command_line += L" " + Quoted(Wide(argument));
+        commandLine += L" " + quoted(wide(argument));
 
-    HANDLE out = Inheritable_File(out_path);
-    HANDLE err = Inheritable_File(err_path);
+    HANDLE out = inheritableFile(outPath);
+    HANDLE err = inheritableFile(errPath);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -83,36 +83,36 @@ Cli_Result Run_Cli(const std::vector<std::string>& arguments) {
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const std::wstring program = Wide(Cli_Path());
-    const BOOL started = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
+    const std::wstring program = wide(cliPath());
+    const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
                                           TRUE, 0, nullptr, nullptr, &startup, &process);
     ::CloseHandle(out);
     ::CloseHandle(err);
-    Cli_Result result;
+    CliResult result;
     if (!started) {
-        ADD_FAILURE() << "cannot start " << Cli_Path() << ": error " << ::GetLastError();
+        ADD_FAILURE() << "cannot start " << cliPath() << ": error " << ::GetLastError();
         return result;
     }
     ::WaitForSingleObject(process.hProcess, 120000);
-    ::GetExitCodeProcess(process.hProcess, &result.Exit);
+    ::GetExitCodeProcess(process.hProcess, &result.exit);
     ::CloseHandle(process.hProcess);
     ::CloseHandle(process.hThread);
-    const Bytes out_bytes = test::Read_Bytes(out_path);
-    const Bytes err_bytes = test::Read_Bytes(err_path);
-    result.Out.assign(out_bytes.begin(), out_bytes.end());
-    result.Err.assign(err_bytes.begin(), err_bytes.end());
+    const Bytes outBytes = test::readBytes(outPath);
+    const Bytes errBytes = test::readBytes(errPath);
+    result.out.assign(outBytes.begin(), outBytes.end());
+    result.err.assign(errBytes.begin(), errBytes.end());
     return result;
 }
 
-std::string Describe(const Cli_Result& result) {
-    return "exit " + std::to_string(result.Exit) + "\nout: " + result.Out + "\nerr: " + result.Err;
+std::string describe(const CliResult& result) {
+    return "exit " + std::to_string(result.exit) + "\nout: " + result.out + "\nerr: " + result.err;
 }
 
 // An IMG whose palette is the distinct Palette.555, so that every colour of its circuit image
 // is in the palette that palette-create makes from its own palette.
-Bytes Img_With_Distinct_Palette(int height, std::uint32_t seed) {
-    Bytes img = test::Make_Img_Bytes(height, seed);
-    const Bytes palette = test::Make_Distinct_Palette_555();
+Bytes imgWithDistinctPalette(int height, std::uint32_t seed) {
+    Bytes img = test::makeImgBytes(height, seed);
+    const Bytes palette = test::makeDistinctPalette555();
     std::copy(palette.begin(), palette.end(), img.begin() + 60);
     return img;
 }
@@ -120,96 +120,96 @@ Bytes Img_With_Distinct_Palette(int height, std::uint32_t seed) {
 // IMG to raw files and back, every name accented (and one in Japanese), the folder too: the
 // rebuilt IMG is the original byte for byte, and the paths printed are the UTF-8 given.
 TEST(WindowsCli, ImgRoundTripThroughRawFilesWithAccentedNames) {
-    test::Temp_Folder temp;
-    const std::string folder = temp.Path("Pistes \xC3\xA9t\xC3\xA9"); // "Pistes été"
-    ASSERT_TRUE(test::Make_Folder(folder));
+    test::TempFolder temp;
+    const std::string folder = temp.path("Pistes \xC3\xA9t\xC3\xA9"); // "Pistes été"
+    ASSERT_TRUE(test::makeFolder(folder));
     const auto path = [&](const std::string& name) { return folder + "\\" + name; };
     const std::string source = path("Cr\xC3\xAAte \xE6\x97\xA5\xE6\x9C\xAC.img"); // "Crête 日本.img"
-    const Bytes original = Img_With_Distinct_Palette(169, 21);
-    test::Write_Bytes(source, original);
+    const Bytes original = imgWithDistinctPalette(169, 21);
+    test::writeBytes(source, original);
 
-    const Cli_Result extracted =
-        Run_Cli({"img-extract", source, "--image", path("image \xC3\xA9.raw"), "--palette",
+    const CliResult extracted =
+        runCli({"img-extract", source, "--image", path("image \xC3\xA9.raw"), "--palette",
                  path("palette \xC3\xA9.raw"), "--name1", path("nom \xC3\xA9.raw"), "--name2",
                  path("nom \xC3\xA9 miroir.raw")});
-    ASSERT_EQ(extracted.Exit, 0u) << Describe(extracted);
-    EXPECT_EQ(test::Read_Bytes(path("image \xC3\xA9.raw")).size(), 288u * 169u * 3u);
+    ASSERT_EQ(extracted.exit, 0u) << describe(extracted);
+    EXPECT_EQ(test::readBytes(path("image \xC3\xA9.raw")).size(), 288u * 169u * 3u);
 
-    const Cli_Result palette = Run_Cli({"palette-create", path("palette \xC3\xA9.raw"),
+    const CliResult palette = runCli({"palette-create", path("palette \xC3\xA9.raw"),
                                         "--palette-file", path("Palette \xC3\xA9.555")});
-    ASSERT_EQ(palette.Exit, 0u) << Describe(palette);
+    ASSERT_EQ(palette.exit, 0u) << describe(palette);
 
     const std::string rebuilt = path("reconstruit \xC3\xA9.img");
-    const Cli_Result composed =
-        Run_Cli({"img-compose", "--image", path("image \xC3\xA9.raw"), "--name1",
+    const CliResult composed =
+        runCli({"img-compose", "--image", path("image \xC3\xA9.raw"), "--name1",
                  path("nom \xC3\xA9.raw"), "--name2", path("nom \xC3\xA9 miroir.raw"), "--output",
                  rebuilt, "--palette-file", path("Palette \xC3\xA9.555")});
-    ASSERT_EQ(composed.Exit, 0u) << Describe(composed);
-    EXPECT_EQ(composed.Out, "Circuit Image succesfully loaded\n") << "no \\r added";
-    EXPECT_TRUE(test::Bytes_Equal(original, test::Read_Bytes(rebuilt)));
+    ASSERT_EQ(composed.exit, 0u) << describe(composed);
+    EXPECT_EQ(composed.out, "Circuit Image succesfully loaded\n") << "no \\r added";
+    EXPECT_TRUE(test::bytesEqual(original, test::readBytes(rebuilt)));
 
-    const Cli_Result info = Run_Cli({"img-info", source, rebuilt});
-    EXPECT_EQ(info.Exit, 0u) << Describe(info);
-    EXPECT_EQ(info.Out, "file: " + source + "\nresult: 0\nwidth: 288\nheight: 169\n" +
+    const CliResult info = runCli({"img-info", source, rebuilt});
+    EXPECT_EQ(info.exit, 0u) << describe(info);
+    EXPECT_EQ(info.out, "file: " + source + "\nresult: 0\nwidth: 288\nheight: 169\n" +
                             "file: " + rebuilt + "\nresult: 0\nwidth: 288\nheight: 169\n");
 }
 
 // Several IMG files into a folder: the folder and the parts' names keep their accents.
 TEST(WindowsCli, ExtractsIntoAnAccentedFolder) {
-    test::Temp_Folder temp;
-    const std::string source = temp.Path("r\xC3\xA9sum\xC3\xA9.img"); // "résumé.img"
-    test::Write_Bytes(source, test::Make_Img_Bytes(167, 5));
-    const std::string folder = temp.Path("sortie \xC3\xA9"); // "sortie é"
-    const Cli_Result result = Run_Cli({"img-extract", "--raw", "--output-dir", folder, source});
-    ASSERT_EQ(result.Exit, 0u) << Describe(result);
+    test::TempFolder temp;
+    const std::string source = temp.path("r\xC3\xA9sum\xC3\xA9.img"); // "résumé.img"
+    test::writeBytes(source, test::makeImgBytes(167, 5));
+    const std::string folder = temp.path("sortie \xC3\xA9"); // "sortie é"
+    const CliResult result = runCli({"img-extract", "--raw", "--output-dir", folder, source});
+    ASSERT_EQ(result.exit, 0u) << describe(result);
     for (const char* part : {"_image", "_palette", "_name1", "_name2"}) {
         const std::string path = folder + "/r\xC3\xA9sum\xC3\xA9" + part + ".raw";
-        EXPECT_TRUE(test::Exists(path)) << path;
+        EXPECT_TRUE(test::exists(path)) << path;
     }
-    EXPECT_EQ(test::Read_Bytes(folder + "/r\xC3\xA9sum\xC3\xA9_image.raw").size(),
+    EXPECT_EQ(test::readBytes(folder + "/r\xC3\xA9sum\xC3\xA9_image.raw").size(),
               288u * 167u * 3u);
 }
 
 // Without the Qt module (no Qt for Windows in this build) a PNG fails with one message that says
 // what is missing; raw files work all the same. Failures keep the exit codes of every system.
 TEST(WindowsCli, PngWithoutTheQtModuleAndExitCodes) {
-    test::Temp_Folder folder;
-    const std::string source = folder.Path("track.img");
-    test::Write_Bytes(source, test::Make_Img_Bytes(167, 3));
+    test::TempFolder folder;
+    const std::string source = folder.path("track.img");
+    test::writeBytes(source, test::makeImgBytes(167, 3));
 
-    const Cli_Result png = Run_Cli({"img-extract", source, "--image", folder.Path("image.png")});
-    EXPECT_EQ(png.Exit, 1u) << Describe(png);
-    EXPECT_NE(png.Err.find("PNG files and pictures need '"), std::string::npos) << png.Err;
-    EXPECT_NE(png.Err.find("libquarnel-cli-qt.dll', which could not be loaded (the Qt module, "
+    const CliResult png = runCli({"img-extract", source, "--image", folder.path("image.png")});
+    EXPECT_EQ(png.exit, 1u) << describe(png);
+    EXPECT_NE(png.err.find("PNG files and pictures need '"), std::string::npos) << png.err;
+    EXPECT_NE(png.err.find("libquarnel-cli-qt.dll', which could not be loaded (the Qt module, "
                            "or a Qt DLL that it needs, is not there)"),
               std::string::npos)
-        << png.Err;
-    EXPECT_FALSE(test::Exists(folder.Path("image.png")));
+        << png.err;
+    EXPECT_FALSE(test::exists(folder.path("image.png")));
 
-    const Cli_Result raw = Run_Cli({"img-extract", source, "--image", folder.Path("image.raw")});
-    EXPECT_EQ(raw.Exit, 0u) << Describe(raw);
-    EXPECT_TRUE(test::Exists(folder.Path("image.raw")));
+    const CliResult raw = runCli({"img-extract", source, "--image", folder.path("image.raw")});
+    EXPECT_EQ(raw.exit, 0u) << describe(raw);
+    EXPECT_TRUE(test::exists(folder.path("image.raw")));
 
-    const Cli_Result missing = Run_Cli({"img-info", folder.Path("missing.img")});
-    EXPECT_EQ(missing.Exit, 1u) << Describe(missing);
-    const Cli_Result usage = Run_Cli({"img-info", "--no-such-option"});
-    EXPECT_EQ(usage.Exit, 2u) << Describe(usage);
+    const CliResult missing = runCli({"img-info", folder.path("missing.img")});
+    EXPECT_EQ(missing.exit, 1u) << describe(missing);
+    const CliResult usage = runCli({"img-info", "--no-such-option"});
+    EXPECT_EQ(usage.exit, 2u) << describe(usage);
 }
 
 // Text fields reach the program in UTF-8 and leave it so: an accented track name through
 // Circuits.bin and back.
 TEST(WindowsCli, AccentedFieldsRoundTripThroughCircuitsBin) {
-    test::Temp_Folder folder;
-    const std::string file = folder.Path("Circuits.bin");
-    const Cli_Result written =
-        Run_Cli({"circuits-write", file, "--file-name", "alder", "--menu-name",
+    test::TempFolder folder;
+    const std::string file = folder.path("Circuits.bin");
+    const CliResult written =
+        runCli({"circuits-write", file, "--file-name", "alder", "--menu-name",
                  "Cr\xC3\xAAte \xC3\xA9t\xC3\xA9", "--id1", "1", "--id2", "0", "--length", "2500",
                  "--laps", "3", "--level", "2"});
-    ASSERT_EQ(written.Exit, 0u) << Describe(written);
-    const Cli_Result read = Run_Cli({"circuits-read", file});
-    EXPECT_EQ(read.Exit, 0u) << Describe(read);
-    EXPECT_NE(read.Out.find("\nmenu_name=Cr\xC3\xAAte \xC3\xA9t\xC3\xA9\n"), std::string::npos)
-        << read.Out;
+    ASSERT_EQ(written.exit, 0u) << describe(written);
+    const CliResult read = runCli({"circuits-read", file});
+    EXPECT_EQ(read.exit, 0u) << describe(read);
+    EXPECT_NE(read.out.find("\nmenu_name=Cr\xC3\xAAte \xC3\xA9t\xC3\xA9\n"), std::string::npos)
+        << read.out;
 }
 
 } // namespace

@@ -9,17 +9,17 @@
 #include "platform/FileSystem.h"
 
 int main(int argc, char* argv[]) {
-    const std::vector<std::string> arguments = platform::Command_Line_Arguments(argc, argv);
+    const std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
     if (arguments.size() != 1) {
         std::fprintf(stderr, "usage: quarnel_interrupt_child FOLDER\n");
         return 2;
     }
-    platform::Remove_Temporary_Files_On_Signals();
+    platform::removeTemporaryFilesOnSignals();
     const std::string folder = arguments[0] + "\\";
-    platform::Replacing_File first(folder + "out.bin");
-    platform::Replacing_File second(folder + "other.bin");
+    platform::ReplacingFile first(folder + "out.bin");
+    platform::ReplacingFile second(folder + "other.bin");
     const std::vector<std::uint8_t> content(100000, 0x5A);
-    first.Write(content);
+    first.write(content);
     std::printf("ready\n");
     std::fflush(stdout);
     ::Sleep(30000);

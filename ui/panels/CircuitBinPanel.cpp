@@ -26,179 +26,176 @@ namespace {
 
 // Kept: the save and open filters differ ("Circuits.Bin File " with a capital B and a blank,
 // "Circuits.bin File"): they are the texts people see in the dialogs.
-const QString Save_Filter = QStringLiteral("Circuits.Bin File |*.bin|All Files (*.*)|*.*");
-const QString Open_Filter = QStringLiteral("Circuits.bin File|*.bin|All Files (*.*)|*.*");
+const QString SaveFilter = QStringLiteral("Circuits.Bin File |*.bin|All Files (*.*)|*.*");
+const QString OpenFilter = QStringLiteral("Circuits.bin File|*.bin|All Files (*.*)|*.*");
 const QString Extension = QStringLiteral("bin");
-const QString Proposed_Name = QStringLiteral("Circuits.bin");
+const QString ProposedName = QStringLiteral("Circuits.bin");
 
-constexpr int Max_Length_Value = Length_Range.Max;
+constexpr int MaxLengthValue = tracklist::LengthRange.max;
 
 // A spin edit for a field range: it takes as many characters as the range's largest value.
-TSpin_Edit* Range_Spin_Edit(QWidget* parent, const char* name, const TField_Range& range,
-                            int left, int top, int width, int height) {
-    return Spin_Edit(parent, name, range.Min, range.Max, range.Digits(), left, top, width,
-                     height);
+SpinEdit* rangeSpinEdit(QWidget* parent, const char* name, const tracklist::FieldRange& range,
+                        int left, int top, int width, int height) {
+    return spinEdit(parent, name, range.min, range.max, range.digits(), left, top, width, height);
 }
 
-std::uint8_t Low_Byte(int value) {
+std::uint8_t lowByte(int value) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
 } // namespace
 
-TCircuit_Bin_Panel::TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
-                                       QWidget* parent)
-    : QWidget(parent), dialogs(dialogs), boxes(boxes) {
+CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes) {
     setObjectName(QStringLiteral("Circuit_Bin_Panel"));
-    QGroupBox* box = Group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
+    QGroupBox* box = group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
                            5, 5, 350, 212);
 
-    Label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
+    label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
           10, 25);
-    Circuit_Bin_File_Name_MEdit =
-        Masked_Edit(box, "Circuit_Bin_File_Name_MEdit", File_Name_Mask, 220, 20, 120, 21);
-    Label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
+    m_circuitBinFileNameMEdit =
+        maskedEdit(box, "Circuit_Bin_File_Name_MEdit", tracklist::FileNameMask, 220, 20, 120, 21);
+    label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
           10, 50);
-    Circuit_Bin_Name_MEdit =
-        Masked_Edit(box, "Circuit_Bin_Name_MEdit", Menu_Name_Mask, 220, 45, 120, 21);
-    Label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
+    m_circuitBinNameMEdit =
+        maskedEdit(box, "Circuit_Bin_Name_MEdit", tracklist::MenuNameMask, 220, 45, 120, 21);
+    label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
           10, 75);
-    Circuit_Bin_Nbr_Laps_Spin =
-        Range_Spin_Edit(box, "Circuit_Bin_Nbr_Laps_Spin", Laps_Range, 260, 70, 80, 22);
-    Label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
-    Circuit_Bin_Length_MEdit =
-        Masked_Edit(box, "Circuit_Bin_Length_MEdit", Length_Mask, 142, 95, 40, 21);
-    Label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
-    Circuit_Bin_Level_Spin =
-        Range_Spin_Edit(box, "Circuit_Bin_Level_Spin", Level_Range, 300, 95, 40, 22);
-    Label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
-    Label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
-    Circuit_Bin_ID1_Spin =
-        Range_Spin_Edit(box, "Circuit_Bin_ID1_Spin", Id1_Range, 150, 120, 40, 22);
-    Label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
-    Circuit_Bin_ID2_Spin =
-        Range_Spin_Edit(box, "Circuit_Bin_ID2_Spin", Id2_Range, 300, 120, 40, 22);
-    Circuit_Bin_Tga_1_edit = Display_Edit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
-    Circuit_Bin_Tga_2_Edit = Display_Edit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
-    Circuit_Bin_Tga_3_Edit = Display_Edit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
-    Load_Circuit_Bin_Btn =
-        Button(box, "Load_Circuit_Bin_Btn", QStringLiteral("Load Existing Circuits.bin File"), 10,
+    m_circuitBinNbrLapsSpin =
+        rangeSpinEdit(box, "Circuit_Bin_Nbr_Laps_Spin", tracklist::LapsRange, 260, 70, 80, 22);
+    label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
+    m_circuitBinLengthMEdit =
+        maskedEdit(box, "Circuit_Bin_Length_MEdit", tracklist::LengthMask, 142, 95, 40, 21);
+    label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
+    m_circuitBinLevelSpin =
+        rangeSpinEdit(box, "Circuit_Bin_Level_Spin", tracklist::LevelRange, 300, 95, 40, 22);
+    label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
+    label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
+    m_circuitBinID1Spin =
+        rangeSpinEdit(box, "Circuit_Bin_ID1_Spin", tracklist::Id1Range, 150, 120, 40, 22);
+    label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
+    m_circuitBinID2Spin =
+        rangeSpinEdit(box, "Circuit_Bin_ID2_Spin", tracklist::Id2Range, 300, 120, 40, 22);
+    m_circuitBinTga1Edit = displayEdit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
+    m_circuitBinTga2Edit = displayEdit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
+    m_circuitBinTga3Edit = displayEdit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
+    m_loadCircuitBinBtn =
+        button(box, "Load_Circuit_Bin_Btn", QStringLiteral("Load Existing Circuits.bin File"), 10,
                180, 150, 22);
-    Create_Circuit_Bin_Btn = Button(box, "Create_Circuit_Bin_Btn",
-                                    QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
+    m_createCircuitBinBtn = button(box, "Create_Circuit_Bin_Btn",
+                                   QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
 
-    QWidget* const focus_order[] = {
-        Circuit_Bin_Name_MEdit,   Create_Circuit_Bin_Btn, Circuit_Bin_Nbr_Laps_Spin,
-        Circuit_Bin_Length_MEdit, Circuit_Bin_ID1_Spin,   Circuit_Bin_ID2_Spin,
-        Circuit_Bin_Level_Spin,   Load_Circuit_Bin_Btn,   Circuit_Bin_Tga_1_edit,
-        Circuit_Bin_Tga_2_Edit,   Circuit_Bin_Tga_3_Edit, Circuit_Bin_File_Name_MEdit,
+    QWidget* const focusOrder[] = {
+        m_circuitBinNameMEdit,   m_createCircuitBinBtn, m_circuitBinNbrLapsSpin,
+        m_circuitBinLengthMEdit, m_circuitBinID1Spin,   m_circuitBinID2Spin,
+        m_circuitBinLevelSpin,   m_loadCircuitBinBtn,   m_circuitBinTga1Edit,
+        m_circuitBinTga2Edit,    m_circuitBinTga3Edit,  m_circuitBinFileNameMEdit,
     };
-    for (std::size_t i = 1; i < std::size(focus_order); ++i)
-        setTabOrder(focus_order[i - 1], focus_order[i]);
+    for (std::size_t i = 1; i < std::size(focusOrder); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
-    for (TMasked_Edit* field :
-         {Circuit_Bin_File_Name_MEdit, Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit})
-        connect(field, &TMasked_Edit::Leaving_Refused, this,
-                &TCircuit_Bin_Panel::Show_Leaving_Refused);
-    connect(Circuit_Bin_File_Name_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Track_File_Name_Changed);
-    connect(Circuit_Bin_Length_MEdit, &TMasked_Edit::Changed, this,
-            &TCircuit_Bin_Panel::Track_Length_Changed);
-    connect(Create_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Create_Circuit_Bin_File);
-    connect(Load_Circuit_Bin_Btn, &QPushButton::clicked, this,
-            &TCircuit_Bin_Panel::Load_Circuit_Bin_File);
+    for (MaskedEdit* field :
+         {m_circuitBinFileNameMEdit, m_circuitBinNameMEdit, m_circuitBinLengthMEdit})
+        connect(field, &MaskedEdit::leavingRefused, this, &CircuitBinPanel::showLeavingRefused);
+    connect(m_circuitBinFileNameMEdit, &MaskedEdit::changed, this,
+            &CircuitBinPanel::trackFileNameChanged);
+    connect(m_circuitBinLengthMEdit, &MaskedEdit::changed, this,
+            &CircuitBinPanel::trackLengthChanged);
+    connect(m_createCircuitBinBtn, &QPushButton::clicked, this,
+            &CircuitBinPanel::createCircuitBinFile);
+    connect(m_loadCircuitBinBtn, &QPushButton::clicked, this, &CircuitBinPanel::loadCircuitBinFile);
 }
 
-bool TCircuit_Bin_Panel::Confirm_Leaving() {
-    TMasked_Edit* const fields[] = {Circuit_Bin_Name_MEdit, Circuit_Bin_Length_MEdit,
-                                    Circuit_Bin_File_Name_MEdit};
+bool CircuitBinPanel::confirmLeaving() {
+    MaskedEdit* const fields[] = {m_circuitBinNameMEdit, m_circuitBinLengthMEdit,
+                                  m_circuitBinFileNameMEdit};
     // The field being edited first: when it fails, the focus must not go to another field.
     const QWidget* focus = window()->focusWidget();
-    for (TMasked_Edit* field : fields) {
-        if (field == focus && !field->Confirm_Leaving())
+    for (MaskedEdit* field : fields) {
+        if (field == focus && !field->confirmLeaving())
             return false;
     }
-    for (TMasked_Edit* field : fields) {
-        if (!field->Confirm_Leaving())
+    for (MaskedEdit* field : fields) {
+        if (!field->confirmLeaving())
             return false;
     }
     return true;
 }
 
-void TCircuit_Bin_Panel::Show_Leaving_Refused(const QString& message) {
-    boxes.Show_Error_Display(message.toStdString());
+void CircuitBinPanel::showLeavingRefused(const QString& message) {
+    m_boxes.showErrorDisplay(message.toStdString());
 }
 
-void TCircuit_Bin_Panel::Track_File_Name_Changed() {
-    boxes.Run_Guarded([this] {
-        TTga_Names names = Derive_Tga_Names(Circuit_Bin_File_Name_MEdit->Text_Bytes());
-        Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(names.Tga_1));
-        Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(names.Tga_2));
-        Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(names.Tga_3));
+void CircuitBinPanel::trackFileNameChanged() {
+    m_boxes.runGuarded([this] {
+        tracklist::TgaNames names =
+            tracklist::deriveTgaNames(m_circuitBinFileNameMEdit->fieldBytes());
+        m_circuitBinTga1Edit->setText(cp1252ToQString(names.tga1));
+        m_circuitBinTga2Edit->setText(cp1252ToQString(names.tga2));
+        m_circuitBinTga3Edit->setText(cp1252ToQString(names.tga3));
     });
 }
 
-void TCircuit_Bin_Panel::Track_Length_Changed() {
-    boxes.Run_Guarded([this] {
-        const std::string text = Circuit_Bin_Length_MEdit->Text_Bytes();
+void CircuitBinPanel::trackLengthChanged() {
+    m_boxes.runGuarded([this] {
+        const std::string text = m_circuitBinLengthMEdit->fieldBytes();
         if (text.empty())
             return;
         // A text that is no whole number (a deleted middle digit) raises the conversion error;
         // the field keeps its text.
-        if (platform::Str_To_Int(text) > Max_Length_Value)
-            Circuit_Bin_Length_MEdit->Set_Text(QString::number(Max_Length_Value));
+        if (platform::strToInt(text) > MaxLengthValue)
+            m_circuitBinLengthMEdit->setFieldText(QString::number(MaxLengthValue));
     });
 }
 
-void TCircuit_Bin_Panel::Create_Circuit_Bin_File() {
-    boxes.Run_Guarded([this] {
+void CircuitBinPanel::createCircuitBinFile() {
+    m_boxes.runGuarded([this] {
         // However the focus came here: a click, a key, or the program.
-        if (!Confirm_Leaving())
+        if (!confirmLeaving())
             return;
-        auto path = dialogs.Save(Save_Filter, Extension, Proposed_Name);
+        auto path = m_dialogs.save(SaveFilter, Extension, ProposedName);
         if (!path)
             return;
-        TCircuit_Record record;
-        record.File_Name = Circuit_Bin_File_Name_MEdit->Text_Bytes();
-        record.Menu_Name = Circuit_Bin_Name_MEdit->Text_Bytes();
-        record.Tga_1 = QString_To_Cp1252(Circuit_Bin_Tga_1_edit->text());
-        record.Tga_2 = QString_To_Cp1252(Circuit_Bin_Tga_2_Edit->text());
-        record.Tga_3 = QString_To_Cp1252(Circuit_Bin_Tga_3_Edit->text());
-        record.Id1 = Low_Byte(Circuit_Bin_ID1_Spin->Value());
-        record.Id2 = Low_Byte(Circuit_Bin_ID2_Spin->Value());
-        record.Laps = Low_Byte(Circuit_Bin_Nbr_Laps_Spin->Value());
-        record.Level = Low_Byte(Circuit_Bin_Level_Spin->Value());
+        tracklist::CircuitRecord record;
+        record.fileName = m_circuitBinFileNameMEdit->fieldBytes();
+        record.menuName = m_circuitBinNameMEdit->fieldBytes();
+        record.tga1 = qStringToCp1252(m_circuitBinTga1Edit->text());
+        record.tga2 = qStringToCp1252(m_circuitBinTga2Edit->text());
+        record.tga3 = qStringToCp1252(m_circuitBinTga3Edit->text());
+        record.id1 = lowByte(m_circuitBinID1Spin->value());
+        record.id2 = lowByte(m_circuitBinID2Spin->value());
+        record.laps = lowByte(m_circuitBinNbrLapsSpin->value());
+        record.level = lowByte(m_circuitBinLevelSpin->value());
         // An empty or broken length stops here, before anything is written.
-        record.Length = static_cast<std::uint16_t>(
-            platform::Str_To_Int(Circuit_Bin_Length_MEdit->Text_Bytes()) & 0xFFFF);
-        Write_Circuits_Bin(To_Path(*path), record);
+        record.length = static_cast<std::uint16_t>(
+            platform::strToInt(m_circuitBinLengthMEdit->fieldBytes()) & 0xFFFF);
+        tracklist::writeCircuitsBin(toPath(*path), record);
     });
 }
 
-void TCircuit_Bin_Panel::Load_Circuit_Bin_File() {
-    boxes.Run_Guarded([this] {
-        if (!Confirm_Leaving())
+void CircuitBinPanel::loadCircuitBinFile() {
+    m_boxes.runGuarded([this] {
+        if (!confirmLeaving())
             return;
-        auto path = dialogs.Open(Open_Filter, Extension);
+        auto path = m_dialogs.open(OpenFilter, Extension);
         if (!path)
             return;
-        auto outcome = Read_Circuits_Bin(To_Path(*path));
+        auto outcome = tracklist::readCircuitsBin(toPath(*path));
         if (!outcome)
             return;
         // The file name first: its change event derives picture names, which the names read
         // from the file then replace.
-        Circuit_Bin_File_Name_MEdit->Set_Text_Bytes(outcome->File_Name);
-        Circuit_Bin_Name_MEdit->Set_Text_Bytes(outcome->Menu_Name);
-        Circuit_Bin_Tga_1_edit->setText(Cp1252_To_QString(outcome->Tga_1));
-        Circuit_Bin_Tga_2_Edit->setText(Cp1252_To_QString(outcome->Tga_2));
-        Circuit_Bin_Tga_3_Edit->setText(Cp1252_To_QString(outcome->Tga_3));
-        if (const auto& numbers = outcome->Number_Fields) {
-            Circuit_Bin_ID1_Spin->Set_Value(numbers->Id1);
-            Circuit_Bin_ID2_Spin->Set_Value(numbers->Id2);
-            Circuit_Bin_Length_MEdit->Set_Text(QString::number(numbers->Length));
-            Circuit_Bin_Nbr_Laps_Spin->Set_Value(numbers->Laps);
-            Circuit_Bin_Level_Spin->Set_Value(numbers->Level);
+        m_circuitBinFileNameMEdit->setFieldBytes(outcome->fileName);
+        m_circuitBinNameMEdit->setFieldBytes(outcome->menuName);
+        m_circuitBinTga1Edit->setText(cp1252ToQString(outcome->tga1));
+        m_circuitBinTga2Edit->setText(cp1252ToQString(outcome->tga2));
+        m_circuitBinTga3Edit->setText(cp1252ToQString(outcome->tga3));
+        if (const auto& numbers = outcome->numberFields) {
+            m_circuitBinID1Spin->setValue(numbers->id1);
+            m_circuitBinID2Spin->setValue(numbers->id2);
+            m_circuitBinLengthMEdit->setFieldText(QString::number(numbers->length));
+            m_circuitBinNbrLapsSpin->setValue(numbers->laps);
+            m_circuitBinLevelSpin->setValue(numbers->level);
         }
     });
 }

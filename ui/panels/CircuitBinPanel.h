@@ -11,49 +11,49 @@ class QPushButton;
 
 namespace ui {
 
-class TFile_Dialogs;
-class TMessage_Boxes;
-class TMasked_Edit;
-class TSpin_Edit;
+class FileDialogs;
+class MessageBoxes;
+class MaskedEdit;
+class SpinEdit;
 
-class TCircuit_Bin_Panel : public QWidget {
+class CircuitBinPanel : public QWidget {
     Q_OBJECT
 public:
-    TCircuit_Bin_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes, QWidget* parent);
+    CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent);
 
     // Runs the leaving check of every masked field that the user changed (the field being
     // edited first): true when each may be left; otherwise the failing field has the focus and
     // its error was shown. Asked before the panel is hidden and before either button's dialog.
-    bool Confirm_Leaving();
+    bool confirmLeaving();
 
 private:
     // Change and click handlers, each run inside the error display.
     // Every change of the track file name: the three picture names follow it.
-    void Track_File_Name_Changed();
+    void trackFileNameChanged();
     // Every change of the length: the text must be a whole number, at most 65535.
-    void Track_Length_Changed();
+    void trackLengthChanged();
     // Neither button opens its dialog while a changed field fails its check.
-    void Create_Circuit_Bin_File();
-    void Load_Circuit_Bin_File();
+    void createCircuitBinFile();
+    void loadCircuitBinFile();
 
     // A masked field that may not be left: its error, in the error display.
-    void Show_Leaving_Refused(const QString& message);
+    void showLeavingRefused(const QString& message);
 
-    TFile_Dialogs& dialogs;
-    TMessage_Boxes& boxes;
+    FileDialogs& m_dialogs;
+    MessageBoxes& m_boxes;
 
-    TMasked_Edit* Circuit_Bin_File_Name_MEdit;
-    TMasked_Edit* Circuit_Bin_Name_MEdit;
-    TSpin_Edit* Circuit_Bin_Nbr_Laps_Spin;
-    TMasked_Edit* Circuit_Bin_Length_MEdit;
-    TSpin_Edit* Circuit_Bin_Level_Spin;
-    TSpin_Edit* Circuit_Bin_ID1_Spin;
-    TSpin_Edit* Circuit_Bin_ID2_Spin;
-    QLineEdit* Circuit_Bin_Tga_1_edit;
-    QLineEdit* Circuit_Bin_Tga_2_Edit;
-    QLineEdit* Circuit_Bin_Tga_3_Edit;
-    QPushButton* Load_Circuit_Bin_Btn;
-    QPushButton* Create_Circuit_Bin_Btn;
+    MaskedEdit* m_circuitBinFileNameMEdit;
+    MaskedEdit* m_circuitBinNameMEdit;
+    SpinEdit* m_circuitBinNbrLapsSpin;
+    MaskedEdit* m_circuitBinLengthMEdit;
+    SpinEdit* m_circuitBinLevelSpin;
+    SpinEdit* m_circuitBinID1Spin;
+    SpinEdit* m_circuitBinID2Spin;
+    QLineEdit* m_circuitBinTga1Edit;
+    QLineEdit* m_circuitBinTga2Edit;
+    QLineEdit* m_circuitBinTga3Edit;
+    QPushButton* m_loadCircuitBinBtn;
+    QPushButton* m_createCircuitBinBtn;
 };
 
 } // namespace ui

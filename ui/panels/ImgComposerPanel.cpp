@@ -17,122 +17,120 @@ namespace ui {
 
 using namespace controls;
 
-TImg_Composer_Panel::TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
-                                         const std::string& palette_555_path, QWidget* parent)
-    : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
+ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
+                                   const std::string& palette555Path, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
-    QGroupBox* image = Group(this, "Source_Circuit_Image_File_Panel",
+    QGroupBox* image = group(this, "Source_Circuit_Image_File_Panel",
                              QStringLiteral("Source Circuit Image File"), 5, 5, 350, 55);
-    Source_Circuit_Image_File_Edit =
-        Display_Edit(image, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
-    Source_Circuit_Image_File_Btn =
-        Button(image, "Source_Circuit_Image_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
+    m_sourceCircuitImageFileEdit =
+        displayEdit(image, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
+    m_sourceCircuitImageFileBtn =
+        button(image, "Source_Circuit_Image_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    QGroupBox* name = Group(this, "Source_Circuit_Name_File_Panel",
+    QGroupBox* name = group(this, "Source_Circuit_Name_File_Panel",
                             QStringLiteral("Source Circuit Name File"), 5, 65, 350, 55);
-    Source_Circuit_Name_File_Edit =
-        Display_Edit(name, "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
-    Source_Circuit_Name_File_Btn =
-        Button(name, "Source_Circuit_Name_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
+    m_sourceCircuitNameFileEdit =
+        displayEdit(name, "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
+    m_sourceCircuitNameFileBtn =
+        button(name, "Source_Circuit_Name_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
     QGroupBox* mirrored =
-        Group(this, "Source_Circuit_Name_Mirrored_File_Panel",
+        group(this, "Source_Circuit_Name_Mirrored_File_Panel",
               QStringLiteral("Source Circuit Name Mirrored File"), 5, 125, 350, 55);
-    Source_Circuit_Name_Mirrored_File_Edit =
-        Display_Edit(mirrored, "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
-    Source_Circuit_Name_Mirrored_File_Btn =
-        Button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn", QStringLiteral("Browse"), 290, 20,
-               50, 22);
+    m_sourceCircuitNameMirroredFileEdit =
+        displayEdit(mirrored, "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
+    m_sourceCircuitNameMirroredFileBtn = button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn",
+                                                QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    Compose_IMG_File_Btn =
-        Button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
+    m_composeImgFileBtn =
+        button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
 
-    setTabOrder(Source_Circuit_Image_File_Edit, Source_Circuit_Image_File_Btn);
-    setTabOrder(Source_Circuit_Image_File_Btn, Source_Circuit_Name_File_Edit);
-    setTabOrder(Source_Circuit_Name_File_Edit, Source_Circuit_Name_File_Btn);
-    setTabOrder(Source_Circuit_Name_File_Btn, Source_Circuit_Name_Mirrored_File_Edit);
-    setTabOrder(Source_Circuit_Name_Mirrored_File_Edit, Source_Circuit_Name_Mirrored_File_Btn);
-    setTabOrder(Source_Circuit_Name_Mirrored_File_Btn, Compose_IMG_File_Btn);
+    setTabOrder(m_sourceCircuitImageFileEdit, m_sourceCircuitImageFileBtn);
+    setTabOrder(m_sourceCircuitImageFileBtn, m_sourceCircuitNameFileEdit);
+    setTabOrder(m_sourceCircuitNameFileEdit, m_sourceCircuitNameFileBtn);
+    setTabOrder(m_sourceCircuitNameFileBtn, m_sourceCircuitNameMirroredFileEdit);
+    setTabOrder(m_sourceCircuitNameMirroredFileEdit, m_sourceCircuitNameMirroredFileBtn);
+    setTabOrder(m_sourceCircuitNameMirroredFileBtn, m_composeImgFileBtn);
 
-    connect(Source_Circuit_Image_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Choose_Circuit_Image);
-    connect(Source_Circuit_Name_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Choose_Circuit_Name);
-    connect(Source_Circuit_Name_Mirrored_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Choose_Circuit_Name_Mirrored);
-    connect(Compose_IMG_File_Btn, &QPushButton::clicked, this,
-            &TImg_Composer_Panel::Create_Img_File);
+    connect(m_sourceCircuitImageFileBtn, &QPushButton::clicked, this,
+            &ImgComposerPanel::chooseCircuitImage);
+    connect(m_sourceCircuitNameFileBtn, &QPushButton::clicked, this,
+            &ImgComposerPanel::chooseCircuitName);
+    connect(m_sourceCircuitNameMirroredFileBtn, &QPushButton::clicked, this,
+            &ImgComposerPanel::chooseCircuitNameMirrored);
+    connect(m_composeImgFileBtn, &QPushButton::clicked, this, &ImgComposerPanel::createImgFile);
 
-    Update_Composer_Buttons();
+    updateComposerButtons();
 }
 
-TImg_Composer_Panel::~TImg_Composer_Panel() = default;
+ImgComposerPanel::~ImgComposerPanel() = default;
 
-void TImg_Composer_Panel::Enable_Step(int step) {
-    steps_enabled = std::max(steps_enabled, step);
-    Update_Composer_Buttons();
+void ImgComposerPanel::enableStep(int step) {
+    m_stepsEnabled = std::max(m_stepsEnabled, step);
+    updateComposerButtons();
 }
 
-void TImg_Composer_Panel::Update_Composer_Buttons() {
-    Source_Circuit_Image_File_Btn->setEnabled(true);
-    Source_Circuit_Name_File_Btn->setEnabled(steps_enabled >= 2);
-    Source_Circuit_Name_Mirrored_File_Btn->setEnabled(steps_enabled >= 3);
-    Compose_IMG_File_Btn->setEnabled(steps_enabled >= 4);
+void ImgComposerPanel::updateComposerButtons() {
+    m_sourceCircuitImageFileBtn->setEnabled(true);
+    m_sourceCircuitNameFileBtn->setEnabled(m_stepsEnabled >= 2);
+    m_sourceCircuitNameMirroredFileBtn->setEnabled(m_stepsEnabled >= 3);
+    m_composeImgFileBtn->setEnabled(m_stepsEnabled >= 4);
 }
 
-void TImg_Composer_Panel::Choose_Circuit_Image() {
-    boxes.Run_Guarded([this] {
-        const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
+void ImgComposerPanel::chooseCircuitImage() {
+    m_boxes.runGuarded([this] {
+        const auto path = m_dialogs.open(RawFilter, RawExtension);
         if (!path)
             return;
-        if (!composed_img_file) {
-            composed_img_file = std::make_unique<TImg_File>();
-            Init_Composer_Header(*composed_img_file);
+        if (!m_composedImgFile) {
+            m_composedImgFile = std::make_unique<img::ImgFile>();
+            img::initComposerHeader(*m_composedImgFile);
         }
         // Shown before the import, whose message boxes appear over it.
-        Source_Circuit_Image_File_Edit->setText(*path);
-        const Image_Import_Outcome outcome =
-            composed_img_file->Import_Circuit_Image(To_Path(*path), palette_555_path);
+        m_sourceCircuitImageFileEdit->setText(*path);
+        const img::ImageImportOutcome outcome =
+            m_composedImgFile->importCircuitImage(toPath(*path), m_palette555Path);
         // The box first; the field shows the result once it is closed.
-        if (outcome.Box)
-            boxes.Show_Message_Box(*outcome.Box);
-        if (outcome.Result != Image_Import_Result::Imported)
-            Source_Circuit_Image_File_Edit->setText(Error_Text(outcome.Result));
+        if (outcome.box)
+            m_boxes.showMessageBox(*outcome.box);
+        if (outcome.result != img::ImageImportResult::Imported)
+            m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
         else
-            Enable_Step(2);
+            enableStep(2);
     });
 }
 
 template <typename Import>
-void TImg_Composer_Panel::Choose_Name(QLineEdit* edit, Import import, int next_step) {
-    boxes.Run_Guarded([this, edit, import, next_step] {
-        const auto path = dialogs.Open(Raw_Filter, Raw_Extension);
+void ImgComposerPanel::chooseName(QLineEdit* edit, Import import, int nextStep) {
+    m_boxes.runGuarded([this, edit, import, nextStep] {
+        const auto path = m_dialogs.open(RawFilter, RawExtension);
         // The name buttons are only enabled once the document exists.
-        if (!path || !composed_img_file)
+        if (!path || !m_composedImgFile)
             return;
         edit->setText(*path);
-        const Name_Import_Result result = ((*composed_img_file).*import)(To_Path(*path));
-        if (result != Name_Import_Result::Imported)
-            edit->setText(Error_Text(result));
+        const img::NameImportResult result = ((*m_composedImgFile).*import)(toPath(*path));
+        if (result != img::NameImportResult::Imported)
+            edit->setText(errorText(result));
         else
-            Enable_Step(next_step);
+            enableStep(nextStep);
     });
 }
 
-void TImg_Composer_Panel::Choose_Circuit_Name() {
-    Choose_Name(Source_Circuit_Name_File_Edit, &TImg_File::Import_Circuit_Name_1, 3);
+void ImgComposerPanel::chooseCircuitName() {
+    chooseName(m_sourceCircuitNameFileEdit, &img::ImgFile::importCircuitName1, 3);
 }
 
-void TImg_Composer_Panel::Choose_Circuit_Name_Mirrored() {
-    Choose_Name(Source_Circuit_Name_Mirrored_File_Edit, &TImg_File::Import_Circuit_Name_2, 4);
+void ImgComposerPanel::chooseCircuitNameMirrored() {
+    chooseName(m_sourceCircuitNameMirroredFileEdit, &img::ImgFile::importCircuitName2, 4);
 }
 
-void TImg_Composer_Panel::Create_Img_File() {
-    boxes.Run_Guarded([this] {
-        const auto path = dialogs.Save(Img_Filter, Img_Extension);
-        if (path && composed_img_file)
-            composed_img_file->Save_IMG_File(To_Path(*path));
+void ImgComposerPanel::createImgFile() {
+    m_boxes.runGuarded([this] {
+        const auto path = m_dialogs.save(ImgFilter, ImgExtension);
+        if (path && m_composedImgFile)
+            m_composedImgFile->saveImgFile(toPath(*path));
     });
 }
 

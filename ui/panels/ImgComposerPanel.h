@@ -9,53 +9,55 @@
 
 class QLineEdit;
 class QPushButton;
-class TImg_File;
+namespace img {
+class ImgFile;
+}
 
 namespace ui {
 
-class TFile_Dialogs;
-class TMessage_Boxes;
+class FileDialogs;
+class MessageBoxes;
 
-class TImg_Composer_Panel : public QWidget {
+class ImgComposerPanel : public QWidget {
     Q_OBJECT
 public:
-    // `palette_555_path`: the palette that the circuit image is matched against.
-    TImg_Composer_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
-                        const std::string& palette_555_path, QWidget* parent);
-    ~TImg_Composer_Panel() override;
+    // `palette555Path`: the palette that the circuit image is matched against.
+    ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes, const std::string& palette555Path,
+                     QWidget* parent);
+    ~ImgComposerPanel() override;
 
     // The document being composed: nothing until the first chosen circuit image creates it;
     // then the same one until the program ends.
-    const TImg_File* Composed_Img_File() const { return composed_img_file.get(); }
+    const img::ImgFile* composedImgFile() const { return m_composedImgFile.get(); }
 
 private:
     // Click handlers, each run inside the error display.
-    void Choose_Circuit_Image();
-    void Choose_Circuit_Name();
-    void Choose_Circuit_Name_Mirrored();
-    void Create_Img_File();
+    void chooseCircuitImage();
+    void chooseCircuitName();
+    void chooseCircuitNameMirrored();
+    void createImgFile();
 
-    // One of the two name images into the document; success opens `next_step`.
-    template <typename Import> void Choose_Name(QLineEdit* edit, Import import, int next_step);
-    void Enable_Step(int step);
+    // One of the two name images into the document; success opens `nextStep`.
+    template <typename Import> void chooseName(QLineEdit* edit, Import import, int nextStep);
+    void enableStep(int step);
     // The only place that enables or disables the buttons.
-    void Update_Composer_Buttons();
+    void updateComposerButtons();
 
-    TFile_Dialogs& dialogs;
-    TMessage_Boxes& boxes;
-    const std::string palette_555_path;
-    std::unique_ptr<TImg_File> composed_img_file;
+    FileDialogs& m_dialogs;
+    MessageBoxes& m_boxes;
+    const std::string m_palette555Path;
+    std::unique_ptr<img::ImgFile> m_composedImgFile;
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
-    int steps_enabled = 1;
+    int m_stepsEnabled = 1;
 
-    QLineEdit* Source_Circuit_Image_File_Edit;
-    QPushButton* Source_Circuit_Image_File_Btn;
-    QLineEdit* Source_Circuit_Name_File_Edit;
-    QPushButton* Source_Circuit_Name_File_Btn;
-    QLineEdit* Source_Circuit_Name_Mirrored_File_Edit;
-    QPushButton* Source_Circuit_Name_Mirrored_File_Btn;
-    QPushButton* Compose_IMG_File_Btn;
+    QLineEdit* m_sourceCircuitImageFileEdit;
+    QPushButton* m_sourceCircuitImageFileBtn;
+    QLineEdit* m_sourceCircuitNameFileEdit;
+    QPushButton* m_sourceCircuitNameFileBtn;
+    QLineEdit* m_sourceCircuitNameMirroredFileEdit;
+    QPushButton* m_sourceCircuitNameMirroredFileBtn;
+    QPushButton* m_composeImgFileBtn;
 };
 
 } // namespace ui

@@ -16,132 +16,131 @@ namespace ui {
 
 using namespace controls;
 
-TImg_Extractor_Panel::TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
-                                           const std::string& palette_555_path, QWidget* parent)
-    : QWidget(parent), dialogs(dialogs), boxes(boxes), palette_555_path(palette_555_path) {
+ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
+                                     const std::string& palette555Path, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
     setObjectName(QStringLiteral("IMG_Extractor_Panel"));
 
     QGroupBox* source =
-        Group(this, "Source_IMG_File_Panel", QStringLiteral("Source IMG File"), 5, 5, 350, 55);
-    Source_IMG_File_Edit = Display_Edit(source, "Source_IMG_File_Edit", 10, 20, 270, 21);
-    Browse_Source_IMG_File_Btn =
-        Button(source, "Browse_Source_IMG_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
+        group(this, "Source_IMG_File_Panel", QStringLiteral("Source IMG File"), 5, 5, 350, 55);
+    m_sourceImgFileEdit = displayEdit(source, "Source_IMG_File_Edit", 10, 20, 270, 21);
+    m_browseSourceImgFileBtn =
+        button(source, "Browse_Source_IMG_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    QGroupBox* extractions = Group(this, "File_IMG_Extraction_Panel",
+    QGroupBox* extractions = group(this, "File_IMG_Extraction_Panel",
                                    QStringLiteral("Image Extractions"), 5, 65, 350, 90);
-    Extract_Circuit_Image_From_IMG_Btn =
-        Button(extractions, "Extract_Circuit_Image_From_IMG_Btn",
+    m_extractCircuitImageFromImgBtn =
+        button(extractions, "Extract_Circuit_Image_From_IMG_Btn",
                QStringLiteral("Extract Circuit Image"), 10, 20, 160, 25);
-    Extract_Circuit_Palette_From_IMG_Btn =
-        Button(extractions, "Extract_Circuit_Palette_From_IMG_Btn",
+    m_extractCircuitPaletteFromImgBtn =
+        button(extractions, "Extract_Circuit_Palette_From_IMG_Btn",
                QStringLiteral("Extract Circuit Palette"), 180, 20, 160, 25);
-    Extract_Circuit_Name_1_From_IMG_Btn =
-        Button(extractions, "Extract_Circuit_Name_1_From_IMG_Btn",
+    m_extractCircuitName1FromImgBtn =
+        button(extractions, "Extract_Circuit_Name_1_From_IMG_Btn",
                QStringLiteral("Extract Circuit Name Normal"), 10, 55, 160, 25);
-    Extract_Circuit_Name_2_From_IMG_Btn =
-        Button(extractions, "Extract_Circuit_Name_2_From_IMG_Btn",
+    m_extractCircuitName2FromImgBtn =
+        button(extractions, "Extract_Circuit_Name_2_From_IMG_Btn",
                QStringLiteral("Extract Circuit Name Mirrored"), 180, 55, 160, 25);
 
-    QGroupBox* others = Group(this, "Empty_IMG_Extraction_Panel",
+    QGroupBox* others = group(this, "Empty_IMG_Extraction_Panel",
                               QStringLiteral("Other Extractions"), 5, 160, 350, 55);
-    Create_New_Palette_555_Btn = Button(others, "Create_New_Palette_555_Btn",
-                                        QStringLiteral("Create New Palette.555"), 8, 20, 160, 25);
-    Extract_Palette_555_Btn = Button(others, "Extract_Palette_555_Btn",
-                                     QStringLiteral("Extract Palette.555"), 180, 20, 160, 25);
+    m_createNewPalette555Btn = button(others, "Create_New_Palette_555_Btn",
+                                      QStringLiteral("Create New Palette.555"), 8, 20, 160, 25);
+    m_extractPalette555Btn = button(others, "Extract_Palette_555_Btn",
+                                    QStringLiteral("Extract Palette.555"), 180, 20, 160, 25);
 
     // The palette button sits top right but comes last among the extractions.
-    setTabOrder(Source_IMG_File_Edit, Browse_Source_IMG_File_Btn);
-    setTabOrder(Browse_Source_IMG_File_Btn, Extract_Circuit_Image_From_IMG_Btn);
-    setTabOrder(Extract_Circuit_Image_From_IMG_Btn, Extract_Circuit_Name_1_From_IMG_Btn);
-    setTabOrder(Extract_Circuit_Name_1_From_IMG_Btn, Extract_Circuit_Name_2_From_IMG_Btn);
-    setTabOrder(Extract_Circuit_Name_2_From_IMG_Btn, Extract_Circuit_Palette_From_IMG_Btn);
-    setTabOrder(Extract_Circuit_Palette_From_IMG_Btn, Create_New_Palette_555_Btn);
-    setTabOrder(Create_New_Palette_555_Btn, Extract_Palette_555_Btn);
+    setTabOrder(m_sourceImgFileEdit, m_browseSourceImgFileBtn);
+    setTabOrder(m_browseSourceImgFileBtn, m_extractCircuitImageFromImgBtn);
+    setTabOrder(m_extractCircuitImageFromImgBtn, m_extractCircuitName1FromImgBtn);
+    setTabOrder(m_extractCircuitName1FromImgBtn, m_extractCircuitName2FromImgBtn);
+    setTabOrder(m_extractCircuitName2FromImgBtn, m_extractCircuitPaletteFromImgBtn);
+    setTabOrder(m_extractCircuitPaletteFromImgBtn, m_createNewPalette555Btn);
+    setTabOrder(m_createNewPalette555Btn, m_extractPalette555Btn);
 
-    connect(Browse_Source_IMG_File_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Browse_Source_Img_File);
-    connect(Extract_Circuit_Image_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Image);
-    connect(Extract_Circuit_Palette_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Palette);
-    connect(Extract_Circuit_Name_1_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Name_1);
-    connect(Extract_Circuit_Name_2_From_IMG_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Circuit_Name_2);
-    connect(Create_New_Palette_555_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Create_New_Palette_555);
-    connect(Extract_Palette_555_Btn, &QPushButton::clicked, this,
-            &TImg_Extractor_Panel::Extract_Palette_555_As_Raw);
+    connect(m_browseSourceImgFileBtn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::browseSourceImgFile);
+    connect(m_extractCircuitImageFromImgBtn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::extractCircuitImage);
+    connect(m_extractCircuitPaletteFromImgBtn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::extractCircuitPalette);
+    connect(m_extractCircuitName1FromImgBtn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::extractCircuitName1);
+    connect(m_extractCircuitName2FromImgBtn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::extractCircuitName2);
+    connect(m_createNewPalette555Btn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::createNewPalette555);
+    connect(m_extractPalette555Btn, &QPushButton::clicked, this,
+            &ImgExtractorPanel::extractPalette555AsRaw);
 
-    Update_Extraction_Buttons();
+    updateExtractionButtons();
 }
 
-TImg_Extractor_Panel::~TImg_Extractor_Panel() = default;
+ImgExtractorPanel::~ImgExtractorPanel() = default;
 
-void TImg_Extractor_Panel::Update_Extraction_Buttons() {
-    for (QPushButton* button :
-         {Extract_Circuit_Image_From_IMG_Btn, Extract_Circuit_Palette_From_IMG_Btn,
-          Extract_Circuit_Name_1_From_IMG_Btn, Extract_Circuit_Name_2_From_IMG_Btn})
-        button->setEnabled(img_file_selected);
+void ImgExtractorPanel::updateExtractionButtons() {
+    for (QPushButton* button : {m_extractCircuitImageFromImgBtn, m_extractCircuitPaletteFromImgBtn,
+                                m_extractCircuitName1FromImgBtn, m_extractCircuitName2FromImgBtn})
+        button->setEnabled(m_imgFileSelected);
 }
 
-void TImg_Extractor_Panel::Browse_Source_Img_File() {
-    boxes.Run_Guarded([this] {
-        if (const auto path = dialogs.Open(Img_Filter, Img_Extension)) {
-            img_file_selected = true;
-            Source_IMG_File_Edit->setText(*path);
+void ImgExtractorPanel::browseSourceImgFile() {
+    m_boxes.runGuarded([this] {
+        if (const auto path = m_dialogs.open(ImgFilter, ImgExtension)) {
+            m_imgFileSelected = true;
+            m_sourceImgFileEdit->setText(*path);
             // The previous document is dropped with its replacement.
-            current_img_file = std::make_unique<TImg_File>();
-            const Load_Result result = current_img_file->Load_IMG_File(To_Path(*path));
-            if (result != Load_Result::Loaded)
-                Source_IMG_File_Edit->setText(Error_Text(result));
+            m_currentImgFile = std::make_unique<img::ImgFile>();
+            const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(*path));
+            if (result != img::LoadResult::Loaded)
+                m_sourceImgFileEdit->setText(errorText(result));
         } else {
-            img_file_selected = false;
-            Source_IMG_File_Edit->clear();
+            m_imgFileSelected = false;
+            m_sourceImgFileEdit->clear();
         }
         // Not reached when the load raised an error: the buttons then keep their state.
-        Update_Extraction_Buttons();
+        updateExtractionButtons();
     });
 }
 
-template <typename Export> void TImg_Extractor_Panel::Extract(Export export_part) {
-    boxes.Run_Guarded([this, export_part] {
-        if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension)) {
+template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
+    m_boxes.runGuarded([this, exportPart] {
+        if (const auto path = m_dialogs.save(RawFilter, RawExtension)) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
-            if (current_img_file)
-                ((*current_img_file).*export_part)(To_Path(*path));
+            if (m_currentImgFile)
+                ((*m_currentImgFile).*exportPart)(toPath(*path));
         }
     });
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Image() {
-    Extract(&TImg_File::Export_Circuit_Image);
+void ImgExtractorPanel::extractCircuitImage() {
+    extract(&img::ImgFile::exportCircuitImage);
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Palette() {
-    Extract(&TImg_File::Export_Circuit_Palette);
+void ImgExtractorPanel::extractCircuitPalette() {
+    extract(&img::ImgFile::exportCircuitPalette);
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Name_1() {
-    Extract(&TImg_File::Export_Circuit_Name_1);
+void ImgExtractorPanel::extractCircuitName1() {
+    extract(&img::ImgFile::exportCircuitName1);
 }
 
-void TImg_Extractor_Panel::Extract_Circuit_Name_2() {
-    Extract(&TImg_File::Export_Circuit_Name_2);
+void ImgExtractorPanel::extractCircuitName2() {
+    extract(&img::ImgFile::exportCircuitName2);
 }
 
-void TImg_Extractor_Panel::Create_New_Palette_555() {
-    boxes.Run_Guarded([this] {
-        if (const auto path = dialogs.Open(Raw_Filter, Raw_Extension))
-            Create_Palette_555(To_Path(*path), palette_555_path);
+void ImgExtractorPanel::createNewPalette555() {
+    m_boxes.runGuarded([this] {
+        if (const auto path = m_dialogs.open(RawFilter, RawExtension))
+            colour::createPalette555(toPath(*path), m_palette555Path);
     });
 }
 
-void TImg_Extractor_Panel::Extract_Palette_555_As_Raw() {
-    boxes.Run_Guarded([this] {
-        if (const auto path = dialogs.Save(Raw_Filter, Raw_Extension))
-            Extract_Palette_555(palette_555_path, To_Path(*path));
+void ImgExtractorPanel::extractPalette555AsRaw() {
+    m_boxes.runGuarded([this] {
+        if (const auto path = m_dialogs.save(RawFilter, RawExtension))
+            colour::extractPalette555(m_palette555Path, toPath(*path));
     });
 }
 

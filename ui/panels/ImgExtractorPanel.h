@@ -9,58 +9,60 @@
 
 class QLineEdit;
 class QPushButton;
-class TImg_File;
+namespace img {
+class ImgFile;
+}
 
 namespace ui {
 
-class TFile_Dialogs;
-class TMessage_Boxes;
+class FileDialogs;
+class MessageBoxes;
 
-class TImg_Extractor_Panel : public QWidget {
+class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
-    // `palette_555_path`: where "Palette.555" is made and read.
-    TImg_Extractor_Panel(TFile_Dialogs& dialogs, TMessage_Boxes& boxes,
-                         const std::string& palette_555_path, QWidget* parent);
-    ~TImg_Extractor_Panel() override;
+    // `palette555Path`: where "Palette.555" is made and read.
+    ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes, const std::string& palette555Path,
+                      QWidget* parent);
+    ~ImgExtractorPanel() override;
 
     // The document of the file chosen last (nothing before the first); a cancelled dialog
     // keeps it.
-    const TImg_File* Current_Img_File() const { return current_img_file.get(); }
+    const img::ImgFile* currentImgFile() const { return m_currentImgFile.get(); }
     // A file was chosen, and the dialog was not cancelled since.
-    bool Img_File_Selected() const { return img_file_selected; }
+    bool imgFileSelected() const { return m_imgFileSelected; }
 
 private:
     // Click handlers, each run inside the error display.
-    void Browse_Source_Img_File();
-    void Extract_Circuit_Image();
-    void Extract_Circuit_Palette();
-    void Extract_Circuit_Name_1();
-    void Extract_Circuit_Name_2();
-    void Create_New_Palette_555();
-    void Extract_Palette_555_As_Raw();
+    void browseSourceImgFile();
+    void extractCircuitImage();
+    void extractCircuitPalette();
+    void extractCircuitName1();
+    void extractCircuitName2();
+    void createNewPalette555();
+    void extractPalette555AsRaw();
 
     // Asks for a raw destination and writes one part of the document there.
-    template <typename Export> void Extract(Export export_part);
-    // The four extraction buttons follow Img_File_Selected(); nothing else enables or disables
+    template <typename Export> void extract(Export exportPart);
+    // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
     // them.
-    void Update_Extraction_Buttons();
+    void updateExtractionButtons();
 
-    TFile_Dialogs& dialogs;
-    TMessage_Boxes& boxes;
-    const std::string palette_555_path;
+    FileDialogs& m_dialogs;
+    MessageBoxes& m_boxes;
+    const std::string m_palette555Path;
     // Replaced by a fresh document on every chosen file.
-    std::unique_ptr<TImg_File> current_img_file;
-    bool img_file_selected = false;
+    std::unique_ptr<img::ImgFile> m_currentImgFile;
+    bool m_imgFileSelected = false;
 
-    QLineEdit* Source_IMG_File_Edit;
-    QPushButton* Browse_Source_IMG_File_Btn;
-    QPushButton* Extract_Circuit_Image_From_IMG_Btn;
-    QPushButton* Extract_Circuit_Palette_From_IMG_Btn;
-    QPushButton* Extract_Circuit_Name_1_From_IMG_Btn;
-    QPushButton* Extract_Circuit_Name_2_From_IMG_Btn;
-    QPushButton* Create_New_Palette_555_Btn;
-    QPushButton* Extract_Palette_555_Btn;
+    QLineEdit* m_sourceImgFileEdit;
+    QPushButton* m_browseSourceImgFileBtn;
+    QPushButton* m_extractCircuitImageFromImgBtn;
+    QPushButton* m_extractCircuitPaletteFromImgBtn;
+    QPushButton* m_extractCircuitName1FromImgBtn;
+    QPushButton* m_extractCircuitName2FromImgBtn;
+    QPushButton* m_createNewPalette555Btn;
+    QPushButton* m_extractPalette555Btn;
 };
 
 } // namespace ui

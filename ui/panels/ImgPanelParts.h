@@ -8,14 +8,14 @@
 
 namespace ui {
 
-inline const QString Img_Filter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
-inline const QString Img_Extension = QStringLiteral("img");
-inline const QString Raw_Filter = QStringLiteral("Raw File (*.raw)|*.raw|All Files (*.*)|*.*");
-inline const QString Raw_Extension = QStringLiteral("raw");
+inline const QString ImgFilter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
+inline const QString ImgExtension = QStringLiteral("img");
+inline const QString RawFilter = QStringLiteral("Raw File (*.raw)|*.raw|All Files (*.*)|*.*");
+inline const QString RawExtension = QStringLiteral("raw");
 
 // "Error : " and a result code, shown in a step's edit.
-template <typename Result> QString Error_Text(Result result) {
-    return QString::fromStdString(Error_Field_Text(result));
+template <typename Result> QString errorText(Result result) {
+    return QString::fromStdString(errorFieldText(result));
 }
 
 } // namespace ui

@@ -13,7 +13,7 @@
 
 namespace ui::controls {
 
-inline QGroupBox* Group(QWidget* parent, const char* name, const QString& caption, int left,
+inline QGroupBox* group(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, int height) {
     auto* group = new QGroupBox(caption, parent);
     group->setObjectName(QString::fromLatin1(name));
@@ -22,7 +22,7 @@ inline QGroupBox* Group(QWidget* parent, const char* name, const QString& captio
 }
 
 // A label as wide as its caption.
-inline QLabel* Label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
+inline QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(left, top);
@@ -31,8 +31,8 @@ inline QLabel* Label(QWidget* parent, const char* name, const QString& caption, 
 }
 
 // A display-only edit: disabled, the program sets its text.
-inline QLineEdit* Display_Edit(QWidget* parent, const char* name, int left, int top, int width,
-                               int height) {
+inline QLineEdit* displayEdit(QWidget* parent, const char* name, int left, int top, int width,
+                              int height) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, width, height);
@@ -40,7 +40,7 @@ inline QLineEdit* Display_Edit(QWidget* parent, const char* name, int left, int 
     return edit;
 }
 
-inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left,
+inline QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left,
                            int top, int width, int height) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -50,17 +50,17 @@ inline QPushButton* Button(QWidget* parent, const char* name, const QString& cap
 }
 
 // `mask` in the syntax of MaskEngine.h.
-inline TMasked_Edit* Masked_Edit(QWidget* parent, const char* name, const char* mask, int left,
-                                 int top, int width, int height) {
-    auto* edit = new TMasked_Edit(QString::fromLatin1(mask), parent);
+inline MaskedEdit* maskedEdit(QWidget* parent, const char* name, const char* mask, int left,
+                              int top, int width, int height) {
+    auto* edit = new MaskedEdit(QString::fromLatin1(mask), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, width, height);
     return edit;
 }
 
-inline TSpin_Edit* Spin_Edit(QWidget* parent, const char* name, int minimum, int maximum,
-                             int max_length, int left, int top, int width, int height) {
-    auto* spin = new TSpin_Edit(minimum, maximum, max_length, parent);
+inline SpinEdit* spinEdit(QWidget* parent, const char* name, int minimum, int maximum,
+                          int maxLength, int left, int top, int width, int height) {
+    auto* spin = new SpinEdit(minimum, maximum, maxLength, parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setGeometry(left, top, width, height);
     return spin;

@@ -6,28 +6,28 @@
 
 namespace {
 
-bool Is_Digit(std::uint8_t byte) {
+bool isDigit(std::uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 
-std::optional<TMask_Kind> Kind_Of(char c) {
+std::optional<MaskKind> kindOf(char c) {
     switch (c) {
     case 'L':
-        return TMask_Kind::Letter_Required;
+        return MaskKind::LetterRequired;
     case 'l':
-        return TMask_Kind::Letter_Optional;
+        return MaskKind::LetterOptional;
     case 'A':
-        return TMask_Kind::Alnum_Required;
+        return MaskKind::AlnumRequired;
     case 'a':
-        return TMask_Kind::Alnum_Optional;
+        return MaskKind::AlnumOptional;
     case 'C':
-        return TMask_Kind::Character_Required;
+        return MaskKind::CharacterRequired;
     case 'c':
-        return TMask_Kind::Character_Optional;
+        return MaskKind::CharacterOptional;
     case '0':
-        return TMask_Kind::Digit_Required;
+        return MaskKind::DigitRequired;
     case '9':
-        return TMask_Kind::Digit_Optional;
+        return MaskKind::DigitOptional;
     default:
         return std::nullopt;
     }
@@ -35,17 +35,17 @@ std::optional<TMask_Kind> Kind_Of(char c) {
 
 } // namespace
 
-std::optional<TMask> Parse_Mask(std::string_view text) {
-    TMask mask;
+std::optional<EditMask> parseMask(std::string_view text) {
+    EditMask mask;
     std::size_t end = text.find(';');
     std::string_view positions = text.substr(0, end);
     if (positions.empty())
         return std::nullopt;
     for (char c : positions) {
-        auto kind = Kind_Of(c);
+        auto kind = kindOf(c);
         if (!kind)
             return std::nullopt;
-        mask.Positions.push_back(*kind);
+        mask.positions.push_back(*kind);
     }
     if (end == std::string_view::npos)
         return mask;
@@ -54,203 +54,203 @@ std::optional<TMask> Parse_Mask(std::string_view text) {
     std::size_t second = rest.find(';');
     std::string_view literals = rest.substr(0, second);
     if (literals == "1")
-        mask.Save_Literals = true;
+        mask.saveLiterals = true;
     else if (literals != "0")
         return std::nullopt;
     if (second == std::string_view::npos)
         return mask;
 
     std::string_view blank = rest.substr(second + 1);
-    if (blank.size() != 1 || !Is_Cp1252_Printable(static_cast<std::uint8_t>(blank[0])))
+    if (blank.size() != 1 || !tracklist::isCp1252Printable(static_cast<std::uint8_t>(blank[0])))
         return std::nullopt;
-    mask.Blank = static_cast<std::uint8_t>(blank[0]);
+    mask.blank = static_cast<std::uint8_t>(blank[0]);
     return mask;
 }
 
-bool Mask_Accepts(TMask_Kind kind, std::uint8_t byte) {
+bool maskAccepts(MaskKind kind, std::uint8_t byte) {
     switch (kind) {
-    case TMask_Kind::Letter_Required:
-    case TMask_Kind::Letter_Optional:
-        return Is_Cp1252_Letter(byte);
-    case TMask_Kind::Alnum_Required:
-    case TMask_Kind::Alnum_Optional:
-        return Is_Cp1252_Letter(byte) || Is_Digit(byte);
-    case TMask_Kind::Character_Required:
-    case TMask_Kind::Character_Optional:
-        return Is_Cp1252_Printable(byte);
-    case TMask_Kind::Digit_Required:
-    case TMask_Kind::Digit_Optional:
-        return Is_Digit(byte);
+    case MaskKind::LetterRequired:
+    case MaskKind::LetterOptional:
+        return tracklist::isCp1252Letter(byte);
+    case MaskKind::AlnumRequired:
+    case MaskKind::AlnumOptional:
+        return tracklist::isCp1252Letter(byte) || isDigit(byte);
+    case MaskKind::CharacterRequired:
+    case MaskKind::CharacterOptional:
+        return tracklist::isCp1252Printable(byte);
+    case MaskKind::DigitRequired:
+    case MaskKind::DigitOptional:
+        return isDigit(byte);
     }
     return false;
 }
 
-bool Mask_Is_Required(TMask_Kind kind) {
+bool maskIsRequired(MaskKind kind) {
     switch (kind) {
-    case TMask_Kind::Letter_Required:
-    case TMask_Kind::Alnum_Required:
-    case TMask_Kind::Character_Required:
-    case TMask_Kind::Digit_Required:
+    case MaskKind::LetterRequired:
+    case MaskKind::AlnumRequired:
+    case MaskKind::CharacterRequired:
+    case MaskKind::DigitRequired:
         return true;
     default:
         return false;
     }
 }
 
-TMask_Field::TMask_Field(TMask mask_in) : mask(std::move(mask_in)) {
+MaskField::MaskField(EditMask maskIn) : m_mask(std::move(maskIn)) {
     // A default-constructed or hand-made mask may be empty; give it one optional position so
-    // that the invariants hold for any TMask.
-    if (mask.Positions.empty())
-        mask.Positions.push_back(TMask_Kind::Character_Optional);
-    cells.assign(mask.Positions.size(), std::nullopt);
-    entered_cells = cells;
+    // that the invariants hold for any EditMask.
+    if (m_mask.positions.empty())
+        m_mask.positions.push_back(MaskKind::CharacterOptional);
+    m_cells.assign(m_mask.positions.size(), std::nullopt);
+    m_enteredCells = m_cells;
 }
 
-std::optional<std::uint8_t> TMask_Field::Cell(std::size_t position) const {
-    if (position >= cells.size())
+std::optional<std::uint8_t> MaskField::cell(std::size_t position) const {
+    if (position >= m_cells.size())
         return std::nullopt;
-    return cells[position];
+    return m_cells[position];
 }
 
-void TMask_Field::Set_Cursor(std::size_t position) {
-    cursor = std::min(position, cells.size());
-    selection_start = cursor;
-    selection_length = 0;
+void MaskField::setCursor(std::size_t position) {
+    m_cursor = std::min(position, m_cells.size());
+    m_selectionStart = m_cursor;
+    m_selectionLength = 0;
 }
 
-void TMask_Field::Select(std::size_t start, std::size_t length) {
-    start = std::min(start, cells.size());
-    length = std::min(length, cells.size() - start);
-    cursor = start;
-    selection_start = start;
-    selection_length = length;
+void MaskField::select(std::size_t start, std::size_t length) {
+    start = std::min(start, m_cells.size());
+    length = std::min(length, m_cells.size() - start);
+    m_cursor = start;
+    m_selectionStart = start;
+    m_selectionLength = length;
 }
 
-bool TMask_Field::Type(std::uint8_t byte) {
-    std::size_t position = selection_length > 0 ? selection_start : cursor;
-    if (position >= mask.Positions.size() || !Mask_Accepts(mask.Positions[position], byte))
+bool MaskField::type(std::uint8_t byte) {
+    std::size_t position = m_selectionLength > 0 ? m_selectionStart : m_cursor;
+    if (position >= m_mask.positions.size() || !maskAccepts(m_mask.positions[position], byte))
         return false;
-    auto before = cells;
-    if (selection_length > 0)
-        Empty_Range(selection_start, selection_length);
-    if (byte == mask.Blank)
-        cells[position] = std::nullopt;
+    auto before = m_cells;
+    if (m_selectionLength > 0)
+        emptyRange(m_selectionStart, m_selectionLength);
+    if (byte == m_mask.blank)
+        m_cells[position] = std::nullopt;
     else
-        cells[position] = byte;
-    Trim_Extra();
-    Set_Cursor(position + 1);
-    if (cells != before)
-        modified = true;
+        m_cells[position] = byte;
+    trimExtra();
+    setCursor(position + 1);
+    if (m_cells != before)
+        m_modified = true;
     return true;
 }
 
-bool TMask_Field::Delete() {
-    auto before = cells;
-    if (selection_length > 0) {
-        std::size_t start = selection_start;
-        Empty_Range(start, selection_length);
-        Trim_Extra();
-        Set_Cursor(start);
-    } else if (cursor < cells.size()) {
-        std::size_t position = cursor;
-        cells[position] = std::nullopt;
-        Trim_Extra();
-        Set_Cursor(position);
+bool MaskField::erase() {
+    auto before = m_cells;
+    if (m_selectionLength > 0) {
+        std::size_t start = m_selectionStart;
+        emptyRange(start, m_selectionLength);
+        trimExtra();
+        setCursor(start);
+    } else if (m_cursor < m_cells.size()) {
+        std::size_t position = m_cursor;
+        m_cells[position] = std::nullopt;
+        trimExtra();
+        setCursor(position);
     }
-    bool changed = cells != before;
-    modified = modified || changed;
+    bool changed = m_cells != before;
+    m_modified = m_modified || changed;
     return changed;
 }
 
-bool TMask_Field::Backspace() {
-    auto before = cells;
-    if (selection_length > 0) {
-        std::size_t start = selection_start;
-        Empty_Range(start, selection_length);
-        Trim_Extra();
-        Set_Cursor(start);
-    } else if (cursor > 0) {
-        std::size_t position = cursor - 1;
-        cells[position] = std::nullopt;
-        Trim_Extra();
-        Set_Cursor(position);
+bool MaskField::backspace() {
+    auto before = m_cells;
+    if (m_selectionLength > 0) {
+        std::size_t start = m_selectionStart;
+        emptyRange(start, m_selectionLength);
+        trimExtra();
+        setCursor(start);
+    } else if (m_cursor > 0) {
+        std::size_t position = m_cursor - 1;
+        m_cells[position] = std::nullopt;
+        trimExtra();
+        setCursor(position);
     }
-    bool changed = cells != before;
-    modified = modified || changed;
+    bool changed = m_cells != before;
+    m_modified = m_modified || changed;
     return changed;
 }
 
-void TMask_Field::Set_Text(std::string_view bytes) {
-    cells.assign(std::max(mask.Positions.size(), bytes.size()), std::nullopt);
+void MaskField::setText(std::string_view bytes) {
+    m_cells.assign(std::max(m_mask.positions.size(), bytes.size()), std::nullopt);
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        cells[i] = static_cast<std::uint8_t>(bytes[i]);
-    Trim_Extra();
-    Set_Cursor(cursor);
+        m_cells[i] = static_cast<std::uint8_t>(bytes[i]);
+    trimExtra();
+    setCursor(m_cursor);
 }
 
-std::string TMask_Field::Text() const {
-    std::size_t end = cells.size();
-    while (end > 0 && !cells[end - 1])
+std::string MaskField::text() const {
+    std::size_t end = m_cells.size();
+    while (end > 0 && !m_cells[end - 1])
         --end;
     std::string text;
     text.reserve(end);
     for (std::size_t i = 0; i < end; ++i)
-        text += static_cast<char>(cells[i] ? *cells[i] : ' ');
+        text += static_cast<char>(m_cells[i] ? *m_cells[i] : ' ');
     return text;
 }
 
-std::string TMask_Field::Display() const {
+std::string MaskField::display() const {
     std::string text;
-    text.reserve(cells.size());
-    for (const auto& cell : cells)
-        text += static_cast<char>(cell ? *cell : mask.Blank);
+    text.reserve(m_cells.size());
+    for (const auto& cell : m_cells)
+        text += static_cast<char>(cell ? *cell : m_mask.blank);
     return text;
 }
 
-std::optional<std::size_t> TMask_Field::First_Invalid_Position() const {
-    for (std::size_t i = 0; i < mask.Positions.size(); ++i) {
-        TMask_Kind kind = mask.Positions[i];
-        if (!Mask_Is_Required(kind))
+std::optional<std::size_t> MaskField::firstInvalidPosition() const {
+    for (std::size_t i = 0; i < m_mask.positions.size(); ++i) {
+        MaskKind kind = m_mask.positions[i];
+        if (!maskIsRequired(kind))
             continue;
-        const auto& cell = cells[i];
-        bool filled = cell && (*cell != ' ' || kind == TMask_Kind::Character_Required);
+        const auto& cell = m_cells[i];
+        bool filled = cell && (*cell != ' ' || kind == MaskKind::CharacterRequired);
         if (!filled)
             return i;
     }
     return std::nullopt;
 }
 
-void TMask_Field::Enter() {
-    entered_cells = cells;
-    modified = false;
+void MaskField::enter() {
+    m_enteredCells = m_cells;
+    m_modified = false;
 }
 
-bool TMask_Field::Escape() {
-    bool changed = cells != entered_cells;
-    cells = entered_cells;
-    modified = false;
-    Set_Cursor(0);
+bool MaskField::escape() {
+    bool changed = m_cells != m_enteredCells;
+    m_cells = m_enteredCells;
+    m_modified = false;
+    setCursor(0);
     return changed;
 }
 
-std::optional<std::size_t> TMask_Field::Check_Modified() {
-    if (!modified)
+std::optional<std::size_t> MaskField::checkModified() {
+    if (!m_modified)
         return std::nullopt;
-    auto position = First_Invalid_Position();
+    auto position = firstInvalidPosition();
     if (position)
-        Set_Cursor(*position);
+        setCursor(*position);
     else
-        modified = false;
+        m_modified = false;
     return position;
 }
 
-void TMask_Field::Empty_Range(std::size_t start, std::size_t length) {
-    std::size_t end = std::min(cells.size(), start + std::min(length, cells.size()));
+void MaskField::emptyRange(std::size_t start, std::size_t length) {
+    std::size_t end = std::min(m_cells.size(), start + std::min(length, m_cells.size()));
     for (std::size_t i = std::min(start, end); i < end; ++i)
-        cells[i] = std::nullopt;
+        m_cells[i] = std::nullopt;
 }
 
-void TMask_Field::Trim_Extra() {
-    while (cells.size() > mask.Positions.size() && !cells.back())
-        cells.pop_back();
+void MaskField::trimExtra() {
+    while (m_cells.size() > m_mask.positions.size() && !m_cells.back())
+        m_cells.pop_back();
 }

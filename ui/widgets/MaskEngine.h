@@ -24,29 +24,29 @@
 #include <string_view>
 #include <vector>
 
-enum class TMask_Kind : std::uint8_t {
-    Letter_Required,    // L
-    Letter_Optional,    // l
-    Alnum_Required,     // A
-    Alnum_Optional,     // a
-    Character_Required, // C
-    Character_Optional, // c
-    Digit_Required,     // 0
-    Digit_Optional,     // 9
+enum class MaskKind : std::uint8_t {
+    LetterRequired,    // L
+    LetterOptional,    // l
+    AlnumRequired,     // A
+    AlnumOptional,     // a
+    CharacterRequired, // C
+    CharacterOptional, // c
+    DigitRequired,     // 0
+    DigitOptional,     // 9
 };
 
-struct TMask {
-    std::vector<TMask_Kind> Positions; // never empty
-    bool Save_Literals = false;
-    std::uint8_t Blank = '_';
+struct EditMask {
+    std::vector<MaskKind> positions; // never empty
+    bool saveLiterals = false;
+    std::uint8_t blank = '_';
 };
 
 // The mask, or nothing when the text is not a mask of the syntax above.
-std::optional<TMask> Parse_Mask(std::string_view text);
+std::optional<EditMask> parseMask(std::string_view text);
 
 // Whether a position of this kind takes the byte when it is typed.
-bool Mask_Accepts(TMask_Kind kind, std::uint8_t byte);
-bool Mask_Is_Required(TMask_Kind kind);
+bool maskAccepts(MaskKind kind, std::uint8_t byte);
+bool maskIsRequired(MaskKind kind);
 
 // One masked field.
 //
@@ -54,75 +54,75 @@ bool Mask_Is_Required(TMask_Kind kind);
 // - Size() >= Mask().Positions.size(); the positions past the mask ("extra" positions) exist
 //   only while text set by the program is longer than the mask, and the last extra position
 //   is never empty.
-// - A position of the mask that the user filled holds a byte that Mask_Accepts for its kind;
+// - A position of the mask that the user filled holds a byte that maskAccepts for its kind;
 //   the user never puts the blank character into a position (typing it empties the position).
-// - 0 <= Selection_Start() <= Selection_Start() + Selection_Length() <= Size(), and
-//   Cursor() == Selection_Start() whenever Selection_Length() is 0 (then Cursor() <= Size()).
-class TMask_Field {
+// - 0 <= selectionStart() <= selectionStart() + selectionLength() <= Size(), and
+//   Cursor() == selectionStart() whenever selectionLength() is 0 (then Cursor() <= Size()).
+class MaskField {
 public:
-    explicit TMask_Field(TMask mask);
+    explicit MaskField(EditMask mask);
 
-    const TMask& Mask() const { return mask; }
-    std::size_t Size() const { return cells.size(); }
+    const EditMask& mask() const { return m_mask; }
+    std::size_t size() const { return m_cells.size(); }
     // The byte at a position, or nothing when it is empty or outside the field.
-    std::optional<std::uint8_t> Cell(std::size_t position) const;
+    std::optional<std::uint8_t> cell(std::size_t position) const;
 
-    std::size_t Cursor() const { return cursor; }
-    std::size_t Selection_Start() const { return selection_start; }
-    std::size_t Selection_Length() const { return selection_length; }
+    std::size_t cursor() const { return m_cursor; }
+    std::size_t selectionStart() const { return m_selectionStart; }
+    std::size_t selectionLength() const { return m_selectionLength; }
     // Places the cursor (clamped to 0..Size()) and drops any selection.
-    void Set_Cursor(std::size_t position);
+    void setCursor(std::size_t position);
     // Selects `length` positions from `start`, both clamped to the field; the cursor goes to the
     // start.
-    void Select(std::size_t start, std::size_t length);
+    void select(std::size_t start, std::size_t length);
 
     // Typing one character: overwrites the position at the cursor and moves past it. A selection
     // is emptied first. Returns false, changing nothing, when the position does not accept the
     // byte or the cursor is past the last position of the mask.
-    bool Type(std::uint8_t byte);
+    bool type(std::uint8_t byte);
     // Empties the selection, or else the position at the cursor; the cursor stays. Nothing after
     // it moves. Returns whether the content changed.
-    bool Delete();
+    bool erase();
     // Empties the selection, or else the position before the cursor and moves the cursor onto
     // it. Returns whether the content changed.
-    bool Backspace();
+    bool backspace();
 
     // Text set by the program: placed as it is, neither validated nor cut to the mask; a text
     // longer than the mask gets extra positions, which take no typing. The cursor stays
     // (clamped), the selection is dropped; the snapshot and the modified flag are not touched.
-    void Set_Text(std::string_view bytes);
+    void setText(std::string_view bytes);
 
     // The field's text: the positions up to the last filled one, empty ones given as spaces.
-    std::string Text() const;
+    std::string text() const;
     // What the field shows: every position, empty ones as the blank character.
-    std::string Display() const;
+    std::string display() const;
 
     // The first required position of the mask that holds no character (a space counts only at
     // a "C" position), or nothing when every required position is filled.
-    std::optional<std::size_t> First_Invalid_Position() const;
+    std::optional<std::size_t> firstInvalidPosition() const;
 
     // Entering the field: remembers the content for Escape and clears the modified flag.
-    void Enter();
-    // True once the user changed the content since Enter() (Type, Delete or Backspace).
-    bool Modified() const { return modified; }
+    void enter();
+    // True once the user changed the content since Enter() (Type, Erase or Backspace).
+    bool modified() const { return m_modified; }
     // Escape: restores the content remembered by Enter() (or the start, when never entered),
     // clears the modified flag and puts the cursor at the start. Returns whether the content
     // changed.
-    bool Escape();
+    bool escape();
     // Leaving the field or pressing Enter: a field the user did not modify passes. Otherwise the
     // required positions are checked; on success the modified flag is cleared, on failure the
     // cursor goes to the first offending position, which is returned.
-    std::optional<std::size_t> Check_Modified();
+    std::optional<std::size_t> checkModified();
 
 private:
-    void Empty_Range(std::size_t start, std::size_t length);
-    void Trim_Extra();
+    void emptyRange(std::size_t start, std::size_t length);
+    void trimExtra();
 
-    TMask mask;
-    std::vector<std::optional<std::uint8_t>> cells;
-    std::vector<std::optional<std::uint8_t>> entered_cells;
-    std::size_t cursor = 0;
-    std::size_t selection_start = 0;
-    std::size_t selection_length = 0;
-    bool modified = false;
+    EditMask m_mask;
+    std::vector<std::optional<std::uint8_t>> m_cells;
+    std::vector<std::optional<std::uint8_t>> m_enteredCells;
+    std::size_t m_cursor = 0;
+    std::size_t m_selectionStart = 0;
+    std::size_t m_selectionLength = 0;
+    bool m_modified = false;
 };

@@ -15,26 +15,26 @@
 
 namespace ui {
 
-const char* TMasked_Edit::Invalid_Input_Message =
+const char* MaskedEdit::invalidInputMessage =
     "Invalid input value.  Use escape key to abandon changes";
 
 namespace {
 
-TMask Mask_Or_Fallback(const QString& text) {
-    if (auto mask = Parse_Mask(text.toStdString()))
+EditMask maskOrFallback(const QString& text) {
+    if (auto mask = parseMask(text.toStdString()))
         return *mask;
-    qWarning("TMasked_Edit: invalid mask \"%s\"", qPrintable(text));
-    return TMask{{TMask_Kind::Character_Optional}, false, '_'};
+    qWarning("MaskedEdit: invalid mask \"%s\"", qPrintable(text));
+    return EditMask{{MaskKind::CharacterOptional}, false, '_'};
 }
 
 // Focus moving to another window or a popup (a message box, say) is not leaving the field.
-bool Is_Window_Change(Qt::FocusReason reason) {
+bool isWindowChange(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 // A key that types its text: printable characters, without Ctrl (AltGr may arrive as
 // Ctrl+Alt).
-bool Is_Typing(const QKeyEvent* event) {
+bool isTyping(const QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty())
         return false;
@@ -51,8 +51,8 @@ bool Is_Typing(const QKeyEvent* event) {
 }
 
 // Keys that only move the cursor, select or copy: the line edit handles them itself.
-bool Is_Navigation(const QKeyEvent* event) {
-    static const QKeySequence::StandardKey keys[] = {
+bool isNavigation(const QKeyEvent* event) {
+    static const QKeySequence::StandardKey Keys[] = {
         QKeySequence::MoveToNextChar,
         QKeySequence::MoveToPreviousChar,
         QKeySequence::MoveToNextWord,
@@ -76,7 +76,7 @@ bool Is_Navigation(const QKeyEvent* event) {
         QKeySequence::SelectAll,
         QKeySequence::Copy,
     };
-    for (auto key : keys) {
+    for (auto key : Keys) {
         if (event->matches(key))
             return true;
     }
@@ -85,104 +85,104 @@ bool Is_Navigation(const QKeyEvent* event) {
 
 } // namespace
 
-TMasked_Edit::TMasked_Edit(const QString& mask, QWidget* parent)
-    : QLineEdit(parent), mask_text(mask), field(Mask_Or_Fallback(mask)) {
+MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent)
+    : QLineEdit(parent), m_maskText(mask), m_field(maskOrFallback(mask)) {
     // Every change goes through the engine: no context menu (its paste and undo would bypass
     // it), no drops.
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setDragEnabled(false);
     // Should any path still edit the line edit directly, show the engine's content again.
-    connect(this, &QLineEdit::textEdited, this, [this] { Render(); });
-    Render();
+    connect(this, &QLineEdit::textEdited, this, [this] { render(); });
+    render();
 }
 
-QString TMasked_Edit::Text() const {
-    return Cp1252_To_QString(field.Text());
+QString MaskedEdit::fieldText() const {
+    return cp1252ToQString(m_field.text());
 }
 
-void TMasked_Edit::Set_Text(const QString& text) {
-    Set_Text_Bytes(QString_To_Cp1252(text));
+void MaskedEdit::setFieldText(const QString& text) {
+    setFieldBytes(qStringToCp1252(text));
 }
 
-void TMasked_Edit::Set_Text_Bytes(const std::string& bytes) {
-    field.Set_Text(bytes);
-    Render();
-    emit Changed();
+void MaskedEdit::setFieldBytes(const std::string& bytes) {
+    m_field.setText(bytes);
+    render();
+    emit changed();
 }
 
-void TMasked_Edit::Take_Cursor_From_Widget() {
+void MaskedEdit::takeCursorFromWidget() {
     if (hasSelectedText())
-        field.Select(static_cast<std::size_t>(selectionStart()),
-                     static_cast<std::size_t>(selectionLength()));
+        m_field.select(static_cast<std::size_t>(selectionStart()),
+                       static_cast<std::size_t>(selectionLength()));
     else
-        field.Set_Cursor(static_cast<std::size_t>(cursorPosition()));
+        m_field.setCursor(static_cast<std::size_t>(cursorPosition()));
 }
 
-void TMasked_Edit::Render() {
-    setText(Cp1252_To_QString(field.Display()));
-    if (field.Selection_Length() > 0)
-        setSelection(static_cast<int>(field.Selection_Start()),
-                     static_cast<int>(field.Selection_Length()));
+void MaskedEdit::render() {
+    setText(cp1252ToQString(m_field.display()));
+    if (m_field.selectionLength() > 0)
+        setSelection(static_cast<int>(m_field.selectionStart()),
+                     static_cast<int>(m_field.selectionLength()));
     else
-        setCursorPosition(static_cast<int>(field.Cursor()));
+        setCursorPosition(static_cast<int>(m_field.cursor()));
 }
 
-void TMasked_Edit::Refuse() {
+void MaskedEdit::refuse() {
     QApplication::beep();
-    emit Refused();
+    emit refused();
 }
 
-template <typename Edit> void TMasked_Edit::Edit_Field(Edit edit) {
-    const std::string before = field.Display();
+template <typename Edit> void MaskedEdit::editField(Edit edit) {
+    const std::string before = m_field.display();
     edit();
-    Render();
+    render();
     // Last, as the change handler may show a box or set the text again.
-    if (field.Display() != before)
-        emit Changed();
+    if (m_field.display() != before)
+        emit changed();
 }
 
-void TMasked_Edit::Type_Text(const QString& text) {
+void MaskedEdit::typeText(const QString& text) {
     bool refused = false;
-    Edit_Field([&] {
+    editField([&] {
         for (QChar c : text) {
-            auto byte = QChar_To_Cp1252(c);
-            if (!byte || !field.Type(*byte)) {
+            auto byte = qCharToCp1252(c);
+            if (!byte || !m_field.type(*byte)) {
                 refused = true;
                 break;
             }
         }
     });
     if (refused)
-        Refuse();
+        refuse();
 }
 
-bool TMasked_Edit::Confirm_Leaving() {
-    if (!field.Check_Modified())
+bool MaskedEdit::confirmLeaving() {
+    if (!m_field.checkModified())
         return true;
-    Refuse_Leaving();
+    refuseLeaving();
     return false;
 }
 
-void TMasked_Edit::Refuse_Leaving() {
+void MaskedEdit::refuseLeaving() {
     // Back into the field without entering it afresh, so that Escape still restores the text
     // that it had before the change.
     if (!hasFocus() && isVisible() && isEnabled()) {
-        returning_focus = true;
+        m_returningFocus = true;
         setFocus(Qt::OtherFocusReason);
-        returning_focus = false;
+        m_returningFocus = false;
     }
-    Render(); // the cursor is on the first offending position
-    emit Leaving_Refused(QString::fromLatin1(Invalid_Input_Message));
+    render(); // the cursor is on the first offending position
+    emit leavingRefused(QString::fromLatin1(invalidInputMessage));
 }
 
-bool TMasked_Edit::event(QEvent* event) {
+bool MaskedEdit::event(QEvent* event) {
     // Tab and Shift+Tab move the focus before keyPressEvent would see them.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !Confirm_Leaving()) {
+            !confirmLeaving()) {
             event->accept();
             return true;
         }
@@ -190,63 +190,63 @@ bool TMasked_Edit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
-void TMasked_Edit::keyPressEvent(QKeyEvent* event) {
+void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->matches(QKeySequence::Paste)) {
-        Take_Cursor_From_Widget();
-        Type_Text(QApplication::clipboard()->text());
+        takeCursorFromWidget();
+        typeText(QApplication::clipboard()->text());
         return;
     }
     if (event->matches(QKeySequence::Cut)) {
         if (hasSelectedText()) {
             copy();
-            Take_Cursor_From_Widget();
-            Edit_Field([this] { field.Delete(); });
+            takeCursorFromWidget();
+            editField([this] { m_field.erase(); });
         }
         return;
     }
-    if (Is_Navigation(event)) {
+    if (isNavigation(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     switch (event->key()) {
     case Qt::Key_Escape:
-        Edit_Field([this] { field.Escape(); });
+        editField([this] { m_field.escape(); });
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Confirm_Leaving();
+        confirmLeaving();
         return;
     case Qt::Key_Delete:
-        Take_Cursor_From_Widget();
-        Edit_Field([this] { field.Delete(); });
+        takeCursorFromWidget();
+        editField([this] { m_field.erase(); });
         return;
     case Qt::Key_Backspace:
-        Take_Cursor_From_Widget();
-        Edit_Field([this] { field.Backspace(); });
+        takeCursorFromWidget();
+        editField([this] { m_field.backspace(); });
         return;
     default:
         break;
     }
-    if (Is_Typing(event)) {
-        Take_Cursor_From_Widget();
-        Type_Text(event->text());
+    if (isTyping(event)) {
+        takeCursorFromWidget();
+        typeText(event->text());
         return;
     }
     // Undo, redo, Insert and the rest: nothing here; let the parent see them.
     event->ignore();
 }
 
-void TMasked_Edit::inputMethodEvent(QInputMethodEvent* event) {
+void MaskedEdit::inputMethodEvent(QInputMethodEvent* event) {
     // Only committed text counts, and it is typed like keys.
     if (!event->commitString().isEmpty()) {
-        Take_Cursor_From_Widget();
-        Type_Text(event->commitString());
+        takeCursorFromWidget();
+        typeText(event->commitString());
     }
     event->accept();
 }
 
-void TMasked_Edit::mouseReleaseEvent(QMouseEvent* event) {
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
     // A middle click would paste the selection clipboard past the engine.
     if (event->button() == Qt::MiddleButton) {
         event->accept();
@@ -255,7 +255,7 @@ void TMasked_Edit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
-bool TMasked_Edit::Click_Moves_Focus(QWidget* target) const {
+bool MaskedEdit::clickMovesFocus(QWidget* target) const {
     // The widget that a click gives the focus to: the first enabled one, from the target up to
     // its window, that takes focus by clicking.
     for (QWidget* w = target; w; w = w->parentWidget()) {
@@ -271,42 +271,42 @@ bool TMasked_Edit::Click_Moves_Focus(QWidget* target) const {
     return false;
 }
 
-bool TMasked_Edit::eventFilter(QObject* watched, QEvent* event) {
+bool MaskedEdit::eventFilter(QObject* watched, QEvent* event) {
     // A click elsewhere in the window is seen here, at the window, before it moves the focus:
     // when the field may not be left, the click is dropped and the control clicked does
     // nothing.
-    if (event->type() == QEvent::MouseButtonPress && hasFocus() && field.Modified()) {
+    if (event->type() == QEvent::MouseButtonPress && hasFocus() && m_field.modified()) {
         QWidget* top = window();
         if (watched == top->windowHandle()) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             QWidget* target = top->childAt(mouse->position().toPoint());
-            if (Click_Moves_Focus(target ? target : top) && !Confirm_Leaving())
+            if (clickMovesFocus(target ? target : top) && !confirmLeaving())
                 return true;
         }
     }
     return QLineEdit::eventFilter(watched, event);
 }
 
-void TMasked_Edit::focusInEvent(QFocusEvent* event) {
-    if (!Is_Window_Change(event->reason()) && !returning_focus)
-        field.Enter();
+void MaskedEdit::focusInEvent(QFocusEvent* event) {
+    if (!isWindowChange(event->reason()) && !m_returningFocus)
+        m_field.enter();
     qApp->installEventFilter(this);
     QLineEdit::focusInEvent(event);
 }
 
-void TMasked_Edit::focusOutEvent(QFocusEvent* event) {
+void MaskedEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (Is_Window_Change(event->reason()))
+    if (isWindowChange(event->reason()))
         return;
     qApp->removeEventFilter(this);
     // The focus left by a way that nobody checked beforehand (the program moved it, say): bring
     // it back and show the error once the move is over. A field that cannot take the focus
-    // stays changed, and the next Confirm_Leaving checks it.
-    if (field.Check_Modified()) {
+    // stays changed, and the next confirmLeaving checks it.
+    if (m_field.checkModified()) {
         QTimer::singleShot(0, this, [this] {
             // hasFocus: a check made in the meantime already took the focus back.
             if (isVisible() && isEnabled() && !hasFocus())
-                Refuse_Leaving();
+                refuseLeaving();
         });
     }
 }

@@ -15,54 +15,54 @@ namespace ui {
 
 namespace {
 
-std::optional<int> Whole_Number(const QString& text) {
+std::optional<int> wholeNumber(const QString& text) {
     try {
-        return platform::Str_To_Int(text.toStdString());
-    } catch (const platform::EConvertError&) {
+        return platform::strToInt(text.toStdString());
+    } catch (const platform::ConvertError&) {
         return std::nullopt;
     }
 }
 
-bool Is_Window_Change(Qt::FocusReason reason) {
+bool isWindowChange(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 } // namespace
 
-TSpin_Edit::TSpin_Edit(int minimum_in, int maximum_in, int max_length_in, QWidget* parent)
-    : QAbstractSpinBox(parent), minimum(std::min(minimum_in, maximum_in)),
-      maximum(std::max(minimum_in, maximum_in)), max_length(std::max(1, max_length_in)) {
-    lineEdit()->setMaxLength(max_length);
-    Set_Value(minimum);
+SpinEdit::SpinEdit(int minimumIn, int maximumIn, int maxLengthIn, QWidget* parent)
+    : QAbstractSpinBox(parent), m_minimum(std::min(minimumIn, maximumIn)),
+      m_maximum(std::max(minimumIn, maximumIn)), m_maxLength(std::max(1, maxLengthIn)) {
+    lineEdit()->setMaxLength(m_maxLength);
+    setValue(m_minimum);
 }
 
-int TSpin_Edit::Value() const {
-    return Whole_Number(text()).value_or(minimum);
+int SpinEdit::value() const {
+    return wholeNumber(text()).value_or(m_minimum);
 }
 
-void TSpin_Edit::Set_Value(int value) {
-    Show_Text(QString::number(std::clamp(value, minimum, maximum)));
+void SpinEdit::setValue(int value) {
+    showText(QString::number(std::clamp(value, m_minimum, m_maximum)));
 }
 
-void TSpin_Edit::Show_Text(const QString& text_in) {
-    if (lineEdit()->text() != text_in)
-        lineEdit()->setText(text_in);
+void SpinEdit::showText(const QString& textIn) {
+    if (lineEdit()->text() != textIn)
+        lineEdit()->setText(textIn);
 }
 
-void TSpin_Edit::stepBy(int steps) {
+void SpinEdit::stepBy(int steps) {
     if (steps == 0)
         return;
     // One step per press, whatever the key (Page Up would ask for ten).
-    long long next = static_cast<long long>(Value()) + (steps > 0 ? 1 : -1);
-    Set_Value(static_cast<int>(std::clamp<long long>(next, minimum, maximum)));
+    long long next = static_cast<long long>(value()) + (steps > 0 ? 1 : -1);
+    setValue(static_cast<int>(std::clamp<long long>(next, m_minimum, m_maximum)));
     lineEdit()->selectAll();
 }
 
-QAbstractSpinBox::StepEnabled TSpin_Edit::stepEnabled() const {
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
     return StepUpEnabled | StepDownEnabled;
 }
 
-bool TSpin_Edit::Accepts(QChar c) const {
+bool SpinEdit::accepts(QChar c) const {
     if (c.isDigit() && c.unicode() < 0x80)
         return true;
     if (c == QLatin1Char('+') || c == QLatin1Char('-'))
@@ -70,41 +70,42 @@ bool TSpin_Edit::Accepts(QChar c) const {
     return QLocale().decimalPoint().contains(c);
 }
 
-QValidator::State TSpin_Edit::validate(QString& input, int&) const {
+QValidator::State SpinEdit::validate(QString& input, int&) const {
     // Guards paste and drop; typed keys are refused earlier, with a beep.
-    if (input.size() > max_length)
+    if (input.size() > m_maxLength)
         return QValidator::Invalid;
     for (QChar c : input) {
-        if (!Accepts(c))
+        if (!accepts(c))
             return QValidator::Invalid;
     }
     return QValidator::Acceptable;
 }
 
-void TSpin_Edit::keyPressEvent(QKeyEvent* event) {
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const auto modifiers = event->modifiers();
     bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
                   (!(modifiers & Qt::ControlModifier) || (modifiers & Qt::AltModifier));
     if (typing) {
         bool accepted =
-            std::all_of(typed.begin(), typed.end(), [this](QChar c) { return Accepts(c); });
+            std::all_of(typed.begin(), typed.end(), [this](QChar c) { return accepts(c); });
         QLineEdit* edit = lineEdit();
         qsizetype length = edit->text().size() - edit->selectedText().size() + typed.size();
-        if (!accepted || length > max_length) {
+        if (!accepted || length > m_maxLength) {
             event->accept();
             QApplication::beep();
-            emit Refused();
+            emit refused();
             return;
         }
     }
     QAbstractSpinBox::keyPressEvent(event);
 }
 
-void TSpin_Edit::focusOutEvent(QFocusEvent* event) {
-    if (!Is_Window_Change(event->reason())) {
-        if (auto number = Whole_Number(text()); number && (*number < minimum || *number > maximum))
-            Set_Value(*number);
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
+    if (!isWindowChange(event->reason())) {
+        if (auto number = wholeNumber(text());
+            number && (*number < m_minimum || *number > m_maximum))
+            setValue(*number);
     }
     QAbstractSpinBox::focusOutEvent(event);
 }

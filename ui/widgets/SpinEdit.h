@@ -6,32 +6,32 @@
 //   characters; any other key that types is refused with a beep (and Refused).
 // - The arrows, the Up and Down keys (and the wheel) step the value by 1 within the range.
 // - A number outside the range becomes the nearer bound when the field is left and when the
-//   program sets it (Set_Value); a text that is no number is left as it is.
+//   program sets it (setValue); a text that is no number is left as it is.
 #pragma once
 
 #include <QAbstractSpinBox>
 
 namespace ui {
 
-class TSpin_Edit : public QAbstractSpinBox {
+class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
     // Starts at `minimum`.
-    TSpin_Edit(int minimum, int maximum, int max_length, QWidget* parent);
+    SpinEdit(int minimum, int maximum, int maxLength, QWidget* parent);
 
-    int Minimum() const { return minimum; }
-    int Maximum() const { return maximum; }
-    int Max_Length() const { return max_length; }
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+    int maxLength() const { return m_maxLength; }
 
-    int Value() const;
+    int value() const;
     // Shows `value` brought into the range, in decimal.
-    void Set_Value(int value);
+    void setValue(int value);
 
     void stepBy(int steps) override;
 
 signals:
-    void Refused();
+    void refused();
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -40,12 +40,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool Accepts(QChar c) const;
-    void Show_Text(const QString& text);
+    bool accepts(QChar c) const;
+    void showText(const QString& text);
 
-    int minimum;
-    int maximum;
-    int max_length;
+    int m_minimum;
+    int m_maximum;
+    int m_maxLength;
 };
 
 } // namespace ui

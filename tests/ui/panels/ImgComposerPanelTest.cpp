@@ -8,85 +8,85 @@
 namespace {
 
 using test::Bytes;
-using test::Q;
+using test::q;
 
-constexpr std::size_t Name_Bytes = 68 * 17 * 3;
+constexpr std::size_t NameBytes = 68 * 17 * 3;
 
-class Composer_Test : public test::Window_Test {
+class ComposerTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        Window_Test::SetUp();
-        Select_Tab(2);
-        palette_file = test::Make_Distinct_Palette_555();
-        test::Write_Bytes(Palette_Path(), palette_file);
+        WindowTest::SetUp();
+        selectTab(2);
+        m_paletteFile = test::makeDistinctPalette555();
+        test::writeBytes(palettePath(), m_paletteFile);
     }
 
-    std::uint16_t Palette_Word(int index) const { return test::Get_U16(palette_file, 2 * index); }
+    std::uint16_t paletteWord(int index) const { return test::getU16(m_paletteFile, 2 * index); }
 
     // A raw circuit image of `height` rows whose pixel i has the colour of palette entry
-    // Index_Of(i).
-    static int Index_Of(int pixel) { return (pixel * 7 + pixel / 288) % 256; }
-    std::string Circuit_Image(int height, const char* name = "circuit.raw") {
+    // indexOf(i).
+    static int indexOf(int pixel) { return (pixel * 7 + pixel / 288) % 256; }
+    std::string circuitImage(int height, const char* name = "circuit.raw") {
         Bytes raw;
         for (int i = 0; i < 288 * height; ++i)
-            test::Append_Word_As_Triple(raw, Palette_Word(Index_Of(i)));
-        const std::string path = files.Path(name);
-        test::Write_Bytes(path, raw);
+            test::appendWordAsTriple(raw, paletteWord(indexOf(i)));
+        const std::string path = m_files.path(name);
+        test::writeBytes(path, raw);
         return path;
     }
 
     // A raw name image whose triples vary, low bits included.
-    std::string Name_Image(const char* name, std::uint8_t seed, std::size_t size = Name_Bytes) {
+    std::string nameImage(const char* name, std::uint8_t seed, std::size_t size = NameBytes) {
         Bytes raw(size);
         for (std::size_t i = 0; i < size; ++i)
             raw[i] = static_cast<std::uint8_t>(i * 13 + seed);
-        const std::string path = files.Path(name);
-        test::Write_Bytes(path, raw);
+        const std::string path = m_files.path(name);
+        test::writeBytes(path, raw);
         return path;
     }
 
-    void Choose(QPushButton* button, const std::optional<QString>& path) {
-        test::Dialog_Script script{Dialogs()};
-        script.Answer(path);
-        Click(button);
-        EXPECT_EQ(script.Pending(), 0u);
-        ASSERT_EQ(script.Requests().size(), 1u);
-        const ui::Dialog_Request& request = script.Requests()[0];
-        if (button == Find_Button("Compose_IMG_File_Btn")) {
-            EXPECT_EQ(request.Kind, ui::Dialog_Kind::Save);
-            EXPECT_EQ(request.Filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
-            EXPECT_EQ(request.Default_Suffix, "img");
+    void choose(QPushButton* button, const std::optional<QString>& path) {
+        test::DialogScript script{dialogs()};
+        script.answer(path);
+        click(button);
+        EXPECT_EQ(script.pending(), 0u);
+        ASSERT_EQ(script.requests().size(), 1u);
+        const ui::DialogRequest& request = script.requests()[0];
+        if (button == findButton("Compose_IMG_File_Btn")) {
+            EXPECT_EQ(request.kind, ui::DialogKind::Save);
+            EXPECT_EQ(request.filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
+            EXPECT_EQ(request.defaultSuffix, "img");
         } else {
-            EXPECT_EQ(request.Kind, ui::Dialog_Kind::Open);
-            EXPECT_EQ(request.Filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
-            EXPECT_EQ(request.Default_Suffix, "raw");
+            EXPECT_EQ(request.kind, ui::DialogKind::Open);
+            EXPECT_EQ(request.filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
+            EXPECT_EQ(request.defaultSuffix, "raw");
         }
     }
 
-    void Expect_Enabled(bool name, bool mirrored, bool compose) {
-        EXPECT_TRUE(Find_Button("Source_Circuit_Image_File_Btn")->isEnabled());
-        EXPECT_EQ(Find_Button("Source_Circuit_Name_File_Btn")->isEnabled(), name);
-        EXPECT_EQ(Find_Button("Source_Circuit_Name_Mirrored_File_Btn")->isEnabled(), mirrored);
-        EXPECT_EQ(Find_Button("Compose_IMG_File_Btn")->isEnabled(), compose);
+    void expectEnabled(bool name, bool mirrored, bool compose) {
+        EXPECT_TRUE(findButton("Source_Circuit_Image_File_Btn")->isEnabled());
+        EXPECT_EQ(findButton("Source_Circuit_Name_File_Btn")->isEnabled(), name);
+        EXPECT_EQ(findButton("Source_Circuit_Name_Mirrored_File_Btn")->isEnabled(), mirrored);
+        EXPECT_EQ(findButton("Compose_IMG_File_Btn")->isEnabled(), compose);
     }
 
     // Runs the three imports successfully.
-    void Import_All(int height) {
-        Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(height)));
-        Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(Name_Image("name1.raw", 1)));
-        Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), Q(Name_Image("name2.raw", 2)));
-        Expect_Enabled(true, true, true);
+    void importAll(int height) {
+        choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(height)));
+        choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1)));
+        choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"), q(nameImage("name2.raw", 2)));
+        expectEnabled(true, true, true);
     }
 
     // The IMG file the three fixtures make, built here from the layout.
-    Bytes Expected_Img(int height) {
+    Bytes expectedImg(int height) {
         Bytes out(60);
-        const auto header = test::Img_Header_Template(height);
+        const auto header = test::imgHeaderTemplate(height);
         for (int i = 0; i < 30; ++i)
-            test::Put_U16(out, 2 * i, header[i]);
-        out.insert(out.end(), palette_file.begin(), palette_file.end());
+            test::putU16(out, 2 * i, header[i]);
+        out.insert(out.end(), m_paletteFile.begin(), m_paletteFile.end());
         for (int i = 0; i < 288 * height; ++i)
-            out.push_back(static_cast<std::uint8_t>(Index_Of(i)));
+            out.push_back(static_cast<std::uint8_t>(indexOf(i)));
         for (std::uint8_t seed : {1, 2}) {
             for (std::size_t i = 0; i < 1156; ++i) {
                 std::uint8_t rgb[3];
@@ -101,180 +101,179 @@ protected:
         return out;
     }
 
-    Bytes palette_file;
+    Bytes m_paletteFile;
 };
 
-TEST_F(Composer_Test, TheWholeRoadWritesAFileThatTheExtractorLoads) {
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(168)));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), Q(files.Path("circuit.raw")));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Information);
-    EXPECT_EQ(boxes.Boxes[0].Caption, "Information");
-    EXPECT_EQ(boxes.Boxes[0].Text, "Circuit Image succesfully loaded");
-    EXPECT_NE(Composer().Composed_Img_File(), nullptr);
-    Expect_Enabled(true, false, false);
+TEST_F(ComposerTest, TheWholeRoadWritesAFileThatTheExtractorLoads) {
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(168)));
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), q(m_files.path("circuit.raw")));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Information);
+    EXPECT_EQ(m_boxes.boxes[0].caption, "Information");
+    EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image succesfully loaded");
+    EXPECT_NE(composer().composedImgFile(), nullptr);
+    expectEnabled(true, false, false);
 
-    Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(Name_Image("name1.raw", 1)));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Name_File_Edit")->text(), Q(files.Path("name1.raw")));
-    Expect_Enabled(true, true, false);
-    Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), Q(Name_Image("name2.raw", 2)));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Name_Mirrored_File_Edit")->text(),
-              Q(files.Path("name2.raw")));
-    Expect_Enabled(true, true, true);
-    EXPECT_EQ(boxes.Boxes.size(), 1u);
+    choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1)));
+    EXPECT_EQ(findEdit("Source_Circuit_Name_File_Edit")->text(), q(m_files.path("name1.raw")));
+    expectEnabled(true, true, false);
+    choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"), q(nameImage("name2.raw", 2)));
+    EXPECT_EQ(findEdit("Source_Circuit_Name_Mirrored_File_Edit")->text(),
+              q(m_files.path("name2.raw")));
+    expectEnabled(true, true, true);
+    EXPECT_EQ(m_boxes.boxes.size(), 1u);
 
-    const std::string destination = files.Path("out/composed.img");
-    std::filesystem::create_directories(files.Path("out"));
-    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Img(168), test::Read_Bytes(destination)));
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
+    const std::string destination = m_files.path("out/composed.img");
+    std::filesystem::create_directories(m_files.path("out"));
+    choose(findButton("Compose_IMG_File_Btn"), q(destination));
+    EXPECT_TRUE(test::bytesEqual(expectedImg(168), test::readBytes(destination)));
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path()));
 
-    Select_Tab(1);
-    test::Dialog_Script script{Dialogs(), {Q(destination)}};
-    Click(Find_Button("Browse_Source_IMG_File_Btn"));
-    EXPECT_EQ(Find_Edit("Source_IMG_File_Edit")->text(), Q(destination));
-    EXPECT_TRUE(Find_Button("Extract_Circuit_Image_From_IMG_Btn")->isEnabled());
-    EXPECT_EQ(boxes.Boxes.size(), 1u);
+    selectTab(1);
+    test::DialogScript script{dialogs(), {q(destination)}};
+    click(findButton("Browse_Source_IMG_File_Btn"));
+    EXPECT_EQ(findEdit("Source_IMG_File_Edit")->text(), q(destination));
+    EXPECT_TRUE(findButton("Extract_Circuit_Image_From_IMG_Btn")->isEnabled());
+    EXPECT_EQ(m_boxes.boxes.size(), 1u);
 }
 
-TEST_F(Composer_Test, ACircuitImageOf100RowsShowsTheHeightBoxThenErrorThree) {
-    const std::string path = Circuit_Image(100);
-    QString edit_during_box;
-    boxes.On_Box = [&](const ui::Message_Box_Record&) {
-        edit_during_box = Find_Edit("Source_Circuit_Image_File_Edit")->text();
+TEST_F(ComposerTest, ACircuitImageOf100RowsShowsTheHeightBoxThenErrorThree) {
+    const std::string path = circuitImage(100);
+    QString editDuringBox;
+    m_boxes.onBox = [&](const ui::MessageBoxRecord&) {
+        editDuringBox = findEdit("Source_Circuit_Image_File_Edit")->text();
     };
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(path));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error);
-    EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
-    EXPECT_EQ(boxes.Boxes[0].Text, "Circuit Image must be between 167 and 170 High");
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(path));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(m_boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image must be between 167 and 170 High");
     // While the box is up the edit shows the chosen path; the code replaces it afterwards.
-    EXPECT_EQ(edit_during_box, Q(path));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 3");
-    Expect_Enabled(false, false, false);
-    EXPECT_NE(Composer().Composed_Img_File(), nullptr);
+    EXPECT_EQ(editDuringBox, q(path));
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "Error : 3");
+    expectEnabled(false, false, false);
+    EXPECT_NE(composer().composedImgFile(), nullptr);
 }
 
-TEST_F(Composer_Test, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(files.Path("missing.raw")));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 4");
-    Expect_Enabled(false, false, false);
-    EXPECT_TRUE(boxes.Boxes.empty());
+TEST_F(ComposerTest, MissingAndWrongSizedSourcesShowTheirCodesWithoutABox) {
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(m_files.path("missing.raw")));
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "Error : 4");
+    expectEnabled(false, false, false);
+    EXPECT_TRUE(m_boxes.boxes.empty());
 
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(170)));
-    boxes.Boxes.clear();
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(170)));
+    m_boxes.boxes.clear();
     struct Case {
-        const char* Name;
-        std::optional<std::string> Path;
-        const char* Shown;
+        const char* name;
+        std::optional<std::string> path;
+        const char* shown;
     };
     const Case cases[] = {
-        {"missing name file", files.Path("missing-name.raw"), "Error : 2"},
-        {"3,471 bytes", Name_Image("long.raw", 3, Name_Bytes + 3), "Error : 1"},
-        {"3,467 bytes", Name_Image("short.raw", 3, Name_Bytes - 1), "Error : 1"},
+        {"missing name file", m_files.path("missing-name.raw"), "Error : 2"},
+        {"3,471 bytes", nameImage("long.raw", 3, NameBytes + 3), "Error : 1"},
+        {"3,467 bytes", nameImage("short.raw", 3, NameBytes - 1), "Error : 1"},
     };
-    for (const auto& name_case : cases) {
-        SCOPED_TRACE(name_case.Name);
-        Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(*name_case.Path));
-        EXPECT_EQ(Find_Edit("Source_Circuit_Name_File_Edit")->text(), name_case.Shown);
-        Expect_Enabled(true, false, false);
+    for (const auto& nameCase : cases) {
+        SCOPED_TRACE(nameCase.name);
+        choose(findButton("Source_Circuit_Name_File_Btn"), q(*nameCase.path));
+        EXPECT_EQ(findEdit("Source_Circuit_Name_File_Edit")->text(), nameCase.shown);
+        expectEnabled(true, false, false);
     }
     // 3,470 bytes still hold 1,156 triples.
-    Choose(Find_Button("Source_Circuit_Name_File_Btn"),
-           Q(Name_Image("name1.raw", 1, Name_Bytes + 2)));
-    Expect_Enabled(true, true, false);
-    for (const auto& name_case : cases) {
-        SCOPED_TRACE(name_case.Name);
-        Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), Q(*name_case.Path));
-        EXPECT_EQ(Find_Edit("Source_Circuit_Name_Mirrored_File_Edit")->text(), name_case.Shown);
-        Expect_Enabled(true, true, false);
+    choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1, NameBytes + 2)));
+    expectEnabled(true, true, false);
+    for (const auto& nameCase : cases) {
+        SCOPED_TRACE(nameCase.name);
+        choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"), q(*nameCase.path));
+        EXPECT_EQ(findEdit("Source_Circuit_Name_Mirrored_File_Edit")->text(), nameCase.shown);
+        expectEnabled(true, true, false);
     }
-    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
-TEST_F(Composer_Test, CancellingTheFirstDialogCreatesNothing) {
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), std::nullopt);
-    EXPECT_EQ(Composer().Composed_Img_File(), nullptr);
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "");
-    EXPECT_EQ(Dialogs().Last_Directory(), "");
-    Expect_Enabled(false, false, false);
+TEST_F(ComposerTest, CancellingTheFirstDialogCreatesNothing) {
+    choose(findButton("Source_Circuit_Image_File_Btn"), std::nullopt);
+    EXPECT_EQ(composer().composedImgFile(), nullptr);
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "");
+    EXPECT_EQ(dialogs().lastDirectory(), "");
+    expectEnabled(false, false, false);
 }
 
-TEST_F(Composer_Test, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
-    std::filesystem::remove(Palette_Path());
-    const std::string path = Circuit_Image(169);
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(path));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
-    EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
-    EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), Q(path));
-    Expect_Enabled(false, false, false);
-    ASSERT_NE(Composer().Composed_Img_File(), nullptr);
-    EXPECT_EQ(Composer().Composed_Img_File()->Get_Width(), 288);
-    EXPECT_EQ(Composer().Composed_Img_File()->Get_Height(), 169);
-    EXPECT_EQ(Composer().Composed_Img_File()->Header[16], 1);
-    EXPECT_EQ(Composer().Composed_Img_File()->Header[18], 288 * 169);
+TEST_F(ComposerTest, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
+    std::filesystem::remove(palettePath());
+    const std::string path = circuitImage(169);
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(path));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+    EXPECT_EQ(m_boxes.boxes[0].caption, test::TestProgramTitle);
+    EXPECT_EQ(m_boxes.boxes[0].text, "File not found.");
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), q(path));
+    expectEnabled(false, false, false);
+    ASSERT_NE(composer().composedImgFile(), nullptr);
+    EXPECT_EQ(composer().composedImgFile()->width(), 288);
+    EXPECT_EQ(composer().composedImgFile()->height(), 169);
+    EXPECT_EQ(composer().composedImgFile()->header[16], 1);
+    EXPECT_EQ(composer().composedImgFile()->header[18], 288 * 169);
     // Words no import has reached yet come from the composer header.
-    EXPECT_EQ(Composer().Composed_Img_File()->Header[20], 65535);
-    EXPECT_EQ(Composer().Composed_Img_File()->Header[0], 0);
+    EXPECT_EQ(composer().composedImgFile()->header[20], 65535);
+    EXPECT_EQ(composer().composedImgFile()->header[0], 0);
 }
 
-TEST_F(Composer_Test, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
-    Import_All(167);
-    const TImg_File* document = Composer().Composed_Img_File();
+TEST_F(ComposerTest, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
+    importAll(167);
+    const img::ImgFile* document = composer().composedImgFile();
 
     // Failures after success leave every button enabled and keep the document.
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(171, "tall.raw")));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 3");
-    Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(files.Path("gone.raw")));
-    EXPECT_EQ(Find_Edit("Source_Circuit_Name_File_Edit")->text(), "Error : 2");
-    Choose(Find_Button("Source_Circuit_Name_Mirrored_File_Btn"), std::nullopt);
-    Expect_Enabled(true, true, true);
-    EXPECT_EQ(Composer().Composed_Img_File(), document);
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(171, "tall.raw")));
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "Error : 3");
+    choose(findButton("Source_Circuit_Name_File_Btn"), q(m_files.path("gone.raw")));
+    EXPECT_EQ(findEdit("Source_Circuit_Name_File_Edit")->text(), "Error : 2");
+    choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"), std::nullopt);
+    expectEnabled(true, true, true);
+    EXPECT_EQ(composer().composedImgFile(), document);
 
     // The sources can be imported again and the file saved again.
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(Circuit_Image(167)));
-    Choose(Find_Button("Source_Circuit_Name_File_Btn"), Q(Name_Image("name1.raw", 1)));
-    EXPECT_EQ(Composer().Composed_Img_File(), document);
-    const std::string destination = files.Path("again.img");
-    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Img(167), test::Read_Bytes(destination)));
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(167)));
+    choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1)));
+    EXPECT_EQ(composer().composedImgFile(), document);
+    const std::string destination = m_files.path("again.img");
+    choose(findButton("Compose_IMG_File_Btn"), q(destination));
+    EXPECT_TRUE(test::bytesEqual(expectedImg(167), test::readBytes(destination)));
 
     // Saving over an existing file replaces it.
-    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Img(167), test::Read_Bytes(destination)));
+    choose(findButton("Compose_IMG_File_Btn"), q(destination));
+    EXPECT_TRUE(test::bytesEqual(expectedImg(167), test::readBytes(destination)));
 }
 
-TEST_F(Composer_Test, AReadOnlyDestinationShowsFileAccessDeniedAndKeepsItsContent) {
-    Import_All(170);
-    boxes.Boxes.clear();
-    const std::string destination = files.Path("locked.img");
-    const Bytes old_content = {1, 2, 3, 4};
-    test::Write_Bytes(destination, old_content);
-    test::Make_Read_Only(destination);
-    Choose(Find_Button("Compose_IMG_File_Btn"), Q(destination));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
-    EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
-    EXPECT_EQ(boxes.Boxes[0].Text, "File access denied.");
-    EXPECT_TRUE(test::Bytes_Equal(old_content, test::Read_Bytes(destination)));
+TEST_F(ComposerTest, AReadOnlyDestinationShowsFileAccessDeniedAndKeepsItsContent) {
+    importAll(170);
+    m_boxes.boxes.clear();
+    const std::string destination = m_files.path("locked.img");
+    const Bytes oldContent = {1, 2, 3, 4};
+    test::writeBytes(destination, oldContent);
+    test::makeReadOnly(destination);
+    choose(findButton("Compose_IMG_File_Btn"), q(destination));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+    EXPECT_EQ(m_boxes.boxes[0].caption, test::TestProgramTitle);
+    EXPECT_EQ(m_boxes.boxes[0].text, "File access denied.");
+    EXPECT_TRUE(test::bytesEqual(oldContent, test::readBytes(destination)));
     // The window stays usable: the next save elsewhere works.
-    Choose(Find_Button("Compose_IMG_File_Btn"), Q(files.Path("free.img")));
-    EXPECT_TRUE(test::Bytes_Equal(Expected_Img(170), test::Read_Bytes(files.Path("free.img"))));
+    choose(findButton("Compose_IMG_File_Btn"), q(m_files.path("free.img")));
+    EXPECT_TRUE(test::bytesEqual(expectedImg(170), test::readBytes(m_files.path("free.img"))));
 }
 
-TEST_F(Composer_Test, AColourOutsideThePaletteIsReportedAndStopsTheStep) {
+TEST_F(ComposerTest, AColourOutsideThePaletteIsReportedAndStopsTheStep) {
     Bytes raw(288 * 3 * 167, 0);
     // Entry 0 of the distinct palette is not zero, so black matches nothing.
-    const std::string path = files.Path("black.raw");
-    test::Write_Bytes(path, raw);
-    Choose(Find_Button("Source_Circuit_Image_File_Btn"), Q(path));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error);
-    EXPECT_EQ(boxes.Boxes[0].Text, "Color (R:0 G:0 B:0) not in Palette");
-    EXPECT_EQ(Find_Edit("Source_Circuit_Image_File_Edit")->text(), "Error : 2");
-    Expect_Enabled(false, false, false);
+    const std::string path = m_files.path("black.raw");
+    test::writeBytes(path, raw);
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(path));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Color (R:0 G:0 B:0) not in Palette");
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "Error : 2");
+    expectEnabled(false, false, false);
 }
 
 } // namespace

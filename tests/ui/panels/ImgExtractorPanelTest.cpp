@@ -17,358 +17,358 @@
 namespace {
 
 using test::Bytes;
-using test::Q;
+using test::q;
 
-class Extractor_Test : public test::Window_Test {
+class ExtractorTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        Window_Test::SetUp();
-        Select_Tab(1);
+        WindowTest::SetUp();
+        selectTab(1);
     }
 
-    std::vector<QPushButton*> Extraction_Buttons() {
-        return {Find_Button("Extract_Circuit_Image_From_IMG_Btn"),
-                Find_Button("Extract_Circuit_Palette_From_IMG_Btn"),
-                Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"),
-                Find_Button("Extract_Circuit_Name_2_From_IMG_Btn")};
+    std::vector<QPushButton*> extractionButtons() {
+        return {findButton("Extract_Circuit_Image_From_IMG_Btn"),
+                findButton("Extract_Circuit_Palette_From_IMG_Btn"),
+                findButton("Extract_Circuit_Name_1_From_IMG_Btn"),
+                findButton("Extract_Circuit_Name_2_From_IMG_Btn")};
     }
 
-    void Expect_Extraction_Buttons(bool enabled) {
-        for (QPushButton* button : Extraction_Buttons())
+    void expectExtractionButtons(bool enabled) {
+        for (QPushButton* button : extractionButtons())
             EXPECT_EQ(button->isEnabled(), enabled) << button->objectName().toStdString();
     }
 
     // Chooses `path` through the Browse button.
-    void Browse(const std::optional<QString>& path) {
-        test::Dialog_Script script{Dialogs()};
-        script.Answer(path);
-        Click(Find_Button("Browse_Source_IMG_File_Btn"));
-        EXPECT_EQ(script.Pending(), 0u);
+    void browse(const std::optional<QString>& path) {
+        test::DialogScript script{dialogs()};
+        script.answer(path);
+        click(findButton("Browse_Source_IMG_File_Btn"));
+        EXPECT_EQ(script.pending(), 0u);
     }
 
-    QString Edit_Text() { return Find_Edit("Source_IMG_File_Edit")->text(); }
+    QString editText() { return findEdit("Source_IMG_File_Edit")->text(); }
 };
 
-TEST_F(Extractor_Test, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
-    const std::string path = files.Path("track.img");
-    test::Write_Bytes(path, test::Make_Img_Bytes(167, 3));
-    Browse(Q(path));
-    EXPECT_EQ(Edit_Text(), Q(path));
-    Expect_Extraction_Buttons(true);
-    EXPECT_TRUE(Extractor().Img_File_Selected());
-    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
-    EXPECT_EQ(Extractor().Current_Img_File()->Get_Height(), 167);
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
-    EXPECT_TRUE(boxes.Boxes.empty());
+TEST_F(ExtractorTest, ChoosingAValidFileShowsItsPathAndEnablesTheExtractions) {
+    const std::string path = m_files.path("track.img");
+    test::writeBytes(path, test::makeImgBytes(167, 3));
+    browse(q(path));
+    EXPECT_EQ(editText(), q(path));
+    expectExtractionButtons(true);
+    EXPECT_TRUE(extractor().imgFileSelected());
+    ASSERT_NE(extractor().currentImgFile(), nullptr);
+    EXPECT_EQ(extractor().currentImgFile()->height(), 167);
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path()));
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
-TEST_F(Extractor_Test, ALoadErrorShowsItsCodeAndStillEnablesTheExtractions) {
+TEST_F(ExtractorTest, ALoadErrorShowsItsCodeAndStillEnablesTheExtractions) {
     struct Case {
-        const char* Name;
-        std::function<void(const std::string&)> Make;
-        const char* Shown;
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* shown;
     };
     const Case cases[] = {
-        {"100-byte file", [](const std::string& path) { test::Write_Bytes(path, Bytes(100, 7)); },
+        {"100-byte file", [](const std::string& path) { test::writeBytes(path, Bytes(100, 7)); },
          "Error : 2"},
         {"one byte too many",
          [](const std::string& path) {
-             Bytes bytes = test::Make_Img_Bytes(170);
+             Bytes bytes = test::makeImgBytes(170);
              bytes.push_back(0);
-             test::Write_Bytes(path, bytes);
+             test::writeBytes(path, bytes);
          },
          "Error : 2"},
         {"typed name of a missing file", [](const std::string&) {}, "Error : 1"},
     };
     for (const auto& load : cases) {
-        SCOPED_TRACE(load.Name);
-        Browse(std::nullopt); // the extractions disabled again
-        const std::string path = files.Path(std::string(load.Name) + ".img");
-        load.Make(path);
-        Browse(Q(path));
-        EXPECT_EQ(Edit_Text(), load.Shown);
-        Expect_Extraction_Buttons(true);
-        EXPECT_TRUE(Extractor().Img_File_Selected());
+        SCOPED_TRACE(load.name);
+        browse(std::nullopt); // the extractions disabled again
+        const std::string path = m_files.path(std::string(load.name) + ".img");
+        load.make(path);
+        browse(q(path));
+        EXPECT_EQ(editText(), load.shown);
+        expectExtractionButtons(true);
+        EXPECT_TRUE(extractor().imgFileSelected());
     }
-    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
-TEST_F(Extractor_Test, CancellingClearsTheEditAndDisablesTheExtractions) {
-    const std::string path = files.Path("track.img");
-    test::Write_Bytes(path, test::Make_Img_Bytes(168));
-    Browse(Q(path));
-    const TImg_File* loaded = Extractor().Current_Img_File();
-    Browse(std::nullopt);
-    EXPECT_EQ(Edit_Text(), "");
-    Expect_Extraction_Buttons(false);
-    EXPECT_FALSE(Extractor().Img_File_Selected());
+TEST_F(ExtractorTest, CancellingClearsTheEditAndDisablesTheExtractions) {
+    const std::string path = m_files.path("track.img");
+    test::writeBytes(path, test::makeImgBytes(168));
+    browse(q(path));
+    const img::ImgFile* loaded = extractor().currentImgFile();
+    browse(std::nullopt);
+    EXPECT_EQ(editText(), "");
+    expectExtractionButtons(false);
+    EXPECT_FALSE(extractor().imgFileSelected());
     // The old document stays.
-    EXPECT_EQ(Extractor().Current_Img_File(), loaded);
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
+    EXPECT_EQ(extractor().currentImgFile(), loaded);
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path()));
 }
 
-TEST_F(Extractor_Test, EveryChosenFileGetsAFreshDocument) {
-    const std::string first = files.Path("first.img");
-    test::Write_Bytes(first, test::Make_Img_Bytes(170, 5));
-    Browse(Q(first));
-    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
+TEST_F(ExtractorTest, EveryChosenFileGetsAFreshDocument) {
+    const std::string first = m_files.path("first.img");
+    test::writeBytes(first, test::makeImgBytes(170, 5));
+    browse(q(first));
+    ASSERT_NE(extractor().currentImgFile(), nullptr);
     // A failed load starts from a new, zero-filled document, not from the previous one.
-    test::Write_Bytes(files.Path("short.img"), Bytes(100, 1));
-    Browse(Q(files.Path("short.img")));
-    EXPECT_EQ(Edit_Text(), "Error : 2");
-    ASSERT_NE(Extractor().Current_Img_File(), nullptr);
-    EXPECT_EQ(Extractor().Current_Img_File()->Palette_Rgb[1], TRgb_Triple{});
+    test::writeBytes(m_files.path("short.img"), Bytes(100, 1));
+    browse(q(m_files.path("short.img")));
+    EXPECT_EQ(editText(), "Error : 2");
+    ASSERT_NE(extractor().currentImgFile(), nullptr);
+    EXPECT_EQ(extractor().currentImgFile()->paletteRgb[1], colour::RgbTriple{});
 }
 
 // A read failure while loading: the error display, the path kept, the flag and the new
 // document already in place, the buttons as they were before the click.
-TEST_F(Extractor_Test, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
-    const std::string good = files.Path("good.img");
+TEST_F(ExtractorTest, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
+    const std::string good = m_files.path("good.img");
     // A regular file whose first read fails: this process's memory, read at address 0.
     const std::string failing = "/proc/self/mem";
-    test::Write_Bytes(good, test::Make_Img_Bytes(167));
-    for (bool enabled_before : {false, true}) {
-        SCOPED_TRACE(enabled_before ? "buttons enabled before" : "buttons disabled before");
+    test::writeBytes(good, test::makeImgBytes(167));
+    for (bool enabledBefore : {false, true}) {
+        SCOPED_TRACE(enabledBefore ? "buttons enabled before" : "buttons disabled before");
         // A cancelled dialog disables the extractions.
-        Browse(enabled_before ? std::optional(Q(good)) : std::nullopt);
-        boxes.Boxes.clear();
-        const TImg_File* before = Extractor().Current_Img_File();
+        browse(enabledBefore ? std::optional(q(good)) : std::nullopt);
+        m_boxes.boxes.clear();
+        const img::ImgFile* before = extractor().currentImgFile();
 
-        Browse(Q(failing));
+        browse(q(failing));
 
-        ASSERT_EQ(boxes.Boxes.size(), 1u);
-        EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
-        EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
-        EXPECT_EQ(boxes.Boxes[0].Text, "I/O error 5.");
-        EXPECT_EQ(Edit_Text(), Q(failing));
-        EXPECT_TRUE(Extractor().Img_File_Selected());
-        EXPECT_NE(Extractor().Current_Img_File(), nullptr);
-        EXPECT_NE(Extractor().Current_Img_File(), before);
-        Expect_Extraction_Buttons(enabled_before);
+        ASSERT_EQ(m_boxes.boxes.size(), 1u);
+        EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+        EXPECT_EQ(m_boxes.boxes[0].caption, test::TestProgramTitle);
+        EXPECT_EQ(m_boxes.boxes[0].text, "I/O error 5.");
+        EXPECT_EQ(editText(), q(failing));
+        EXPECT_TRUE(extractor().imgFileSelected());
+        EXPECT_NE(extractor().currentImgFile(), nullptr);
+        EXPECT_NE(extractor().currentImgFile(), before);
+        expectExtractionButtons(enabledBefore);
     }
 }
 
-TEST_F(Extractor_Test, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
+TEST_F(ExtractorTest, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
     const int height = 169;
-    const Bytes img = test::Make_Img_Bytes(height, 11);
-    const std::string source = files.Path("track.img");
-    test::Write_Bytes(source, img);
-    Browse(Q(source));
+    const Bytes img = test::makeImgBytes(height, 11);
+    const std::string source = m_files.path("track.img");
+    test::writeBytes(source, img);
+    browse(q(source));
 
     std::vector<std::uint16_t> palette(256);
     for (int i = 0; i < 256; ++i)
-        palette[i] = test::Get_U16(img, 60 + 2 * i);
-    Bytes circuit, palette_raw, name_1, name_2;
+        palette[i] = test::getU16(img, 60 + 2 * i);
+    Bytes circuit, paletteRaw, name1, name2;
     for (int i = 0; i < 288 * height; ++i)
-        test::Append_Word_As_Triple(circuit, palette[img[572 + i]]);
+        test::appendWordAsTriple(circuit, palette[img[572 + i]]);
     for (int i = 0; i < 256; ++i)
-        test::Append_Word_As_Triple(palette_raw, palette[i]);
+        test::appendWordAsTriple(paletteRaw, palette[i]);
     const std::size_t names = 572 + 288 * height;
     for (std::size_t i = 0; i < 1156; ++i) {
-        test::Append_Word_As_Triple(name_1, test::Get_U16(img, names + 2 * i));
-        test::Append_Word_As_Triple(name_2, test::Get_U16(img, names + 2312 + 2 * i));
+        test::appendWordAsTriple(name1, test::getU16(img, names + 2 * i));
+        test::appendWordAsTriple(name2, test::getU16(img, names + 2312 + 2 * i));
     }
     struct Case {
-        QPushButton* Button;
-        const char* File;
-        const Bytes& Expected;
+        QPushButton* button;
+        const char* file;
+        const Bytes& expected;
     };
     const Case cases[] = {
-        {Find_Button("Extract_Circuit_Image_From_IMG_Btn"), "circuit.raw", circuit},
-        {Find_Button("Extract_Circuit_Palette_From_IMG_Btn"), "palette.raw", palette_raw},
-        {Find_Button("Extract_Circuit_Name_1_From_IMG_Btn"), "name1.raw", name_1},
-        {Find_Button("Extract_Circuit_Name_2_From_IMG_Btn"), "name2.raw", name_2},
+        {findButton("Extract_Circuit_Image_From_IMG_Btn"), "circuit.raw", circuit},
+        {findButton("Extract_Circuit_Palette_From_IMG_Btn"), "palette.raw", paletteRaw},
+        {findButton("Extract_Circuit_Name_1_From_IMG_Btn"), "name1.raw", name1},
+        {findButton("Extract_Circuit_Name_2_From_IMG_Btn"), "name2.raw", name2},
     };
     for (const auto& extraction : cases) {
-        SCOPED_TRACE(extraction.File);
-        test::Dialog_Script script{Dialogs()};
-        const std::string destination = files.Path("out/") + extraction.File;
-        std::filesystem::create_directories(files.Path("out"));
-        script.Answer(Q(destination));
-        Click(extraction.Button);
-        ASSERT_EQ(script.Requests().size(), 1u);
-        const ui::Dialog_Request& request = script.Requests()[0];
-        EXPECT_EQ(request.Kind, ui::Dialog_Kind::Save);
-        EXPECT_EQ(request.Filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
-        EXPECT_EQ(request.Default_Suffix, "raw");
+        SCOPED_TRACE(extraction.file);
+        test::DialogScript script{dialogs()};
+        const std::string destination = m_files.path("out/") + extraction.file;
+        std::filesystem::create_directories(m_files.path("out"));
+        script.answer(q(destination));
+        click(extraction.button);
+        ASSERT_EQ(script.requests().size(), 1u);
+        const ui::DialogRequest& request = script.requests()[0];
+        EXPECT_EQ(request.kind, ui::DialogKind::Save);
+        EXPECT_EQ(request.filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
+        EXPECT_EQ(request.defaultSuffix, "raw");
         // Saving elsewhere never moves the remembered folder.
-        EXPECT_EQ(request.Directory, Q(files.Path()));
-        EXPECT_TRUE(test::Bytes_Equal(extraction.Expected, test::Read_Bytes(destination)));
+        EXPECT_EQ(request.directory, q(m_files.path()));
+        EXPECT_TRUE(test::bytesEqual(extraction.expected, test::readBytes(destination)));
     }
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path()));
-    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path()));
+    EXPECT_TRUE(m_boxes.boxes.empty());
 
     // A cancelled extraction writes nothing.
-    test::Dialog_Script script{Dialogs(), {std::nullopt}};
-    Click(Find_Button("Extract_Circuit_Image_From_IMG_Btn"));
-    EXPECT_EQ(script.Pending(), 0u);
-    EXPECT_EQ(files.Entries(), (std::vector<std::string>{"out", "track.img"}));
+    test::DialogScript script{dialogs(), {std::nullopt}};
+    click(findButton("Extract_Circuit_Image_From_IMG_Btn"));
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_EQ(m_files.entries(), (std::vector<std::string>{"out", "track.img"}));
 }
 
-TEST_F(Extractor_Test, AReadOnlyPaletteDestinationShowsFileAccessDenied) {
-    const std::string source = files.Path("track.img");
-    test::Write_Bytes(source, test::Make_Img_Bytes(167));
-    Browse(Q(source));
-    const std::string destination = files.Path("locked.raw");
-    test::Write_Bytes(destination, {9, 9, 9});
-    test::Make_Read_Only(destination);
-    test::Dialog_Script script{Dialogs(), {Q(destination)}};
-    Click(Find_Button("Extract_Circuit_Palette_From_IMG_Btn"));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
-    EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
-    EXPECT_EQ(boxes.Boxes[0].Text, "File access denied.");
-    EXPECT_TRUE(test::Bytes_Equal({9, 9, 9}, test::Read_Bytes(destination)));
+TEST_F(ExtractorTest, AReadOnlyPaletteDestinationShowsFileAccessDenied) {
+    const std::string source = m_files.path("track.img");
+    test::writeBytes(source, test::makeImgBytes(167));
+    browse(q(source));
+    const std::string destination = m_files.path("locked.raw");
+    test::writeBytes(destination, {9, 9, 9});
+    test::makeReadOnly(destination);
+    test::DialogScript script{dialogs(), {q(destination)}};
+    click(findButton("Extract_Circuit_Palette_From_IMG_Btn"));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+    EXPECT_EQ(m_boxes.boxes[0].caption, test::TestProgramTitle);
+    EXPECT_EQ(m_boxes.boxes[0].text, "File access denied.");
+    EXPECT_TRUE(test::bytesEqual({9, 9, 9}, test::readBytes(destination)));
     // The window stays usable.
-    Expect_Extraction_Buttons(true);
+    expectExtractionButtons(true);
 }
 
-TEST_F(Extractor_Test, PaletteConversionsWorkWithoutAnImgFile) {
-    Bytes raw_palette;
+TEST_F(ExtractorTest, PaletteConversionsWorkWithoutAnImgFile) {
+    Bytes rawPalette;
     for (int i = 0; i < 768; ++i)
-        raw_palette.push_back(static_cast<std::uint8_t>(i * 37 + 5));
-    const std::string source = files.Path("in/palette.raw");
-    std::filesystem::create_directories(files.Path("in"));
-    test::Write_Bytes(source, raw_palette);
+        rawPalette.push_back(static_cast<std::uint8_t>(i * 37 + 5));
+    const std::string source = m_files.path("in/palette.raw");
+    std::filesystem::create_directories(m_files.path("in"));
+    test::writeBytes(source, rawPalette);
 
-    test::Dialog_Script script{Dialogs()};
-    script.Answer(Q(source));
-    Click(Find_Button("Create_New_Palette_555_Btn"));
-    Bytes expected_555;
-    Bytes expected_raw;
+    test::DialogScript script{dialogs()};
+    script.answer(q(source));
+    click(findButton("Create_New_Palette_555_Btn"));
+    Bytes expected555;
+    Bytes expectedRaw;
     for (int i = 0; i < 256; ++i) {
-        const std::uint8_t* rgb = &raw_palette[3 * i];
+        const std::uint8_t* rgb = &rawPalette[3 * i];
         const std::uint16_t word = static_cast<std::uint16_t>(((rgb[0] >> 3) << 10) |
                                                               ((rgb[1] >> 3) << 5) | (rgb[2] >> 3));
-        expected_555.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        expected_555.push_back(static_cast<std::uint8_t>(word >> 8));
-        test::Append_Word_As_Triple(expected_raw, word);
+        expected555.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        expected555.push_back(static_cast<std::uint8_t>(word >> 8));
+        test::appendWordAsTriple(expectedRaw, word);
     }
-    EXPECT_TRUE(test::Bytes_Equal(expected_555, test::Read_Bytes(Palette_Path())));
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
+    EXPECT_TRUE(test::bytesEqual(expected555, test::readBytes(palettePath())));
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path("in/")));
 
-    const std::string destination = files.Path("back.raw");
-    script.Answer(Q(destination));
-    Click(Find_Button("Extract_Palette_555_Btn"));
-    EXPECT_TRUE(test::Bytes_Equal(expected_raw, test::Read_Bytes(destination)));
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("in/")));
+    const std::string destination = m_files.path("back.raw");
+    script.answer(q(destination));
+    click(findButton("Extract_Palette_555_Btn"));
+    EXPECT_TRUE(test::bytesEqual(expectedRaw, test::readBytes(destination)));
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path("in/")));
 
-    ASSERT_EQ(script.Requests().size(), 2u);
-    EXPECT_EQ(script.Requests()[0].Kind, ui::Dialog_Kind::Open);
-    EXPECT_EQ(script.Requests()[0].Default_Suffix, "raw");
-    EXPECT_EQ(script.Requests()[0].Directory, Q(program.Path()));
-    EXPECT_EQ(script.Requests()[1].Kind, ui::Dialog_Kind::Save);
-    EXPECT_EQ(script.Requests()[1].Directory, Q(files.Path("in/")));
-    EXPECT_TRUE(boxes.Boxes.empty());
-    EXPECT_FALSE(Extractor().Img_File_Selected());
+    ASSERT_EQ(script.requests().size(), 2u);
+    EXPECT_EQ(script.requests()[0].kind, ui::DialogKind::Open);
+    EXPECT_EQ(script.requests()[0].defaultSuffix, "raw");
+    EXPECT_EQ(script.requests()[0].directory, q(m_program.path()));
+    EXPECT_EQ(script.requests()[1].kind, ui::DialogKind::Save);
+    EXPECT_EQ(script.requests()[1].directory, q(m_files.path("in/")));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_FALSE(extractor().imgFileSelected());
 }
 
-TEST_F(Extractor_Test, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
-    const Bytes old_palette = test::Make_Distinct_Palette_555();
-    test::Write_Bytes(Palette_Path(), old_palette);
-    test::Dialog_Script script{Dialogs(), {Q(files.Path("sub/missing.raw"))}};
-    std::filesystem::create_directories(files.Path("sub"));
-    Click(Find_Button("Create_New_Palette_555_Btn"));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Kind, ui::Box_Kind::Error_Display);
-    EXPECT_EQ(boxes.Boxes[0].Caption, test::Test_Program_Title);
-    EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
-    EXPECT_TRUE(test::Bytes_Equal(old_palette, test::Read_Bytes(Palette_Path())));
+TEST_F(ExtractorTest, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
+    const Bytes oldPalette = test::makeDistinctPalette555();
+    test::writeBytes(palettePath(), oldPalette);
+    test::DialogScript script{dialogs(), {q(m_files.path("sub/missing.raw"))}};
+    std::filesystem::create_directories(m_files.path("sub"));
+    click(findButton("Create_New_Palette_555_Btn"));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+    EXPECT_EQ(m_boxes.boxes[0].caption, test::TestProgramTitle);
+    EXPECT_EQ(m_boxes.boxes[0].text, "File not found.");
+    EXPECT_TRUE(test::bytesEqual(oldPalette, test::readBytes(palettePath())));
     // The folder was recorded before the failing step.
-    EXPECT_EQ(Dialogs().Last_Directory(), Q(files.Path("sub/")));
+    EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path("sub/")));
 }
 
-TEST_F(Extractor_Test, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothing) {
-    test::Dialog_Script script{Dialogs(), {Q(files.Path("palette.raw"))}};
-    Click(Find_Button("Extract_Palette_555_Btn"));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, "File not found.");
-    EXPECT_FALSE(test::Exists(files.Path("palette.raw")));
+TEST_F(ExtractorTest, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothing) {
+    test::DialogScript script{dialogs(), {q(m_files.path("palette.raw"))}};
+    click(findButton("Extract_Palette_555_Btn"));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "File not found.");
+    EXPECT_FALSE(test::exists(m_files.path("palette.raw")));
 }
 
-TEST_F(Extractor_Test, TheRememberedFolderFollowsOpenDialogsOnly) {
-    const std::string folder_a = files.Path("a/");
-    const std::string folder_b = files.Path("b/");
-    std::filesystem::create_directories(folder_a);
-    std::filesystem::create_directories(folder_b);
-    test::Write_Bytes(folder_a + "track.img", test::Make_Img_Bytes(167));
+TEST_F(ExtractorTest, TheRememberedFolderFollowsOpenDialogsOnly) {
+    const std::string folderA = m_files.path("a/");
+    const std::string folderB = m_files.path("b/");
+    std::filesystem::create_directories(folderA);
+    std::filesystem::create_directories(folderB);
+    test::writeBytes(folderA + "track.img", test::makeImgBytes(167));
 
-    test::Dialog_Script script{Dialogs()};
-    script.Cancel();                          // first open dialog after start, cancelled
-    script.Answer(Q(folder_a + "track.img")); // open in a
-    script.Answer(Q(folder_b + "image.raw")); // save in b
-    script.Answer(std::nullopt);              // save again
-    script.Answer(std::nullopt);              // open again
-    Click(Find_Button("Browse_Source_IMG_File_Btn"));
-    Click(Find_Button("Browse_Source_IMG_File_Btn"));
-    Click(Find_Button("Extract_Circuit_Image_From_IMG_Btn"));
-    Click(Find_Button("Extract_Palette_555_Btn"));
-    Click(Find_Button("Create_New_Palette_555_Btn"));
+    test::DialogScript script{dialogs()};
+    script.cancel();                         // first open dialog after start, cancelled
+    script.answer(q(folderA + "track.img")); // open in a
+    script.answer(q(folderB + "image.raw")); // save in b
+    script.answer(std::nullopt);             // save again
+    script.answer(std::nullopt);             // open again
+    click(findButton("Browse_Source_IMG_File_Btn"));
+    click(findButton("Browse_Source_IMG_File_Btn"));
+    click(findButton("Extract_Circuit_Image_From_IMG_Btn"));
+    click(findButton("Extract_Palette_555_Btn"));
+    click(findButton("Create_New_Palette_555_Btn"));
 
-    const auto& requests = script.Requests();
+    const auto& requests = script.requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0].Directory, Q(program.Path()));
-    EXPECT_EQ(requests[0].Filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
-    EXPECT_EQ(requests[0].Default_Suffix, "img");
-    EXPECT_EQ(requests[1].Directory, Q(program.Path()));
+    EXPECT_EQ(requests[0].directory, q(m_program.path()));
+    EXPECT_EQ(requests[0].filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
+    EXPECT_EQ(requests[0].defaultSuffix, "img");
+    EXPECT_EQ(requests[1].directory, q(m_program.path()));
     for (std::size_t i = 2; i < 5; ++i)
-        EXPECT_EQ(requests[i].Directory, Q(folder_a)) << i;
+        EXPECT_EQ(requests[i].directory, q(folderA)) << i;
     // Each dialog proposes the last name chosen in it.
-    EXPECT_EQ(requests[3].Proposed_Name, Q(folder_b + "image.raw"));
-    EXPECT_EQ(requests[4].Proposed_Name, Q(folder_a + "track.img"));
+    EXPECT_EQ(requests[3].proposedName, q(folderB + "image.raw"));
+    EXPECT_EQ(requests[4].proposedName, q(folderA + "track.img"));
 }
 
 // The real file dialog and the real error display, driven by keys as a user would.
-TEST_F(Extractor_Test, RealDialogAndErrorDisplayEndToEnd) {
-    const std::string path = files.Path("track.img");
-    test::Write_Bytes(path, test::Make_Img_Bytes(168, 2));
-    auto type_and_accept = [](QWidget* modal, const QString& name) {
+TEST_F(ExtractorTest, RealDialogAndErrorDisplayEndToEnd) {
+    const std::string path = m_files.path("track.img");
+    test::writeBytes(path, test::makeImgBytes(168, 2));
+    auto typeAndAccept = [](QWidget* modal, const QString& name) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        auto* name_edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name_edit, nullptr);
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
         // Set rather than typed: the completer's popup would take the Return key.
-        name_edit->setFocus();
-        name_edit->setText(name);
-        QTest::keyClick(name_edit, Qt::Key_Return);
+        nameEdit->setFocus();
+        nameEdit->setText(name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
     };
     {
-        window->Message_Boxes().Set_Recorder({});
-        test::Modal_Handler dialog_handler([&](QWidget* modal) {
+        m_window->messageBoxes().setRecorder({});
+        test::ModalHandler dialogHandler([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->directory().absolutePath() + "/", Q(program.Path()));
-            type_and_accept(modal, Q(path));
+            EXPECT_EQ(dialog->directory().absolutePath() + "/", q(m_program.path()));
+            typeAndAccept(modal, q(path));
         });
-        Click(Find_Button("Browse_Source_IMG_File_Btn"));
-        EXPECT_TRUE(dialog_handler.Handled());
+        click(findButton("Browse_Source_IMG_File_Btn"));
+        EXPECT_TRUE(dialogHandler.handled());
     }
-    EXPECT_EQ(Edit_Text(), Q(path));
-    Expect_Extraction_Buttons(true);
+    EXPECT_EQ(editText(), q(path));
+    expectExtractionButtons(true);
 
     // A typed name of a missing raw palette: the dialog hands it over, the error display
     // follows.
-    std::unique_ptr<test::Modal_Handler> box_handler;
-    QString box_title, box_text;
-    QMessageBox::Icon box_icon = QMessageBox::NoIcon;
-    test::Modal_Handler dialog_handler([&](QWidget* modal) {
-        box_handler = std::make_unique<test::Modal_Handler>([&](QWidget* box_widget) {
-            auto* box = qobject_cast<QMessageBox*>(box_widget);
+    std::unique_ptr<test::ModalHandler> boxHandler;
+    QString boxTitle, boxText;
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    test::ModalHandler dialogHandler([&](QWidget* modal) {
+        boxHandler = std::make_unique<test::ModalHandler>([&](QWidget* boxWidget) {
+            auto* box = qobject_cast<QMessageBox*>(boxWidget);
             ASSERT_NE(box, nullptr);
-            box_title = box->windowTitle();
-            box_text = box->text();
-            box_icon = box->icon();
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            boxIcon = box->icon();
             QTest::keyClick(box, Qt::Key_Escape);
         });
-        type_and_accept(modal, QStringLiteral("nothing-here.raw"));
+        typeAndAccept(modal, QStringLiteral("nothing-here.raw"));
     });
-    Click(Find_Button("Create_New_Palette_555_Btn"));
-    EXPECT_TRUE(dialog_handler.Handled());
-    ASSERT_NE(box_handler, nullptr);
-    EXPECT_TRUE(box_handler->Handled());
-    EXPECT_EQ(box_title, test::Test_Program_Title);
-    EXPECT_EQ(box_text, "File not found.");
-    EXPECT_EQ(box_icon, QMessageBox::Critical);
+    click(findButton("Create_New_Palette_555_Btn"));
+    EXPECT_TRUE(dialogHandler.handled());
+    ASSERT_NE(boxHandler, nullptr);
+    EXPECT_TRUE(boxHandler->handled());
+    EXPECT_EQ(boxTitle, test::TestProgramTitle);
+    EXPECT_EQ(boxText, "File not found.");
+    EXPECT_EQ(boxIcon, QMessageBox::Critical);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -21,37 +21,37 @@ namespace test {
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<QWidget>();
-        window->resize(300, 200);
-        name = new ui::TMasked_Edit(QStringLiteral("LAaaaaaa;0;_"), window.get());
-        name->setGeometry(10, 10, 120, 21);
-        spin = new ui::TSpin_Edit(1, 255, 3, window.get());
-        spin->setGeometry(10, 40, 80, 22);
-        other = new QLineEdit(window.get());
-        other->setGeometry(10, 70, 120, 21);
-        button = new QPushButton(QStringLiteral("Go"), window.get());
-        button->setGeometry(10, 100, 80, 22);
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(300, 200);
+        m_name = new ui::MaskedEdit(QStringLiteral("LAaaaaaa;0;_"), m_window.get());
+        m_name->setGeometry(10, 10, 120, 21);
+        m_spin = new ui::SpinEdit(1, 255, 3, m_window.get());
+        m_spin->setGeometry(10, 40, 80, 22);
+        m_other = new QLineEdit(m_window.get());
+        m_other->setGeometry(10, 70, 120, 21);
+        m_button = new QPushButton(QStringLiteral("Go"), m_window.get());
+        m_button->setGeometry(10, 100, 80, 22);
         // In the error display, as the tabs show it.
-        QObject::connect(name, &ui::TMasked_Edit::Leaving_Refused, window.get(),
+        QObject::connect(m_name, &ui::MaskedEdit::leavingRefused, m_window.get(),
                          [this](const QString& message) {
-                             message_boxes.Show_Error_Display(message.toStdString());
+                             m_messageBoxes.showErrorDisplay(message.toStdString());
                          });
-        ASSERT_TRUE(Show_Active(*window));
+        ASSERT_TRUE(showActive(*m_window));
     }
 
-    void Focus_Name() {
-        other->setFocus(Qt::OtherFocusReason);
-        name->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(name->hasFocus());
+    void focusName() {
+        m_other->setFocus(Qt::OtherFocusReason);
+        m_name->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(m_name->hasFocus());
     }
 
-    std::unique_ptr<QWidget> window;
-    ui::TMasked_Edit* name = nullptr;
-    ui::TSpin_Edit* spin = nullptr;
-    QLineEdit* other = nullptr;
-    QPushButton* button = nullptr;
-    ui::TMessage_Boxes message_boxes{nullptr};
-    Box_Recorder boxes{message_boxes};
+    std::unique_ptr<QWidget> m_window;
+    ui::MaskedEdit* m_name = nullptr;
+    ui::SpinEdit* m_spin = nullptr;
+    QLineEdit* m_other = nullptr;
+    QPushButton* m_button = nullptr;
+    ui::MessageBoxes m_messageBoxes{nullptr};
+    BoxRecorder m_boxes{m_messageBoxes};
 };
 
 } // namespace test

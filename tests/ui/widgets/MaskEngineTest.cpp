@@ -8,56 +8,56 @@
 
 namespace {
 
-constexpr const char* File_Name_Mask = "LAaaaaaa;0;_";
-constexpr const char* Menu_Name_Mask = "LCccccccc;0;_";
-constexpr const char* Length_Mask = "09999;0;_";
+constexpr const char* FileNameMask = "LAaaaaaa;0;_";
+constexpr const char* MenuNameMask = "LCccccccc;0;_";
+constexpr const char* LengthMask = "09999;0;_";
 
-TMask_Field Field(const char* mask) {
-    auto parsed = Parse_Mask(mask);
+MaskField makeField(const char* mask) {
+    auto parsed = parseMask(mask);
     EXPECT_TRUE(parsed.has_value()) << mask;
-    return TMask_Field(parsed.value_or(TMask{}));
+    return MaskField(parsed.value_or(EditMask{}));
 }
 
-char Kind_Letter(TMask_Kind kind) {
+char kindLetter(MaskKind kind) {
     switch (kind) {
-    case TMask_Kind::Letter_Required:
+    case MaskKind::LetterRequired:
         return 'L';
-    case TMask_Kind::Letter_Optional:
+    case MaskKind::LetterOptional:
         return 'l';
-    case TMask_Kind::Alnum_Required:
+    case MaskKind::AlnumRequired:
         return 'A';
-    case TMask_Kind::Alnum_Optional:
+    case MaskKind::AlnumOptional:
         return 'a';
-    case TMask_Kind::Character_Required:
+    case MaskKind::CharacterRequired:
         return 'C';
-    case TMask_Kind::Character_Optional:
+    case MaskKind::CharacterOptional:
         return 'c';
-    case TMask_Kind::Digit_Required:
+    case MaskKind::DigitRequired:
         return '0';
-    case TMask_Kind::Digit_Optional:
+    case MaskKind::DigitOptional:
         return '9';
     }
     return '?';
 }
 
-std::string Kinds(const TMask& mask) {
+std::string kinds(const EditMask& mask) {
     std::string text;
-    for (auto kind : mask.Positions)
-        text += Kind_Letter(kind);
+    for (auto kind : mask.positions)
+        text += kindLetter(kind);
     return text;
 }
 
 // ---- Parsing ------------------------------------------------------------------------------
 
-struct Parse_Case {
-    const char* Text;
-    const char* Kinds;
-    bool Save_Literals;
-    char Blank;
+struct ParseCase {
+    const char* text;
+    const char* kinds;
+    bool saveLiterals;
+    char blank;
 };
 
 TEST(MaskEngine, ParsesMasks) {
-    const Parse_Case cases[] = {
+    const ParseCase cases[] = {
         {"LAaaaaaa;0;_", "LAaaaaaa", false, '_'},
         {"LCccccccc;0;_", "LCccccccc", false, '_'},
         {"09999;0;_", "09999", false, '_'},
@@ -66,12 +66,12 @@ TEST(MaskEngine, ParsesMasks) {
         {"c;0", "c", false, '_'},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Text);
-        auto mask = Parse_Mask(c.Text);
+        SCOPED_TRACE(c.text);
+        auto mask = parseMask(c.text);
         ASSERT_TRUE(mask.has_value());
-        EXPECT_EQ(c.Kinds, Kinds(*mask));
-        EXPECT_EQ(c.Save_Literals, mask->Save_Literals);
-        EXPECT_EQ(static_cast<std::uint8_t>(c.Blank), mask->Blank);
+        EXPECT_EQ(c.kinds, kinds(*mask));
+        EXPECT_EQ(c.saveLiterals, mask->saveLiterals);
+        EXPECT_EQ(static_cast<std::uint8_t>(c.blank), mask->blank);
     }
 }
 
@@ -80,362 +80,344 @@ TEST(MaskEngine, RefusesWhatIsNotAMask) {
                            "L;0;", "L;0;__", "L;0;\x01", "L;;_"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(Parse_Mask(text).has_value());
+        EXPECT_FALSE(parseMask(text).has_value());
     }
 }
 
 // ---- Which characters each position takes --------------------------------------------------
 
-struct Accept_Case {
-    TMask_Kind Kind;
-    std::string Accepted;
-    std::string Refused;
+struct AcceptCase {
+    MaskKind kind;
+    std::string accepted;
+    std::string refused;
 };
 
 TEST(MaskEngine, PositionsAcceptTheirCharacters) {
     // Letters include the accented letters of Windows-1252: \xC9 É, \xE9 é, \x8A Š, \x9F Ÿ,
     // \xAA ª; \xD7 × and \xF7 ÷ are not letters; \x80 is €, \x81 an undefined byte.
     const std::string letters = "aZ\xC9\xE9\x8A\x9F\xAA\xFF";
-    const std::string not_letters = std::string("5 _-.\xD7\xF7\x80\x81\x7F\x01") + '\0';
-    const Accept_Case cases[] = {
-        {TMask_Kind::Letter_Required, letters, not_letters},
-        {TMask_Kind::Letter_Optional, letters, not_letters},
-        {TMask_Kind::Alnum_Required, letters + "09", std::string(" _-.\xD7\x80\x01")},
-        {TMask_Kind::Alnum_Optional, letters + "09", std::string(" _-.\xD7\x80\x01")},
-        {TMask_Kind::Character_Required, letters + "09 _-.\xD7\x80\xA0~",
+    const std::string notLetters = std::string("5 _-.\xD7\xF7\x80\x81\x7F\x01") + '\0';
+    const AcceptCase cases[] = {
+        {MaskKind::LetterRequired, letters, notLetters},
+        {MaskKind::LetterOptional, letters, notLetters},
+        {MaskKind::AlnumRequired, letters + "09", std::string(" _-.\xD7\x80\x01")},
+        {MaskKind::AlnumOptional, letters + "09", std::string(" _-.\xD7\x80\x01")},
+        {MaskKind::CharacterRequired, letters + "09 _-.\xD7\x80\xA0~",
          std::string("\x01\x1F\x7F\x81\x8D\x8F\x90\x9D") + '\0'},
-        {TMask_Kind::Character_Optional, letters + "09 _-.\xD7\x80\xA0~",
+        {MaskKind::CharacterOptional, letters + "09 _-.\xD7\x80\xA0~",
          std::string("\x01\x1F\x7F\x81\x8D\x8F\x90\x9D") + '\0'},
-        {TMask_Kind::Digit_Required, "0123456789", letters + " _-+.\xB2"},
-        {TMask_Kind::Digit_Optional, "0123456789", letters + " _-+.\xB2"},
+        {MaskKind::DigitRequired, "0123456789", letters + " _-+.\xB2"},
+        {MaskKind::DigitOptional, "0123456789", letters + " _-+.\xB2"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("kind ") + Kind_Letter(c.Kind));
-        for (char byte : c.Accepted)
-            EXPECT_TRUE(Mask_Accepts(c.Kind, static_cast<std::uint8_t>(byte)))
+        SCOPED_TRACE(std::string("kind ") + kindLetter(c.kind));
+        for (char byte : c.accepted)
+            EXPECT_TRUE(maskAccepts(c.kind, static_cast<std::uint8_t>(byte)))
                 << "byte " << static_cast<int>(static_cast<std::uint8_t>(byte));
-        for (char byte : c.Refused)
-            EXPECT_FALSE(Mask_Accepts(c.Kind, static_cast<std::uint8_t>(byte)))
+        for (char byte : c.refused)
+            EXPECT_FALSE(maskAccepts(c.kind, static_cast<std::uint8_t>(byte)))
                 << "byte " << static_cast<int>(static_cast<std::uint8_t>(byte));
     }
-    EXPECT_TRUE(Mask_Is_Required(TMask_Kind::Letter_Required));
-    EXPECT_TRUE(Mask_Is_Required(TMask_Kind::Character_Required));
-    EXPECT_FALSE(Mask_Is_Required(TMask_Kind::Alnum_Optional));
-    EXPECT_FALSE(Mask_Is_Required(TMask_Kind::Digit_Optional));
+    EXPECT_TRUE(maskIsRequired(MaskKind::LetterRequired));
+    EXPECT_TRUE(maskIsRequired(MaskKind::CharacterRequired));
+    EXPECT_FALSE(maskIsRequired(MaskKind::AlnumOptional));
+    EXPECT_FALSE(maskIsRequired(MaskKind::DigitOptional));
 }
 
 // ---- Editing -------------------------------------------------------------------------------
 
 struct Action {
-    enum Kind { Type_Text, Delete, Backspace, Cursor, Select, Program_Text } What;
-    std::string Text;
-    std::size_t A = 0, B = 0;
+    enum Kind { TypeText, Delete, Backspace, Cursor, Select, ProgramText } what;
+    std::string text;
+    std::size_t a = 0, b = 0;
 };
-Action T(std::string text) {
-    return {Action::Type_Text, std::move(text)};
+Action t(std::string text) {
+    return {Action::TypeText, std::move(text)};
 }
-Action Del() {
+Action del() {
     return {Action::Delete, {}};
 }
-Action Bs() {
+Action bs() {
     return {Action::Backspace, {}};
 }
-Action At(std::size_t position) {
+Action at(std::size_t position) {
     return {Action::Cursor, {}, position};
 }
-Action Sel(std::size_t start, std::size_t length) {
+Action sel(std::size_t start, std::size_t length) {
     return {Action::Select, {}, start, length};
 }
-Action Set(std::string text) {
-    return {Action::Program_Text, std::move(text)};
+Action set(std::string text) {
+    return {Action::ProgramText, std::move(text)};
 }
 
 // Runs the actions and returns how many typed characters were refused.
-int Run_Actions(TMask_Field& field, const std::vector<Action>& actions) {
+int runActions(MaskField& field, const std::vector<Action>& actions) {
     int refused = 0;
     for (const auto& action : actions) {
-        switch (action.What) {
-        case Action::Type_Text:
-            for (char c : action.Text)
-                refused += field.Type(static_cast<std::uint8_t>(c)) ? 0 : 1;
+        switch (action.what) {
+        case Action::TypeText:
+            for (char c : action.text)
+                refused += field.type(static_cast<std::uint8_t>(c)) ? 0 : 1;
             break;
         case Action::Delete:
-            field.Delete();
+            field.erase();
             break;
         case Action::Backspace:
-            field.Backspace();
+            field.backspace();
             break;
         case Action::Cursor:
-            field.Set_Cursor(action.A);
+            field.setCursor(action.a);
             break;
         case Action::Select:
-            field.Select(action.A, action.B);
+            field.select(action.a, action.b);
             break;
-        case Action::Program_Text:
-            field.Set_Text(action.Text);
+        case Action::ProgramText:
+            field.setText(action.text);
             break;
         }
     }
     return refused;
 }
 
-struct Edit_Case {
-    const char* Name;
-    const char* Mask;
-    std::vector<Action> Actions;
-    std::string Display;
-    std::string Text;
-    std::size_t Cursor;
-    int Refused;
+struct EditCase {
+    const char* name;
+    const char* mask;
+    std::vector<Action> actions;
+    std::string display;
+    std::string text;
+    std::size_t cursor;
+    int refused;
 };
 
 TEST(MaskEngine, EditsByTable) {
-    const Edit_Case cases[] = {
-        {"start", File_Name_Mask, {}, "________", "", 0, 0},
-        {"full name", File_Name_Mask, {T("Mountain")}, "Mountain", "Mountain", 8, 0},
-        {"ninth character", File_Name_Mask, {T("Mountains")}, "Mountain", "Mountain", 8, 1},
-        {"short name", File_Name_Mask, {T("ab")}, "ab______", "ab", 2, 0},
-        {"accented", File_Name_Mask, {T("\xC9lan")}, "\xC9lan____", "\xC9lan", 4, 0},
-        {"digit first", File_Name_Mask, {T("1abc")}, "abc_____", "abc", 3, 1},
-        {"digit second", File_Name_Mask, {T("a1b")}, "a1b_____", "a1b", 3, 0},
-        {"blank and dash", File_Name_Mask, {T("a b-c")}, "abc_____", "abc", 3, 2},
-        {"underscore in name", File_Name_Mask, {T("a_b")}, "ab______", "ab", 2, 1},
-        {"overwrite", File_Name_Mask, {T("Mountain"), At(2), T("x")}, "Moxntain", "Moxntain", 3, 0},
+    const EditCase cases[] = {
+        {"start", FileNameMask, {}, "________", "", 0, 0},
+        {"full name", FileNameMask, {t("Mountain")}, "Mountain", "Mountain", 8, 0},
+        {"ninth character", FileNameMask, {t("Mountains")}, "Mountain", "Mountain", 8, 1},
+        {"short name", FileNameMask, {t("ab")}, "ab______", "ab", 2, 0},
+        {"accented", FileNameMask, {t("\xC9lan")}, "\xC9lan____", "\xC9lan", 4, 0},
+        {"digit first", FileNameMask, {t("1abc")}, "abc_____", "abc", 3, 1},
+        {"digit second", FileNameMask, {t("a1b")}, "a1b_____", "a1b", 3, 0},
+        {"blank and dash", FileNameMask, {t("a b-c")}, "abc_____", "abc", 3, 2},
+        {"underscore in name", FileNameMask, {t("a_b")}, "ab______", "ab", 2, 1},
+        {"overwrite", FileNameMask, {t("Mountain"), at(2), t("x")}, "Moxntain", "Moxntain", 3, 0},
         {"delete middle",
-         File_Name_Mask,
-         {T("Mountain"), At(3), Del()},
+         FileNameMask,
+         {t("Mountain"), at(3), del()},
          "Mou_tain",
          "Mou tain",
          3,
          0},
-        {"backspace twice",
-         File_Name_Mask,
-         {T("Mountain"), Bs(), Bs()},
-         "Mounta__",
-         "Mounta",
-         6,
-         0},
+        {"backspace twice", FileNameMask, {t("Mountain"), bs(), bs()}, "Mounta__", "Mounta", 6, 0},
         {"backspace middle",
-         File_Name_Mask,
-         {T("Mountain"), At(4), Bs()},
+         FileNameMask,
+         {t("Mountain"), at(4), bs()},
          "Mou_tain",
          "Mou tain",
          3,
          0},
-        {"backspace at start", File_Name_Mask, {T("ab"), At(0), Bs()}, "ab______", "ab", 0, 0},
-        {"delete at end", File_Name_Mask, {T("Mountain"), Del()}, "Mountain", "Mountain", 8, 0},
-        {"clear selection",
-         File_Name_Mask,
-         {T("Mountain"), Sel(0, 8), Del()},
-         "________",
-         "",
-         0,
-         0},
+        {"backspace at start", FileNameMask, {t("ab"), at(0), bs()}, "ab______", "ab", 0, 0},
+        {"delete at end", FileNameMask, {t("Mountain"), del()}, "Mountain", "Mountain", 8, 0},
+        {"clear selection", FileNameMask, {t("Mountain"), sel(0, 8), del()}, "________", "", 0, 0},
         {"backspace selection",
-         File_Name_Mask,
-         {T("Mountain"), Sel(2, 3), Bs()},
+         FileNameMask,
+         {t("Mountain"), sel(2, 3), bs()},
          "Mo___ain",
          "Mo   ain",
          2,
          0},
         {"type over selection",
-         File_Name_Mask,
-         {T("Mountain"), Sel(2, 3), T("x")},
+         FileNameMask,
+         {t("Mountain"), sel(2, 3), t("x")},
          "Mox__ain",
          "Mox  ain",
          3,
          0},
         {"refused over selection",
-         File_Name_Mask,
-         {T("Mountain"), Sel(2, 3), T("-")},
+         FileNameMask,
+         {t("Mountain"), sel(2, 3), t("-")},
          "Mountain",
          "Mountain",
          2,
          1},
         {"selection clamped",
-         File_Name_Mask,
-         {T("Mountain"), Sel(6, 100), Del()},
+         FileNameMask,
+         {t("Mountain"), sel(6, 100), del()},
          "Mounta__",
          "Mounta",
          6,
          0},
-        {"cursor clamped", File_Name_Mask, {At(100), T("x")}, "________", "", 8, 1},
-        {"gap before a character", File_Name_Mask, {At(3), T("x")}, "___x____", "   x", 4, 0},
-        {"menu any character",
-         Menu_Name_Mask,
-         {T("R ge-\xE9!")},
-         "R ge-\xE9!__",
-         "R ge-\xE9!",
-         7,
-         0},
-        {"menu underscore empties", Menu_Name_Mask, {T("R_dge")}, "R_dge____", "R dge", 5, 0},
+        {"cursor clamped", FileNameMask, {at(100), t("x")}, "________", "", 8, 1},
+        {"gap before a character", FileNameMask, {at(3), t("x")}, "___x____", "   x", 4, 0},
+        {"menu any character", MenuNameMask, {t("R ge-\xE9!")}, "R ge-\xE9!__", "R ge-\xE9!", 7, 0},
+        {"menu underscore empties", MenuNameMask, {t("R_dge")}, "R_dge____", "R dge", 5, 0},
         {"menu underscore over a character",
-         Menu_Name_Mask,
-         {T("Ridge"), At(2), T("_")},
+         MenuNameMask,
+         {t("Ridge"), at(2), t("_")},
          "Ri_ge____",
          "Ri ge",
          3,
          0},
-        {"menu letter first", Menu_Name_Mask, {T("1R")}, "R________", "R", 1, 1},
-        {"menu control bytes", Menu_Name_Mask, {T("R\x01\x81\x7Fx")}, "Rx_______", "Rx", 2, 3},
-        {"menu nine", Menu_Name_Mask, {T("Ridgeline1")}, "Ridgeline", "Ridgeline", 9, 1},
-        {"length", Length_Mask, {T("2500")}, "2500_", "2500", 4, 0},
-        {"length six digits", Length_Mask, {T("123456")}, "12345", "12345", 5, 1},
-        {"length letters", Length_Mask, {T("1a2+3")}, "123__", "123", 3, 2},
-        {"length middle deleted", Length_Mask, {T("2500"), At(1), Del()}, "2_00_", "2 00", 1, 0},
+        {"menu letter first", MenuNameMask, {t("1R")}, "R________", "R", 1, 1},
+        {"menu control bytes", MenuNameMask, {t("R\x01\x81\x7Fx")}, "Rx_______", "Rx", 2, 3},
+        {"menu nine", MenuNameMask, {t("Ridgeline1")}, "Ridgeline", "Ridgeline", 9, 1},
+        {"length", LengthMask, {t("2500")}, "2500_", "2500", 4, 0},
+        {"length six digits", LengthMask, {t("123456")}, "12345", "12345", 5, 1},
+        {"length letters", LengthMask, {t("1a2+3")}, "123__", "123", 3, 2},
+        {"length middle deleted", LengthMask, {t("2500"), at(1), del()}, "2_00_", "2 00", 1, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TMask_Field field = Field(c.Mask);
-        int refused = Run_Actions(field, c.Actions);
-        EXPECT_EQ(c.Display, field.Display());
-        EXPECT_EQ(c.Text, field.Text());
-        EXPECT_EQ(c.Cursor, field.Cursor());
-        EXPECT_EQ(c.Refused, refused);
+        SCOPED_TRACE(c.name);
+        MaskField field = makeField(c.mask);
+        int refused = runActions(field, c.actions);
+        EXPECT_EQ(c.display, field.display());
+        EXPECT_EQ(c.text, field.text());
+        EXPECT_EQ(c.cursor, field.cursor());
+        EXPECT_EQ(c.refused, refused);
     }
 }
 
 TEST(MaskEngine, ProgramTextIsNeitherValidatedNorCut) {
-    TMask_Field field = Field(Menu_Name_Mask);
-    field.Set_Text("Ridgeline1"); // ten characters into nine positions
-    EXPECT_EQ(10u, field.Size());
-    EXPECT_EQ("Ridgeline1", field.Display());
-    EXPECT_EQ("Ridgeline1", field.Text());
-    EXPECT_FALSE(field.Modified());
+    MaskField field = makeField(MenuNameMask);
+    field.setText("Ridgeline1"); // ten characters into nine positions
+    EXPECT_EQ(10u, field.size());
+    EXPECT_EQ("Ridgeline1", field.display());
+    EXPECT_EQ("Ridgeline1", field.text());
+    EXPECT_FALSE(field.modified());
 
     // Characters the mask would refuse, and the blank character, stay as given.
-    field.Set_Text("1_ \x01");
-    EXPECT_EQ(9u, field.Size());
-    EXPECT_EQ("1_ \x01", field.Text());
+    field.setText("1_ \x01");
+    EXPECT_EQ(9u, field.size());
+    EXPECT_EQ("1_ \x01", field.text());
 
     // The extra position takes no typing; emptying it removes it.
-    field.Set_Text("Ridgeline1");
-    field.Set_Cursor(9);
-    EXPECT_FALSE(field.Type('x'));
-    EXPECT_TRUE(field.Delete());
-    EXPECT_EQ(9u, field.Size());
-    EXPECT_EQ("Ridgeline", field.Text());
-    EXPECT_EQ(9u, field.Cursor());
+    field.setText("Ridgeline1");
+    field.setCursor(9);
+    EXPECT_FALSE(field.type('x'));
+    EXPECT_TRUE(field.erase());
+    EXPECT_EQ(9u, field.size());
+    EXPECT_EQ("Ridgeline", field.text());
+    EXPECT_EQ(9u, field.cursor());
 
     // An emptied extra position before a filled one stays, shown blank.
-    field.Set_Text("Ridgeline12");
-    field.Set_Cursor(10);
-    EXPECT_TRUE(field.Backspace());
-    EXPECT_EQ("Ridgeline_2", field.Display());
-    EXPECT_EQ("Ridgeline 2", field.Text());
+    field.setText("Ridgeline12");
+    field.setCursor(10);
+    EXPECT_TRUE(field.backspace());
+    EXPECT_EQ("Ridgeline_2", field.display());
+    EXPECT_EQ("Ridgeline 2", field.text());
 
-    field.Set_Text("");
-    EXPECT_EQ("_________", field.Display());
-    EXPECT_EQ("", field.Text());
-    EXPECT_LE(field.Cursor(), field.Size());
+    field.setText("");
+    EXPECT_EQ("_________", field.display());
+    EXPECT_EQ("", field.text());
+    EXPECT_LE(field.cursor(), field.size());
 }
 
 // ---- Validation ----------------------------------------------------------------------------
 
-struct Validation_Case {
-    const char* Name;
-    const char* Mask;
-    std::vector<Action> Actions;
-    std::optional<std::size_t> First_Invalid;
+struct ValidationCase {
+    const char* name;
+    const char* mask;
+    std::vector<Action> actions;
+    std::optional<std::size_t> firstInvalid;
 };
 
 TEST(MaskEngine, ValidatesRequiredPositions) {
-    const Validation_Case cases[] = {
-        {"empty name", File_Name_Mask, {}, 0},
-        {"one letter", File_Name_Mask, {T("a")}, 1},
-        {"two letters", File_Name_Mask, {T("ab")}, std::nullopt},
-        {"gap at start", File_Name_Mask, {At(1), T("bcd")}, 0},
-        {"program space at a letter", File_Name_Mask, {Set(" b")}, 0},
-        {"program space at a letter or digit", File_Name_Mask, {Set("a ")}, 1},
-        {"program digit at a letter", File_Name_Mask, {Set("1b")}, std::nullopt},
-        {"menu one letter", Menu_Name_Mask, {T("R")}, 1},
-        {"menu space at C", Menu_Name_Mask, {T("R ")}, std::nullopt},
-        {"menu underscore at C", Menu_Name_Mask, {T("R_x")}, 1},
-        {"menu second position deleted", Menu_Name_Mask, {T("Ridge"), At(1), Del()}, 1},
-        {"length empty", Length_Mask, {}, 0},
-        {"length one digit", Length_Mask, {T("5")}, std::nullopt},
-        {"length gap first", Length_Mask, {At(1), T("5")}, 0},
-        {"length gap after first", Length_Mask, {T("2500"), At(1), Del()}, std::nullopt},
+    const ValidationCase cases[] = {
+        {"empty name", FileNameMask, {}, 0},
+        {"one letter", FileNameMask, {t("a")}, 1},
+        {"two letters", FileNameMask, {t("ab")}, std::nullopt},
+        {"gap at start", FileNameMask, {at(1), t("bcd")}, 0},
+        {"program space at a letter", FileNameMask, {set(" b")}, 0},
+        {"program space at a letter or digit", FileNameMask, {set("a ")}, 1},
+        {"program digit at a letter", FileNameMask, {set("1b")}, std::nullopt},
+        {"menu one letter", MenuNameMask, {t("R")}, 1},
+        {"menu space at C", MenuNameMask, {t("R ")}, std::nullopt},
+        {"menu underscore at C", MenuNameMask, {t("R_x")}, 1},
+        {"menu second position deleted", MenuNameMask, {t("Ridge"), at(1), del()}, 1},
+        {"length empty", LengthMask, {}, 0},
+        {"length one digit", LengthMask, {t("5")}, std::nullopt},
+        {"length gap first", LengthMask, {at(1), t("5")}, 0},
+        {"length gap after first", LengthMask, {t("2500"), at(1), del()}, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TMask_Field field = Field(c.Mask);
-        Run_Actions(field, c.Actions);
-        EXPECT_EQ(c.First_Invalid, field.First_Invalid_Position());
+        SCOPED_TRACE(c.name);
+        MaskField field = makeField(c.mask);
+        runActions(field, c.actions);
+        EXPECT_EQ(c.firstInvalid, field.firstInvalidPosition());
     }
 }
 
 TEST(MaskEngine, ChecksOnlyWhatTheUserChanged) {
-    TMask_Field field = Field(File_Name_Mask);
-    field.Enter();
-    EXPECT_FALSE(field.Check_Modified().has_value()) << "a field never changed passes";
+    MaskField field = makeField(FileNameMask);
+    field.enter();
+    EXPECT_FALSE(field.checkModified().has_value()) << "a field never changed passes";
 
-    field.Set_Text("x"); // by the program
-    EXPECT_FALSE(field.Modified());
-    EXPECT_FALSE(field.Check_Modified().has_value());
+    field.setText("x"); // by the program
+    EXPECT_FALSE(field.modified());
+    EXPECT_FALSE(field.checkModified().has_value());
 
-    field.Set_Cursor(0);
-    field.Type('a');
-    EXPECT_TRUE(field.Modified());
-    field.Set_Cursor(5);
-    EXPECT_EQ(std::optional<std::size_t>(1), field.Check_Modified());
-    EXPECT_EQ(1u, field.Cursor()) << "the cursor goes to the first offending position";
-    EXPECT_TRUE(field.Modified()) << "a failed check keeps the field modified";
+    field.setCursor(0);
+    field.type('a');
+    EXPECT_TRUE(field.modified());
+    field.setCursor(5);
+    EXPECT_EQ(std::optional<std::size_t>(1), field.checkModified());
+    EXPECT_EQ(1u, field.cursor()) << "the cursor goes to the first offending position";
+    EXPECT_TRUE(field.modified()) << "a failed check keeps the field modified";
 
-    field.Type('b');
-    EXPECT_FALSE(field.Check_Modified().has_value());
-    EXPECT_FALSE(field.Modified()) << "a passed check clears the flag";
+    field.type('b');
+    EXPECT_FALSE(field.checkModified().has_value());
+    EXPECT_FALSE(field.modified()) << "a passed check clears the flag";
 
     // Deleting in an empty position changes nothing and so does not count as a change.
-    field.Enter();
-    field.Set_Cursor(6);
-    EXPECT_FALSE(field.Delete());
-    EXPECT_FALSE(field.Modified());
+    field.enter();
+    field.setCursor(6);
+    EXPECT_FALSE(field.erase());
+    EXPECT_FALSE(field.modified());
 }
 
 TEST(MaskEngine, EscapeRestoresTheTextOnEntry) {
-    TMask_Field field = Field(File_Name_Mask);
-    field.Set_Text("Alder");
-    field.Enter();
-    field.Set_Cursor(0);
-    field.Delete();
-    field.Set_Cursor(2);
-    field.Type('x');
-    EXPECT_EQ("_lxer___", field.Display());
-    EXPECT_TRUE(field.Escape());
-    EXPECT_EQ("Alder___", field.Display());
-    EXPECT_EQ(0u, field.Cursor());
-    EXPECT_FALSE(field.Modified());
-    EXPECT_FALSE(field.Escape()) << "nothing left to restore";
+    MaskField field = makeField(FileNameMask);
+    field.setText("Alder");
+    field.enter();
+    field.setCursor(0);
+    field.erase();
+    field.setCursor(2);
+    field.type('x');
+    EXPECT_EQ("_lxer___", field.display());
+    EXPECT_TRUE(field.escape());
+    EXPECT_EQ("Alder___", field.display());
+    EXPECT_EQ(0u, field.cursor());
+    EXPECT_FALSE(field.modified());
+    EXPECT_FALSE(field.escape()) << "nothing left to restore";
 
     // Text set by the program after entering does not move the restore point.
-    field.Set_Text("Mountain");
-    EXPECT_TRUE(field.Escape());
-    EXPECT_EQ("Alder", field.Text());
+    field.setText("Mountain");
+    EXPECT_TRUE(field.escape());
+    EXPECT_EQ("Alder", field.text());
 
     // A field never entered restores its empty start.
-    TMask_Field fresh = Field(Menu_Name_Mask);
-    fresh.Type('R');
-    EXPECT_TRUE(fresh.Escape());
-    EXPECT_EQ("", fresh.Text());
+    MaskField fresh = makeField(MenuNameMask);
+    fresh.type('R');
+    EXPECT_TRUE(fresh.escape());
+    EXPECT_EQ("", fresh.text());
 
     // A long program text on entry comes back whole.
-    fresh.Set_Text("Ridgeline1");
-    fresh.Enter();
-    fresh.Select(0, 10);
-    fresh.Delete();
-    EXPECT_EQ(9u, fresh.Size());
-    fresh.Escape();
-    EXPECT_EQ("Ridgeline1", fresh.Text());
+    fresh.setText("Ridgeline1");
+    fresh.enter();
+    fresh.select(0, 10);
+    fresh.erase();
+    EXPECT_EQ(9u, fresh.size());
+    fresh.escape();
+    EXPECT_EQ("Ridgeline1", fresh.text());
 }
 
 // Any sequence of calls keeps the field's invariants; a fixed seed keeps the run repeatable.
 TEST(MaskEngine, RandomCallsKeepTheInvariants) {
     std::mt19937 random(20240611);
-    const char* masks[] = {File_Name_Mask, Menu_Name_Mask, Length_Mask};
+    const char* masks[] = {FileNameMask, MenuNameMask, LengthMask};
     for (int round = 0; round < 300; ++round) {
-        TMask_Field field = Field(masks[round % 3]);
-        const std::size_t mask_size = field.Mask().Positions.size();
+        MaskField field = makeField(masks[round % 3]);
+        const std::size_t maskSize = field.mask().positions.size();
         for (int step = 0; step < 60; ++step) {
             std::size_t a = random() % 24, b = random() % 24;
             switch (random() % 9) {
@@ -444,56 +426,56 @@ TEST(MaskEngine, RandomCallsKeepTheInvariants) {
             case 2: {
                 auto byte = static_cast<std::uint8_t>(random() % 256);
                 std::size_t position =
-                    field.Selection_Length() > 0 ? field.Selection_Start() : field.Cursor();
-                bool accepted = field.Type(byte);
+                    field.selectionLength() > 0 ? field.selectionStart() : field.cursor();
+                bool accepted = field.type(byte);
                 if (accepted) {
-                    ASSERT_LT(position, mask_size);
-                    ASSERT_TRUE(Mask_Accepts(field.Mask().Positions[position], byte));
+                    ASSERT_LT(position, maskSize);
+                    ASSERT_TRUE(maskAccepts(field.mask().positions[position], byte));
                     EXPECT_EQ(byte == '_' ? std::nullopt : std::optional<std::uint8_t>(byte),
-                              field.Cell(position));
+                              field.cell(position));
                 }
                 break;
             }
             case 3:
-                field.Delete();
+                field.erase();
                 break;
             case 4:
-                field.Backspace();
+                field.backspace();
                 break;
             case 5:
-                field.Set_Cursor(a);
+                field.setCursor(a);
                 break;
             case 6:
-                field.Select(a, b);
+                field.select(a, b);
                 break;
             case 7: {
                 std::string text(random() % 14, '\0');
                 for (char& c : text)
                     c = static_cast<char>(random() % 256);
-                field.Set_Text(text);
+                field.setText(text);
                 break;
             }
             case 8:
                 if (random() % 2)
-                    field.Escape();
+                    field.escape();
                 else
-                    field.Check_Modified();
+                    field.checkModified();
                 break;
             }
-            ASSERT_GE(field.Size(), mask_size);
-            if (field.Size() > mask_size) {
-                ASSERT_TRUE(field.Cell(field.Size() - 1).has_value());
+            ASSERT_GE(field.size(), maskSize);
+            if (field.size() > maskSize) {
+                ASSERT_TRUE(field.cell(field.size() - 1).has_value());
             }
-            ASSERT_LE(field.Selection_Start() + field.Selection_Length(), field.Size());
-            ASSERT_LE(field.Cursor(), field.Size());
-            if (field.Selection_Length() == 0) {
-                ASSERT_EQ(field.Cursor(), field.Selection_Start());
+            ASSERT_LE(field.selectionStart() + field.selectionLength(), field.size());
+            ASSERT_LE(field.cursor(), field.size());
+            if (field.selectionLength() == 0) {
+                ASSERT_EQ(field.cursor(), field.selectionStart());
             }
-            ASSERT_EQ(field.Size(), field.Display().size());
-            ASSERT_LE(field.Text().size(), field.Size());
-            auto invalid = field.First_Invalid_Position();
+            ASSERT_EQ(field.size(), field.display().size());
+            ASSERT_LE(field.text().size(), field.size());
+            auto invalid = field.firstInvalidPosition();
             if (invalid) {
-                ASSERT_LT(*invalid, mask_size);
+                ASSERT_LT(*invalid, maskSize);
             }
         }
     }
