@@ -37,7 +37,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p
+# A server may still be running for this prefix (an earlier run ending): it is used as it is.
+"$wineserver" -p || true
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # The first start makes the prefix (about 12 s); later ones take a fraction of a second.
 "$wine" wineboot --init >/dev/null 2>&1 || true

@@ -9,13 +9,17 @@
 namespace test {
 
 struct CliResult {
-    int exit = -1; // the exit status, or 128 + signal
+    int exit = -1; // the exit status, or 128 + signal (POSIX)
     std::string out;
     std::string err;
     // The child's peak resident memory in KiB (wait4's ru_maxrss). The kernel starts a spawned
     // child's peak at its parent's, so it says something only while this process stays small.
+    // Not measured on Windows.
     long peakKib = 0;
 };
+
+// The quarnel-cli executable of this build.
+std::string cliPath();
 
 // The arguments go to the program as they are: no shell sees them.
 CliResult runCli(const std::vector<std::string>& arguments);
@@ -23,9 +27,11 @@ CliResult runCli(const std::vector<std::string>& arguments);
 // The same for another copy of the executable.
 CliResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+#ifndef _WIN32
 // The same, with standard error on a pseudo-terminal (for what is shown only on a terminal).
 // Err then holds what the terminal received; keep it short (a few kilobytes at most).
 CliResult runCliOnTerminal(const std::vector<std::string>& arguments);
+#endif
 
 // For failure messages: the exit status and both outputs.
 std::string describe(const CliResult& result);

@@ -367,7 +367,7 @@ namespace {
 TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
     test::TempFolder folder;
     const std::string alone = folder.path("quarnel-cli");
-    test::writeBytes(alone, test::readBytes(QUARNEL_CLI_PATH));
+    test::writeBytes(alone, test::readBytes(test::cliPath()));
     ASSERT_EQ(0, ::chmod(alone.c_str(), 0755));
     test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));
 

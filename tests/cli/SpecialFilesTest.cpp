@@ -21,7 +21,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 // quarnel-cli, ended after 20 seconds (exit 124) if it waits for ever.
 test::CliResult runCliWithinTime(const std::vector<std::string>& arguments) {
-    std::vector<std::string> timed{"20", QUARNEL_CLI_PATH};
+    std::vector<std::string> timed{"20", test::cliPath()};
     timed.insert(timed.end(), arguments.begin(), arguments.end());
     return test::runProgram("/usr/bin/timeout", timed);
 }

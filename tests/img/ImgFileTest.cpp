@@ -367,6 +367,9 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
 }
 
 TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits, fork and setuid are POSIX only";
+#else
     test::TempFolder folder;
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     const std::string path = folder.path("secret.img");
@@ -386,6 +389,7 @@ TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
         return 4;
     });
     EXPECT_EQ(status, 0) << "2: could not become nobody, 3: other text, 4: no error";
+#endif
 }
 
 TEST(ImgFile, SaveReproducesLoadedFileByteForByte) {
