@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilePaths.h"
 #include "ui/MessageBoxes.h"
@@ -90,8 +91,11 @@ void ImgComposerPanel::chooseCircuitImage() {
         }
         // Shown before the import, whose message boxes appear over it.
         m_sourceCircuitImageFileEdit->setText(*path);
+        // A PNG of the wrong size is refused here, before the document changes.
         const img::ImageImportOutcome outcome =
-            m_composedImgFile->importCircuitImage(toPath(*path), m_palette555Path);
+            pictures::importCircuitImage(*m_composedImgFile, toPath(*path), m_palette555Path,
+                                         PngFunctions)
+                .outcome;
         // The box first; the field shows the result once it is closed.
         if (outcome.box)
             m_boxes.showMessageBox(*outcome.box);
@@ -102,15 +106,15 @@ void ImgComposerPanel::chooseCircuitImage() {
     });
 }
 
-template <typename Import>
-void ImgComposerPanel::chooseName(QLineEdit* edit, Import import, int nextStep) {
-    m_boxes.runGuarded([this, edit, import, nextStep] {
+void ImgComposerPanel::chooseName(QLineEdit* edit, int image, int nextStep) {
+    m_boxes.runGuarded([this, edit, image, nextStep] {
         const auto path = m_dialogs.open(RawFilter, RawExtension);
         // The name buttons are only enabled once the document exists.
         if (!path || !m_composedImgFile)
             return;
         edit->setText(*path);
-        const img::NameImportResult result = ((*m_composedImgFile).*import)(toPath(*path));
+        const img::NameImportResult result =
+            pictures::importCircuitName(*m_composedImgFile, image, toPath(*path), PngFunctions);
         if (result != img::NameImportResult::Imported)
             edit->setText(errorText(result));
         else
@@ -119,11 +123,11 @@ void ImgComposerPanel::chooseName(QLineEdit* edit, Import import, int nextStep) 
 }
 
 void ImgComposerPanel::chooseCircuitName() {
-    chooseName(m_sourceCircuitNameFileEdit, &img::ImgFile::importCircuitName1, 3);
+    chooseName(m_sourceCircuitNameFileEdit, 0, 3);
 }
 
 void ImgComposerPanel::chooseCircuitNameMirrored() {
-    chooseName(m_sourceCircuitNameMirroredFileEdit, &img::ImgFile::importCircuitName2, 4);
+    chooseName(m_sourceCircuitNameMirroredFileEdit, 1, 4);
 }
 
 void ImgComposerPanel::createImgFile() {

@@ -1,5 +1,5 @@
-// The IMG Composer tab: a new IMG file from a raw circuit image and two raw name images,
-// chosen one after the other, each success enabling the next step.
+// The IMG Composer tab: a new IMG file from a circuit image and two name images, each a raw file
+// or a PNG, chosen one after the other, each success enabling the next step.
 #pragma once
 
 #include <memory>
@@ -37,8 +37,9 @@ private:
     void chooseCircuitNameMirrored();
     void createImgFile();
 
-    // One of the two name images into the document; success opens `nextStep`.
-    template <typename Import> void chooseName(QLineEdit* edit, Import import, int nextStep);
+    // One of the two name images (`image` 0 normal, 1 mirrored) into the document; success
+    // opens `nextStep`.
+    void chooseName(QLineEdit* edit, int image, int nextStep);
     void enableStep(int step);
     // The only place that enables or disables the buttons.
     void updateComposerButtons();

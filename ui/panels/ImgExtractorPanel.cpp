@@ -6,6 +6,7 @@
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "ui/FileDialogs.h"
 #include "ui/FilePaths.h"
 #include "ui/MessageBoxes.h"
@@ -71,7 +72,7 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     connect(m_createNewPalette555Btn, &QPushButton::clicked, this,
             &ImgExtractorPanel::createNewPalette555);
     connect(m_extractPalette555Btn, &QPushButton::clicked, this,
-            &ImgExtractorPanel::extractPalette555AsRaw);
+            &ImgExtractorPanel::extractPalette555);
 
     updateExtractionButtons();
 }
@@ -109,37 +110,58 @@ template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
             if (m_currentImgFile)
-                ((*m_currentImgFile).*exportPart)(toPath(*path));
+                exportPart(*m_currentImgFile, toPath(*path));
         }
     });
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
-    extract(&img::ImgFile::exportCircuitImage);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitImage(document, path, PngFunctions);
+    });
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
-    extract(&img::ImgFile::exportCircuitPalette);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitPalette(document, path, PngFunctions);
+    });
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
-    extract(&img::ImgFile::exportCircuitName1);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitName(document, 0, path, PngFunctions);
+    });
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
-    extract(&img::ImgFile::exportCircuitName2);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitName(document, 1, path, PngFunctions);
+    });
 }
 
 void ImgExtractorPanel::createNewPalette555() {
     m_boxes.runGuarded([this] {
-        if (const auto path = m_dialogs.open(RawFilter, RawExtension))
+        const auto path = m_dialogs.open(RawFilter, RawExtension);
+        if (!path)
+            return;
+        // A PNG of the wrong size is refused with its size; a raw file of the wrong size
+        // converts nothing without a word, as it always did.
+        if (pictures::isPngPath(toPath(*path)))
+            pictures::createPalette555FromPng(toPath(*path), m_palette555Path, PngFunctions);
+        else
             colour::createPalette555(toPath(*path), m_palette555Path);
     });
 }
 
-void ImgExtractorPanel::extractPalette555AsRaw() {
+void ImgExtractorPanel::extractPalette555() {
     m_boxes.runGuarded([this] {
-        if (const auto path = m_dialogs.save(RawFilter, RawExtension))
+        const auto path = m_dialogs.save(RawFilter, RawExtension);
+        if (!path)
+            return;
+        // A Palette.555 of the wrong size gives an empty raw file, but no PNG: it is refused.
+        if (pictures::isPngPath(toPath(*path)))
+            pictures::extractPalette555AsPng(m_palette555Path, toPath(*path), PngFunctions);
+        else
             colour::extractPalette555(m_palette555Path, toPath(*path));
     });
 }

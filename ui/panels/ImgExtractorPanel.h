@@ -1,5 +1,5 @@
-// The IMG Extractor tab: opens an IMG file and writes its parts out as raw RGB files, and
-// converts between a raw palette and "Palette.555".
+// The IMG Extractor tab: opens an IMG file and writes its parts out as raw RGB files or PNG
+// pictures, and converts between a raw or PNG palette and "Palette.555".
 #pragma once
 
 #include <memory>
@@ -40,9 +40,9 @@ private:
     void extractCircuitName1();
     void extractCircuitName2();
     void createNewPalette555();
-    void extractPalette555AsRaw();
+    void extractPalette555();
 
-    // Asks for a raw destination and writes one part of the document there.
+    // Asks for a raw or PNG destination and writes one part of the document there.
     template <typename Export> void extract(Export exportPart);
     // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
     // them.

@@ -189,7 +189,7 @@ TEST_F(ExtractorTest, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         ASSERT_EQ(script.requests().size(), 1u);
         const ui::DialogRequest& request = script.requests()[0];
         EXPECT_EQ(request.kind, ui::DialogKind::Save);
-        EXPECT_EQ(request.filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
+        EXPECT_EQ(request.filters, test::RawOrPngFilters);
         EXPECT_EQ(request.defaultSuffix, "raw");
         // Saving elsewhere never moves the remembered folder.
         EXPECT_EQ(request.directory, q(m_files.path()));
