@@ -92,8 +92,13 @@ QFileDialog* FileDialogs::saveDialog() {
 std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension) {
     std::optional<QString> path = execute(true, m_openState, filter, defaultExtension);
     if (path)
-        m_lastDirectory = fromPath(platform::folderOf(toPath(*path)));
+        recordChosen(*path);
     return path;
+}
+
+void FileDialogs::recordChosen(const QString& path) {
+    m_openState.fileName = path;
+    m_lastDirectory = fromPath(platform::folderOf(toPath(path)));
 }
 
 std::optional<QString> FileDialogs::save(const QString& filter, const QString& defaultExtension,

@@ -68,6 +68,10 @@ public:
     std::optional<QString> save(const QString& filter, const QString& defaultExtension,
                                 const QString& proposedName = QString());
 
+    // A file chosen without the dialog (dropped on the window, named on the command line), taken
+    // as if chosen in the open dialog: it records lastDirectory() and is proposed next time.
+    void recordChosen(const QString& path);
+
     // The folder of the last file chosen in the open dialog, with its trailing separator; empty
     // until then.
     const QString& lastDirectory() const { return m_lastDirectory; }

@@ -1,5 +1,7 @@
 #include "ui/panels/ImgExtractorPanel.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/FilePaths.h"
 #include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
@@ -75,6 +78,7 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
             &ImgExtractorPanel::extractPalette555);
 
     updateExtractionButtons();
+    setAcceptDrops(true);
 }
 
 ImgExtractorPanel::~ImgExtractorPanel() = default;
@@ -85,16 +89,20 @@ void ImgExtractorPanel::updateExtractionButtons() {
         button->setEnabled(m_imgFileSelected);
 }
 
+void ImgExtractorPanel::loadChosenImgFile(const QString& path) {
+    m_imgFileSelected = true;
+    m_sourceImgFileEdit->setText(path);
+    // The previous document is dropped with its replacement.
+    m_currentImgFile = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(path));
+    if (result != img::LoadResult::Loaded)
+        m_sourceImgFileEdit->setText(errorText(result));
+}
+
 void ImgExtractorPanel::browseSourceImgFile() {
     m_boxes.runGuarded([this] {
         if (const auto path = m_dialogs.open(ImgFilter, ImgExtension)) {
-            m_imgFileSelected = true;
-            m_sourceImgFileEdit->setText(*path);
-            // The previous document is dropped with its replacement.
-            m_currentImgFile = std::make_unique<img::ImgFile>();
-            const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(*path));
-            if (result != img::LoadResult::Loaded)
-                m_sourceImgFileEdit->setText(errorText(result));
+            loadChosenImgFile(*path);
         } else {
             m_imgFileSelected = false;
             m_sourceImgFileEdit->clear();
@@ -102,6 +110,38 @@ void ImgExtractorPanel::browseSourceImgFile() {
         // Not reached when the load raised an error: the buttons then keep their state.
         updateExtractionButtons();
     });
+}
+
+void ImgExtractorPanel::openImgFile(const QString& path) {
+    m_boxes.runGuarded([this, path] {
+        m_dialogs.recordChosen(path);
+        loadChosenImgFile(path);
+        updateExtractionButtons();
+    });
+}
+
+void ImgExtractorPanel::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void ImgExtractorPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ImgExtractorPanel::dropEvent(QDropEvent* event) {
+    const auto path = droppedFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Once the drop is over, so that the program that the file came from is not kept waiting
+    // by a message box.
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { openImgFile(file); }, Qt::QueuedConnection);
 }
 
 template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {

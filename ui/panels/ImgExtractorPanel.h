@@ -32,6 +32,16 @@ public:
     // A file was chosen, and the dialog was not cancelled since.
     bool imgFileSelected() const { return m_imgFileSelected; }
 
+    // Loads `path` as if it had been chosen with Browse (a file dropped on the tab or named on
+    // the command line), inside the error display.
+    void openImgFile(const QString& path);
+
+protected:
+    // One local file dropped anywhere on the tab is opened; any other drop is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     // Click handlers, each run inside the error display.
     void browseSourceImgFile();
@@ -42,6 +52,8 @@ private:
     void createNewPalette555();
     void extractPalette555();
 
+    // A chosen file: the flag, the edit, a fresh document and its load.
+    void loadChosenImgFile(const QString& path);
     // Asks for a raw or PNG destination and writes one part of the document there.
     template <typename Export> void extract(Export exportPart);
     // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
