@@ -1,14 +1,18 @@
 #include "ui/panels/ImgExtractorPanel.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
+#include "pictures/Pictures.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileDrops.h"
 #include "ui/FilePaths.h"
@@ -19,6 +23,17 @@
 namespace ui {
 
 using namespace controls;
+
+QString previewToolTip(const img::ImgFile& document) {
+    const pictures::GuiSession gui; // the window's own application
+    const QImage preview = pictures::previewPicture(document, 1, gui.hasFont());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,") +
+           QString::fromLatin1(png.toBase64()) + QStringLiteral("\">");
+}
 
 ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                                      const std::string& palette555Path, QWidget* parent)
@@ -92,11 +107,14 @@ void ImgExtractorPanel::updateExtractionButtons() {
 void ImgExtractorPanel::loadChosenImgFile(const QString& path) {
     m_imgFileSelected = true;
     m_sourceImgFileEdit->setText(path);
+    m_sourceImgFileEdit->setToolTip(QString());
     // The previous document is dropped with its replacement.
     m_currentImgFile = std::make_unique<img::ImgFile>();
     const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(path));
     if (result != img::LoadResult::Loaded)
         m_sourceImgFileEdit->setText(errorText(result));
+    else
+        m_sourceImgFileEdit->setToolTip(previewToolTip(*m_currentImgFile));
 }
 
 void ImgExtractorPanel::browseSourceImgFile() {
@@ -106,6 +124,7 @@ void ImgExtractorPanel::browseSourceImgFile() {
         } else {
             m_imgFileSelected = false;
             m_sourceImgFileEdit->clear();
+            m_sourceImgFileEdit->setToolTip(QString());
         }
         // Not reached when the load raised an error: the buttons then keep their state.
         updateExtractionButtons();

@@ -18,6 +18,12 @@ namespace ui {
 class FileDialogs;
 class MessageBoxes;
 
+// The tooltip of the source field once an IMG is loaded: the document drawn as quarnel-cli's
+// preview draws it (the circuit image and both names, labelled), at its own size.
+QString previewToolTip(const img::ImgFile& document);
+
+// Hovering the source field of a loaded IMG shows its preview (previewToolTip); the field has no
+// tooltip before, after a failed load or a cancelled dialog.
 class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
