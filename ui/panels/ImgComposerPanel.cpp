@@ -103,7 +103,7 @@ void ImgComposerPanel::importCircuitImage(const QString& path) {
     // A PNG of the wrong size is refused here, before the document changes.
     const img::ImageImportOutcome outcome =
         pictures::importCircuitImage(*m_composedImgFile, toPath(path), m_palette555Path,
-                                     PngFunctions)
+                                     LinkedPngFunctions)
             .outcome;
     // The box first; the field shows the result once it is closed.
     if (outcome.box)
@@ -128,7 +128,7 @@ void ImgComposerPanel::importCircuitName(QLineEdit* edit, int image, int nextSte
         return;
     edit->setText(path);
     const img::NameImportResult result =
-        pictures::importCircuitName(*m_composedImgFile, image, toPath(path), PngFunctions);
+        pictures::importCircuitName(*m_composedImgFile, image, toPath(path), LinkedPngFunctions);
     if (result != img::NameImportResult::Imported)
         edit->setText(errorText(result));
     else

@@ -176,25 +176,25 @@ template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
 
 void ImgExtractorPanel::extractCircuitImage() {
     extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitImage(document, path, PngFunctions);
+        pictures::exportCircuitImage(document, path, LinkedPngFunctions);
     });
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
     extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitPalette(document, path, PngFunctions);
+        pictures::exportCircuitPalette(document, path, LinkedPngFunctions);
     });
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
     extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitName(document, 0, path, PngFunctions);
+        pictures::exportCircuitName(document, 0, path, LinkedPngFunctions);
     });
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
     extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitName(document, 1, path, PngFunctions);
+        pictures::exportCircuitName(document, 1, path, LinkedPngFunctions);
     });
 }
 
@@ -206,7 +206,7 @@ void ImgExtractorPanel::createNewPalette555() {
         // A PNG of the wrong size is refused with its size; a raw file of the wrong size
         // converts nothing without a word, as it always did.
         if (pictures::isPngPath(toPath(*path)))
-            pictures::createPalette555FromPng(toPath(*path), m_palette555Path, PngFunctions);
+            pictures::createPalette555FromPng(toPath(*path), m_palette555Path, LinkedPngFunctions);
         else
             colour::createPalette555(toPath(*path), m_palette555Path);
     });
@@ -219,7 +219,7 @@ void ImgExtractorPanel::extractPalette555() {
             return;
         // A Palette.555 of the wrong size gives an empty raw file, but no PNG: it is refused.
         if (pictures::isPngPath(toPath(*path)))
-            pictures::extractPalette555AsPng(m_palette555Path, toPath(*path), PngFunctions);
+            pictures::extractPalette555AsPng(m_palette555Path, toPath(*path), LinkedPngFunctions);
         else
             colour::extractPalette555(m_palette555Path, toPath(*path));
     });

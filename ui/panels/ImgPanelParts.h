@@ -18,7 +18,7 @@ inline const QString RawFilter =
 inline const QString RawExtension = QStringLiteral("raw");
 
 // The window links the PNG functions.
-inline constexpr pictures::PngFunctions PngFunctions = pictures::pictureFunctions;
+inline constexpr pictures::PngFunctions LinkedPngFunctions = pictures::pictureFunctions;
 
 // "Error : " and a result code, shown in a step's edit.
 template <typename Result> QString errorText(Result result) {
