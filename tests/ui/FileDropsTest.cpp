@@ -174,7 +174,8 @@ TEST_F(DropTest, ATrackListDroppedOnTheCircuitsBinTabIsLoaded) {
     expectRefused(dropOn("Circuit_Information_Group", *fileData(m_files.path())));
     EXPECT_EQ(find<ui::MaskedEdit>("Circuit_Bin_File_Name_MEdit")->fieldText(), "");
 
-    expectTaken(dropOn("Track_Version_Label", *fileData(path)));
+    // Anywhere on the tab, its fields included.
+    expectTaken(dropOn("Circuit_Bin_Nbr_Laps_Spin", *fileData(path)));
     EXPECT_EQ(find<ui::MaskedEdit>("Circuit_Bin_File_Name_MEdit")->fieldText(), "Ridge");
     EXPECT_EQ(find<ui::MaskedEdit>("Circuit_Bin_Name_MEdit")->fieldText(), "Ridge Run");
     EXPECT_EQ(find<ui::MaskedEdit>("Circuit_Bin_Length_MEdit")->fieldText(), "2500");
