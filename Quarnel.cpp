@@ -1,16 +1,58 @@
-// The program: one window, open until it is closed.
+// The program: one window, open until it is closed. `Quarnel FILE` opens an IMG file on the IMG
+// Extractor tab or a track list on the Circuits.bin Composer tab; `--help` and `--version`.
+#include <cstdio>
+
 #include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramArguments.h"
+
+namespace {
+
+using Action = ui::ProgramArguments::Action;
+
+// Help and the version are printed; nothing else is done.
+bool printed(const ui::ProgramArguments& arguments) {
+    if (arguments.action != Action::Help && arguments.action != Action::Version)
+        return false;
+    std::fputs(arguments.text.toLocal8Bit().constData(), stdout);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Ended by a signal in the middle of a write, the program leaves no temporary file behind.
     platform::removeTemporaryFilesOnSignals();
+    // --help and --version need no display: they are answered before the window's application
+    // exists. Anything else is read again once that application has taken its own options
+    // (-platform and the like).
+    {
+        QCoreApplication core(argc, argv);
+        if (printed(ui::parseProgramArguments(QCoreApplication::arguments())))
+            return 0;
+    }
     QApplication application(argc, argv);
+    const ui::ProgramArguments arguments = ui::parseProgramArguments(QApplication::arguments());
+    if (printed(arguments))
+        return 0;
+    if (arguments.action == Action::Error) {
+        std::fprintf(stderr, "%s\n", arguments.text.toLocal8Bit().constData());
+        return 1;
+    }
     ui::useWindowStyle();
     ui::MainWindow window(platform::programFolder());
     window.show();
+    // Once the window is up, so that a message box about the file stands over it.
+    if (!arguments.file.isEmpty()) {
+        QMetaObject::invokeMethod(
+            &window, [&window, &arguments] { window.openFile(arguments.file); },
+            Qt::QueuedConnection);
+    }
     return application.exec();
 }

@@ -1,5 +1,5 @@
-// What several subcommands share: the Palette.555 they use, how they print an import's box, and
-// how they tell a PNG from a raw file.
+// What several subcommands share: the Palette.555 they use and how they print an import's box.
+// (Whether a file is a PNG or raw: pictures/PictureFiles.h.)
 #pragma once
 
 #include <optional>
@@ -10,9 +10,6 @@
 #include "img/Results.h"
 
 namespace cli {
-
-// True when the path ends in ".png", in any case: such a file is a PNG instead of raw RGB.
-bool isPngPath(const std::string& path);
 
 // The Palette.555 a command reads or writes: --palette-file, or the one beside quarnel-cli.
 std::string chosenPalettePath(const CommandArguments& command);

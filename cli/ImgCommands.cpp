@@ -21,6 +21,7 @@
 #include "colour/Rgb555.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "pictures/PngFiles.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -66,67 +67,30 @@ void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::in
     }
 }
 
-// The circuit-image import of raw RGB bytes (a raw file's, or a PNG's pixels), with the core's
-// result. With the colour report, a colour not in the palette makes it list every such colour
-// instead of showing the first.
-img::ImageImportResult importRgbImage(img::ImgFile& document, std::span<const std::uint8_t> triples,
-                                      std::int64_t size, const std::string& palettePath,
-                                      bool report) {
-    const img::ImageImportOutcome outcome = document.importCircuitImage(
-        triples, size, [&] { return colour::readPalette555(palettePath); });
-    if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
-        printBox(outcome.box);
-        return outcome.result;
-    }
-    const std::size_t pixels = std::min(triples.size(), static_cast<std::size_t>(size)) / 3;
-    const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
-    printColourReport(img::reportUnmatchedColours(triples.data(), pixels, img::ImgWidth,
-                                                  document.palette, usable),
-                      usable, document.palette);
-    return outcome.result;
-}
-
-// The largest circuit-image source an import accepts: 170 rows and a partial row.
-constexpr std::size_t LargestImageSourceBytes =
-    static_cast<std::size_t>(img::ImgMaxHeight + 1) * img::ImgWidth * colour::RawTripleBytes - 1;
-
-// The circuit-image step of img-compose, with the core's result codes.
+// The circuit-image step of img-compose (a raw file or a PNG), with the core's result codes.
+// With the colour report, a colour not in the palette makes it list every such colour instead of
+// showing the first.
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
                 bool report) {
-    if (!isPngPath(source)) {
-        const auto file = platform::readFileIfExists(source, LargestImageSourceBytes + 1);
-        if (!file)
-            return img::resultCode(img::ImageImportResult::NoSuchFile);
-        return img::resultCode(
-            importRgbImage(document, file->bytes, file->sizeAtOpen, palettePath, report));
+    const pictures::CircuitImageImport import =
+        pictures::importCircuitImage(document, source, palettePath, pictureModule);
+    const img::ImageImportOutcome& outcome = import.outcome;
+    if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
+        printBox(outcome.box);
+        return img::resultCode(outcome.result);
     }
-    if (!platform::fileExists(source))
-        return img::resultCode(img::ImageImportResult::NoSuchFile); // as for a missing raw file
-    const pictures::PngPicture picture =
-        pictureModule().readPng(source, pictures::CircuitImagePngSize);
-    if (picture.indexed) {
-        // An indexed PNG keeps its indices and brings its own palette: nothing is matched.
-        document.placeIndexedImage(picture.height, picture.indices, picture.palette);
-        printBox(img::imageImportedMessage());
-        return img::resultCode(img::ImageImportResult::Imported);
-    }
-    return img::resultCode(importRgbImage(document, picture.triples,
-                                          static_cast<std::int64_t>(picture.triples.size()),
-                                          palettePath, report));
+    const std::size_t pixels =
+        std::min(import.triples.size(), static_cast<std::size_t>(import.size)) / 3;
+    const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
+    printColourReport(img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
+                                                  document.palette, usable),
+                      usable, document.palette);
+    return img::resultCode(outcome.result);
 }
 
 // A name-image step of img-compose (`image` 0 or 1), with the core's result codes.
 int importName(img::ImgFile& document, const std::string& source, int image) {
-    if (!isPngPath(source)) {
-        return resultCode(image == 0 ? document.importCircuitName1(source)
-                                     : document.importCircuitName2(source));
-    }
-    if (!platform::fileExists(source))
-        return img::resultCode(img::NameImportResult::NoSuchFile); // as for a missing raw file
-    const pictures::PngPicture picture =
-        pictureModule().readPng(source, pictures::NameImagePngSize);
-    return resultCode(document.importCircuitName(
-        image, picture.triples, static_cast<std::int64_t>(picture.triples.size())));
+    return img::resultCode(pictures::importCircuitName(document, image, source, pictureModule));
 }
 
 int nothingWritten(const char* option, const std::string& source) {
@@ -137,24 +101,13 @@ int nothingWritten(const char* option, const std::string& source) {
 
 // The four exports, each as PNG or raw by its destination's extension.
 void exportImage(const img::ImgFile& document, const std::string& path) {
-    if (isPngPath(path))
-        pictureModule().writeCircuitImagePng(document, path);
-    else
-        document.exportCircuitImage(path);
+    pictures::exportCircuitImage(document, path, pictureModule);
 }
 void exportPalette(const img::ImgFile& document, const std::string& path) {
-    if (isPngPath(path))
-        pictureModule().writePalettePng(document.palette, path);
-    else
-        document.exportCircuitPalette(path);
+    pictures::exportCircuitPalette(document, path, pictureModule);
 }
 void exportName(const img::ImgFile& document, int image, const std::string& path) {
-    if (isPngPath(path))
-        pictureModule().writeNamePng(document.nameImages[static_cast<std::size_t>(image)], path);
-    else if (image == 0)
-        document.exportCircuitName1(path);
-    else
-        document.exportCircuitName2(path);
+    pictures::exportCircuitName(document, image, path, pictureModule);
 }
 
 // "[3/20] path" on standard error, rewritten in place, when there are many files and standard

@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
 #include "colour/PaletteFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/FileSystem.h"
 
 namespace cli {
@@ -13,17 +14,14 @@ namespace cli {
 int paletteCreate(const CommandArguments& command) {
     const std::string palettePath = chosenPalettePath(command);
     const std::string& source = command.argument;
-    if (isPngPath(source)) {
-        pictures::PngPicture picture;
+    if (pictures::isPngPath(source)) {
         try {
-            picture = pictureModule().readPng(source, pictures::PalettePngSize);
+            pictures::createPalette555FromPng(source, palettePath, pictureModule);
         } catch (const pictures::PngSizeError& error) {
             printErr("Nothing was converted: " + std::string(error.what()) + "; '" + palettePath +
                      "' was not written.");
             return 1;
         }
-        const auto words = colour::palette555FromRaw(picture.triples, colour::RawPaletteBytes);
-        platform::replaceFile(palettePath, *words);
         return 0;
     }
     const platform::FileContents raw = platform::readFile(source, colour::RawPaletteBytes + 1);
@@ -43,7 +41,7 @@ int paletteExtract(const CommandArguments& command) {
     const auto words = readExactPalette(chosenPalettePath(command), destination);
     if (!words)
         return 1;
-    if (isPngPath(destination))
+    if (pictures::isPngPath(destination))
         pictureModule().writePalettePng(*words, destination);
     else
         platform::replaceFile(destination, colour::rawFromPalette(*words));

@@ -40,10 +40,6 @@ std::vector<std::uint8_t> wordsAsRgb(const std::array<std::uint16_t, N>& words) 
     return out;
 }
 
-// The largest circuit-image source an import accepts: 170 rows and a partial row.
-constexpr std::size_t LargestImageSourceBytes =
-    static_cast<std::size_t>(ImgMaxHeight + 1) * ImgWidth * colour::RawTripleBytes - 1;
-
 // The bytes of one read of a whole file, handed out block after block. A block is short when
 // fewer bytes arrived than it needs; the file ends with a block when the bytes that arrived
 // end exactly there.

@@ -38,6 +38,10 @@ constexpr std::size_t LargestImgBytes = ImgPixelCapacity + ImgFixedBytes; // 54,
 
 // A name image as a raw RGB file: 3 bytes a pixel.
 constexpr std::size_t RawNameBytes = 3 * ImgNameWords; // 3,468
+// The largest raw circuit-image source an import accepts: 170 rows of 3 bytes a pixel and a
+// partial row.
+constexpr std::size_t LargestImageSourceBytes =
+    static_cast<std::size_t>(ImgMaxHeight + 1) * ImgWidth * 3 - 1;
 
 // Header words: the prologue (three 32-bit values), then three picture entries of a 16-bit
 // width and height and 32-bit number, offset (counted from file offset 572) and flag.

@@ -1,8 +1,8 @@
-// The functions of the picture module, libquarnel-cli-qt.so: PNG files and drawn pictures, the
-// part of quarnel-cli that needs Qt Gui. quarnel-cli loads the module only when a command reads
-// or writes a PNG or draws a picture (cli/PictureModule.h), so that the plain conversions start
-// without loading Qt at all, which is most of their running time. No Qt here: both sides include
-// this header.
+// The PNG and picture functions, the part of the tool that needs Qt Gui. quarnel-cli loads them
+// from its picture module, libquarnel-cli-qt.so, only when a command reads or writes a PNG or
+// draws a picture (cli/PictureModule.h), so that the plain conversions start without loading Qt
+// at all, which is most of their running time; the window links them. No Qt here: both sides
+// include this header.
 #pragma once
 
 #include <array>
@@ -25,6 +25,10 @@ struct PictureFunctions {
     bool (*writePalettePicture)(const colour::PaletteWords& palette, const std::string& title,
                                 const std::string& path);
 };
+
+// The functions, for a program that links them (the window, and the module's entry point). The
+// two drawing functions make a QGuiApplication of their own only where none exists.
+const PictureFunctions& pictureFunctions();
 
 } // namespace pictures
 

@@ -1,6 +1,7 @@
 #include "pictures/Pictures.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -65,10 +66,13 @@ void drawLabel(QPainter& painter, const QRect& box, const QString& text, int pix
 } // namespace
 
 GuiSession::GuiSession() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietHandler);
-    m_application = std::make_unique<QGuiApplication>(argumentCount, arguments);
+    // Qt allows one application object a process.
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietHandler);
+        m_application = std::make_unique<QGuiApplication>(argumentCount, arguments);
+    }
     m_hasFont = !QFontDatabase::families().isEmpty();
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds, then renders the window once per tab into docs/screenshots/ (one PNG per tab).
+# Builds, then renders the window once per tab into docs/screenshots/ (one PNG per tab), and
+# once more with an example IMG file loaded and its preview shown, as hovering its path shows it.
 # Runs headless: the window is drawn offscreen, in the same fonts and style as on a desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -53,6 +53,12 @@ QStringList nameFilters(const QString& filter) {
     return filters;
 }
 
+QString entryExtension(const QString& entry, const QString& actionExtension) {
+    static const QRegularExpression OnePattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)$"));
+    const QRegularExpressionMatch match = OnePattern.match(entry.trimmed());
+    return match.hasMatch() ? match.captured(1) : actionExtension;
+}
+
 FileDialogs::FileDialogs(const std::string& programFolder, QWidget* parent)
     : m_programFolder(fromPath(programFolder)), m_parent(parent) {}
 
@@ -86,8 +92,13 @@ QFileDialog* FileDialogs::saveDialog() {
 std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension) {
     std::optional<QString> path = execute(true, m_openState, filter, defaultExtension);
     if (path)
-        m_lastDirectory = fromPath(platform::folderOf(toPath(*path)));
+        recordChosen(*path);
     return path;
+}
+
+void FileDialogs::recordChosen(const QString& path) {
+    m_openState.fileName = path;
+    m_lastDirectory = fromPath(platform::folderOf(toPath(path)));
 }
 
 std::optional<QString> FileDialogs::save(const QString& filter, const QString& defaultExtension,
@@ -102,10 +113,13 @@ std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const
     DialogRequest request;
     request.kind = open ? DialogKind::Open : DialogKind::Save;
     request.filters = nameFilters(filter);
-    if (!request.filters.isEmpty())
+    if (!request.filters.isEmpty()) {
         request.selectedFilter =
-            request.filters.value(state.filterIndex, request.filters.constFirst());
-    request.defaultSuffix = defaultExtension;
+            request.filters.contains(state.filter)
+                ? state.filter
+                : request.filters.value(state.filterIndex, request.filters.constFirst());
+    }
+    request.defaultSuffix = entryExtension(request.selectedFilter, defaultExtension);
     request.directory = m_lastDirectory.isEmpty() ? m_programFolder : m_lastDirectory;
     request.proposedName = state.fileName;
 
@@ -133,7 +147,15 @@ std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const
             nameEdit->setText(proposed);
         else if (!proposed.isEmpty())
             dialog->selectFile(proposed);
-        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        // Another entry chosen in the dialog brings its own extension.
+        const QMetaObject::Connection followEntry =
+            QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                             [dialog, defaultExtension](const QString& entry) {
+                                 dialog->setDefaultSuffix(entryExtension(entry, defaultExtension));
+                             });
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        QObject::disconnect(followEntry);
+        if (accepted && !dialog->selectedFiles().isEmpty()) {
             chosen = dialog->selectedFiles().constFirst();
             chosenFilter = dialog->selectedNameFilter();
         }
@@ -141,8 +163,10 @@ std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const
     if (chosen) {
         state.fileName = *chosen;
         const qsizetype index = request.filters.indexOf(chosenFilter);
-        if (index >= 0)
+        if (index >= 0) {
+            state.filter = chosenFilter;
             state.filterIndex = static_cast<int>(index);
+        }
     }
     return chosen;
 }

@@ -23,6 +23,11 @@ namespace ui {
 // are listed too.
 QStringList nameFilters(const QString& filter);
 
+// The default extension while a name filter entry is chosen: the extension of its one pattern
+// when that is "*.ext" ("PNG Images (*.png)" gives "png"), otherwise `actionExtension` (for
+// "All Files (*)", say).
+QString entryExtension(const QString& entry, const QString& actionExtension);
+
 enum class DialogKind { Open, Save };
 
 // What a dialog is given just before it is shown.
@@ -30,9 +35,9 @@ struct DialogRequest {
     DialogKind kind = DialogKind::Open;
     QStringList filters;    // the Qt name filters as set
     QString selectedFilter; // the entry selected when shown
-    QString defaultSuffix;
-    QString directory;    // the initial folder
-    QString proposedName; // the file name the dialog proposes
+    QString defaultSuffix;  // the selected entry's extension (entryExtension)
+    QString directory;      // the initial folder
+    QString proposedName;   // the file name the dialog proposes
 };
 
 // Test seam: answers a dialog instead of showing it, with a path for OK or std::nullopt for
@@ -43,9 +48,10 @@ using DialogAnswerer = std::function<std::optional<QString>(DialogRequest& reque
 // Each dialog is created once and reused by every action. Every call sets the filter and
 // default extension it is given, and as initial folder lastDirectory(), or the program folder
 // while lastDirectory() is empty. Each dialog remembers the last chosen file name (a full
-// path, proposed again next time unless the caller gives one) and the index of the last chosen
-// filter entry. Neither asks before replacing a file nor checks that a chosen file exists;
-// neither sets a title of its own.
+// path, proposed again next time unless the caller gives one) and the last chosen filter entry:
+// the same entry where the new filter has it, otherwise the entry at the same place. The default
+// extension follows the chosen entry (entryExtension). Neither asks before replacing a file nor
+// checks that a chosen file exists; neither sets a title of its own.
 class FileDialogs {
 public:
     // `programFolder` with its trailing separator, as platform::programFolder() gives it.
@@ -61,6 +67,10 @@ public:
     // proposedName replaces the remembered file name.
     std::optional<QString> save(const QString& filter, const QString& defaultExtension,
                                 const QString& proposedName = QString());
+
+    // A file chosen without the dialog (dropped on the window, named on the command line), taken
+    // as if chosen in the open dialog: it records lastDirectory() and is proposed next time.
+    void recordChosen(const QString& path);
 
     // The folder of the last file chosen in the open dialog, with its trailing separator; empty
     // until then.
@@ -82,6 +92,7 @@ public:
 private:
     struct DialogState {
         QString fileName;
+        QString filter;
         int filterIndex = 0;
     };
     QFileDialog* makeDialog(bool open);

@@ -88,6 +88,10 @@ void TabControl::selectQuietly(int index) {
     m_tabs->setCurrentIndex(index);
 }
 
+void TabControl::select(int index) {
+    m_tabs->setCurrentIndex(index);
+}
+
 void TabControl::paintEvent(QPaintEvent*) {
     // The frame under the tabs, drawn as a tab widget draws its own.
     QStylePainter painter(this);
@@ -166,6 +170,19 @@ void MainWindow::showEvent(QShowEvent* event) {
         centreOnScreen();
     }
     QWidget::showEvent(event);
+}
+
+void MainWindow::openFile(const QString& path) {
+    const bool trackList = path.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive);
+    const int tab = trackList ? 0 : 1;
+    m_tabControl->select(tab);
+    // A changed field of the Circuits.bin tab that fails its check keeps that tab in front.
+    if (m_frontIndex != tab)
+        return;
+    if (trackList)
+        m_circuitBinPanel->openCircuitBinFile(path);
+    else
+        m_imgExtractorPanel->openImgFile(path);
 }
 
 bool MainWindow::panelMayBeLeft(int index) {

@@ -27,6 +27,8 @@ public:
     int tabIndex() const;
     // Selects a tab without reporting a change, for the window deciding on one.
     void selectQuietly(int index);
+    // Selects a tab as a click on it does.
+    void select(int index);
 
 signals:
     void change(int index);
@@ -47,6 +49,12 @@ public:
     // dialogs' first initial folder, and where "Palette.555" is kept.
     explicit MainWindow(const std::string& programFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // Opens a file named on the command line: a name ending in ".bin" (any case) is a track
+    // list, loaded on the Circuits.bin Composer tab as Load Existing Circuits.bin File would;
+    // any other name an IMG, loaded on the IMG Extractor tab as if chosen with Browse. Its tab is
+    // brought to the front first.
+    void openFile(const QString& path);
 
     // Test seams: the dialogs and boxes of this window.
     FileDialogs& fileDialogs() { return m_fileDialogs; }

@@ -1,13 +1,148 @@
-// Renders the window once per tab into PNG files, for the README: quarnel-screenshots FOLDER.
+// Renders the window once per tab into PNG files, for the README, and once more with an example
+// IMG loaded and its preview shown as when the source field is hovered:
+// quarnel-screenshots FOLDER.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <vector>
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QHash>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabBar>
+#include <QToolTip>
 
+#include "colour/Rgb555.h"
+#include "img/ImgFile.h"
 #include "platform/Program.h"
+#include "ui/FilePaths.h"
 #include "ui/MainWindow.h"
+
+namespace {
+
+constexpr int ExampleHeight = 170;
+
+// A colour that an RGB555 word holds exactly (each channel a multiple of 8).
+QColor exact(int red, int green, int blue) {
+    return QColor(red & 0xF8, green & 0xF8, blue & 0xF8);
+}
+
+// An example circuit, drawn here: grass, a lake, trees and a grey track with a start line, in a
+// few palette colours.
+QImage exampleCircuit() {
+    QImage image(img::ImgWidth, ExampleHeight, QImage::Format_RGB32);
+    image.fill(exact(72, 136, 56));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(exact(48, 104, 184));
+    painter.drawEllipse(QRect(112, 62, 64, 40));
+    painter.setBrush(exact(32, 88, 32));
+    for (const QPoint& tree :
+         {QPoint(20, 20), QPoint(260, 30), QPoint(250, 140), QPoint(30, 150), QPoint(144, 84)})
+        painter.drawEllipse(tree, 7, 7);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(exact(120, 120, 128), 16));
+    painter.drawRoundedRect(QRect(40, 28, 208, 114), 48, 48);
+    painter.setPen(QPen(exact(248, 248, 248), 3));
+    painter.drawLine(144, 20, 144, 36);
+    painter.end();
+    return image;
+}
+
+// A 68 x 17 name picture with the track's name.
+QImage exampleName(bool mirrored) {
+    QImage image(img::ImgNameWidth, img::ImgNameHeight, QImage::Format_RGB888);
+    image.fill(exact(24, 24, 48));
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(exact(248, 208, 48));
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("RIDGE"));
+    painter.end();
+    return mirrored ? image.mirrored(true, false) : image;
+}
+
+// The example as an IMG file, composed as the IMG Composer tab composes one.
+bool writeExampleImg(const QString& path) {
+    const QImage circuit = exampleCircuit();
+    std::vector<std::uint16_t> palette;
+    QHash<QRgb, int> indexOf;
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < circuit.height(); ++y) {
+        for (int x = 0; x < circuit.width(); ++x) {
+            const QRgb colour = circuit.pixel(x, y);
+            auto found = indexOf.constFind(colour);
+            if (found == indexOf.constEnd()) {
+                found = indexOf.insert(colour, static_cast<int>(palette.size()));
+                palette.push_back(colour::rgbTo555(static_cast<std::uint8_t>(qRed(colour)),
+                                                   static_cast<std::uint8_t>(qGreen(colour)),
+                                                   static_cast<std::uint8_t>(qBlue(colour))));
+            }
+            indices.push_back(static_cast<std::uint8_t>(*found));
+        }
+    }
+    img::ImgFile document;
+    img::initComposerHeader(document);
+    document.placeIndexedImage(ExampleHeight, indices, palette);
+    for (int image = 0; image < 2; ++image) {
+        const QImage name = exampleName(image == 1);
+        std::vector<std::uint8_t> triples;
+        for (int y = 0; y < name.height(); ++y)
+            triples.insert(triples.end(), name.constScanLine(y),
+                           name.constScanLine(y) + 3 * name.width());
+        if (document.importCircuitName(image, triples, static_cast<std::int64_t>(triples.size())) !=
+            img::NameImportResult::Imported)
+            return false;
+    }
+    document.saveImgFile(ui::toPath(path));
+    return true;
+}
+
+// The window with the example loaded on the IMG Extractor tab, and below the source field the
+// preview that hovering it shows.
+QImage previewScreenshot(ui::MainWindow& window) {
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("Source_IMG_File_Edit"));
+    if (!field)
+        return QImage();
+    const QPoint pointer = field->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, pointer, field->mapToGlobal(pointer));
+    QApplication::sendEvent(field, &hover);
+    QApplication::processEvents();
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->inherits("QTipLabel"))
+            tip = widget;
+    }
+    if (!tip)
+        return QImage();
+    const QPixmap windowPicture = window.grab();
+    const QPixmap tipPicture = tip->grab();
+    // Where a tooltip stands: a little below and to the right of the pointer.
+    const QPoint tipAt = field->mapTo(&window, pointer) + QPoint(2, 16);
+    QImage page(std::max(windowPicture.width(), tipAt.x() + tipPicture.width()),
+                std::max(windowPicture.height(), tipAt.y() + tipPicture.height()),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawPixmap(0, 0, windowPicture);
+    painter.drawPixmap(tipAt, tipPicture);
+    painter.end();
+    QToolTip::hideText();
+    return page;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -41,5 +176,30 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", qPrintable(path));
     }
+
+    // The example lives in a folder of a fixed name, so that the field shows the same path on
+    // every run.
+    QDir exampleFolder(QDir::temp().filePath(QStringLiteral("quarnel-example")));
+    const QString example = exampleFolder.filePath(QStringLiteral("ridge.img"));
+    bool written = false;
+    try {
+        written = exampleFolder.mkpath(QStringLiteral(".")) && writeExampleImg(example);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    if (!written) {
+        std::fprintf(stderr, "cannot write the example %s\n", qPrintable(example));
+        return 1;
+    }
+    window.openFile(example);
+    QApplication::processEvents();
+    const QImage preview = previewScreenshot(window);
+    exampleFolder.removeRecursively();
+    const QString path = folder.filePath(QStringLiteral("img-extractor-preview.png"));
+    if (preview.isNull() || !preview.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
     return 0;
 }

@@ -42,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"Raw",
                    "Raw File (*.raw)|*.raw|All Files (*.*)|*.*",
                    {"Raw File (*.raw)", "All Files (*)"}},
+        FilterCase{"RawOrPng",
+                   "Raw File (*.raw)|*.raw|PNG Images (*.png)|*.png|All Files (*.*)|*.*",
+                   {"Raw File (*.raw)", "PNG Images (*.png)", "All Files (*)"}},
         // The save filter of the track list has a trailing blank and no patterns of its own.
         FilterCase{"TrackListSave",
                    "Circuits.Bin File |*.bin|All Files (*.*)|*.*",
@@ -54,6 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A description without patterns has nothing to list.
         FilterCase{"Unpaired", "Text|*.txt|Dangling", {"Text (*.txt)"}}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+TEST(EntryExtension, IsTheOnePatternsExtensionOrTheActions) {
+    const struct {
+        const char* entry;
+        const char* expected;
+    } cases[] = {
+        {"PNG Images (*.png)", "png"}, {"Raw File (*.raw)", "raw"},
+        {"IMG File (*.img)", "img"},   {"Circuits.Bin File (*.bin)", "bin"},
+        {"All Files (*)", "action"},   {"Pictures (*.bmp *.png)", "action"},
+        {"*.dat", "action"},           {"", "action"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.entry);
+        EXPECT_EQ(ui::entryExtension(QString::fromLatin1(entry.entry), QStringLiteral("action")),
+                  entry.expected);
+    }
+}
 
 // ---- Dialog convention --------------------------------------------------------------------
 
@@ -144,6 +164,43 @@ TEST_F(FileDialogsTest, EachDialogRemembersTheFilterEntryLastChosen) {
     EXPECT_EQ(requests[2].selectedFilter, "All Files (*)");
     EXPECT_EQ(requests[3].selectedFilter, "All Files (*)");
     EXPECT_EQ(requests[4].selectedFilter, "All Files (*)");
+}
+
+TEST_F(FileDialogsTest, AChosenEntryStaysChosenWhereTheFilterHasItAndBringsItsExtension) {
+    const QString raw =
+        QStringLiteral("Raw File (*.raw)|*.raw|PNG Images (*.png)|*.png|All Files (*.*)|*.*");
+    const QString imgFilter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
+    test::DialogScript script{m_dialogs};
+    script.answer(q(m_files.path("a.png")), QStringLiteral("PNG Images (*.png)"));
+    script.answer(q(m_files.path("b.png")));
+    script.answer(q(m_files.path("c")), QStringLiteral("All Files (*)"));
+    script.answer(std::nullopt);
+    script.answer(q(m_files.path("d.img")), QStringLiteral("IMG File (*.img)"));
+    script.answer(std::nullopt);
+
+    m_dialogs.save(raw, "raw");
+    m_dialogs.save(raw, "raw");
+    // Another filter list: PNG is not in it, so the entry at its place is chosen.
+    m_dialogs.save(imgFilter, "img");
+    // "All Files" chosen last is in this list too, at another place.
+    m_dialogs.save(raw, "raw");
+    m_dialogs.open(imgFilter, "img");
+    m_dialogs.open(raw, "raw");
+
+    const auto& requests = script.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(requests[0].selectedFilter, "Raw File (*.raw)");
+    EXPECT_EQ(requests[0].defaultSuffix, "raw");
+    EXPECT_EQ(requests[1].selectedFilter, "PNG Images (*.png)");
+    EXPECT_EQ(requests[1].defaultSuffix, "png");
+    EXPECT_EQ(requests[2].selectedFilter, "All Files (*)");
+    EXPECT_EQ(requests[2].defaultSuffix, "img");
+    EXPECT_EQ(requests[3].selectedFilter, "All Files (*)");
+    EXPECT_EQ(requests[3].defaultSuffix, "raw");
+    // The open dialog keeps its own entry.
+    EXPECT_EQ(requests[4].selectedFilter, "IMG File (*.img)");
+    EXPECT_EQ(requests[5].selectedFilter, "Raw File (*.raw)");
+    EXPECT_EQ(requests[5].defaultSuffix, "raw");
 }
 
 // ---- The real dialogs ---------------------------------------------------------------------

@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +79,40 @@ BoxRecorder::BoxRecorder(ui::MessageBoxes& boxes) : m_boxes(boxes) {
 
 BoxRecorder::~BoxRecorder() {
     m_boxes.setRecorder(std::move(m_previous));
+}
+
+DropOutcome dragAndDrop(QWidget& window, const QPoint& position, const QMimeData& data) {
+    DropOutcome outcome;
+    QWidget* target = window.childAt(position);
+    if (!target)
+        target = &window;
+    while (!target->acceptDrops() && !target->isWindow())
+        target = target->parentWidget();
+    if (!target->acceptDrops())
+        return outcome;
+    const QPointF local = target->mapFrom(&window, position);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+
+    QDragEnterEvent enter(local.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return outcome;
+    QDragMoveEvent move(local.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(false);
+    QApplication::sendEvent(target, &move);
+    outcome.moveAccepted = move.isAccepted();
+    if (!outcome.moveAccepted) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return outcome;
+    }
+    QDropEvent drop(local, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(target, &drop);
+    outcome.dropAccepted = drop.isAccepted();
+    QApplication::processEvents();
+    return outcome;
 }
 
 struct ModalHandler::Impl {

@@ -17,6 +17,8 @@
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 
+class QMimeData;
+class QPoint;
 class QWidget;
 
 // gtest would print a QString as raw bytes.
@@ -83,6 +85,18 @@ private:
     ui::MessageBoxes& m_boxes;
     ui::MessageBoxRecorder m_previous;
 };
+
+// What became of a drag over a window and its drop.
+struct DropOutcome {
+    bool moveAccepted = false; // the pointer showed that the drop would be taken
+    bool dropAccepted = false;
+};
+
+// Drags `data` into `window` at `position` (window coordinates), moves it there and drops it,
+// as Qt delivers a drag: to the widget under the pointer that takes drops, or its nearest
+// parent that does. A refused move ends the drag, as the pointer feedback tells a user to.
+// Work that the drop queued has run when this returns.
+DropOutcome dragAndDrop(QWidget& window, const QPoint& position, const QMimeData& data);
 
 // Polls for the application's active modal widget every 10 ms until `handler` has been given
 // one, then stops; `handler` must close it (accept, reject, or a key press). If no modal widget

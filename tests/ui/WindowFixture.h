@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTabBar>
 #include <QTest>
 
@@ -24,6 +25,11 @@ namespace test {
 
 // The error display's caption in this test program: its file name as the application title.
 inline const QString TestProgramTitle = QStringLiteral("Quarnel_ui_tests");
+
+// The entries of every dialog of a raw file.
+inline const QStringList RawOrPngFilters = {QStringLiteral("Raw File (*.raw)"),
+                                            QStringLiteral("PNG Images (*.png)"),
+                                            QStringLiteral("All Files (*)")};
 
 inline QString q(const std::string& path) {
     return ui::fromPath(path);

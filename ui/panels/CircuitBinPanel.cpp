@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "tracklist/FieldRules.h"
 #include "ui/Cp1252Text.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/FilePaths.h"
 #include "ui/MessageBoxes.h"
 #include "ui/widgets/Controls.h"
@@ -104,6 +107,7 @@ CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWid
     connect(m_createCircuitBinBtn, &QPushButton::clicked, this,
             &CircuitBinPanel::createCircuitBinFile);
     connect(m_loadCircuitBinBtn, &QPushButton::clicked, this, &CircuitBinPanel::loadCircuitBinFile);
+    setAcceptDrops(true);
 }
 
 bool CircuitBinPanel::confirmLeaving() {
@@ -177,27 +181,62 @@ void CircuitBinPanel::loadCircuitBinFile() {
     m_boxes.runGuarded([this] {
         if (!confirmLeaving())
             return;
-        auto path = m_dialogs.open(OpenFilter, Extension);
-        if (!path)
-            return;
-        auto outcome = tracklist::readCircuitsBin(toPath(*path));
-        if (!outcome)
-            return;
-        // The file name first: its change event derives picture names, which the names read
-        // from the file then replace.
-        m_circuitBinFileNameMEdit->setFieldBytes(outcome->fileName);
-        m_circuitBinNameMEdit->setFieldBytes(outcome->menuName);
-        m_circuitBinTga1Edit->setText(cp1252ToQString(outcome->tga1));
-        m_circuitBinTga2Edit->setText(cp1252ToQString(outcome->tga2));
-        m_circuitBinTga3Edit->setText(cp1252ToQString(outcome->tga3));
-        if (const auto& numbers = outcome->numberFields) {
-            m_circuitBinID1Spin->setValue(numbers->id1);
-            m_circuitBinID2Spin->setValue(numbers->id2);
-            m_circuitBinLengthMEdit->setFieldText(QString::number(numbers->length));
-            m_circuitBinNbrLapsSpin->setValue(numbers->laps);
-            m_circuitBinLevelSpin->setValue(numbers->level);
-        }
+        if (const auto path = m_dialogs.open(OpenFilter, Extension))
+            loadChosenCircuitBinFile(*path);
     });
+}
+
+void CircuitBinPanel::openCircuitBinFile(const QString& path) {
+    m_boxes.runGuarded([this, path] {
+        if (!confirmLeaving())
+            return;
+        m_dialogs.recordChosen(path);
+        loadChosenCircuitBinFile(path);
+    });
+}
+
+void CircuitBinPanel::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void CircuitBinPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CircuitBinPanel::dropEvent(QDropEvent* event) {
+    const auto path = droppedFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Once the drop is over, so that the program that the file came from is not kept waiting
+    // by a message box.
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { openCircuitBinFile(file); }, Qt::QueuedConnection);
+}
+
+void CircuitBinPanel::loadChosenCircuitBinFile(const QString& path) {
+    auto outcome = tracklist::readCircuitsBin(toPath(path));
+    if (!outcome)
+        return;
+    // The file name first: its change event derives picture names, which the names read from
+    // the file then replace.
+    m_circuitBinFileNameMEdit->setFieldBytes(outcome->fileName);
+    m_circuitBinNameMEdit->setFieldBytes(outcome->menuName);
+    m_circuitBinTga1Edit->setText(cp1252ToQString(outcome->tga1));
+    m_circuitBinTga2Edit->setText(cp1252ToQString(outcome->tga2));
+    m_circuitBinTga3Edit->setText(cp1252ToQString(outcome->tga3));
+    if (const auto& numbers = outcome->numberFields) {
+        m_circuitBinID1Spin->setValue(numbers->id1);
+        m_circuitBinID2Spin->setValue(numbers->id2);
+        m_circuitBinLengthMEdit->setFieldText(QString::number(numbers->length));
+        m_circuitBinNbrLapsSpin->setValue(numbers->laps);
+        m_circuitBinLevelSpin->setValue(numbers->level);
+    }
 }
 
 } // namespace ui

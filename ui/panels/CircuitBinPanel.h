@@ -26,6 +26,16 @@ public:
     // its error was shown. Asked before the panel is hidden and before either button's dialog.
     bool confirmLeaving();
 
+    // Loads the track list at `path` as "Load Existing Circuits.bin File" does once a file is
+    // chosen (a file dropped on the tab or named on the command line), inside the error display.
+    void openCircuitBinFile(const QString& path);
+
+protected:
+    // One local file dropped anywhere on the tab is loaded; any other drop is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     // Change and click handlers, each run inside the error display.
     // Every change of the track file name: the three picture names follow it.
@@ -36,6 +46,9 @@ private:
     void createCircuitBinFile();
     void loadCircuitBinFile();
 
+    // Fills the fields from the track list at `path`; a rejected file changes nothing. Run inside
+    // the error display.
+    void loadChosenCircuitBinFile(const QString& path);
     // A masked field that may not be left: its error, in the error display.
     void showLeavingRefused(const QString& message);
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/FilePaths.h"
 #include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
@@ -22,21 +26,23 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
-    QGroupBox* image = group(this, "Source_Circuit_Image_File_Panel",
-                             QStringLiteral("Source Circuit Image File"), 5, 5, 350, 55);
+    QGroupBox* image = m_sourceCircuitImageFilePanel =
+        group(this, "Source_Circuit_Image_File_Panel", QStringLiteral("Source Circuit Image File"),
+              5, 5, 350, 55);
     m_sourceCircuitImageFileEdit =
         displayEdit(image, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
     m_sourceCircuitImageFileBtn =
         button(image, "Source_Circuit_Image_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    QGroupBox* name = group(this, "Source_Circuit_Name_File_Panel",
-                            QStringLiteral("Source Circuit Name File"), 5, 65, 350, 55);
+    QGroupBox* name = m_sourceCircuitNameFilePanel =
+        group(this, "Source_Circuit_Name_File_Panel", QStringLiteral("Source Circuit Name File"), 5,
+              65, 350, 55);
     m_sourceCircuitNameFileEdit =
         displayEdit(name, "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
     m_sourceCircuitNameFileBtn =
         button(name, "Source_Circuit_Name_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    QGroupBox* mirrored =
+    QGroupBox* mirrored = m_sourceCircuitNameMirroredFilePanel =
         group(this, "Source_Circuit_Name_Mirrored_File_Panel",
               QStringLiteral("Source Circuit Name Mirrored File"), 5, 125, 350, 55);
     m_sourceCircuitNameMirroredFileEdit =
@@ -63,6 +69,7 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     connect(m_composeImgFileBtn, &QPushButton::clicked, this, &ImgComposerPanel::createImgFile);
 
     updateComposerButtons();
+    setAcceptDrops(true);
 }
 
 ImgComposerPanel::~ImgComposerPanel() = default;
@@ -81,49 +88,108 @@ void ImgComposerPanel::updateComposerButtons() {
 
 void ImgComposerPanel::chooseCircuitImage() {
     m_boxes.runGuarded([this] {
-        const auto path = m_dialogs.open(RawFilter, RawExtension);
-        if (!path)
-            return;
-        if (!m_composedImgFile) {
-            m_composedImgFile = std::make_unique<img::ImgFile>();
-            img::initComposerHeader(*m_composedImgFile);
-        }
-        // Shown before the import, whose message boxes appear over it.
-        m_sourceCircuitImageFileEdit->setText(*path);
-        const img::ImageImportOutcome outcome =
-            m_composedImgFile->importCircuitImage(toPath(*path), m_palette555Path);
-        // The box first; the field shows the result once it is closed.
-        if (outcome.box)
-            m_boxes.showMessageBox(*outcome.box);
-        if (outcome.result != img::ImageImportResult::Imported)
-            m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
-        else
-            enableStep(2);
+        if (const auto path = m_dialogs.open(RawFilter, RawExtension))
+            importCircuitImage(*path);
     });
 }
 
-template <typename Import>
-void ImgComposerPanel::chooseName(QLineEdit* edit, Import import, int nextStep) {
-    m_boxes.runGuarded([this, edit, import, nextStep] {
-        const auto path = m_dialogs.open(RawFilter, RawExtension);
-        // The name buttons are only enabled once the document exists.
-        if (!path || !m_composedImgFile)
-            return;
-        edit->setText(*path);
-        const img::NameImportResult result = ((*m_composedImgFile).*import)(toPath(*path));
-        if (result != img::NameImportResult::Imported)
-            edit->setText(errorText(result));
-        else
-            enableStep(nextStep);
+void ImgComposerPanel::importCircuitImage(const QString& path) {
+    if (!m_composedImgFile) {
+        m_composedImgFile = std::make_unique<img::ImgFile>();
+        img::initComposerHeader(*m_composedImgFile);
+    }
+    // Shown before the import, whose message boxes appear over it.
+    m_sourceCircuitImageFileEdit->setText(path);
+    // A PNG of the wrong size is refused here, before the document changes.
+    const img::ImageImportOutcome outcome =
+        pictures::importCircuitImage(*m_composedImgFile, toPath(path), m_palette555Path,
+                                     LinkedPngFunctions)
+            .outcome;
+    // The box first; the field shows the result once it is closed.
+    if (outcome.box)
+        m_boxes.showMessageBox(*outcome.box);
+    if (outcome.result != img::ImageImportResult::Imported)
+        m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
+    else
+        enableStep(2);
+}
+
+void ImgComposerPanel::chooseName(QLineEdit* edit, int image, int nextStep) {
+    m_boxes.runGuarded([this, edit, image, nextStep] {
+        if (const auto path = m_dialogs.open(RawFilter, RawExtension))
+            importCircuitName(edit, image, nextStep, *path);
     });
+}
+
+void ImgComposerPanel::importCircuitName(QLineEdit* edit, int image, int nextStep,
+                                         const QString& path) {
+    // The name steps are only open once the document exists.
+    if (!m_composedImgFile)
+        return;
+    edit->setText(path);
+    const img::NameImportResult result =
+        pictures::importCircuitName(*m_composedImgFile, image, toPath(path), LinkedPngFunctions);
+    if (result != img::NameImportResult::Imported)
+        edit->setText(errorText(result));
+    else
+        enableStep(nextStep);
 }
 
 void ImgComposerPanel::chooseCircuitName() {
-    chooseName(m_sourceCircuitNameFileEdit, &img::ImgFile::importCircuitName1, 3);
+    chooseName(m_sourceCircuitNameFileEdit, 0, 3);
 }
 
 void ImgComposerPanel::chooseCircuitNameMirrored() {
-    chooseName(m_sourceCircuitNameMirroredFileEdit, &img::ImgFile::importCircuitName2, 4);
+    chooseName(m_sourceCircuitNameMirroredFileEdit, 1, 4);
+}
+
+int ImgComposerPanel::stepAt(const QPoint& position) const {
+    const QGroupBox* const groups[] = {m_sourceCircuitImageFilePanel, m_sourceCircuitNameFilePanel,
+                                       m_sourceCircuitNameMirroredFilePanel};
+    const QPushButton* const browse[] = {m_sourceCircuitImageFileBtn, m_sourceCircuitNameFileBtn,
+                                         m_sourceCircuitNameMirroredFileBtn};
+    for (int step = 0; step < 3; ++step) {
+        if (groups[step]->geometry().contains(position))
+            return browse[step]->isEnabled() ? step : -1;
+    }
+    return -1;
+}
+
+void ImgComposerPanel::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void ImgComposerPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData()) && stepAt(event->position().toPoint()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ImgComposerPanel::dropEvent(QDropEvent* event) {
+    const auto path = droppedFile(event->mimeData());
+    const int step = stepAt(event->position().toPoint());
+    if (!path || step < 0) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Once the drop is over, so that the program that the file came from is not kept waiting
+    // by a message box. The path counts as chosen in the open dialog.
+    QMetaObject::invokeMethod(
+        this,
+        [this, step, file = *path] {
+            m_boxes.runGuarded([this, step, &file] {
+                m_dialogs.recordChosen(file);
+                if (step == 0)
+                    importCircuitImage(file);
+                else if (step == 1)
+                    importCircuitName(m_sourceCircuitNameFileEdit, 0, 3, file);
+                else
+                    importCircuitName(m_sourceCircuitNameMirroredFileEdit, 1, 4, file);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void ImgComposerPanel::createImgFile() {

@@ -1,5 +1,5 @@
-// The IMG Composer tab: a new IMG file from a raw circuit image and two raw name images,
-// chosen one after the other, each success enabling the next step.
+// The IMG Composer tab: a new IMG file from a circuit image and two name images, each a raw file
+// or a PNG, chosen one after the other, each success enabling the next step.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 namespace img {
@@ -30,6 +31,13 @@ public:
     // then the same one until the program ends.
     const img::ImgFile* composedImgFile() const { return m_composedImgFile.get(); }
 
+protected:
+    // One local file dropped on a step's group is taken as if chosen with its Browse, only while
+    // that Browse is enabled; any other drop is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     // Click handlers, each run inside the error display.
     void chooseCircuitImage();
@@ -37,8 +45,15 @@ private:
     void chooseCircuitNameMirrored();
     void createImgFile();
 
-    // One of the two name images into the document; success opens `nextStep`.
-    template <typename Import> void chooseName(QLineEdit* edit, Import import, int nextStep);
+    // One of the two name images (`image` 0 normal, 1 mirrored) from a dialog; success opens
+    // `nextStep`.
+    void chooseName(QLineEdit* edit, int image, int nextStep);
+    // The steps' work once a file is chosen (with Browse or dropped); run inside the error
+    // display.
+    void importCircuitImage(const QString& path);
+    void importCircuitName(QLineEdit* edit, int image, int nextStep, const QString& path);
+    // The step (0 to 2) whose group is at `position`, while its Browse is enabled; -1 elsewhere.
+    int stepAt(const QPoint& position) const;
     void enableStep(int step);
     // The only place that enables or disables the buttons.
     void updateComposerButtons();
@@ -51,6 +66,9 @@ private:
     // successful step raises it; nothing lowers it.
     int m_stepsEnabled = 1;
 
+    QGroupBox* m_sourceCircuitImageFilePanel;
+    QGroupBox* m_sourceCircuitNameFilePanel;
+    QGroupBox* m_sourceCircuitNameMirroredFilePanel;
     QLineEdit* m_sourceCircuitImageFileEdit;
     QPushButton* m_sourceCircuitImageFileBtn;
     QLineEdit* m_sourceCircuitNameFileEdit;

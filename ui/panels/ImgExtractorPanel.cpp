@@ -1,12 +1,20 @@
 #include "ui/panels/ImgExtractorPanel.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
+#include "pictures/Pictures.h"
 #include "ui/FileDialogs.h"
+#include "ui/FileDrops.h"
 #include "ui/FilePaths.h"
 #include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
@@ -15,6 +23,17 @@
 namespace ui {
 
 using namespace controls;
+
+QString previewToolTip(const img::ImgFile& document) {
+    const pictures::GuiSession gui; // the window's own application
+    const QImage preview = pictures::previewPicture(document, 1, gui.hasFont());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,") +
+           QString::fromLatin1(png.toBase64()) + QStringLiteral("\">");
+}
 
 ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
                                      const std::string& palette555Path, QWidget* parent)
@@ -71,9 +90,10 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     connect(m_createNewPalette555Btn, &QPushButton::clicked, this,
             &ImgExtractorPanel::createNewPalette555);
     connect(m_extractPalette555Btn, &QPushButton::clicked, this,
-            &ImgExtractorPanel::extractPalette555AsRaw);
+            &ImgExtractorPanel::extractPalette555);
 
     updateExtractionButtons();
+    setAcceptDrops(true);
 }
 
 ImgExtractorPanel::~ImgExtractorPanel() = default;
@@ -84,23 +104,63 @@ void ImgExtractorPanel::updateExtractionButtons() {
         button->setEnabled(m_imgFileSelected);
 }
 
+void ImgExtractorPanel::loadChosenImgFile(const QString& path) {
+    m_imgFileSelected = true;
+    m_sourceImgFileEdit->setText(path);
+    m_sourceImgFileEdit->setToolTip(QString());
+    // The previous document is dropped with its replacement.
+    m_currentImgFile = std::make_unique<img::ImgFile>();
+    const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(path));
+    if (result != img::LoadResult::Loaded)
+        m_sourceImgFileEdit->setText(errorText(result));
+    else
+        m_sourceImgFileEdit->setToolTip(previewToolTip(*m_currentImgFile));
+}
+
 void ImgExtractorPanel::browseSourceImgFile() {
     m_boxes.runGuarded([this] {
         if (const auto path = m_dialogs.open(ImgFilter, ImgExtension)) {
-            m_imgFileSelected = true;
-            m_sourceImgFileEdit->setText(*path);
-            // The previous document is dropped with its replacement.
-            m_currentImgFile = std::make_unique<img::ImgFile>();
-            const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(*path));
-            if (result != img::LoadResult::Loaded)
-                m_sourceImgFileEdit->setText(errorText(result));
+            loadChosenImgFile(*path);
         } else {
             m_imgFileSelected = false;
             m_sourceImgFileEdit->clear();
+            m_sourceImgFileEdit->setToolTip(QString());
         }
         // Not reached when the load raised an error: the buttons then keep their state.
         updateExtractionButtons();
     });
+}
+
+void ImgExtractorPanel::openImgFile(const QString& path) {
+    m_boxes.runGuarded([this, path] {
+        m_dialogs.recordChosen(path);
+        loadChosenImgFile(path);
+        updateExtractionButtons();
+    });
+}
+
+void ImgExtractorPanel::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void ImgExtractorPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ImgExtractorPanel::dropEvent(QDropEvent* event) {
+    const auto path = droppedFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Once the drop is over, so that the program that the file came from is not kept waiting
+    // by a message box.
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { openImgFile(file); }, Qt::QueuedConnection);
 }
 
 template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
@@ -109,37 +169,58 @@ template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
             if (m_currentImgFile)
-                ((*m_currentImgFile).*exportPart)(toPath(*path));
+                exportPart(*m_currentImgFile, toPath(*path));
         }
     });
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
-    extract(&img::ImgFile::exportCircuitImage);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitImage(document, path, LinkedPngFunctions);
+    });
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
-    extract(&img::ImgFile::exportCircuitPalette);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitPalette(document, path, LinkedPngFunctions);
+    });
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
-    extract(&img::ImgFile::exportCircuitName1);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitName(document, 0, path, LinkedPngFunctions);
+    });
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
-    extract(&img::ImgFile::exportCircuitName2);
+    extract([](const img::ImgFile& document, const std::string& path) {
+        pictures::exportCircuitName(document, 1, path, LinkedPngFunctions);
+    });
 }
 
 void ImgExtractorPanel::createNewPalette555() {
     m_boxes.runGuarded([this] {
-        if (const auto path = m_dialogs.open(RawFilter, RawExtension))
+        const auto path = m_dialogs.open(RawFilter, RawExtension);
+        if (!path)
+            return;
+        // A PNG of the wrong size is refused with its size; a raw file of the wrong size
+        // converts nothing without a word, as it always did.
+        if (pictures::isPngPath(toPath(*path)))
+            pictures::createPalette555FromPng(toPath(*path), m_palette555Path, LinkedPngFunctions);
+        else
             colour::createPalette555(toPath(*path), m_palette555Path);
     });
 }
 
-void ImgExtractorPanel::extractPalette555AsRaw() {
+void ImgExtractorPanel::extractPalette555() {
     m_boxes.runGuarded([this] {
-        if (const auto path = m_dialogs.save(RawFilter, RawExtension))
+        const auto path = m_dialogs.save(RawFilter, RawExtension);
+        if (!path)
+            return;
+        // A Palette.555 of the wrong size gives an empty raw file, but no PNG: it is refused.
+        if (pictures::isPngPath(toPath(*path)))
+            pictures::extractPalette555AsPng(m_palette555Path, toPath(*path), LinkedPngFunctions);
+        else
             colour::extractPalette555(m_palette555Path, toPath(*path));
     });
 }

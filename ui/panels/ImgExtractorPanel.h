@@ -1,5 +1,5 @@
-// The IMG Extractor tab: opens an IMG file and writes its parts out as raw RGB files, and
-// converts between a raw palette and "Palette.555".
+// The IMG Extractor tab: opens an IMG file and writes its parts out as raw RGB files or PNG
+// pictures, and converts between a raw or PNG palette and "Palette.555".
 #pragma once
 
 #include <memory>
@@ -18,6 +18,12 @@ namespace ui {
 class FileDialogs;
 class MessageBoxes;
 
+// The tooltip of the source field once an IMG is loaded: the document drawn as quarnel-cli's
+// preview draws it (the circuit image and both names, labelled), at its own size.
+QString previewToolTip(const img::ImgFile& document);
+
+// Hovering the source field of a loaded IMG shows its preview (previewToolTip); the field has no
+// tooltip before, after a failed load or a cancelled dialog.
 class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +38,16 @@ public:
     // A file was chosen, and the dialog was not cancelled since.
     bool imgFileSelected() const { return m_imgFileSelected; }
 
+    // Loads `path` as if it had been chosen with Browse (a file dropped on the tab or named on
+    // the command line), inside the error display.
+    void openImgFile(const QString& path);
+
+protected:
+    // One local file dropped anywhere on the tab is opened; any other drop is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     // Click handlers, each run inside the error display.
     void browseSourceImgFile();
@@ -40,9 +56,11 @@ private:
     void extractCircuitName1();
     void extractCircuitName2();
     void createNewPalette555();
-    void extractPalette555AsRaw();
+    void extractPalette555();
 
-    // Asks for a raw destination and writes one part of the document there.
+    // A chosen file: the flag, the edit, a fresh document and its load.
+    void loadChosenImgFile(const QString& path);
+    // Asks for a raw or PNG destination and writes one part of the document there.
     template <typename Export> void extract(Export exportPart);
     // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
     // them.

@@ -1,17 +1,24 @@
-// What the two IMG tabs share: the filters of their dialogs and the text that a failed step
-// shows in its edit.
+// What the two IMG tabs share: the filters of their dialogs, where their PNG functions come from
+// and the text that a failed step shows in its edit.
 #pragma once
 
 #include <QString>
 
 #include "img/Results.h"
+#include "pictures/PictureFiles.h"
 
 namespace ui {
 
 inline const QString ImgFilter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
 inline const QString ImgExtension = QStringLiteral("img");
-inline const QString RawFilter = QStringLiteral("Raw File (*.raw)|*.raw|All Files (*.*)|*.*");
+// Every dialog of a raw file offers PNG too: a name ending in ".png" means a PNG (see
+// pictures/PictureFiles.h), any other a raw file.
+inline const QString RawFilter =
+    QStringLiteral("Raw File (*.raw)|*.raw|PNG Images (*.png)|*.png|All Files (*.*)|*.*");
 inline const QString RawExtension = QStringLiteral("raw");
+
+// The window links the PNG functions.
+inline constexpr pictures::PngFunctions LinkedPngFunctions = pictures::pictureFunctions;
 
 // "Error : " and a result code, shown in a step's edit.
 template <typename Result> QString errorText(Result result) {

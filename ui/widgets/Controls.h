@@ -30,13 +30,15 @@ inline QLabel* label(QWidget* parent, const char* name, const QString& caption, 
     return label;
 }
 
-// A display-only edit: disabled, the program sets its text.
+// A display-only edit: disabled, the program sets its text. It takes no drops, so that a file
+// dropped on it reaches its tab.
 inline QLineEdit* displayEdit(QWidget* parent, const char* name, int left, int top, int width,
                               int height) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, width, height);
     edit->setEnabled(false);
+    edit->setAcceptDrops(false);
     return edit;
 }
 

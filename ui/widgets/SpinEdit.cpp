@@ -33,6 +33,9 @@ SpinEdit::SpinEdit(int minimumIn, int maximumIn, int maxLengthIn, QWidget* paren
     : QAbstractSpinBox(parent), m_minimum(std::min(minimumIn, maximumIn)),
       m_maximum(std::max(minimumIn, maximumIn)), m_maxLength(std::max(1, maxLengthIn)) {
     lineEdit()->setMaxLength(m_maxLength);
+    // No drops, as in the masked edit: a file dropped on the field reaches its tab.
+    lineEdit()->setAcceptDrops(false);
+    setAcceptDrops(false);
     setValue(m_minimum);
 }
 
@@ -71,7 +74,7 @@ bool SpinEdit::accepts(QChar c) const {
 }
 
 QValidator::State SpinEdit::validate(QString& input, int&) const {
-    // Guards paste and drop; typed keys are refused earlier, with a beep.
+    // Guards paste; typed keys are refused earlier, with a beep, and nothing is dropped.
     if (input.size() > m_maxLength)
         return QValidator::Invalid;
     for (QChar c : input) {

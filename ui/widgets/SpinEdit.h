@@ -7,6 +7,7 @@
 // - The arrows, the Up and Down keys (and the wheel) step the value by 1 within the range.
 // - A number outside the range becomes the nearer bound when the field is left and when the
 //   program sets it (setValue); a text that is no number is left as it is.
+// - It takes no drops: a file dropped on it goes to its tab.
 #pragma once
 
 #include <QAbstractSpinBox>

@@ -58,7 +58,7 @@ protected:
             EXPECT_EQ(request.defaultSuffix, "img");
         } else {
             EXPECT_EQ(request.kind, ui::DialogKind::Open);
-            EXPECT_EQ(request.filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
+            EXPECT_EQ(request.filters, test::RawOrPngFilters);
             EXPECT_EQ(request.defaultSuffix, "raw");
         }
     }

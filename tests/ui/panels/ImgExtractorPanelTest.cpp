@@ -5,11 +5,15 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QToolTip>
 
 #include "colour/Rgb555.h"
 #include "img/ImgFile.h"
+#include "pictures/Pictures.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "ui/WindowFixture.h"
@@ -189,7 +193,7 @@ TEST_F(ExtractorTest, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         ASSERT_EQ(script.requests().size(), 1u);
         const ui::DialogRequest& request = script.requests()[0];
         EXPECT_EQ(request.kind, ui::DialogKind::Save);
-        EXPECT_EQ(request.filters, QStringList({"Raw File (*.raw)", "All Files (*)"}));
+        EXPECT_EQ(request.filters, test::RawOrPngFilters);
         EXPECT_EQ(request.defaultSuffix, "raw");
         // Saving elsewhere never moves the remembered folder.
         EXPECT_EQ(request.directory, q(m_files.path()));
@@ -316,6 +320,61 @@ TEST_F(ExtractorTest, TheRememberedFolderFollowsOpenDialogsOnly) {
     // Each dialog proposes the last name chosen in it.
     EXPECT_EQ(requests[3].proposedName, q(folderB + "image.raw"));
     EXPECT_EQ(requests[4].proposedName, q(folderA + "track.img"));
+}
+
+// The preview in the source field's tooltip: the image of quarnel-cli's preview, shown on hover,
+// and only while a loaded IMG is there.
+TEST_F(ExtractorTest, HoveringTheSourceFieldOfALoadedImgShowsItsPreview) {
+    QLineEdit* field = findEdit("Source_IMG_File_Edit");
+    auto hover = [&] {
+        QHelpEvent help(QEvent::ToolTip, field->rect().center(),
+                        field->mapToGlobal(field->rect().center()));
+        QApplication::sendEvent(field, &help);
+    };
+    // The picture a tooltip holds, or a null image.
+    auto toolTipImage = [&] {
+        const QString tip = field->toolTip();
+        const QString start = QStringLiteral("<img src=\"data:image/png;base64,");
+        if (!tip.startsWith(start) || !tip.endsWith(QStringLiteral("\">")))
+            return QImage();
+        const QByteArray base64 = tip.mid(start.size(), tip.size() - start.size() - 2).toLatin1();
+        return QImage::fromData(QByteArray::fromBase64(base64), "PNG");
+    };
+    EXPECT_EQ(field->toolTip(), "");
+
+    const std::string path = m_files.path("track.img");
+    test::writeBytes(path, test::makeImgBytes(168, 5));
+    browse(q(path));
+    const QImage shown = toolTipImage();
+    ASSERT_FALSE(shown.isNull()) << field->toolTip().left(80).toStdString();
+    ASSERT_NE(extractor().currentImgFile(), nullptr);
+    const pictures::GuiSession gui;
+    const QImage expected =
+        pictures::previewPicture(*extractor().currentImgFile(), 1, gui.hasFont());
+    EXPECT_EQ(shown.size(), QSize(304, 168 + 73));
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+    // The circuit image's first pixel sits below its label, as the preview draws it.
+    const img::ImgFile& document = *extractor().currentImgFile();
+    EXPECT_EQ(shown.pixel(8, 24) & 0xFFFFFF,
+              static_cast<QRgb>((((document.palette[document.pixels[0]] >> 10) & 31) << 19) |
+                                (((document.palette[document.pixels[0]] >> 5) & 31) << 11) |
+                                ((document.palette[document.pixels[0]] & 31) << 3)));
+
+    // The disabled field still shows it on hover.
+    hover();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), field->toolTip());
+    QToolTip::hideText();
+
+    // Gone with a failed load, and with a cancelled dialog.
+    test::writeBytes(m_files.path("short.img"), Bytes(100, 1));
+    browse(q(m_files.path("short.img")));
+    EXPECT_EQ(field->toolTip(), "");
+    browse(q(path));
+    EXPECT_FALSE(toolTipImage().isNull());
+    browse(std::nullopt);
+    EXPECT_EQ(field->toolTip(), "");
 }
 
 // The real file dialog and the real error display, driven by keys as a user would.

@@ -1,0 +1,24 @@
+#include "ui/FileDrops.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QMimeData>
+#include <QUrl>
+
+namespace ui {
+
+std::optional<QString> droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.constFirst().toLocalFile();
+    // A folder is nothing a tab could take; a file that went away meanwhile is taken and
+    // reported as a typed name of a missing file would be.
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace ui
