@@ -40,10 +40,31 @@ void exportCircuitName(const img::ImgFile& document, int image, const std::strin
         document.exportCircuitName2(path);
 }
 
+namespace {
+
+// The match of RGB pixels against Palette.555, remapping them when asked.
+void matchTriples(img::ImgFile& document, CircuitImageImport& import,
+                  const img::ImgFile::PaletteReader& readPalette,
+                  std::optional<img::RemapMode> remap) {
+    if (!remap) {
+        import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+        return;
+    }
+    img::RemapSummary summary;
+    import.outcome =
+        document.importCircuitImage(import.triples, import.size, readPalette, *remap, summary);
+    import.remapped = summary;
+}
+
+} // namespace
+
 CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
-                                      const std::string& palettePath, PngFunctions png) {
+                                      const std::string& palettePath, PngFunctions png,
+                                      std::optional<img::RemapMode> remap) {
     CircuitImageImport import;
-    const auto readPalette = [&] { return colour::readPalette555(palettePath); };
+    const img::ImgFile::PaletteReader readPalette = [&] {
+        return colour::readPalette555(palettePath);
+    };
     if (!isPngPath(path)) {
         // Never more than the largest image an import accepts: a larger file is refused by its
         // size.
@@ -54,7 +75,7 @@ CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string&
         }
         import.triples = std::move(file->bytes);
         import.size = file->sizeAtOpen;
-        import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+        matchTriples(document, import, readPalette, remap);
         return import;
     }
     if (!platform::fileExists(path)) {
@@ -71,7 +92,7 @@ CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string&
     }
     import.triples = std::move(picture.triples);
     import.size = static_cast<std::int64_t>(import.triples.size());
-    import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+    matchTriples(document, import, readPalette, remap);
     return import;
 }
 

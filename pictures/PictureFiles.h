@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct CircuitImageImport {
     // Empty for an indexed PNG and a missing file.
     std::vector<std::uint8_t> triples;
     std::int64_t size = 0;
+    // What a remap changed, when one was asked for and the pixels were matched.
+    std::optional<img::RemapSummary> remapped;
 };
 
 // The circuit-image import from a raw file or a PNG, with "Palette.555" read from
@@ -50,8 +53,11 @@ struct CircuitImageImport {
 // import; Palette.555 is not read); any other PNG is matched against Palette.555 as a raw file
 // of its pixels is. Throws PngSizeError for a PNG of the wrong size and PngError for one that
 // cannot be decoded, both before the document is touched; platform::IoError as the core does.
+// With `remap`, colours that are not in Palette.555 are remapped instead of stopping the import
+// (the core's remapping import); an indexed PNG is not remapped, since nothing is matched.
 CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
-                                      const std::string& palettePath, PngFunctions png);
+                                      const std::string& palettePath, PngFunctions png,
+                                      std::optional<img::RemapMode> remap = std::nullopt);
 
 // A name-image import (`image` 0 normal, 1 mirrored) from a raw file (as importCircuitName1 and
 // importCircuitName2 take it) or a 68 x 17 PNG: NoSuchFile when fileExists(path) is false.
