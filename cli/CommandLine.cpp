@@ -188,7 +188,8 @@ const std::vector<CommandEntry>& commands() {
          imgCompose},
         {"palette-create",
          "IN",
-         "A raw palette of 256 RGB triples (768 bytes), or a 16 x 16 PNG.",
+         "A raw palette of 256 RGB triples (768 bytes), a 16 x 16 PNG, or a .gpl, .act or .pal "
+         "palette.",
          false,
          "Convert a raw or PNG palette into Palette.555.",
          "Writes Palette.555 (256 RGB555 words, 512 bytes). A PNG gives entry i from column\n"
@@ -199,7 +200,8 @@ const std::vector<CommandEntry>& commands() {
          paletteCreate},
         {"palette-extract",
          "OUT",
-         "The palette to write: raw (768 bytes), or a 16 x 16 PNG when it ends in .png.",
+         "The palette to write: raw (768 bytes), a 16 x 16 PNG (.png), or a GIMP (.gpl), Adobe "
+         "(.act) or JASC (.pal) palette.",
          false,
          "Convert Palette.555 into a raw or PNG palette.",
          "A Palette.555 of any size but 512 bytes converts nothing: it is named with its\n"

@@ -26,7 +26,8 @@ bool isPngPath(const std::string& path);
 using PngFunctions = const PictureFunctions& (*)();
 
 // The four exports: a PNG as writeCircuitImagePng, writePalettePng or writeNamePng (`image` 0
-// normal, 1 mirrored) write it, any other name as the document's raw export. Throw
+// normal, 1 mirrored) write it, the palette named .gpl, .act or .pal as that editor's palette
+// (colour/EditorPalettes.h), any other name as the document's raw export. Throw
 // platform::IoError when the destination cannot be written, PngError when a PNG cannot be
 // encoded.
 void exportCircuitImage(const img::ImgFile& document, const std::string& path, PngFunctions png);
@@ -88,5 +89,24 @@ colour::PaletteWords readExactPalette555(const std::string& palettePath);
 // it cannot be read or the destination cannot be written.
 void extractPalette555AsPng(const std::string& palettePath, const std::string& destinationPath,
                             PngFunctions png);
+
+// An image editor's palette (.gpl, .act or .pal by the name) that is not one of 256 entries,
+// where one is converted. The text names the file and the reason.
+class EditorPaletteError : public std::runtime_error {
+public:
+    EditorPaletteError(const std::string& path, const std::string& reason);
+};
+
+// "Palette.555" at `palettePath` from an image editor's palette, the format by the source's name.
+// Throws EditorPaletteError, without writing anything, for one that is not a palette of 256
+// entries; platform::IoError when it cannot be read or Palette.555 cannot be replaced.
+void createPalette555FromEditorPalette(const std::string& sourcePath,
+                                       const std::string& palettePath);
+
+// "Palette.555" at `palettePath` as an image editor's palette at `destinationPath`, the format by
+// its name. Throws Palette555SizeError, writing nothing, unless it is exactly 512 bytes;
+// platform::IoError when it cannot be read or the destination cannot be written.
+void extractPalette555AsEditorPalette(const std::string& palettePath,
+                                      const std::string& destinationPath);
 
 } // namespace pictures
