@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Fixtures.h"
+#include "colour/PaletteFile.h"
 #include "colour/Rgb555.h"
 #include "img/ImgFile.h"
 #include "platform/Program.h"
@@ -174,6 +175,101 @@ void importCircuitImageFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(importCircuitImageFloor);
+
+// ---- Remapping a 170-row picture, beside the exact import of one that fits ------------------
+// In memory (the palette too), so that only the matching is timed. The pictures: the one that
+// fits; the same with a tenth of its rows painted over in 64 new colours (a stroke with
+// antialiased edges, as an artist adds them); and a smooth gradient in which nearly every pixel
+// has a colour of its own that is not in the palette (the worst case).
+
+img::ImgFile::PaletteReader memoryPalette() {
+    const Bytes palette = bench::palette555Bytes();
+    return [palette] {
+        return colour::palette555FromBytes(palette, static_cast<std::int64_t>(palette.size()));
+    };
+}
+
+Bytes editedImage(const Bytes& fits) {
+    Bytes edited = fits;
+    const std::size_t pixels = edited.size() / 3;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::size_t y = i / 288;
+        if (y >= 80 && y < 97) {
+            // Values that are never multiples of 8: none of them is in the palette.
+            const auto shade = static_cast<std::uint8_t>(3 + 4 * ((i % 288) % 64));
+            edited[3 * i] = shade;
+            edited[3 * i + 1] = static_cast<std::uint8_t>(255 - shade);
+            edited[3 * i + 2] = 101;
+        }
+    }
+    return edited;
+}
+
+Bytes gradientImage(std::size_t pixels) {
+    Bytes gradient(3 * pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::size_t x = i % 288;
+        const std::size_t y = i / 288;
+        gradient[3 * i] = static_cast<std::uint8_t>(x * 255 / 287);
+        gradient[3 * i + 1] = static_cast<std::uint8_t>(y * 255 / 169);
+        gradient[3 * i + 2] = static_cast<std::uint8_t>((x + y) * 255 / 456);
+    }
+    return gradient;
+}
+
+void remapBench(benchmark::State& state, const Bytes& image, const img::RemapMode* mode) {
+    const img::ImgFile::PaletteReader reader = memoryPalette();
+    auto document = std::make_unique<img::ImgFile>();
+    img::RemapSummary summary;
+    for (auto _ : state) {
+        const img::ImageImportOutcome outcome =
+            mode ? document->importCircuitImage(image, static_cast<std::int64_t>(image.size()),
+                                                reader, *mode, summary)
+                 : document->importCircuitImage(image, static_cast<std::int64_t>(image.size()),
+                                                reader);
+        if (outcome.result != img::ImageImportResult::Imported)
+            state.SkipWithError("the import failed");
+        benchmark::DoNotOptimize(document->pixels.data());
+    }
+    state.counters["changed"] = static_cast<double>(summary.pixels);
+}
+
+constexpr img::RemapMode Nearest = img::RemapMode::Nearest;
+constexpr img::RemapMode Dither = img::RemapMode::Dither;
+
+void exactImportInMemory(benchmark::State& state) {
+    remapBench(state, theFiles().rawImage, nullptr);
+}
+BENCHMARK(exactImportInMemory);
+
+void remapNearestFits(benchmark::State& state) {
+    remapBench(state, theFiles().rawImage, &Nearest);
+}
+BENCHMARK(remapNearestFits);
+
+void remapNearestEdited(benchmark::State& state) {
+    static const Bytes edited = editedImage(theFiles().rawImage);
+    remapBench(state, edited, &Nearest);
+}
+BENCHMARK(remapNearestEdited);
+
+void remapDitherEdited(benchmark::State& state) {
+    static const Bytes edited = editedImage(theFiles().rawImage);
+    remapBench(state, edited, &Dither);
+}
+BENCHMARK(remapDitherEdited);
+
+void remapNearestGradient(benchmark::State& state) {
+    static const Bytes gradient = gradientImage(theFiles().rawImage.size() / 3);
+    remapBench(state, gradient, &Nearest);
+}
+BENCHMARK(remapNearestGradient);
+
+void remapDitherGradient(benchmark::State& state) {
+    static const Bytes gradient = gradientImage(theFiles().rawImage.size() / 3);
+    remapBench(state, gradient, &Dither);
+}
+BENCHMARK(remapDitherGradient);
 
 // ---- Save ---------------------------------------------------------------------------------------
 

@@ -161,9 +161,18 @@ const std::vector<CommandEntry>& commands() {
              "With --report-colours, colours not in the palette are all listed on standard\n"
              "output, each once, most frequent first, with its pixel count, its first position\n"
              "(x, y) and the nearest palette entry that can match, with its distance in RGB;\n"
-             "then 'Error : 2', and nothing is written.\n"
+             "then 'Error : 2', and nothing is written.\n" +
+             wrapped("With --remap nearest, each pixel whose colour is not in the palette gets "
+                     "the usable entry nearest to it in CIELAB (delta E 1976; ties go to the "
+                     "lowest entry); --remap dither does the same with Floyd-Steinberg error "
+                     "diffusion, so that gradients and areas keep their look. Pixels whose "
+                     "colour is in the palette keep their entry, so an image that fits gives the "
+                     "same IMG as without --remap. A line tells how many pixels and colours "
+                     "changed and the largest distance. An indexed PNG is never remapped.") +
              "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
-             "           --name2 name_mirrored.png --output alder.img\n",
+             "           --name2 name_mirrored.png --output alder.img\n"
+             "Example: quarnel-cli img-compose --image edited.png --name1 name.png \\\n"
+             "           --name2 name_mirrored.png --output alder.img --remap dither\n",
          {valueOption("image", "IN",
                       "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
                       "146880 bytes).",
@@ -173,11 +182,14 @@ const std::vector<CommandEntry>& commands() {
           valueOption("name2", "IN", "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).",
                       true),
           outputOption("OUT.img", "The IMG file to write."), PaletteFileToRead,
-          flagOption("report-colours", "List every colour that is not in the palette.")},
+          flagOption("report-colours", "List every colour that is not in the palette."),
+          valueOption("remap", "MODE",
+                      "nearest or dither: fit colours that are not in the palette to it.")},
          imgCompose},
         {"palette-create",
          "IN",
-         "A raw palette of 256 RGB triples (768 bytes), or a 16 x 16 PNG.",
+         "A raw palette of 256 RGB triples (768 bytes), a 16 x 16 PNG, or a .gpl, .act or .pal "
+         "palette.",
          false,
          "Convert a raw or PNG palette into Palette.555.",
          "Writes Palette.555 (256 RGB555 words, 512 bytes). A PNG gives entry i from column\n"
@@ -188,7 +200,8 @@ const std::vector<CommandEntry>& commands() {
          paletteCreate},
         {"palette-extract",
          "OUT",
-         "The palette to write: raw (768 bytes), or a 16 x 16 PNG when it ends in .png.",
+         "The palette to write: raw (768 bytes), a 16 x 16 PNG (.png), or a GIMP (.gpl), Adobe "
+         "(.act) or JASC (.pal) palette.",
          false,
          "Convert Palette.555 into a raw or PNG palette.",
          "A Palette.555 of any size but 512 bytes converts nothing: it is named with its\n"

@@ -67,14 +67,40 @@ void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::in
     }
 }
 
+std::string counted(std::int64_t count, const char* one, const char* several) {
+    return std::to_string(count) + " " + (count == 1 ? one : several);
+}
+
+void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary) {
+    printOut(std::string("Remapped (") + (mode == img::RemapMode::Dither ? "dither" : "nearest") +
+             "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
+             counted(summary.colours, "colour", "colours") +
+             " that are not in the palette; largest distance " +
+             distanceText(summary.largestDistance) + " (CIELAB delta E).");
+}
+
+// The value of --remap.
+std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
+    const std::string* text = command.option("remap");
+    if (!text)
+        return std::nullopt;
+    if (*text == "nearest")
+        return img::RemapMode::Nearest;
+    if (*text == "dither")
+        return img::RemapMode::Dither;
+    throw UsageError("--remap: '" + *text + "' is not a way of remapping: give nearest or dither");
+}
+
 // The circuit-image step of img-compose (a raw file or a PNG), with the core's result codes.
 // With the colour report, a colour not in the palette makes it list every such colour instead of
-// showing the first.
+// showing the first; with a remap, such colours are replaced and what changed is printed.
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
-                bool report) {
+                bool report, std::optional<img::RemapMode> remap) {
     const pictures::CircuitImageImport import =
-        pictures::importCircuitImage(document, source, palettePath, pictureModule);
+        pictures::importCircuitImage(document, source, palettePath, pictureModule, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
+    if (import.remapped && outcome.result == img::ImageImportResult::Imported)
+        printRemapSummary(*remap, *import.remapped);
     if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
         printBox(outcome.box);
         return img::resultCode(outcome.result);
@@ -297,6 +323,10 @@ int imgExtract(const CommandArguments& command) {
 int imgCompose(const CommandArguments& command) {
     const std::string palettePath = chosenPalettePath(command);
     const bool report = command.flag("report-colours");
+    const std::optional<img::RemapMode> remap = remapMode(command);
+    if (report && remap)
+        throw UsageError("--remap places every colour, so --report-colours would have nothing to "
+                         "list: give one of them");
     auto document = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*document);
 
@@ -306,7 +336,7 @@ int imgCompose(const CommandArguments& command) {
         const std::string& source = command.required(steps[step]);
         int result = 0;
         try {
-            result = step == 0 ? importImage(*document, source, palettePath, report)
+            result = step == 0 ? importImage(*document, source, palettePath, report, remap)
                                : importName(*document, source, step - 1);
         } catch (const pictures::PngError& error) {
             printErr(platform::errorDisplayText(error.what()));

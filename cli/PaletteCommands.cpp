@@ -3,6 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
+#include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "pictures/PictureFiles.h"
 #include "platform/FileSystem.h"
@@ -14,6 +15,16 @@ namespace cli {
 int paletteCreate(const CommandArguments& command) {
     const std::string palettePath = chosenPalettePath(command);
     const std::string& source = command.argument;
+    if (colour::editorPaletteOf(source)) {
+        try {
+            pictures::createPalette555FromEditorPalette(source, palettePath);
+        } catch (const pictures::EditorPaletteError& error) {
+            printErr("Nothing was converted: " + std::string(error.what()) + "; '" + palettePath +
+                     "' was not written.");
+            return 1;
+        }
+        return 0;
+    }
     if (pictures::isPngPath(source)) {
         try {
             pictures::createPalette555FromPng(source, palettePath, pictureModule);
@@ -41,7 +52,10 @@ int paletteExtract(const CommandArguments& command) {
     const auto words = readExactPalette(chosenPalettePath(command), destination);
     if (!words)
         return 1;
-    if (pictures::isPngPath(destination))
+    if (const auto format = colour::editorPaletteOf(destination))
+        platform::replaceFile(destination,
+                              colour::editorPaletteBytes(*format, colour::rawFromPalette(*words)));
+    else if (pictures::isPngPath(destination))
         pictureModule().writePalettePng(*words, destination);
     else
         platform::replaceFile(destination, colour::rawFromPalette(*words));

@@ -1,9 +1,9 @@
 #include "img/ColourReport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <unordered_map>
+
+#include "colour/NearestEntry.h"
 
 namespace img {
 
@@ -11,10 +11,6 @@ namespace {
 
 std::uint16_t pack(const std::uint8_t* rgb) {
     return colour::rgbToColor555(rgb);
-}
-
-int square(int value) {
-    return value * value;
 }
 
 } // namespace
@@ -52,23 +48,11 @@ std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
         ++colours[found->second].count;
     }
 
+    const colour::NearestEntry nearest(palette, count, colour::Distance::Rgb);
     for (UnmatchedColour& colour : colours) {
-        int best = std::numeric_limits<int>::max();
-        for (int j = 0; j < count; ++j) {
-            const std::uint16_t entry = palette[static_cast<std::size_t>(j)];
-            if (entry >= 0x8000)
-                continue;
-            const colour::RgbTriple rgb = colour::color555ToRgb(entry);
-            const int distance = square(colour.colour.red - rgb.red) +
-                                 square(colour.colour.green - rgb.green) +
-                                 square(colour.colour.blue - rgb.blue);
-            if (distance < best) {
-                best = distance;
-                colour.nearest = j;
-            }
-        }
-        if (colour.nearest >= 0)
-            colour.distance = std::sqrt(static_cast<double>(best));
+        const colour::NearestEntry::Found found = nearest.find(colour.colour);
+        colour.nearest = found.index;
+        colour.distance = nearest.distanceOf(found);
     }
 
     // Colours were collected in order of first appearance, so a stable sort keeps that order

@@ -195,6 +195,21 @@ bool ImgFile::beginCircuitImage(std::int64_t fileSize) {
 ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
                                                std::int64_t fileSize,
                                                const PaletteReader& readPalette) {
+    return importCircuitImage(arrived, fileSize, readPalette, nullptr, nullptr);
+}
+
+ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
+                                               std::int64_t fileSize,
+                                               const PaletteReader& readPalette, RemapMode mode,
+                                               RemapSummary& summary) {
+    summary = {};
+    return importCircuitImage(arrived, fileSize, readPalette, &mode, &summary);
+}
+
+ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
+                                               std::int64_t fileSize,
+                                               const PaletteReader& readPalette,
+                                               const RemapMode* mode, RemapSummary* summary) {
     if (!beginCircuitImage(fileSize))
         return {ImageImportResult::HeightOutOfRange, heightOutOfRangeMessage()};
 
@@ -211,8 +226,17 @@ ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arr
     const auto total = static_cast<std::size_t>(fileSize / colour::RawTripleBytes);
     const std::size_t complete = std::min(arrived.size() / colour::RawTripleBytes, total);
     const PaletteMatch match(palette, paletteCount);
-    const std::size_t matched =
+    std::size_t matched =
         match.matchTriples(arrived.data(), complete, pixels.data(), pixels.size());
+    // The remap only starts where the exact match found a colour it cannot place, so a picture
+    // that fits takes the same road with it as without it.
+    if (matched < complete && mode) {
+        const RemapResult remapped =
+            remapTriples(match, palette, paletteCount, arrived.data(), complete,
+                         static_cast<std::size_t>(ImgWidth), *mode, pixels.data(), pixels.size());
+        matched = remapped.placed;
+        *summary = remapped.summary;
+    }
     if (matched < complete) {
         const std::uint8_t* const rgb = arrived.data() + colour::RawTripleBytes * matched;
         return {ImageImportResult::ColourNotInPalette,

@@ -18,6 +18,7 @@
 #include "colour/PaletteFile.h"
 #include "colour/Rgb555.h"
 #include "img/ImgLayout.h"
+#include "img/PaletteRemap.h"
 #include "img/Results.h"
 
 namespace img {
@@ -92,6 +93,14 @@ public:
     // box, when fileExists(path) is false.
     ImageImportOutcome importCircuitImage(const std::string& path, const std::string& palettePath);
 
+    // The same import, except that a colour that is not in the palette does not stop it: its
+    // pixels are remapped to usable entries as remapTriples does it (PaletteRemap.h), and
+    // `summary` says what changed (nothing when every pixel matched). ColourNotInPalette only when
+    // no usable entry has bit 15 clear, for the first pixel that matches nothing.
+    ImageImportOutcome importCircuitImage(std::span<const std::uint8_t> arrived,
+                                          std::int64_t fileSize, const PaletteReader& readPalette,
+                                          RemapMode mode, RemapSummary& summary);
+
     // A circuit image whose pixels are already palette indices, with its own palette: sets the
     // size and the header words as the import does, the palette (the rest of the 256 entries
     // zero), paletteCount to the palette's size and the pixels. `height` from 167 to 170,
@@ -113,6 +122,10 @@ public:
 private:
     // The header words that the circuit image decides; false when its height is out of range.
     bool beginCircuitImage(std::int64_t fileSize);
+    // The circuit-image import, remapping with `mode` when it is given.
+    ImageImportOutcome importCircuitImage(std::span<const std::uint8_t> arrived,
+                                          std::int64_t fileSize, const PaletteReader& readPalette,
+                                          const RemapMode* mode, RemapSummary* summary);
     NameImportResult importCircuitName(int image, const std::string& path);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "colour/EditorPalettes.h"
 #include "platform/FileSystem.h"
 
 namespace pictures {
@@ -24,7 +25,10 @@ void exportCircuitImage(const img::ImgFile& document, const std::string& path, P
 }
 
 void exportCircuitPalette(const img::ImgFile& document, const std::string& path, PngFunctions png) {
-    if (isPngPath(path))
+    if (const auto format = colour::editorPaletteOf(path))
+        platform::replaceFile(path,
+                              colour::editorPaletteBytes(*format, document.circuitPaletteRgb()));
+    else if (isPngPath(path))
         png().writePalettePng(document.palette, path);
     else
         document.exportCircuitPalette(path);
@@ -40,10 +44,31 @@ void exportCircuitName(const img::ImgFile& document, int image, const std::strin
         document.exportCircuitName2(path);
 }
 
+namespace {
+
+// The match of RGB pixels against Palette.555, remapping them when asked.
+void matchTriples(img::ImgFile& document, CircuitImageImport& import,
+                  const img::ImgFile::PaletteReader& readPalette,
+                  std::optional<img::RemapMode> remap) {
+    if (!remap) {
+        import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+        return;
+    }
+    img::RemapSummary summary;
+    import.outcome =
+        document.importCircuitImage(import.triples, import.size, readPalette, *remap, summary);
+    import.remapped = summary;
+}
+
+} // namespace
+
 CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
-                                      const std::string& palettePath, PngFunctions png) {
+                                      const std::string& palettePath, PngFunctions png,
+                                      std::optional<img::RemapMode> remap) {
     CircuitImageImport import;
-    const auto readPalette = [&] { return colour::readPalette555(palettePath); };
+    const img::ImgFile::PaletteReader readPalette = [&] {
+        return colour::readPalette555(palettePath);
+    };
     if (!isPngPath(path)) {
         // Never more than the largest image an import accepts: a larger file is refused by its
         // size.
@@ -54,7 +79,7 @@ CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string&
         }
         import.triples = std::move(file->bytes);
         import.size = file->sizeAtOpen;
-        import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+        matchTriples(document, import, readPalette, remap);
         return import;
     }
     if (!platform::fileExists(path)) {
@@ -71,7 +96,7 @@ CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string&
     }
     import.triples = std::move(picture.triples);
     import.size = static_cast<std::int64_t>(import.triples.size());
-    import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+    matchTriples(document, import, readPalette, remap);
     return import;
 }
 
@@ -110,6 +135,32 @@ void extractPalette555AsPng(const std::string& palettePath, const std::string& d
                             PngFunctions png) {
     const colour::PaletteWords words = readExactPalette555(palettePath);
     png().writePalettePng(words, destinationPath);
+}
+
+EditorPaletteError::EditorPaletteError(const std::string& path, const std::string& reason)
+    : std::runtime_error("'" + path + "' " + reason) {}
+
+void createPalette555FromEditorPalette(const std::string& sourcePath,
+                                       const std::string& palettePath) {
+    const auto format = colour::editorPaletteOf(sourcePath);
+    const platform::FileContents file =
+        platform::readFile(sourcePath, colour::LargestEditorPaletteBytes + 1);
+    const colour::EditorPaletteRead read = colour::readEditorPalette(
+        format.value_or(colour::EditorPalette::Act), file.bytes, file.sizeAtOpen);
+    if (!read.error.empty())
+        throw EditorPaletteError(sourcePath, read.error);
+    platform::replaceFile(palettePath,
+                          *colour::palette555FromRaw(read.raw, colour::RawPaletteBytes));
+}
+
+void extractPalette555AsEditorPalette(const std::string& palettePath,
+                                      const std::string& destinationPath) {
+    const colour::PaletteWords words = readExactPalette555(palettePath);
+    platform::replaceFile(
+        destinationPath,
+        colour::editorPaletteBytes(
+            colour::editorPaletteOf(destinationPath).value_or(colour::EditorPalette::Act),
+            colour::rawFromPalette(words)));
 }
 
 } // namespace pictures

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ bool isPngPath(const std::string& path);
 using PngFunctions = const PictureFunctions& (*)();
 
 // The four exports: a PNG as writeCircuitImagePng, writePalettePng or writeNamePng (`image` 0
-// normal, 1 mirrored) write it, any other name as the document's raw export. Throw
+// normal, 1 mirrored) write it, the palette named .gpl, .act or .pal as that editor's palette
+// (colour/EditorPalettes.h), any other name as the document's raw export. Throw
 // platform::IoError when the destination cannot be written, PngError when a PNG cannot be
 // encoded.
 void exportCircuitImage(const img::ImgFile& document, const std::string& path, PngFunctions png);
@@ -41,6 +43,8 @@ struct CircuitImageImport {
     // Empty for an indexed PNG and a missing file.
     std::vector<std::uint8_t> triples;
     std::int64_t size = 0;
+    // What a remap changed, when one was asked for and the pixels were matched.
+    std::optional<img::RemapSummary> remapped;
 };
 
 // The circuit-image import from a raw file or a PNG, with "Palette.555" read from
@@ -50,8 +54,11 @@ struct CircuitImageImport {
 // import; Palette.555 is not read); any other PNG is matched against Palette.555 as a raw file
 // of its pixels is. Throws PngSizeError for a PNG of the wrong size and PngError for one that
 // cannot be decoded, both before the document is touched; platform::IoError as the core does.
+// With `remap`, colours that are not in Palette.555 are remapped instead of stopping the import
+// (the core's remapping import); an indexed PNG is not remapped, since nothing is matched.
 CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
-                                      const std::string& palettePath, PngFunctions png);
+                                      const std::string& palettePath, PngFunctions png,
+                                      std::optional<img::RemapMode> remap = std::nullopt);
 
 // A name-image import (`image` 0 normal, 1 mirrored) from a raw file (as importCircuitName1 and
 // importCircuitName2 take it) or a 68 x 17 PNG: NoSuchFile when fileExists(path) is false.
@@ -82,5 +89,24 @@ colour::PaletteWords readExactPalette555(const std::string& palettePath);
 // it cannot be read or the destination cannot be written.
 void extractPalette555AsPng(const std::string& palettePath, const std::string& destinationPath,
                             PngFunctions png);
+
+// An image editor's palette (.gpl, .act or .pal by the name) that is not one of 256 entries,
+// where one is converted. The text names the file and the reason.
+class EditorPaletteError : public std::runtime_error {
+public:
+    EditorPaletteError(const std::string& path, const std::string& reason);
+};
+
+// "Palette.555" at `palettePath` from an image editor's palette, the format by the source's name.
+// Throws EditorPaletteError, without writing anything, for one that is not a palette of 256
+// entries; platform::IoError when it cannot be read or Palette.555 cannot be replaced.
+void createPalette555FromEditorPalette(const std::string& sourcePath,
+                                       const std::string& palettePath);
+
+// "Palette.555" at `palettePath` as an image editor's palette at `destinationPath`, the format by
+// its name. Throws Palette555SizeError, writing nothing, unless it is exactly 512 bytes;
+// platform::IoError when it cannot be read or the destination cannot be written.
+void extractPalette555AsEditorPalette(const std::string& palettePath,
+                                      const std::string& destinationPath);
 
 } // namespace pictures

@@ -30,6 +30,11 @@ inline const QString TestProgramTitle = QStringLiteral("Quarnel_ui_tests");
 inline const QStringList RawOrPngFilters = {QStringLiteral("Raw File (*.raw)"),
                                             QStringLiteral("PNG Images (*.png)"),
                                             QStringLiteral("All Files (*)")};
+// The entries of the palette dialogs: those, then image editors' palettes.
+inline const QStringList PaletteFilters =
+    RawOrPngFilters + QStringList{QStringLiteral("GIMP Palette (*.gpl)"),
+                                  QStringLiteral("Adobe Colour Table (*.act)"),
+                                  QStringLiteral("JASC Palette (*.pal)")};
 
 inline QString q(const std::string& path) {
     return ui::fromPath(path);

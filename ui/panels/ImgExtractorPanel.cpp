@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
@@ -163,9 +164,10 @@ void ImgExtractorPanel::dropEvent(QDropEvent* event) {
         this, [this, file = *path] { openImgFile(file); }, Qt::QueuedConnection);
 }
 
-template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
-    m_boxes.runGuarded([this, exportPart] {
-        if (const auto path = m_dialogs.save(RawFilter, RawExtension)) {
+template <typename Export>
+void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
+    m_boxes.runGuarded([this, exportPart, filter] {
+        if (const auto path = m_dialogs.save(filter, RawExtension)) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
             if (m_currentImgFile)
@@ -175,37 +177,48 @@ template <typename Export> void ImgExtractorPanel::extract(Export exportPart) {
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
-    extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitImage(document, path, LinkedPngFunctions);
-    });
+    extract(
+        [](const img::ImgFile& document, const std::string& path) {
+            pictures::exportCircuitImage(document, path, LinkedPngFunctions);
+        },
+        RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
-    extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitPalette(document, path, LinkedPngFunctions);
-    });
+    extract(
+        [](const img::ImgFile& document, const std::string& path) {
+            pictures::exportCircuitPalette(document, path, LinkedPngFunctions);
+        },
+        PaletteFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
-    extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitName(document, 0, path, LinkedPngFunctions);
-    });
+    extract(
+        [](const img::ImgFile& document, const std::string& path) {
+            pictures::exportCircuitName(document, 0, path, LinkedPngFunctions);
+        },
+        RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
-    extract([](const img::ImgFile& document, const std::string& path) {
-        pictures::exportCircuitName(document, 1, path, LinkedPngFunctions);
-    });
+    extract(
+        [](const img::ImgFile& document, const std::string& path) {
+            pictures::exportCircuitName(document, 1, path, LinkedPngFunctions);
+        },
+        RawFilter);
 }
 
 void ImgExtractorPanel::createNewPalette555() {
     m_boxes.runGuarded([this] {
-        const auto path = m_dialogs.open(RawFilter, RawExtension);
+        const auto path = m_dialogs.open(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // A PNG of the wrong size is refused with its size; a raw file of the wrong size
-        // converts nothing without a word, as it always did.
-        if (pictures::isPngPath(toPath(*path)))
+        // A PNG of the wrong size or an editor's palette that is not one of 256 entries is
+        // refused with the reason; a raw file of the wrong size converts nothing without a
+        // word, as it always did.
+        if (colour::editorPaletteOf(toPath(*path)))
+            pictures::createPalette555FromEditorPalette(toPath(*path), m_palette555Path);
+        else if (pictures::isPngPath(toPath(*path)))
             pictures::createPalette555FromPng(toPath(*path), m_palette555Path, LinkedPngFunctions);
         else
             colour::createPalette555(toPath(*path), m_palette555Path);
@@ -214,11 +227,14 @@ void ImgExtractorPanel::createNewPalette555() {
 
 void ImgExtractorPanel::extractPalette555() {
     m_boxes.runGuarded([this] {
-        const auto path = m_dialogs.save(RawFilter, RawExtension);
+        const auto path = m_dialogs.save(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // A Palette.555 of the wrong size gives an empty raw file, but no PNG: it is refused.
-        if (pictures::isPngPath(toPath(*path)))
+        // A Palette.555 of the wrong size gives an empty raw file, but no PNG or editor's
+        // palette: it is refused.
+        if (colour::editorPaletteOf(toPath(*path)))
+            pictures::extractPalette555AsEditorPalette(m_palette555Path, toPath(*path));
+        else if (pictures::isPngPath(toPath(*path)))
             pictures::extractPalette555AsPng(m_palette555Path, toPath(*path), LinkedPngFunctions);
         else
             colour::extractPalette555(m_palette555Path, toPath(*path));

@@ -60,8 +60,9 @@ private:
 
     // A chosen file: the flag, the edit, a fresh document and its load.
     void loadChosenImgFile(const QString& path);
-    // Asks for a raw or PNG destination and writes one part of the document there.
-    template <typename Export> void extract(Export exportPart);
+    // Asks for a destination of a kind that `filter` offers and writes one part of the document
+    // there.
+    template <typename Export> void extract(Export exportPart, const QString& filter);
     // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
     // them.
     void updateExtractionButtons();

@@ -16,6 +16,11 @@ inline const QString ImgExtension = QStringLiteral("img");
 inline const QString RawFilter =
     QStringLiteral("Raw File (*.raw)|*.raw|PNG Images (*.png)|*.png|All Files (*.*)|*.*");
 inline const QString RawExtension = QStringLiteral("raw");
+// The palette dialogs offer image editors' palettes too, after those entries: a name ending in
+// ".gpl", ".act" or ".pal" means that editor's palette (colour/EditorPalettes.h).
+inline const QString PaletteFilter =
+    RawFilter + QStringLiteral("|GIMP Palette (*.gpl)|*.gpl|Adobe Colour Table (*.act)|*.act"
+                               "|JASC Palette (*.pal)|*.pal");
 
 // The window links the PNG functions.
 inline constexpr pictures::PngFunctions LinkedPngFunctions = pictures::pictureFunctions;

@@ -193,7 +193,9 @@ TEST_F(ExtractorTest, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
         ASSERT_EQ(script.requests().size(), 1u);
         const ui::DialogRequest& request = script.requests()[0];
         EXPECT_EQ(request.kind, ui::DialogKind::Save);
-        EXPECT_EQ(request.filters, test::RawOrPngFilters);
+        EXPECT_EQ(request.filters, extraction.file == std::string("palette.raw")
+                                       ? test::PaletteFilters
+                                       : test::RawOrPngFilters);
         EXPECT_EQ(request.defaultSuffix, "raw");
         // Saving elsewhere never moves the remembered folder.
         EXPECT_EQ(request.directory, q(m_files.path()));
@@ -265,6 +267,43 @@ TEST_F(ExtractorTest, PaletteConversionsWorkWithoutAnImgFile) {
     EXPECT_EQ(script.requests()[1].directory, q(m_files.path("in/")));
     EXPECT_TRUE(m_boxes.boxes.empty());
     EXPECT_FALSE(extractor().imgFileSelected());
+}
+
+TEST_F(ExtractorTest, PaletteDialogsTakeAndGiveImageEditorsPalettes) {
+    const Bytes palette555 = test::makeDistinctPalette555();
+    test::writeBytes(palettePath(), palette555);
+    test::DialogScript script{dialogs()};
+
+    // Out as a JASC palette, chosen by its entry in the dialog.
+    script.answer(q(m_files.path("colours.PAL")), QStringLiteral("JASC Palette (*.pal)"));
+    click(findButton("Extract_Palette_555_Btn"));
+    const Bytes jasc = test::readBytes(m_files.path("colours.PAL"));
+    ASSERT_GE(jasc.size(), 20u);
+    EXPECT_EQ("JASC-PAL\r\n0100\r\n256\r\n", std::string(jasc.begin(), jasc.begin() + 21));
+
+    // Back in, into a fresh Palette.555.
+    test::writeBytes(palettePath(), Bytes(512, 0));
+    script.answer(q(m_files.path("colours.PAL")));
+    click(findButton("Create_New_Palette_555_Btn"));
+    EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(palettePath())));
+    ASSERT_EQ(script.requests().size(), 2u);
+    for (const ui::DialogRequest& request : script.requests())
+        EXPECT_EQ(request.filters, test::PaletteFilters);
+    EXPECT_TRUE(m_boxes.boxes.empty());
+
+    // A GIMP palette of too few colours is refused with its count; Palette.555 stays.
+    std::string gimp = "GIMP Palette\nName: few\n";
+    for (int i = 0; i < 16; ++i)
+        gimp += "1 2 3\tc\n";
+    test::writeBytes(m_files.path("few.gpl"), Bytes(gimp.begin(), gimp.end()));
+    script.answer(q(m_files.path("few.gpl")));
+    click(findButton("Create_New_Palette_555_Btn"));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
+    EXPECT_EQ(m_boxes.boxes[0].text,
+              q("'" + m_files.path("few.gpl") +
+                "' holds 16 colours, but a palette here must have exactly 256."));
+    EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(palettePath())));
 }
 
 TEST_F(ExtractorTest, CreatingAPaletteFromAMissingFileShowsFileNotFound) {

@@ -36,7 +36,12 @@ protected:
         ASSERT_EQ(script.requests().size(), 1u);
         if (std::string(button) != "Browse_Source_IMG_File_Btn" &&
             std::string(button) != "Compose_IMG_File_Btn") {
-            EXPECT_EQ(script.requests()[0].filters, test::RawOrPngFilters) << button;
+            const bool palette = std::string(button) == "Create_New_Palette_555_Btn" ||
+                                 std::string(button) == "Extract_Palette_555_Btn" ||
+                                 std::string(button) == "Extract_Circuit_Palette_From_IMG_Btn";
+            EXPECT_EQ(script.requests()[0].filters,
+                      palette ? test::PaletteFilters : test::RawOrPngFilters)
+                << button;
         }
     }
 

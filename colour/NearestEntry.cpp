@@ -1,0 +1,130 @@
+#include "colour/NearestEntry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace colour {
+
+namespace {
+
+// sRGB's transfer curve undone: each 8-bit level as linear light from 0 to 1.
+const std::array<double, 256>& linearLevels() {
+    static const std::array<double, 256> Levels = [] {
+        std::array<double, 256> levels{};
+        for (int level = 0; level < 256; ++level) {
+            const double value = level / 255.0;
+            levels[static_cast<std::size_t>(level)] =
+                value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        }
+        return levels;
+    }();
+    return Levels;
+}
+
+// Linear sRGB to CIE XYZ (D65).
+constexpr double ToXyz[3][3] = {{0.4124564, 0.3575761, 0.1804375},
+                                {0.2126729, 0.7151522, 0.0721750},
+                                {0.0193339, 0.1191920, 0.9503041}};
+
+// The white that sRGB's white becomes, so that every grey comes out with a* = b* = 0.
+double whiteOf(int row) {
+    return ToXyz[row][0] + ToXyz[row][1] + ToXyz[row][2];
+}
+
+// CIELAB's companding: a cube root, with a straight line near black.
+double labCurve(double ratio) {
+    constexpr double Delta = 6.0 / 29.0;
+    return ratio > Delta * Delta * Delta ? std::cbrt(ratio)
+                                         : ratio / (3.0 * Delta * Delta) + 4.0 / 29.0;
+}
+
+std::int32_t inUnits(double value) {
+    return static_cast<std::int32_t>(std::lround(value * LabUnitsPerDeltaE));
+}
+
+std::int64_t square(std::int32_t value) {
+    return static_cast<std::int64_t>(value) * value;
+}
+
+} // namespace
+
+LabColour labOf(const RgbTriple& rgb) {
+    const std::array<double, 256>& levels = linearLevels();
+    const double linear[3] = {levels[rgb.red], levels[rgb.green], levels[rgb.blue]};
+    double curved[3];
+    for (int row = 0; row < 3; ++row) {
+        const double tristimulus =
+            ToXyz[row][0] * linear[0] + ToXyz[row][1] * linear[1] + ToXyz[row][2] * linear[2];
+        curved[row] = labCurve(tristimulus / whiteOf(row));
+    }
+    return {inUnits(116.0 * curved[1] - 16.0), inUnits(500.0 * (curved[0] - curved[1])),
+            inUnits(200.0 * (curved[1] - curved[2]))};
+}
+
+NearestEntry::NearestEntry(const PaletteWords& palette, std::int32_t count, Distance distance)
+    : m_distance(distance) {
+    const int limit = std::clamp<std::int32_t>(count, 0, PaletteEntries);
+    for (int j = 0; j < limit; ++j) {
+        const std::uint16_t word = palette[static_cast<std::size_t>(j)];
+        // A packed colour never has bit 15, so such an entry can never be a colour's match.
+        if (word >= 0x8000)
+            continue;
+        Entry entry = coordinatesOf(color555ToRgb(word));
+        entry.index = j;
+        m_entries.push_back(entry);
+    }
+    // Stable, so that entries of the same first coordinate stay in index order.
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry& x, const Entry& y) { return x.first < y.first; });
+}
+
+NearestEntry::Entry NearestEntry::coordinatesOf(const RgbTriple& colour) const {
+    if (m_distance == Distance::Rgb)
+        return {colour.red, colour.green, colour.blue, 0};
+    const LabColour lab = labOf(colour);
+    return {lab.lightness, lab.a, lab.b, 0};
+}
+
+NearestEntry::Found NearestEntry::find(const RgbTriple& colour) const {
+    const Entry wanted = coordinatesOf(colour);
+    Found best;
+    best.squared = std::numeric_limits<std::int64_t>::max();
+    const auto consider = [&](const Entry& entry) {
+        const std::int64_t squared = square(entry.first - wanted.first) +
+                                     square(entry.second - wanted.second) +
+                                     square(entry.third - wanted.third);
+        if (squared < best.squared || (squared == best.squared && entry.index < best.index)) {
+            best.index = entry.index;
+            best.squared = squared;
+        }
+    };
+    // Outwards from the wanted first coordinate, each way until that coordinate alone is further
+    // than the best so far. One just as far may still be a tie with a lower index: it is looked
+    // at.
+    const auto start = std::lower_bound(
+        m_entries.begin(), m_entries.end(), wanted.first,
+        [](const Entry& entry, std::int32_t first) { return entry.first < first; });
+    for (auto entry = start; entry != m_entries.end(); ++entry) {
+        if (square(entry->first - wanted.first) > best.squared)
+            break;
+        consider(*entry);
+    }
+    for (auto entry = start; entry != m_entries.begin();) {
+        --entry;
+        if (square(wanted.first - entry->first) > best.squared)
+            break;
+        consider(*entry);
+    }
+    if (best.index < 0)
+        best.squared = 0;
+    return best;
+}
+
+double NearestEntry::distanceOf(const Found& found) const {
+    const double length = std::sqrt(static_cast<double>(found.squared));
+    return m_distance == Distance::Rgb ? length : length / LabUnitsPerDeltaE;
+}
+
+} // namespace colour

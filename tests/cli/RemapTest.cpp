@@ -1,0 +1,226 @@
+// img-compose --remap: a picture that fits comes out byte for byte as without it, colours that
+// are not in the palette are replaced and counted, and refused values change nothing.
+#include <QImage>
+
+#include <cstdio>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+#include "PngSupport.h"
+#include "colour/NearestEntry.h"
+
+namespace {
+
+using test::Bytes;
+using test::runCli;
+
+constexpr int Height = 167;
+constexpr std::size_t Pixels = 288 * Height;
+
+// Every level of 0, 128 and 248 in each channel: entries 0 to 26, black first, then zeros.
+colour::PaletteWords coarsePalette() {
+    colour::PaletteWords palette{};
+    const int levels[] = {0, 128, 248};
+    std::size_t j = 0;
+    for (int red : levels)
+        for (int green : levels)
+            for (int blue : levels)
+                palette[j++] = static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) |
+                                                          (blue >> 3));
+    return palette;
+}
+
+// Pixel i of the picture that fits takes entry IndexOf(i).
+std::uint8_t indexOf(std::size_t i) {
+    return static_cast<std::uint8_t>((i * 7 + i / 288) % 27);
+}
+
+bool inBand(std::size_t i) {
+    return i / 288 >= 60 && i / 288 < 70;
+}
+
+// A folder with the coarse palette as Palette.555, a circuit image in its colours and the same
+// with a band of a colour that is not in it and three red pixels of another.
+class CliRemap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_palette = coarsePalette();
+        Bytes paletteFile(512, 0);
+        for (std::size_t j = 0; j < 256; ++j)
+            test::putU16(paletteFile, 2 * j, m_palette[j]);
+        test::writeBytes(m_folder.path("Palette.555"), paletteFile);
+
+        Bytes fits;
+        for (std::size_t i = 0; i < Pixels; ++i) {
+            const colour::RgbTriple rgb = colour::color555ToRgb(m_palette[indexOf(i)]);
+            // Low bits that the match drops: still the entry's colour.
+            fits.insert(fits.end(), {static_cast<std::uint8_t>(rgb.red | (i % 8)), rgb.green,
+                                     static_cast<std::uint8_t>(rgb.blue | 5)});
+        }
+        Bytes edited = fits;
+        for (std::size_t i = 0; i < Pixels; ++i) {
+            if (inBand(i)) {
+                edited[3 * i] = Band.red;
+                edited[3 * i + 1] = Band.green;
+                edited[3 * i + 2] = Band.blue;
+            }
+        }
+        for (std::size_t at : Strays) {
+            edited[3 * at] = Stray.red;
+            edited[3 * at + 1] = Stray.green;
+            edited[3 * at + 2] = Stray.blue;
+        }
+        for (const auto& [name, raw] : {std::pair{"fits", fits}, std::pair{"edited", edited}}) {
+            test::writeBytes(m_folder.path(std::string(name) + ".raw"), raw);
+            test::savePng(test::imageFromRaw(raw, 288, Height),
+                          m_folder.path(std::string(name) + ".png"));
+        }
+        test::writeBytes(m_folder.path("name.raw"), Bytes(3468, 0));
+    }
+
+    test::CliResult compose(const std::string& image, const std::string& output,
+                            const std::vector<std::string>& more = {}) {
+        std::vector<std::string> arguments = {"img-compose",
+                                              "--image",
+                                              m_folder.path(image),
+                                              "--name1",
+                                              m_folder.path("name.raw"),
+                                              "--name2",
+                                              m_folder.path("name.raw"),
+                                              "-o",
+                                              m_folder.path(output),
+                                              "--palette-file",
+                                              m_folder.path("Palette.555")};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runCli(arguments);
+    }
+
+    std::uint8_t indexIn(const Bytes& img, std::size_t i) const { return img[572 + i]; }
+
+    static constexpr colour::RgbTriple Band{90, 170, 40};
+    static constexpr colour::RgbTriple Stray{240, 10, 10};
+    static constexpr std::size_t Strays[] = {3, 288 * 100 + 5, Pixels - 1};
+    static constexpr int StrayEntry = 18; // (248, 0, 0)
+
+    test::TempFolder m_folder;
+    colour::PaletteWords m_palette{};
+};
+
+TEST_F(CliRemap, PictureThatFitsComesOutByteForByteAsWithoutIt) {
+    for (const char* source : {"fits.raw", "fits.png"}) {
+        SCOPED_TRACE(source);
+        test::CliResult plain = compose(source, "plain.img");
+        ASSERT_EQ(0, plain.exit) << describe(plain);
+        const Bytes expected = test::readBytes(m_folder.path("plain.img"));
+        for (const char* mode : {"nearest", "dither"}) {
+            SCOPED_TRACE(mode);
+            test::CliResult remapped = compose(source, "remapped.img", {"--remap", mode});
+            ASSERT_EQ(0, remapped.exit) << describe(remapped);
+            EXPECT_EQ(std::string("Remapped (") + mode +
+                          "): 0 pixels in 0 colours that are not in the palette; largest "
+                          "distance 0.0 (CIELAB delta E).\nCircuit Image succesfully loaded\n",
+                      remapped.out);
+            EXPECT_EQ("", remapped.err);
+            EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(m_folder.path("remapped.img"))));
+        }
+    }
+}
+
+TEST_F(CliRemap, IndexedPngIsNotRemapped) {
+    test::CliResult plain = compose("fits.raw", "plain.img");
+    ASSERT_EQ(0, plain.exit) << describe(plain);
+    test::CliResult extracted = runCli(
+        {"img-extract", m_folder.path("plain.img"), "--image", m_folder.path("indexed.png")});
+    ASSERT_EQ(0, extracted.exit) << describe(extracted);
+    test::CliResult remapped = compose("indexed.png", "remapped.img", {"--remap", "dither"});
+    ASSERT_EQ(0, remapped.exit) << describe(remapped);
+    EXPECT_EQ("Circuit Image succesfully loaded\n", remapped.out);
+    EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("plain.img")),
+                                 test::readBytes(m_folder.path("remapped.img"))));
+}
+
+TEST_F(CliRemap, WithoutItTheFirstColourNotInThePaletteStillStops) {
+    test::CliResult result = compose("edited.raw", "out.img");
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ("Color (R:240 G:10 B:10) not in Palette\nError : 2\nNothing was written: the "
+              "import of --image '" +
+                  m_folder.path("edited.raw") + "' failed.\n",
+              result.err);
+    EXPECT_FALSE(test::exists(m_folder.path("out.img")));
+}
+
+TEST_F(CliRemap, NearestReplacesEachColourByItsNearestEntry) {
+    const colour::NearestEntry nearest(m_palette, 28, colour::Distance::Lab);
+    const colour::NearestEntry::Found band = nearest.find(Band);
+    const colour::NearestEntry::Found stray = nearest.find(Stray);
+    ASSERT_EQ(StrayEntry, stray.index);
+    char largest[16];
+    std::snprintf(largest, sizeof largest, "%.1f",
+                  std::max(nearest.distanceOf(band), nearest.distanceOf(stray)));
+    const std::size_t bandPixels = 288 * 10;
+
+    for (const char* source : {"edited.raw", "edited.png"}) {
+        SCOPED_TRACE(source);
+        test::CliResult result = compose(source, "out.img", {"--remap", "nearest"});
+        ASSERT_EQ(0, result.exit) << describe(result);
+        EXPECT_EQ("Remapped (nearest): " + std::to_string(bandPixels + 3) +
+                      " pixels in 2 colours that are not in the palette; largest distance " +
+                      largest + " (CIELAB delta E).\nCircuit Image succesfully loaded\n",
+                  result.out);
+        const Bytes img = test::readBytes(m_folder.path("out.img"));
+        ASSERT_EQ(288 * Height + 5196u, img.size());
+        for (std::size_t i = 0; i < Pixels; ++i) {
+            const bool stray = i == Strays[0] || i == Strays[1] || i == Strays[2];
+            const int expected = stray ? StrayEntry : inBand(i) ? band.index : indexOf(i);
+            ASSERT_EQ(expected, indexIn(img, i)) << i;
+        }
+    }
+}
+
+TEST_F(CliRemap, DitherSpreadsTheBandOverSeveralEntriesAndLeavesTheRest) {
+    test::CliResult result = compose("edited.png", "out.img", {"--remap", "dither"});
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ(0u, result.out.find("Remapped (dither): 2883 pixels in 2 colours that are not in "
+                                  "the palette; largest distance "))
+        << result.out;
+    const Bytes img = test::readBytes(m_folder.path("out.img"));
+    std::set<int> bandEntries;
+    double green = 0;
+    for (std::size_t i = 0; i < Pixels; ++i) {
+        const bool stray = i == Strays[0] || i == Strays[1] || i == Strays[2];
+        if (inBand(i) && !stray) {
+            bandEntries.insert(indexIn(img, i));
+            green += colour::color555ToRgb(m_palette[indexIn(img, i)]).green;
+        } else if (!stray) {
+            ASSERT_EQ(indexOf(i), indexIn(img, i)) << i;
+        }
+    }
+    EXPECT_GT(bandEntries.size(), 1u);
+    // The band's green, 170, lies between the palette's 128 and 248; its average stays close.
+    EXPECT_NEAR(Band.green, green / (288 * 10), 3.0);
+}
+
+TEST_F(CliRemap, RefusedCommandLinesWriteNothing) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--remap", "blend"},
+         "quarnel-cli: --remap: 'blend' is not a way of remapping: give nearest or dither\n"},
+        {{"--remap", "Nearest"},
+         "quarnel-cli: --remap: 'Nearest' is not a way of remapping: give nearest or dither\n"},
+        {{"--remap", "dither", "--report-colours"},
+         "quarnel-cli: --remap places every colour, so --report-colours would have nothing to "
+         "list: give one of them\n"},
+        {{"--remap", "nearest", "--remap", "dither"}, "quarnel-cli: "},
+    };
+    for (const auto& [more, message] : cases) {
+        SCOPED_TRACE(more[1]);
+        test::CliResult result = compose("edited.raw", "out.img", more);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_EQ(0u, result.err.find(message)) << result.err;
+        EXPECT_FALSE(test::exists(m_folder.path("out.img")));
+    }
+}
+
+} // namespace

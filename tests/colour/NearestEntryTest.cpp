@@ -1,0 +1,216 @@
+// The nearest palette entry to a colour: CIELAB values against published ones, known nearest
+// entries with ties, and the pruned search against a plain scan of every entry.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "colour/NearestEntry.h"
+
+namespace {
+
+using colour::Distance;
+using colour::NearestEntry;
+using colour::RgbTriple;
+
+constexpr std::uint16_t word(int red, int green, int blue) {
+    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+}
+
+colour::PaletteWords paletteOf(std::initializer_list<std::uint16_t> words) {
+    colour::PaletteWords palette{};
+    std::copy(words.begin(), words.end(), palette.begin());
+    return palette;
+}
+
+TEST(LabOf, AgreesWithPublishedValues) {
+    // sRGB primaries and white in CIELAB (D65), as colour references list them.
+    struct Case {
+        RgbTriple rgb;
+        double lightness, a, b;
+    };
+    const Case cases[] = {
+        {{255, 255, 255}, 100.0, 0.0, 0.0},    {{0, 0, 0}, 0.0, 0.0, 0.0},
+        {{255, 0, 0}, 53.24, 80.09, 67.20},    {{0, 255, 0}, 87.73, -86.18, 83.18},
+        {{0, 0, 255}, 32.30, 79.19, -107.86},  {{128, 128, 128}, 53.59, 0.0, 0.0},
+        {{255, 255, 0}, 97.14, -21.55, 94.48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rgb.red) + "," + std::to_string(c.rgb.green) + "," +
+                     std::to_string(c.rgb.blue));
+        const colour::LabColour lab = colour::labOf(c.rgb);
+        // Within the rounding to 1/64 and the two decimals of the reference.
+        EXPECT_NEAR(c.lightness, lab.lightness / 64.0, 0.02);
+        EXPECT_NEAR(c.a, lab.a / 64.0, 0.02);
+        EXPECT_NEAR(c.b, lab.b / 64.0, 0.02);
+    }
+}
+
+TEST(LabOf, GreysHaveNoColourAndRiseWithTheirLevel) {
+    std::int32_t previous = -1;
+    for (int level = 0; level < 256; ++level) {
+        const auto value = static_cast<std::uint8_t>(level);
+        const colour::LabColour lab = colour::labOf({value, value, value});
+        EXPECT_EQ(0, lab.a) << level;
+        EXPECT_EQ(0, lab.b) << level;
+        EXPECT_GT(lab.lightness, previous) << level;
+        previous = lab.lightness;
+    }
+}
+
+struct NearestCase {
+    const char* what;
+    colour::PaletteWords palette;
+    std::int32_t count;
+    RgbTriple colour;
+    int lab;
+    int rgb;
+};
+
+void PrintTo(const NearestCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class NearestEntryKnown : public ::testing::TestWithParam<NearestCase> {};
+
+TEST_P(NearestEntryKnown, FindsTheExpectedEntry) {
+    const NearestCase& c = GetParam();
+    EXPECT_EQ(c.lab, NearestEntry(c.palette, c.count, Distance::Lab).find(c.colour).index);
+    EXPECT_EQ(c.rgb, NearestEntry(c.palette, c.count, Distance::Rgb).find(c.colour).index);
+}
+
+// Black, white, red, green, blue, mid grey.
+const colour::PaletteWords Basic =
+    paletteOf({word(0, 0, 0), word(248, 248, 248), word(248, 0, 0), word(0, 248, 0),
+               word(0, 0, 248), word(128, 128, 128)});
+
+const NearestCase NearestCases[] = {
+    {"dull red goes to red", Basic, 6, {200, 30, 30}, 2, 2},
+    {"a bluish grey goes to grey", Basic, 6, {120, 120, 140}, 5, 5},
+    {"an exact colour is its own nearest", Basic, 6, {0, 248, 0}, 3, 3},
+    {"a mid green is green to the eye, black by the numbers", Basic, 6, {0, 120, 0}, 3, 0},
+    {"entries past the count are never chosen", Basic, 2, {200, 30, 30}, 0, 0},
+    // Grey 115 lies exactly as far from grey 80 as from grey 152 in CIELAB (both 922/64), and
+    // nearer grey 80 in RGB.
+    {"a tie goes to the lower entry",
+     paletteOf({word(248, 0, 0), word(152, 152, 152), word(80, 80, 80)}),
+     3,
+     {115, 115, 115},
+     1,
+     2},
+    {"a tie goes to the lower entry, the other way round",
+     paletteOf({word(248, 0, 0), word(80, 80, 80), word(152, 152, 152)}),
+     3,
+     {115, 115, 115},
+     1,
+     1},
+    {"a repeated colour gives its first entry",
+     paletteOf({word(0, 0, 0), word(248, 248, 248), word(0, 0, 248), word(248, 248, 248)}),
+     4,
+     {250, 240, 240},
+     1,
+     1},
+    {"an entry with bit 15 is never chosen, even for its own colour",
+     paletteOf({word(0, 0, 0), 0x8000 | word(248, 0, 0), word(248, 248, 248)}),
+     3,
+     {248, 0, 0},
+     2,
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NearestEntryKnown, ::testing::ValuesIn(NearestCases),
+                         [](const ::testing::TestParamInfo<NearestCase>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 if (*c == ' ' || *c == ',') {
+                                     upper = true;
+                                 } else {
+                                     name += upper ? static_cast<char>(std::toupper(*c)) : *c;
+                                     upper = false;
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(NearestEntry, NoEntryWithoutBit15GivesNone) {
+    colour::PaletteWords palette{};
+    palette.fill(0x8000);
+    for (const Distance distance : {Distance::Lab, Distance::Rgb}) {
+        const NearestEntry nearest(palette, 256, distance);
+        EXPECT_TRUE(nearest.empty());
+        EXPECT_EQ(-1, nearest.find({1, 2, 3}).index);
+    }
+    EXPECT_TRUE(NearestEntry(Basic, -3, Distance::Lab).empty());
+    EXPECT_FALSE(NearestEntry(Basic, 1000, Distance::Lab).empty());
+}
+
+TEST(NearestEntry, DistancesInTheirOwnUnits) {
+    const colour::PaletteWords black = paletteOf({word(0, 0, 0)});
+    const NearestEntry lab(black, 1, Distance::Lab);
+    EXPECT_DOUBLE_EQ(100.0, lab.distanceOf(lab.find({255, 255, 255})));
+    const NearestEntry rgb(black, 1, Distance::Rgb);
+    EXPECT_DOUBLE_EQ(std::sqrt(3.0 * 255 * 255), rgb.distanceOf(rgb.find({255, 255, 255})));
+    EXPECT_DOUBLE_EQ(0.0, rgb.distanceOf(rgb.find({0, 0, 0})));
+}
+
+// A plain scan of every usable entry in index order, keeping the first of the smallest.
+int scannedNearest(const colour::PaletteWords& palette, int count, RgbTriple colour,
+                   Distance distance) {
+    const auto coordinates = [distance](RgbTriple rgb) {
+        if (distance == Distance::Rgb)
+            return std::array<std::int64_t, 3>{rgb.red, rgb.green, rgb.blue};
+        const colour::LabColour lab = colour::labOf(rgb);
+        return std::array<std::int64_t, 3>{lab.lightness, lab.a, lab.b};
+    };
+    const auto wanted = coordinates(colour);
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    int found = -1;
+    for (int j = 0; j < count; ++j) {
+        if (palette[static_cast<std::size_t>(j)] >= 0x8000)
+            continue;
+        const auto entry = coordinates(colour::color555ToRgb(palette[static_cast<std::size_t>(j)]));
+        std::int64_t squared = 0;
+        for (int k = 0; k < 3; ++k)
+            squared += (entry[k] - wanted[k]) * (entry[k] - wanted[k]);
+        if (squared < best) {
+            best = squared;
+            found = j;
+        }
+    }
+    return found;
+}
+
+TEST(NearestEntry, AgreesWithAScanOfEveryEntry) {
+    std::mt19937 random(15);
+    for (int round = 0; round < 40; ++round) {
+        // Some palettes of few distinct words, so that ties and equal first coordinates abound;
+        // some with entries that have bit 15 set.
+        const int kinds = round % 4 == 0 ? 6 : 256;
+        std::vector<std::uint16_t> words(static_cast<std::size_t>(kinds));
+        for (std::uint16_t& w : words)
+            w = static_cast<std::uint16_t>(random() & (round % 3 == 0 ? 0xFFFF : 0x7FFF));
+        colour::PaletteWords palette{};
+        for (std::uint16_t& entry : palette)
+            entry = words[random() % words.size()];
+        const int count = 1 + static_cast<int>(random() % 256);
+        for (const Distance distance : {Distance::Lab, Distance::Rgb}) {
+            const NearestEntry nearest(palette, count, distance);
+            for (int i = 0; i < 200; ++i) {
+                const RgbTriple colour{static_cast<std::uint8_t>(random()),
+                                       static_cast<std::uint8_t>(random()),
+                                       static_cast<std::uint8_t>(random())};
+                ASSERT_EQ(scannedNearest(palette, count, colour, distance),
+                          nearest.find(colour).index)
+                    << "round " << round << ", colour " << int(colour.red) << ","
+                    << int(colour.green) << "," << int(colour.blue);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// Remapping colours that are not in the palette: nearest entries with ties, dithering that keeps
+// an area's average colour, pixels that fit left alone, and the import that uses it.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ImgTestSupport.h"
+#include "colour/NearestEntry.h"
+#include "img/ImgFile.h"
+#include "img/PaletteMatch.h"
+#include "img/PaletteRemap.h"
+
+namespace {
+
+using namespace img_test;
+using colour::RgbTriple;
+using img::RemapMode;
+using test::Bytes;
+
+constexpr std::uint16_t word(int red, int green, int blue) {
+    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+}
+
+colour::PaletteWords paletteOf(std::initializer_list<std::uint16_t> words) {
+    colour::PaletteWords palette{};
+    std::copy(words.begin(), words.end(), palette.begin());
+    return palette;
+}
+
+Bytes triplesOf(const std::vector<RgbTriple>& colours) {
+    Bytes out;
+    for (const RgbTriple& rgb : colours)
+        appendTriple(out, rgb);
+    return out;
+}
+
+// What remapTriples gives for `pixels` (rows of `width`), with the palette's own exact match.
+struct Remapped {
+    std::vector<std::uint8_t> indices;
+    img::RemapResult result;
+};
+Remapped remap(const colour::PaletteWords& palette, std::int32_t count, const Bytes& pixels,
+               std::size_t width, RemapMode mode) {
+    const img::PaletteMatch match(palette, count);
+    Remapped remapped;
+    remapped.indices.assign(pixels.size() / 3, 0xEE);
+    remapped.result =
+        img::remapTriples(match, palette, count, pixels.data(), pixels.size() / 3, width, mode,
+                          remapped.indices.data(), remapped.indices.size());
+    return remapped;
+}
+
+// Black, white, red, green, blue, mid grey, red again; entry 7 is the first zero after entry 0,
+// the last one the import may use.
+const colour::PaletteWords Basic =
+    paletteOf({word(0, 0, 0), word(248, 248, 248), word(248, 0, 0), word(0, 248, 0),
+               word(0, 0, 248), word(128, 128, 128), word(248, 0, 0), 0, word(8, 200, 8)});
+
+struct PictureCase {
+    const char* what;
+    colour::PaletteWords palette;
+    std::int32_t count;
+    std::vector<RgbTriple> pixels;
+    std::vector<std::uint8_t> indices;
+    std::int64_t changedPixels;
+    std::int64_t changedColours;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+const PictureCase PictureCases[] = {
+    {"colours in the palette keep their lowest entry, low bits and all",
+     Basic,
+     8,
+     {{250, 250, 250}, {248, 0, 0}, {0, 0, 0}, {5, 5, 5}, {255, 7, 7}, {128, 133, 135}},
+     {1, 2, 0, 0, 2, 5},
+     0,
+     0},
+    {"colours not in the palette go to the nearest entry by eye",
+     Basic,
+     8,
+     // A mid green is nearer black in RGB; it looks green.
+     {{200, 30, 30}, {0, 120, 0}, {120, 120, 140}, {200, 30, 30}},
+     {2, 3, 5, 2},
+     4,
+     3},
+    {"entries past the usable ones are never chosen",
+     Basic,
+     8,
+     // Entry 8 holds this colour exactly, but lies past entry 7.
+     {{8, 200, 8}},
+     {3},
+     1,
+     1},
+    {"a tie goes to the lower entry",
+     // Grey 115 is exactly as far from grey 152 as from grey 80.
+     paletteOf({word(248, 0, 0), word(152, 152, 152), word(80, 80, 80)}),
+     3,
+     {{115, 115, 115}},
+     {1},
+     1,
+     1},
+    {"an entry with bit 15 is never chosen, even for its own colour",
+     paletteOf({word(0, 0, 0), 0x8000 | word(248, 0, 0), word(248, 248, 248)}),
+     3,
+     {{248, 0, 0}},
+     {2},
+     1,
+     1},
+    {"two triples of one packed colour are two colours",
+     Basic,
+     8,
+     {{9, 9, 9}, {15, 15, 15}, {15, 15, 15}},
+     {0, 0, 0},
+     3,
+     2},
+};
+
+class RemapPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(RemapPicture, NearestGivesTheKnownEntries) {
+    const PictureCase& c = GetParam();
+    const Bytes pixels = triplesOf(c.pixels);
+    // One row, and rows of two: where the rows break changes nothing without dithering.
+    for (const std::size_t width : {c.pixels.size(), std::size_t{2}}) {
+        SCOPED_TRACE(width);
+        const Remapped remapped = remap(c.palette, c.count, pixels, width, RemapMode::Nearest);
+        EXPECT_EQ(c.pixels.size(), remapped.result.placed);
+        EXPECT_EQ(c.indices, remapped.indices);
+        EXPECT_EQ(c.changedPixels, remapped.result.summary.pixels);
+        EXPECT_EQ(c.changedColours, remapped.result.summary.colours);
+    }
+}
+
+TEST_P(RemapPicture, DitherPlacesASinglePixelAsNearestDoes) {
+    // Alone on its row, a pixel receives nothing from others.
+    const PictureCase& c = GetParam();
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Remapped remapped =
+            remap(c.palette, c.count, triplesOf({c.pixels[i]}), 1, RemapMode::Dither);
+        EXPECT_EQ(std::vector<std::uint8_t>{c.indices[i]}, remapped.indices);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RemapPicture, ::testing::ValuesIn(PictureCases));
+
+TEST(PaletteRemap, LargestDistanceIsThatOfTheFurthestPixel) {
+    const Bytes pixels = triplesOf({{200, 30, 30}, {0, 120, 0}, {120, 120, 140}});
+    const Remapped remapped = remap(Basic, 8, pixels, 3, RemapMode::Nearest);
+    const colour::NearestEntry nearest(Basic, 8, colour::Distance::Lab);
+    const colour::NearestEntry::Found green = nearest.find({0, 120, 0});
+    EXPECT_DOUBLE_EQ(nearest.distanceOf(green), remapped.result.summary.largestDistance);
+    // About 64 delta E: between (0, 120, 0) and (0, 248, 0).
+    EXPECT_NEAR(64.4, remapped.result.summary.largestDistance, 0.1);
+    EXPECT_EQ(0.0, remap(Basic, 8, triplesOf({{0, 0, 0}}), 1, RemapMode::Nearest)
+                       .result.summary.largestDistance);
+}
+
+// Every level of 0, 128 and 248 in each channel: 27 entries, black first.
+colour::PaletteWords coarsePalette() {
+    colour::PaletteWords palette{};
+    const int levels[] = {0, 128, 248};
+    std::size_t j = 0;
+    for (int red : levels)
+        for (int green : levels)
+            for (int blue : levels)
+                palette[j++] = word(red, green, blue);
+    return palette;
+}
+
+TEST(PaletteRemap, DitherKeepsTheAverageColourOfAFlatArea) {
+    const colour::PaletteWords palette = coarsePalette();
+    // Colours well inside the palette's range: near its edge, what a pixel wants with what it
+    // received is held within 0 to 255, and what passes beyond is lost, as in every
+    // error diffusion that clamps.
+    const RgbTriple flats[] = {
+        {100, 150, 200}, {60, 60, 60}, {200, 40, 90}, {180, 200, 70}, {40, 90, 170}};
+    for (const RgbTriple& flat : flats) {
+        SCOPED_TRACE(std::to_string(flat.red) + "," + std::to_string(flat.green) + "," +
+                     std::to_string(flat.blue));
+        const Bytes pixels = triplesOf(std::vector<RgbTriple>(288 * 40, flat));
+        const auto averageError = [&](RemapMode mode) {
+            const Remapped remapped = remap(palette, 27, pixels, 288, mode);
+            std::array<double, 3> sum{};
+            for (std::uint8_t index : remapped.indices) {
+                const RgbTriple given = colour::color555ToRgb(palette[index]);
+                sum[0] += given.red;
+                sum[1] += given.green;
+                sum[2] += given.blue;
+            }
+            const double count = static_cast<double>(remapped.indices.size());
+            return std::max({std::abs(sum[0] / count - flat.red),
+                             std::abs(sum[1] / count - flat.green),
+                             std::abs(sum[2] / count - flat.blue)});
+        };
+        // Without dithering the whole area takes one entry, far from its colour.
+        ASSERT_GT(averageError(RemapMode::Nearest), 10.0);
+        EXPECT_LT(averageError(RemapMode::Dither), 2.0);
+    }
+}
+
+TEST(PaletteRemap, DitherLeavesEveryPixelThatFitsAlone) {
+    // A picture in the palette's colours with a band of a colour that is not in it, as a line
+    // drawn over an extracted picture.
+    const colour::PaletteWords palette = coarsePalette();
+    const std::size_t width = 288;
+    const std::size_t height = 20;
+    Bytes pixels;
+    std::vector<std::uint8_t> exact;
+    for (std::size_t i = 0; i < width * height; ++i) {
+        const std::size_t y = i / width;
+        if (y >= 8 && y < 12 && i % width > 20) {
+            appendTriple(pixels, {90, 170, 40});
+            exact.push_back(0xEE);
+        } else {
+            const auto index = static_cast<std::uint8_t>((i * 7 + y) % 27);
+            appendTriple(pixels, tripleOf(palette[index]));
+            exact.push_back(index);
+        }
+    }
+    const Remapped remapped = remap(palette, 27, pixels, width, RemapMode::Dither);
+    std::size_t changed = 0;
+    std::vector<int> used(27, 0);
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        if (exact[i] == 0xEE) {
+            ++changed;
+            ++used[remapped.indices[i]];
+        } else {
+            ASSERT_EQ(exact[i], remapped.indices[i]) << i;
+        }
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(changed), remapped.result.summary.pixels);
+    EXPECT_EQ(1, remapped.result.summary.colours);
+    // The band is dithered: more than one entry stands for its colour.
+    EXPECT_GT(std::count_if(used.begin(), used.end(), [](int n) { return n > 0; }), 1);
+}
+
+TEST(PaletteRemap, NearestAgreesWithTheSearchForEveryPixel) {
+    // More distinct colours than the remap keeps found entries for, with some exact ones among
+    // them.
+    const colour::PaletteWords palette = distinctPaletteWords();
+    const img::PaletteMatch match(palette, 256);
+    const colour::NearestEntry nearest(palette, 256, colour::Distance::Lab);
+    std::mt19937 random(288);
+    Bytes pixels;
+    for (std::size_t i = 0; i < 288 * 60; ++i) {
+        const RgbTriple rgb = i % 5 == 0 ? tripleOf(palette[random() % 256])
+                                         : RgbTriple{static_cast<std::uint8_t>(random()),
+                                                     static_cast<std::uint8_t>(random()),
+                                                     static_cast<std::uint8_t>(random())};
+        appendTriple(pixels, rgb);
+    }
+    const Remapped remapped = remap(palette, 256, pixels, 288, RemapMode::Nearest);
+    for (std::size_t i = 0; i < remapped.indices.size(); ++i) {
+        const RgbTriple rgb{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]};
+        const int exact = match.indexOf(colour::rgbTo555(rgb.red, rgb.green, rgb.blue));
+        const int expected = exact != img::PaletteMatch::None ? exact : nearest.find(rgb).index;
+        ASSERT_EQ(expected, remapped.indices[i]) << i;
+    }
+}
+
+TEST(PaletteRemap, WithNoEntryToChooseNothingIsRemapped) {
+    colour::PaletteWords palette{};
+    for (std::size_t j = 0; j < palette.size(); ++j)
+        palette[j] = static_cast<std::uint16_t>(0x8000 | j);
+    for (const RemapMode mode : {RemapMode::Nearest, RemapMode::Dither}) {
+        const Remapped remapped = remap(palette, 256, triplesOf({{1, 2, 3}, {4, 5, 6}}), 2, mode);
+        EXPECT_EQ(0u, remapped.result.placed);
+        EXPECT_EQ(0, remapped.result.summary.pixels);
+    }
+}
+
+TEST(PaletteRemap, WritesNoIndexPastTheCapacity) {
+    const Bytes pixels = triplesOf(std::vector<RgbTriple>(10, RgbTriple{100, 150, 200}));
+    for (const RemapMode mode : {RemapMode::Nearest, RemapMode::Dither}) {
+        const colour::PaletteWords palette = coarsePalette();
+        const img::PaletteMatch match(palette, 27);
+        std::vector<std::uint8_t> indices(10, 0xEE);
+        const img::RemapResult result =
+            img::remapTriples(match, palette, 27, pixels.data(), 10, 4, mode, indices.data(), 6);
+        EXPECT_EQ(10u, result.placed);
+        EXPECT_EQ(10, result.summary.pixels);
+        EXPECT_EQ((std::vector<std::uint8_t>(4, 0xEE)),
+                  std::vector<std::uint8_t>(indices.begin() + 6, indices.end()));
+        EXPECT_NE(0xEE, indices[5]);
+    }
+}
+
+// ---- The import with a remap ----------------------------------------------------------------
+
+img::ImgFile::PaletteReader readerOf(const colour::PaletteWords& palette) {
+    return [palette] {
+        const Bytes file = paletteFile(palette);
+        return colour::palette555FromBytes(file, static_cast<std::int64_t>(file.size()));
+    };
+}
+
+TEST(RemapImport, PictureThatFitsGivesTheSameDocument) {
+    const colour::PaletteWords palette = distinctPaletteWords();
+    const Bytes raw = rawImage(288 * 170, palette, [](std::size_t i) { return (i * 13) % 256; });
+    auto exact = newDocument();
+    const img::ImageImportOutcome expected =
+        exact->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), readerOf(palette));
+    ASSERT_EQ(img::ImageImportResult::Imported, expected.result);
+    for (const RemapMode mode : {RemapMode::Nearest, RemapMode::Dither}) {
+        SCOPED_TRACE(mode == RemapMode::Dither ? "dither" : "nearest");
+        auto remapped = newDocument();
+        img::RemapSummary summary;
+        summary.pixels = 99;
+        const img::ImageImportOutcome outcome = remapped->importCircuitImage(
+            raw, static_cast<std::int64_t>(raw.size()), readerOf(palette), mode, summary);
+        EXPECT_EQ(expected.result, outcome.result);
+        EXPECT_EQ(expected.box, outcome.box);
+        EXPECT_TRUE(sameDocument(*exact, *remapped));
+        EXPECT_EQ(0, summary.pixels);
+        EXPECT_EQ(0, summary.colours);
+    }
+}
+
+TEST(RemapImport, ColoursNotInThePaletteNoLongerStopIt) {
+    const colour::PaletteWords palette = coarsePalette();
+    Bytes raw = rawImage(288 * 167, palette, [](std::size_t i) { return i % 27; });
+    const std::size_t strays[] = {0, 5000, 288 * 167 - 1};
+    for (std::size_t at : strays) {
+        raw[3 * at] = 240;
+        raw[3 * at + 1] = 10;
+        raw[3 * at + 2] = 10;
+    }
+    auto stopped = newDocument();
+    EXPECT_EQ(
+        img::ImageImportResult::ColourNotInPalette,
+        stopped->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), readerOf(palette))
+            .result);
+
+    auto document = newDocument();
+    img::RemapSummary summary;
+    const img::ImageImportOutcome outcome = document->importCircuitImage(
+        raw, static_cast<std::int64_t>(raw.size()), readerOf(palette), RemapMode::Nearest, summary);
+    EXPECT_EQ(img::ImageImportResult::Imported, outcome.result);
+    EXPECT_EQ(img::imageImportedMessage(), outcome.box);
+    // The coarse palette's red, (248, 0, 0), is entry 18; every other pixel keeps its own.
+    for (std::size_t i = 0; i < 288 * 167; ++i) {
+        const bool stray = i == strays[0] || i == strays[1] || i == strays[2];
+        ASSERT_EQ(stray ? 18 : i % 27, document->pixels[i]) << i;
+    }
+    EXPECT_EQ(3, summary.pixels);
+    EXPECT_EQ(1, summary.colours);
+    EXPECT_EQ(167, document->height());
+}
+
+TEST(RemapImport, OtherFailuresAreAsWithoutIt) {
+    // A palette with no entry that a colour can take stops at the first colour in file order,
+    // as the exact match does; a short palette is refused before anything is matched.
+    colour::PaletteWords unusable{};
+    for (std::size_t j = 0; j < unusable.size(); ++j)
+        unusable[j] = static_cast<std::uint16_t>(0x8000 | (j + 1));
+    Bytes raw(288 * 167 * 3, 0);
+    raw[3 * 7] = 13;
+    auto document = newDocument();
+    img::RemapSummary summary;
+    img::ImageImportOutcome outcome = document->importCircuitImage(
+        raw, static_cast<std::int64_t>(raw.size()), readerOf(unusable), RemapMode::Dither, summary);
+    EXPECT_EQ(img::ImageImportResult::ColourNotInPalette, outcome.result);
+    EXPECT_EQ(img::colourNotInPaletteMessage(0, 0, 0), outcome.box);
+
+    const auto shortPalette = [] {
+        const Bytes file(300, 1);
+        return colour::palette555FromBytes(file, 300);
+    };
+    outcome = document->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), shortPalette,
+                                           RemapMode::Nearest, summary);
+    EXPECT_EQ(img::ImageImportResult::BadPalette, outcome.result);
+    EXPECT_EQ(img::badPaletteMessage(), outcome.box);
+}
+
+} // namespace
