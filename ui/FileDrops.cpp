@@ -1,7 +1,9 @@
 #include "ui/FileDrops.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QList>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
 
@@ -19,6 +21,25 @@ std::optional<QString> droppedFile(const QMimeData* data) {
     if (path.isEmpty() || QFileInfo(path).isDir())
         return std::nullopt;
     return path;
+}
+
+void answerFileDrag(QDragMoveEvent* event, bool wanted) {
+    if (wanted && droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void takeFileDrop(QDropEvent* event, QObject* context, std::function<void(const QString&)> take,
+                  bool wanted) {
+    const std::optional<QString> path = droppedFile(event->mimeData());
+    if (!wanted || !path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        context, [take = std::move(take), file = *path] { take(file); }, Qt::QueuedConnection);
 }
 
 } // namespace ui

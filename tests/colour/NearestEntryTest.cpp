@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/NearestEntry.h"
+#include "support/PaletteFixtures.h"
 
 namespace {
 
@@ -17,15 +18,8 @@ using colour::Distance;
 using colour::NearestEntry;
 using colour::RgbTriple;
 
-constexpr std::uint16_t word(int red, int green, int blue) {
-    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
-}
-
-colour::PaletteWords paletteOf(std::initializer_list<std::uint16_t> words) {
-    colour::PaletteWords palette{};
-    std::copy(words.begin(), words.end(), palette.begin());
-    return palette;
-}
+using test::paletteOf;
+using test::word;
 
 TEST(LabOf, AgreesWithPublishedValues) {
     // sRGB primaries and white in CIELAB (D65), as colour references list them.

@@ -14,6 +14,7 @@
 #include "img/ImgFile.h"
 #include "img/PaletteMatch.h"
 #include "img/PaletteRemap.h"
+#include "support/PaletteFixtures.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ using colour::RgbTriple;
 using img::RemapMode;
 using test::Bytes;
 
-constexpr std::uint16_t word(int red, int green, int blue) {
-    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
-}
-
-colour::PaletteWords paletteOf(std::initializer_list<std::uint16_t> words) {
-    colour::PaletteWords palette{};
-    std::copy(words.begin(), words.end(), palette.begin());
-    return palette;
-}
+using test::paletteOf;
+using test::word;
 
 Bytes triplesOf(const std::vector<RgbTriple>& colours) {
     Bytes out;

@@ -200,23 +200,11 @@ void CircuitBinPanel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CircuitBinPanel::dragMoveEvent(QDragMoveEvent* event) {
-    if (droppedFile(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answerFileDrag(event);
 }
 
 void CircuitBinPanel::dropEvent(QDropEvent* event) {
-    const auto path = droppedFile(event->mimeData());
-    if (!path) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    // Once the drop is over, so that the program that the file came from is not kept waiting
-    // by a message box.
-    QMetaObject::invokeMethod(
-        this, [this, file = *path] { openCircuitBinFile(file); }, Qt::QueuedConnection);
+    takeFileDrop(event, this, [this](const QString& file) { openCircuitBinFile(file); });
 }
 
 void CircuitBinPanel::loadChosenCircuitBinFile(const QString& path) {

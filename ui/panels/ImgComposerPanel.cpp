@@ -160,25 +160,15 @@ void ImgComposerPanel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ImgComposerPanel::dragMoveEvent(QDragMoveEvent* event) {
-    if (droppedFile(event->mimeData()) && stepAt(event->position().toPoint()) >= 0)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answerFileDrag(event, stepAt(event->position().toPoint()) >= 0);
 }
 
 void ImgComposerPanel::dropEvent(QDropEvent* event) {
-    const auto path = droppedFile(event->mimeData());
     const int step = stepAt(event->position().toPoint());
-    if (!path || step < 0) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    // Once the drop is over, so that the program that the file came from is not kept waiting
-    // by a message box. The path counts as chosen in the open dialog.
-    QMetaObject::invokeMethod(
-        this,
-        [this, step, file = *path] {
+    // The path counts as chosen in the open dialog.
+    takeFileDrop(
+        event, this,
+        [this, step](const QString& file) {
             m_boxes.runGuarded([this, step, &file] {
                 m_dialogs.recordChosen(file);
                 if (step == 0)
@@ -189,7 +179,7 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
                     importCircuitName(m_sourceCircuitNameMirroredFileEdit, 1, 4, file);
             });
         },
-        Qt::QueuedConnection);
+        step >= 0);
 }
 
 void ImgComposerPanel::createImgFile() {

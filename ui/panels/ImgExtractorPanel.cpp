@@ -145,23 +145,11 @@ void ImgExtractorPanel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ImgExtractorPanel::dragMoveEvent(QDragMoveEvent* event) {
-    if (droppedFile(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    answerFileDrag(event);
 }
 
 void ImgExtractorPanel::dropEvent(QDropEvent* event) {
-    const auto path = droppedFile(event->mimeData());
-    if (!path) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    // Once the drop is over, so that the program that the file came from is not kept waiting
-    // by a message box.
-    QMetaObject::invokeMethod(
-        this, [this, file = *path] { openImgFile(file); }, Qt::QueuedConnection);
+    takeFileDrop(event, this, [this](const QString& file) { openImgFile(file); });
 }
 
 template <typename Export>
