@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::useWindowStyle();
-    ui::MainWindow window(platform::programFolder());
+    ui::MainWindow window(platform::programFolder(), platform::userDataFolder());
     window.show();
     // Once the window is up, so that a message box about the file stands over it.
     if (!arguments.file.isEmpty()) {

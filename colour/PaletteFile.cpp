@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "colour/Rgb555.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 namespace colour {
@@ -28,8 +29,17 @@ Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std:
 }
 
 Palette555Contents readPalette555(const std::string& path) {
-    const platform::FileContents file = platform::readFile(path, Palette555Bytes + 1);
-    return palette555FromBytes(file.bytes, file.sizeAtOpen);
+    try {
+        const platform::FileContents file = platform::readFile(path, Palette555Bytes + 1);
+        return palette555FromBytes(file.bytes, file.sizeAtOpen);
+    } catch (const platform::IoError&) {
+        // A palette not made yet in a data folder not made yet either is simply not there yet:
+        // "File not found", as beside the program, rather than "Invalid filename".
+        const std::string folder = platform::folderOf(path);
+        if (!folder.empty() && !platform::folderExists(folder))
+            platform::raiseFileNotFound(path);
+        throw;
+    }
 }
 
 std::int32_t usableEntries(const PaletteWords& palette) {

@@ -1,7 +1,8 @@
-// "Palette.555": the palette that every composed IMG file takes, kept beside the program. It holds
-// 256 RGB555 words, little-endian, entry 0 first (512 bytes). Here are its one reader, the rule
-// that says how many of its entries the circuit-image match may use, and its conversions to and
-// from a raw palette (256 RGB triples, 768 bytes): from bytes in memory, and from and to files.
+// "Palette.555": the palette that every composed IMG file takes, kept beside the program or in the
+// user's data folder (colour/PalettePlace.h says which). It holds 256 RGB555 words,
+// little-endian, entry 0 first (512 bytes). Here are its one reader, the rule that says how many
+// of its entries the circuit-image match may use, and its conversions to and from a raw palette
+// (256 RGB triples, 768 bytes): from bytes in memory, and from and to files.
 #pragma once
 
 #include <array>
@@ -44,7 +45,7 @@ struct Palette555Contents {
 Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std::int64_t fileSize);
 
 // Reads "Palette.555" at `path`. Throws platform::IoError when it cannot be opened or read
-// ("File not found" when it is missing).
+// ("File not found" when it is missing, also when its folder is missing).
 Palette555Contents readPalette555(const std::string& path);
 
 // How many entries, from entry 0, the circuit-image match may use: up to and including the

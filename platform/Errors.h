@@ -25,8 +25,17 @@ public:
     IoError(int osError, const char* text) : std::runtime_error(text), m_errorCode(osError) {}
     int errorCode() const { return m_errorCode; }
 
+    // The file the failure is about, as the file layer was given it; empty when it is not known.
+    // The text stays the error display's own: whoever prints it may put the path before it.
+    const std::string& path() const { return m_path; }
+    IoError& about(const std::string& path) {
+        m_path = path;
+        return *this;
+    }
+
 private:
     int m_errorCode;
+    std::string m_path;
 };
 
 class ConvertError : public std::runtime_error {
@@ -34,9 +43,12 @@ public:
     explicit ConvertError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Throws IoError for `osError`, deciding between "File not found" and "Invalid filename"
-// by whether the folder part of `path` exists.
+// Throws IoError for `osError` about `path`, deciding between "File not found" and "Invalid
+// filename" by whether the folder part of `path` exists.
 [[noreturn]] void raiseIoError(int osError, const std::string& path);
+
+// Throws IoError "File not found" about `path`, with the system's own number for it.
+[[noreturn]] void raiseFileNotFound(const std::string& path);
 
 // Throws IoError for a file that ended before the bytes its size promised: it changed while
 // it was read ("I/O error 5" on POSIX, the read fault's number on Windows).

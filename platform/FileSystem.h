@@ -158,4 +158,18 @@ std::optional<FileContents> readFileIfExists(const std::string& path, std::size_
 // The folder part of a path, with its trailing separator; empty when the path has none.
 std::string folderOf(const std::string& path);
 
+// True only for an existing folder (an empty `folder` is the current one). Never throws.
+bool folderExists(const std::string& folder);
+
+// True when `folder` is an existing folder in which the caller may create a file, by the rule
+// the writers meet: on POSIX write and search permission for the effective user (root may write
+// in any folder but one on a read-only file system); on Windows a temporary file is created
+// there and removed at once. An empty `folder` is the current one. Never throws.
+bool folderWritable(const std::string& folder);
+
+// Makes `folder` and each missing folder above it; those that POSIX makes are for their owner
+// only (mode 0700 before the umask), as the XDG base directories ask. Folders that exist are left
+// as they are. Throws IoError naming the first folder that could not be made.
+void makeFolders(const std::string& folder);
+
 } // namespace platform

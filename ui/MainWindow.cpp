@@ -12,7 +12,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 
-#include "colour/PaletteFile.h"
+#include "colour/PalettePlace.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
@@ -113,7 +113,8 @@ void TabControl::paintEvent(QPaintEvent*) {
 
 // ---- Window -------------------------------------------------------------------------------
 
-MainWindow::MainWindow(const std::string& programFolder, QWidget* parent)
+MainWindow::MainWindow(const std::string& programFolder, const std::string& dataFolder,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_fileDialogs(programFolder, this), m_messageBoxes(this) {
@@ -130,16 +131,16 @@ MainWindow::MainWindow(const std::string& programFolder, QWidget* parent)
     m_tabControl->setObjectName(QStringLiteral("Tab_Control"));
     m_tabControl->setGeometry(0, 0, 370, 255);
 
-    const std::string palettePath = colour::palette555Path(programFolder);
+    const colour::PalettePlaces palettePlaces{programFolder, dataFolder};
     m_circuitBinPanel = new CircuitBinPanel(m_fileDialogs, m_messageBoxes, m_tabControl);
     m_circuitBinPanel->setGeometry(PanelGeometry);
 
     m_imgExtractorPanel =
-        new ImgExtractorPanel(m_fileDialogs, m_messageBoxes, palettePath, m_tabControl);
+        new ImgExtractorPanel(m_fileDialogs, m_messageBoxes, palettePlaces, m_tabControl);
     m_imgExtractorPanel->setGeometry(PanelGeometry);
 
     m_imgComposerPanel =
-        new ImgComposerPanel(m_fileDialogs, m_messageBoxes, palettePath, m_tabControl);
+        new ImgComposerPanel(m_fileDialogs, m_messageBoxes, palettePlaces, m_tabControl);
     m_imgComposerPanel->setGeometry(PanelGeometry);
 
     connect(m_tabControl, &TabControl::change, this, &MainWindow::showSelectedPanel);

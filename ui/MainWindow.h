@@ -45,9 +45,12 @@ private:
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // `programFolder` with its trailing separator, as platform::programFolder() gives it: the
-    // dialogs' first initial folder, and where "Palette.555" is kept.
-    explicit MainWindow(const std::string& programFolder, QWidget* parent = nullptr);
+    // `programFolder` and `dataFolder` with their trailing separators, as
+    // platform::programFolder() and platform::userDataFolder() give them: the program's folder is
+    // the dialogs' first initial folder; "Palette.555" is kept beside the program or in the data
+    // folder, as colour/PalettePlace.h chooses.
+    MainWindow(const std::string& programFolder, const std::string& dataFolder,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Opens a file named on the command line: a name ending in ".bin" (any case) is a track

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::useWindowStyle();
-    ui::MainWindow window(platform::programFolder());
+    ui::MainWindow window(platform::programFolder(), platform::userDataFolder());
     window.show();
     const char* const names[] = {"circuits-bin-composer.png", "img-extractor.png",
                                  "img-composer.png"};

@@ -36,7 +36,11 @@ std::string ioErrorText(int osError, bool missingFolder) {
             missingFolder = ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
         }
     }
-    throw IoError(osError, missingFolder);
+    throw IoError(osError, missingFolder).about(path);
+}
+
+[[noreturn]] void raiseFileNotFound(const std::string& path) {
+    throw IoError(ENOENT).about(path);
 }
 
 [[noreturn]] void raiseShortRead() {

@@ -66,7 +66,7 @@ std::string followLinks(std::string path) {
         std::string next(target, static_cast<std::size_t>(length));
         path = (!next.empty() && next[0] == '/') ? next : folderOf(path) + next;
     }
-    throw IoError(ELOOP);
+    throw IoError(ELOOP).about(path);
 }
 
 // Refuses an existing destination that the caller may not write, before anything is written.
@@ -164,6 +164,33 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool folderExists(const std::string& folder) {
+    struct stat info {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool folderWritable(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    if (!folderExists(path))
+        return false;
+    // With the effective ids, as open(2) checks them when the temporary file is created; the
+    // system answers for root too (any folder, but not on a read-only file system).
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+void makeFolders(const std::string& folder) {
+    // Each part of the path in turn, from the top: "/a", "/a/b", "/a/b/c".
+    for (std::size_t end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != '/')
+            continue;
+        const std::string part = folder.substr(0, end);
+        if (part.back() == '/')
+            continue;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            raiseIoError(errno, part);
+    }
+}
+
 bool isReadOnly(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -196,7 +223,7 @@ InputFile::InputFile(const std::string& path) : m_path(path) {
         if (S_ISDIR(info.st_mode))
             raiseIoError(EISDIR, m_path);
         // A pipe or a device has no size to judge and may never end.
-        throw IoError(EINVAL, NotRegularFileText);
+        throw IoError(EINVAL, NotRegularFileText).about(m_path);
     }
     m_sizeAtOpen = static_cast<std::int64_t>(info.st_size);
 }
@@ -271,7 +298,7 @@ ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOn
         m_fd = openRetrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
         if (m_fd < 0) {
             if (errno == ENXIO && S_ISFIFO(existing.st_mode))
-                throw IoError(ENXIO, PipeWithoutReaderText);
+                throw IoError(ENXIO, PipeWithoutReaderText).about(path);
             raiseIoError(errno, path);
         }
         struct stat opened {};

@@ -34,7 +34,11 @@ std::string ioErrorText(int osError, bool missingFolder) {
                              (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         }
     }
-    throw IoError(osError, missingFolder);
+    throw IoError(osError, missingFolder).about(path);
+}
+
+[[noreturn]] void raiseFileNotFound(const std::string& path) {
+    throw IoError(ERROR_FILE_NOT_FOUND).about(path);
 }
 
 [[noreturn]] void raiseShortRead() {

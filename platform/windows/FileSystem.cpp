@@ -31,8 +31,8 @@ FileHandle fromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handl
     raiseIoError(static_cast<int>(::GetLastError()), path);
 }
 
-[[noreturn]] void raiseNotRegularFile() {
-    throw IoError(NotRegularFileError, NotRegularFileText);
+[[noreturn]] void raiseNotRegularFile(const std::string& path) {
+    throw IoError(NotRegularFileError, NotRegularFileText).about(path);
 }
 
 // True for a name that the system takes for a device (NUL, CON, COM1, LPT1, "nul.txt" on the
@@ -164,6 +164,59 @@ bool fileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool folderExists(const std::string& folder) {
+    const DWORD attributes =
+        ::GetFileAttributesW(systemPath(folder.empty() ? std::string(".\\") : folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool folderWritable(const std::string& folder) {
+    // Rights on a Windows folder come from its access list, its owner's privileges and the
+    // read-only volumes: creating a file is the one test that asks all of them.
+    const std::string base = folder.empty() ? std::string(".\\") : folder;
+    if (!folderExists(base))
+        return false;
+    const bool separated = shared::isFolderSeparator(base.back());
+    const std::string prefix = base + (separated ? "" : "\\") + ".quarnel-write-check.";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const HANDLE handle = ::CreateFileW(
+            systemPath(prefix + shared::randomSuffix()).c_str(), GENERIC_WRITE, 0, nullptr,
+            CREATE_NEW,
+            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
+}
+
+void makeFolders(const std::string& folder) {
+    // Each part of the path in turn, from the top. A drive ("C:") or a share's name cannot be
+    // made and need not be: whether the whole path is a folder at the end decides, and the last
+    // part that failed is named.
+    DWORD lastError = ERROR_SUCCESS;
+    std::string failed;
+    for (std::size_t end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && !shared::isFolderSeparator(folder[end]))
+            continue;
+        const std::string part = folder.substr(0, end);
+        if (shared::isFolderSeparator(part.back()))
+            continue;
+        if (::CreateDirectoryW(systemPath(part).c_str(), nullptr) ||
+            ::GetLastError() == ERROR_ALREADY_EXISTS)
+            continue;
+        lastError = ::GetLastError();
+        failed = part;
+    }
+    if (folderExists(folder))
+        return;
+    raiseIoError(static_cast<int>(lastError == ERROR_SUCCESS ? ERROR_PATH_NOT_FOUND : lastError),
+                 failed.empty() ? folder : failed);
+}
+
 bool isReadOnly(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -185,7 +238,7 @@ InputFile::InputFile(const std::string& path) : m_path(path) {
     const std::wstring wide = systemPath(path);
     // A device is refused without being opened: opening some of them can wait.
     if (namesDevice(wide))
-        raiseNotRegularFile();
+        raiseNotRegularFile(path);
     HANDLE handle = openForReading(wide);
     if (handle == INVALID_HANDLE_VALUE)
         raiseLastError(path);
@@ -195,7 +248,7 @@ InputFile::InputFile(const std::string& path) : m_path(path) {
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
         m_fd = -1;
-        raiseNotRegularFile();
+        raiseNotRegularFile(path);
     }
     try {
         m_sizeAtOpen = sizeOf(handle, path);

@@ -1,12 +1,18 @@
-// The executable's path on Windows.
+// The executable's path and the user's data folder on Windows.
+#include "platform/Program.h"
 #include "platform/ProgramShared.h"
 
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include "platform/Errors.h"
 #include "platform/windows/Wide.h"
 
-namespace platform::shared {
+namespace platform {
+
+namespace shared {
 
 std::string executablePath() {
     // The path may be longer than MAX_PATH: grow the buffer until it fits.
@@ -24,4 +30,18 @@ std::string executablePath() {
     }
 }
 
-} // namespace platform::shared
+} // namespace shared
+
+std::string userDataFolder() {
+    PWSTR found = nullptr;
+    std::string folder;
+    if (SUCCEEDED(
+            ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &found)) &&
+        found && *found)
+        folder = windows::toUtf8(found) + "\\Quarnel\\";
+    // Freed whether the call succeeded or not, as its contract asks.
+    ::CoTaskMemFree(found);
+    return folder;
+}
+
+} // namespace platform

@@ -82,11 +82,15 @@ protected:
 
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // The program folder: the dialogs' first initial folder, where "Palette.555" lives.
+    // The program folder: the dialogs' first initial folder, where "Palette.555" lives (it is
+    // writable, so the palette is made there too).
     TempFolder m_program;
+    // The user's data folder, empty: the window never meets the real user's palette.
+    TempFolder m_data;
     // Where a test keeps its own files.
     TempFolder m_files;
-    std::unique_ptr<ui::MainWindow> m_window = std::make_unique<ui::MainWindow>(m_program.path());
+    std::unique_ptr<ui::MainWindow> m_window =
+        std::make_unique<ui::MainWindow>(m_program.path(), m_data.path());
     BoxRecorder m_boxes{m_window->messageBoxes()};
 };
 

@@ -22,8 +22,8 @@ namespace ui {
 using namespace controls;
 
 ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                                   const std::string& palette555Path, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
+                                   const colour::PalettePlaces& palettePlaces, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palettePlaces(palettePlaces) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
     QGroupBox* image = m_sourceCircuitImageFilePanel =
@@ -102,8 +102,8 @@ void ImgComposerPanel::importCircuitImage(const QString& path) {
     m_sourceCircuitImageFileEdit->setText(path);
     // A PNG of the wrong size is refused here, before the document changes.
     const img::ImageImportOutcome outcome =
-        pictures::importCircuitImage(*m_composedImgFile, toPath(path), m_palette555Path,
-                                     LinkedPngFunctions)
+        pictures::importCircuitImage(*m_composedImgFile, toPath(path),
+                                     colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions)
             .outcome;
     // The box first; the field shows the result once it is closed.
     if (outcome.box)

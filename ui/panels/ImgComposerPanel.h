@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "colour/PalettePlace.h"
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -22,9 +24,10 @@ class MessageBoxes;
 class ImgComposerPanel : public QWidget {
     Q_OBJECT
 public:
-    // `palette555Path`: the palette that the circuit image is matched against.
-    ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes, const std::string& palette555Path,
-                     QWidget* parent);
+    // `palettePlaces`: where the program's "Palette.555", which the circuit image is matched
+    // against, may be; colour::palette555ToRead chooses at each import.
+    ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
+                     const colour::PalettePlaces& palettePlaces, QWidget* parent);
     ~ImgComposerPanel() override;
 
     // The document being composed: nothing until the first chosen circuit image creates it;
@@ -60,7 +63,7 @@ private:
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
-    const std::string m_palette555Path;
+    const colour::PalettePlaces m_palettePlaces;
     std::unique_ptr<img::ImgFile> m_composedImgFile;
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.

@@ -37,8 +37,8 @@ QString previewToolTip(const img::ImgFile& document) {
 }
 
 ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
-                                     const std::string& palette555Path, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palette555Path(palette555Path) {
+                                     const colour::PalettePlaces& palettePlaces, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palettePlaces(palettePlaces) {
     setObjectName(QStringLiteral("IMG_Extractor_Panel"));
 
     QGroupBox* source =
@@ -204,12 +204,13 @@ void ImgExtractorPanel::createNewPalette555() {
         // A PNG of the wrong size or an editor's palette that is not one of 256 entries is
         // refused with the reason; a raw file of the wrong size converts nothing without a
         // word, as it always did.
+        const std::string palette = colour::palette555ToWrite(m_palettePlaces);
         if (colour::editorPaletteOf(toPath(*path)))
-            pictures::createPalette555FromEditorPalette(toPath(*path), m_palette555Path);
+            pictures::createPalette555FromEditorPalette(toPath(*path), palette);
         else if (pictures::isPngPath(toPath(*path)))
-            pictures::createPalette555FromPng(toPath(*path), m_palette555Path, LinkedPngFunctions);
+            pictures::createPalette555FromPng(toPath(*path), palette, LinkedPngFunctions);
         else
-            colour::createPalette555(toPath(*path), m_palette555Path);
+            colour::createPalette555(toPath(*path), palette);
     });
 }
 
@@ -220,12 +221,13 @@ void ImgExtractorPanel::extractPalette555() {
             return;
         // A Palette.555 of the wrong size gives an empty raw file, but no PNG or editor's
         // palette: it is refused.
+        const std::string palette = colour::palette555ToRead(m_palettePlaces);
         if (colour::editorPaletteOf(toPath(*path)))
-            pictures::extractPalette555AsEditorPalette(m_palette555Path, toPath(*path));
+            pictures::extractPalette555AsEditorPalette(palette, toPath(*path));
         else if (pictures::isPngPath(toPath(*path)))
-            pictures::extractPalette555AsPng(m_palette555Path, toPath(*path), LinkedPngFunctions);
+            pictures::extractPalette555AsPng(palette, toPath(*path), LinkedPngFunctions);
         else
-            colour::extractPalette555(m_palette555Path, toPath(*path));
+            colour::extractPalette555(palette, toPath(*path));
     });
 }
 

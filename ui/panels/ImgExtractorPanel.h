@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "colour/PalettePlace.h"
+
 class QLineEdit;
 class QPushButton;
 namespace img {
@@ -27,9 +29,10 @@ QString previewToolTip(const img::ImgFile& document);
 class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
-    // `palette555Path`: where "Palette.555" is made and read.
-    ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes, const std::string& palette555Path,
-                      QWidget* parent);
+    // `palettePlaces`: where the program's "Palette.555" may be, asked again at each use
+    // (colour/PalettePlace.h chooses where it is read and where it is made).
+    ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
+                      const colour::PalettePlaces& palettePlaces, QWidget* parent);
     ~ImgExtractorPanel() override;
 
     // The document of the file chosen last (nothing before the first); a cancelled dialog
@@ -69,7 +72,7 @@ private:
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
-    const std::string m_palette555Path;
+    const colour::PalettePlaces m_palettePlaces;
     // Replaced by a fresh document on every chosen file.
     std::unique_ptr<img::ImgFile> m_currentImgFile;
     bool m_imgFileSelected = false;

@@ -329,6 +329,30 @@ TEST_F(ExtractorTest, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothin
     EXPECT_FALSE(test::exists(m_files.path("palette.raw")));
 }
 
+// An installed program's folder cannot be written: Palette.555 is made and read in the user's data
+// folder instead, by the rule quarnel-cli follows too (here the program's folder is gone, which
+// nobody may write in, root included).
+TEST_F(ExtractorTest, PaletteGoesToTheDataFolderWhenTheProgramFolderCannotBeWritten) {
+    ASSERT_TRUE(std::filesystem::remove(m_program.path()));
+    const Bytes palette555 = test::makeDistinctPalette555();
+    Bytes rawPalette;
+    for (std::size_t i = 0; i < 256; ++i)
+        test::appendWordAsTriple(rawPalette, test::getU16(palette555, 2 * i));
+    test::writeBytes(m_files.path("palette.raw"), rawPalette);
+
+    test::DialogScript script{dialogs()};
+    script.answer(q(m_files.path("palette.raw")));
+    click(findButton("Create_New_Palette_555_Btn"));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(m_data.path("Palette.555"))));
+    EXPECT_FALSE(test::exists(palettePath()));
+
+    script.answer(q(m_files.path("back.raw")));
+    click(findButton("Extract_Palette_555_Btn"));
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_TRUE(test::bytesEqual(rawPalette, test::readBytes(m_files.path("back.raw"))));
+}
+
 TEST_F(ExtractorTest, TheRememberedFolderFollowsOpenDialogsOnly) {
     const std::string folderA = m_files.path("a/");
     const std::string folderB = m_files.path("b/");
