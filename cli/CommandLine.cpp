@@ -15,6 +15,7 @@
 #include "cli/PaletteCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/UsageError.h"
+#include "colour/PalettePlace.h"
 #include "img/Results.h"
 #include "tracklist/FieldRules.h"
 
@@ -90,10 +91,12 @@ std::string rangeDescription(const char* what, const tracklist::FieldRange& rang
     return std::string(what) + ": " + range.text() + ".";
 }
 
-const OptionEntry PaletteFileToRead = valueOption(
-    "palette-file", "PATH", "The Palette.555 to read, instead of the one beside quarnel-cli.");
-const OptionEntry PaletteFileToWrite = valueOption(
-    "palette-file", "PATH", "The Palette.555 to write, instead of the one beside quarnel-cli.");
+const OptionEntry PaletteFileToRead =
+    valueOption("palette-file", "PATH",
+                "The Palette.555 to read, instead of quarnel-cli's own (see quarnel-cli --help).");
+const OptionEntry PaletteFileToWrite =
+    valueOption("palette-file", "PATH",
+                "The Palette.555 to write, instead of quarnel-cli's own (see quarnel-cli --help).");
 
 const std::vector<CommandEntry>& commands() {
     static const std::vector<CommandEntry> Commands = {
@@ -103,10 +106,9 @@ const std::vector<CommandEntry>& commands() {
          true,
          "Load IMG files and print their result code, width and height.",
          wrapped("Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 "
-                 "only when every result is 0; otherwise it also prints 'Error : N' on standard "
-                 "error. With several files, each file's lines follow a line 'file: PATH', an "
-                 "error is printed as 'PATH: Error : N', and one bad file does not stop the "
-                 "others.") +
+                 "only when every result is 0; otherwise it also prints 'PATH: Error : N' on "
+                 "standard error. With several files, each file's lines follow a line "
+                 "'file: PATH', and one bad file does not stop the others.") +
              wrapped("Results: 0 " + std::string(img::meaning(img::LoadResult::Loaded)) + ", " +
                      img::failureList<img::LoadResult>() + ".") +
              "Example: quarnel-cli img-info alder.img ridge.img\n",
@@ -125,8 +127,8 @@ const std::vector<CommandEntry>& commands() {
          "colours they show, which leave out bit 15 of their words: img-compose of the\n"
          "image, name1 and name2 rebuilds an IMG of 167 to 170 rows byte for byte unless\n"
          "such a word had bit 15 set (it comes back cleared). A load whose result is not 0\n"
-         "prints 'Error : N' and writes nothing. A read-only --image destination is\n"
-         "overwritten; the other three refuse a read-only destination with\n"
+         "prints 'FILE.img: Error : N' and writes nothing. A read-only --image destination\n"
+         "is overwritten; the other three refuse a read-only destination with\n"
          "\"File access denied.\"\n"
          "With --output-dir, each file's parts go to DIR/NAME_image.png, NAME_palette.png,\n"
          "NAME_name1.png and NAME_name2.png (.raw with --raw), NAME being the file's name\n"
@@ -216,8 +218,8 @@ const std::vector<CommandEntry>& commands() {
          "Draw an IMG file's three images, labelled, as one PNG.",
          "The circuit image is drawn above the two name images, each pixel as a square of\n"
          "N x N pixels; the picture is 304 x (H + 73) pixels times N, H being the circuit\n"
-         "image's height. A load whose result is not 0 prints 'Error : N' and writes\n"
-         "nothing. Needs no display.\n"
+         "image's height. A load whose result is not 0 prints 'FILE.img: Error : N' and\n"
+         "writes nothing. Needs no display.\n"
          "Example: quarnel-cli preview alder.img -o alder-preview.png --scale 3\n",
          {outputOption("OUT.png", "The PNG to write."),
           valueOption("scale", "N", "Pixels per image pixel, 1 to 16 (default 2).")},
@@ -331,14 +333,39 @@ std::string commandHelp(const CommandEntry& entry) {
            listing(entry);
 }
 
+// Where the program's own Palette.555 is, and why; the same rule as the window's.
+std::string paletteHelp() {
+    const colour::PalettePlaces places = colour::programPalettePlaces();
+    const std::string toRead = colour::palette555ToRead(places);
+    const std::string toWrite = colour::palette555PlaceToWrite(places);
+    std::string text =
+#ifdef _WIN32
+        wrapped("Palette.555: --palette-file PATH names one. Without it, quarnel-cli uses the one "
+                "beside itself when that file exists, and writes there when it may write in its "
+                "folder (a build folder or an unpacked copy). Otherwise, as in an installed "
+                "copy whose folder its user may not write, it uses the one in the user's data "
+                "folder, %APPDATA%\\Quarnel\\Palette.555. The window uses the same one.");
+#else
+        wrapped("Palette.555: --palette-file PATH names one. Without it, quarnel-cli uses the one "
+                "beside itself when that file exists, and writes there when it may write in its "
+                "folder (a build folder or an unpacked copy). Otherwise, as in an installed "
+                "copy whose folder its user may not write, it uses the one in the user's data "
+                "folder, $XDG_DATA_HOME/quarnel/Palette.555 (~/.local/share/quarnel/Palette.555 "
+                "when XDG_DATA_HOME is not set). The window uses the same one.");
+#endif
+    if (toRead == toWrite)
+        return text + "Here that is " + toRead + "\n";
+    return text + "Here it is read from " + toRead + "\nand written to " + toWrite + "\n";
+}
+
 std::string fullHelp() {
     std::string text =
         "quarnel-cli: batch conversions of IMG circuit-menu pictures, raw RGB files,\n"
         "Palette.555 and Circuits.bin track lists, without a window.\n"
         "\n"
         "Usage: quarnel-cli SUBCOMMAND [options] [argument]\n"
-        "       quarnel-cli SUBCOMMAND --help\n"
-        "       quarnel-cli help [SUBCOMMAND]\n"
+        "       quarnel-cli help SUBCOMMAND    (or: quarnel-cli SUBCOMMAND --help)\n"
+        "       quarnel-cli --help | --version\n"
         "\n"
         "Subcommands:\n";
     for (const CommandEntry& entry : commands()) {
@@ -346,28 +373,29 @@ std::string fullHelp() {
         name.resize(18, ' ');
         text += "  " + name + entry.summary + "\n";
     }
-    text += "\n"
+    text += "Run 'quarnel-cli help SUBCOMMAND' for its options, details and examples.\n"
+            "\n"
             "Exit status:\n"
             "  0  done.\n"
             "  1  the operation failed: a file could not be read or written, a result code\n"
             "     was not 0, a palette file or PNG had the wrong size, or a file was not a\n"
             "     track list; with several files, at least one of them failed. The reason\n"
-            "     is on standard error, in the texts the window shows, such as \"File not\n"
-            "     found.\" or \"Error : 3\".\n"
+            "     is on standard error, in the texts the window shows, after the name of\n"
+            "     the file it is about: \"alder.img: File not found.\", \"Error : 3\". A\n"
+            "     failure that every file would meet (the PNG module missing) is reported\n"
+            "     once and stops a batch.\n"
             "  2  the command line was refused: an unknown subcommand or option, a missing,\n"
             "     empty or repeated option, or a circuits-write value outside its rules.\n"
             "     Nothing was written.\n"
             "\n"
             "Wherever a raw RGB file is read or written, a name ending in .png (any case)\n"
             "means a PNG instead: an 8-bit indexed one for a circuit image that is written.\n"
-            "Palette.555 is the one beside quarnel-cli unless --palette-file names another.\n";
-    for (const CommandEntry& entry : commands())
-        text += "\n" + commandHelp(entry);
-    return text;
+            "\n";
+    return text + paletteHelp();
 }
 
 // The usage lines of one subcommand, or of all of them when `entry` is null, followed by where
-// to find the full help.
+// to find the help.
 std::string usageText(const CommandEntry* entry) {
     if (entry)
         return "Usage: " + synopsis(*entry) + "\nRun '" + ProgramName + " " + entry->name +
@@ -377,7 +405,7 @@ std::string usageText(const CommandEntry* entry) {
                        "Subcommands:";
     for (const CommandEntry& command : commands())
         text += std::string(" ") + command.name;
-    return text + "\nRun '" + ProgramName + " --help' for the full help.";
+    return text + "\nRun '" + ProgramName + " --help' for what each does.";
 }
 
 // An empty value can name no file and no field, so it is refused rather than passed on.
@@ -408,6 +436,7 @@ std::vector<std::string> unmarked(std::vector<std::string> values) {
 }
 
 const char* const HelpCommand = "help";
+const char* const VersionFlag = "--version";
 const char* const HelpArgument = "SUBCOMMAND";
 
 // One subcommand's parser, from its table entry. Options with a value take exactly one; the
@@ -462,9 +491,11 @@ CommandLine::CommandLine()
     : m_app(std::make_unique<CLI::App>("Batch conversions without a window.", ProgramName)) {
     // Subcommands take their help flag from here.
     m_app->set_help_flag("-h,--help", HelpDescription);
+    const std::string versionDescription = "Prints quarnel-cli's version.";
+    m_app->add_flag(VersionFlag, versionDescription)->disable_flag_override();
     for (const CommandEntry& entry : commands())
         addSubcommand(*m_app, entry);
-    m_app->add_subcommand(HelpCommand, "Shows the full help, or one subcommand's.")
+    m_app->add_subcommand(HelpCommand, "Shows the list of subcommands, or one subcommand's help.")
         ->add_option(HelpArgument, "The subcommand to show.");
     m_app->require_subcommand(0, 1);
     // Set after the subcommands, which would take it over and so accept unknown options: what
@@ -506,6 +537,12 @@ int CommandLine::run(const std::vector<std::string>& arguments) {
         }
         throw UsageError(named ? "unexpected argument '" + first + "'"
                                : "unknown subcommand '" + first + "'");
+    }
+    if (m_app->get_option(VersionFlag)->count() > 0) {
+        if (named)
+            throw UsageError("--version goes alone, without a subcommand");
+        printOut(std::string(ProgramName) + " " + QUARNEL_VERSION);
+        return 0;
     }
     if (!named)
         throw UsageError("no subcommand given");

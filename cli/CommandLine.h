@@ -27,12 +27,13 @@ public:
     // platform::IoError and platform::ConvertError pass through to the caller.
     int run(const std::vector<std::string>& arguments);
 
-    // The help of the subcommand that the command line named, or the full help when it named
-    // none. Valid after Run, also when Run threw.
+    // The help of the subcommand that the command line named, or the program's help (the list
+    // of subcommands, the exit statuses, where Palette.555 is) when it named none. Valid after
+    // Run, also when Run threw.
     std::string help() const;
 
     // The usage lines of the subcommand that the command line named, or of all of them when it
-    // named none, followed by where to find the full help. Valid after Run, also when it threw.
+    // named none, followed by where to find the help. Valid after Run, also when it threw.
     std::string usage() const;
 
 private:

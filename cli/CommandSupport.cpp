@@ -1,15 +1,21 @@
 #include "cli/CommandSupport.h"
 
 #include "cli/Output.h"
+#include "colour/PalettePlace.h"
 #include "pictures/PictureFiles.h"
-#include "platform/Program.h"
 
 namespace cli {
 
-std::string chosenPalettePath(const CommandArguments& command) {
+std::string paletteToRead(const CommandArguments& command) {
     if (const std::string* path = command.option("palette-file"))
         return *path;
-    return colour::palette555Path(platform::programFolder());
+    return colour::palette555ToRead(colour::programPalettePlaces());
+}
+
+std::string paletteToWrite(const CommandArguments& command) {
+    if (const std::string* path = command.option("palette-file"))
+        return *path;
+    return colour::palette555ToWrite(colour::programPalettePlaces());
 }
 
 std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
@@ -34,6 +40,11 @@ void printBox(const std::optional<img::Message>& box) {
 
 std::string sizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string ioFailureText(const platform::IoError& error) {
+    const std::string text = platform::errorDisplayText(error.what());
+    return error.path().empty() ? text : error.path() + ": " + text;
 }
 
 } // namespace cli

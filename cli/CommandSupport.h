@@ -8,11 +8,17 @@
 #include "cli/CommandArguments.h"
 #include "colour/PaletteFile.h"
 #include "img/Results.h"
+#include "platform/Errors.h"
 
 namespace cli {
 
-// The Palette.555 a command reads or writes: --palette-file, or the one beside quarnel-cli.
-std::string chosenPalettePath(const CommandArguments& command);
+// The Palette.555 a command reads: --palette-file, or the program's own where
+// colour::palette555ToRead finds it (beside quarnel-cli, or in the user's data folder).
+std::string paletteToRead(const CommandArguments& command);
+
+// The Palette.555 a command writes: --palette-file, or the program's own where
+// colour::palette555ToWrite puts it (the data folder is made then when it is chosen and missing).
+std::string paletteToWrite(const CommandArguments& command);
 
 // Palette.555 as 256 words, after checking that it is exactly 512 bytes; nothing when it is not
 // (the reason is then on standard error, naming `destination`, which is not written).
@@ -24,5 +30,9 @@ void printBox(const std::optional<img::Message>& box);
 
 // "288 x 167"
 std::string sizeText(int width, int height);
+
+// The error display's text for an operating-system failure, after the name of the file it is
+// about when that is known: "alder.img: File not found."
+std::string ioFailureText(const platform::IoError& error);
 
 } // namespace cli

@@ -163,13 +163,20 @@ private:
     bool m_shown;
 };
 
-// One failure of one file among several: its path and the reason, then the next file.
+// One failure of one file among several: its path and the reason, then the next file. A failure
+// that every file would meet the same way stops the batch instead (main reports it once).
 template <typename Body> bool forFile(const std::string& path, Progress& progress, Body body) {
     try {
         return body();
+    } catch (const WholeBatchError&) {
+        progress.clear();
+        throw;
     } catch (const platform::IoError& error) {
         progress.clear();
-        printErr(path + ": " + platform::errorDisplayText(error.what()));
+        // A part written for the file is named after it: "alder.img: parts/alder_image.png: ...".
+        printErr(path + ": " +
+                 (error.path() == path ? platform::errorDisplayText(error.what())
+                                       : ioFailureText(error)));
     } catch (const std::exception& error) {
         progress.clear();
         printErr(path + ": " + platform::errorDisplayText(error.what()));
@@ -196,6 +203,10 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 int extractToFolder(const CommandArguments& command, const std::string& folder) {
     const bool raw = command.flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
+    // PNG parts need the picture module: without it no file could be extracted, so that is said
+    // once, before anything is made.
+    if (!raw)
+        pictureModule();
     std::error_code error;
     std::filesystem::create_directories(fsPath(folder), error);
     if (!std::filesystem::is_directory(fsPath(folder), error)) {
@@ -265,7 +276,7 @@ int imgInfo(const CommandArguments& command) {
         printOut("width: " + std::to_string(document->width()));
         printOut("height: " + std::to_string(document->height()));
         if (result != img::LoadResult::Loaded) {
-            printErr(several ? path + ": " + img::errorFieldText(result) : errorFieldText(result));
+            printErr(path + ": " + img::errorFieldText(result));
             return false;
         }
         return true;
@@ -306,7 +317,7 @@ int imgExtract(const CommandArguments& command) {
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadResult result = document->loadImgFile(command.argument);
     if (result != img::LoadResult::Loaded) {
-        printErr(img::errorFieldText(result));
+        printErr(command.argument + ": " + img::errorFieldText(result));
         return 1;
     }
     if (image)
@@ -321,7 +332,7 @@ int imgExtract(const CommandArguments& command) {
 }
 
 int imgCompose(const CommandArguments& command) {
-    const std::string palettePath = chosenPalettePath(command);
+    const std::string palettePath = paletteToRead(command);
     const bool report = command.flag("report-colours");
     const std::optional<img::RemapMode> remap = remapMode(command);
     if (report && remap)

@@ -13,7 +13,7 @@ namespace cli {
 // The core ignores a palette source of the wrong size without a word; here the size is judged,
 // so that a batch learns that nothing was converted.
 int paletteCreate(const CommandArguments& command) {
-    const std::string palettePath = chosenPalettePath(command);
+    const std::string palettePath = paletteToWrite(command);
     const std::string& source = command.argument;
     if (colour::editorPaletteOf(source)) {
         try {
@@ -49,7 +49,7 @@ int paletteCreate(const CommandArguments& command) {
 
 int paletteExtract(const CommandArguments& command) {
     const std::string& destination = command.argument;
-    const auto words = readExactPalette(chosenPalettePath(command), destination);
+    const auto words = readExactPalette(paletteToRead(command), destination);
     if (!words)
         return 1;
     if (const auto format = colour::editorPaletteOf(destination))

@@ -27,7 +27,7 @@ int preview(const CommandArguments& command) {
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadResult result = document->loadImgFile(command.argument);
     if (result != img::LoadResult::Loaded) {
-        printErr(img::errorFieldText(result));
+        printErr(command.argument + ": " + img::errorFieldText(result));
         return 1;
     }
     if (!pictureModule().writePreview(*document, scale, command.required("output")))
@@ -36,7 +36,7 @@ int preview(const CommandArguments& command) {
 }
 
 int paletteShow(const CommandArguments& command) {
-    const std::string palettePath = chosenPalettePath(command);
+    const std::string palettePath = paletteToRead(command);
     const std::string& destination = command.required("output");
     const auto words = readExactPalette(palettePath, destination);
     if (!words)

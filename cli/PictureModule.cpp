@@ -16,12 +16,12 @@ const pictures::PictureFunctions& pictureModule() {
     std::string reason;
     void* module = platform::loadModule(path, reason);
     if (!module)
-        throw std::runtime_error("PNG files and pictures need '" + path +
-                                 "', which could not be loaded (" + reason + ")");
+        throw WholeBatchError("PNG files and pictures need '" + path +
+                              "', which could not be loaded (" + reason + ")");
     auto entry = reinterpret_cast<const pictures::PictureFunctions* (*)()>(
         platform::moduleFunction(module, "quarnel_picture_functions"));
     if (!entry)
-        throw std::runtime_error("'" + path + "' is not quarnel-cli's picture module");
+        throw WholeBatchError("'" + path + "' is not quarnel-cli's picture module");
     functions = entry();
     return *functions;
 }

@@ -2,11 +2,12 @@
 // first time a command needs it.
 #pragma once
 
+#include "cli/WholeBatchError.h"
 #include "pictures/PictureFunctions.h"
 
 namespace cli {
 
-// The module's functions. Throws std::runtime_error, naming the module and the reason, when it
+// The module's functions. Throws WholeBatchError, naming the module and the reason, when it
 // cannot be loaded.
 const pictures::PictureFunctions& pictureModule();
 

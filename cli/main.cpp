@@ -10,6 +10,7 @@
 #include <CLI/Error.hpp>
 
 #include "cli/CommandLine.h"
+#include "cli/CommandSupport.h"
 #include "cli/Output.h"
 #include "cli/UsageError.h"
 #include "platform/CommandLine.h"
@@ -20,6 +21,12 @@ namespace {
 
 int failure(const std::string& message) {
     cli::printErr(platform::errorDisplayText(message));
+    return 1;
+}
+
+// Named by the file it is about: "alder.img: File not found."
+int failure(const platform::IoError& error) {
+    cli::printErr(cli::ioFailureText(error));
     return 1;
 }
 
@@ -51,7 +58,7 @@ int main(int argc, char* argv[]) {
             return refused(line, error.what());
         }
     } catch (const platform::IoError& error) {
-        return failure(error.what());
+        return failure(error);
     } catch (const platform::ConvertError& error) {
         return failure(error.what());
     } catch (const std::exception& error) {

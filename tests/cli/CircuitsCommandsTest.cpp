@@ -196,7 +196,7 @@ TEST(CliCircuits, ReadRefusesWhatIsNotATrackList) {
     test::CliResult missing = runCli({"circuits-read", folder.path("missing.bin")});
     EXPECT_EQ(1, missing.exit) << describe(missing);
     EXPECT_EQ("", missing.out);
-    EXPECT_EQ("File not found.\n", missing.err);
+    EXPECT_EQ(folder.path("missing.bin") + ": File not found.\n", missing.err);
 }
 
 TEST(CliCircuits, ReadPrintsOnlyTheTextsWhenTheNumbersAreInvalid) {

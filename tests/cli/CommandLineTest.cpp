@@ -39,21 +39,38 @@ const Subcommand Subcommands[] = {
     {"circuits-read", {}},
 };
 
-TEST(CliHelp, FullHelpDocumentsEverySubcommandAndOption) {
+// The program's help is short: one line a subcommand, the exit statuses and where Palette.555
+// is; each subcommand's options and examples are in its own help.
+TEST(CliHelp, HelpListsTheSubcommandsAndTheExitStatuses) {
     for (const char* asked : {"--help", "-h", "help"}) {
         SCOPED_TRACE(asked);
         test::CliResult result = runCli({asked});
         EXPECT_EQ(0, result.exit) << describe(result);
         EXPECT_EQ("", result.err);
         for (const Subcommand& subcommand : Subcommands) {
-            EXPECT_TRUE(contains(result.out, "\n  " + subcommand.name + " ")) << subcommand.name;
-            EXPECT_TRUE(contains(result.out, "Usage: quarnel-cli " + subcommand.name))
-                << subcommand.name;
-            for (const std::string& option : subcommand.options)
-                EXPECT_TRUE(contains(result.out, option)) << option;
+            SCOPED_TRACE(subcommand.name);
+            const std::size_t line = result.out.find("\n  " + subcommand.name + " ");
+            ASSERT_NE(std::string::npos, line) << result.out;
+            // Its summary follows on the same line, and its own help is not repeated here.
+            const std::size_t end = result.out.find('\n', line + 1);
+            EXPECT_GT(end - line, subcommand.name.size() + 20);
+            EXPECT_FALSE(contains(result.out, "Usage: quarnel-cli " + subcommand.name));
+            EXPECT_FALSE(contains(result.out, "Example: quarnel-cli " + subcommand.name));
         }
-        EXPECT_TRUE(contains(result.out, "Exit status")) << result.out;
+        for (const char* part : {"Exit status:\n  0  done.\n", "\n  1  the operation failed",
+                                 "\n  2  the command line was refused", "--help | --version",
+                                 "quarnel-cli help SUBCOMMAND", "\nPalette.555: --palette-file"}) {
+            EXPECT_TRUE(contains(result.out, part)) << part << "\n" << result.out;
+        }
+        EXPECT_EQ(result.out, runCli({"--help"}).out);
     }
+}
+
+TEST(CliHelp, VersionIsTheProjectVersion) {
+    test::CliResult result = runCli({"--version"});
+    EXPECT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ(std::string("quarnel-cli ") + QUARNEL_VERSION + "\n", result.out);
+    EXPECT_EQ("", result.err);
 }
 
 TEST(CliHelp, EachSubcommandHasItsOwnHelp) {
@@ -90,6 +107,9 @@ TEST(CliHelp, RefusedCommandLinesExitWithTwo) {
         {{"preview", "a.img", "-o", "b.png", "--output", "c.png"}, "--output: At Most 1"},
         {{"help", "img-info", "img-extract"}, "not expected: img-extract"},
         {{"img-info", "a.img", "--", "-b.img"}, "unexpected argument '-b.img'"},
+        {{"--version", "img-info", "a.img"}, "--version goes alone"},
+        {{"img-info", "--version", "a.img"}, "version"},
+        {{"--version=1"}, "version"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(message);
@@ -122,7 +142,7 @@ TEST(CliOptions, DoubleDashBeforeTheFilesEndsTheOptions) {
     test::CliResult result = runCli({"img-info", "--", "-no-such.img"});
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.out);
-    EXPECT_EQ("Error : 1\n", result.err);
+    EXPECT_EQ("-no-such.img: Error : 1\n", result.err);
 }
 
 // Runs the test in `folder` for its lifetime, so that the command line can name files
@@ -264,7 +284,7 @@ TEST_F(CliDestinations, ReadOnlyDestinationIsRefusedAndKept) {
         test::makeReadOnly(destination);
         test::CliResult result = runCli(writer.arguments(destination));
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ("File access denied.\n", result.err);
+        EXPECT_EQ(destination + ": File access denied.\n", result.err);
         EXPECT_TRUE(test::bytesEqual(oldContent, test::readBytes(destination)));
     }
 }
@@ -275,7 +295,7 @@ TEST_F(CliDestinations, MissingFolderIsAnInvalidFilename) {
         const std::string destination = m_folder.path("no-such-folder/out");
         test::CliResult result = runCli(writer.arguments(destination));
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ("Invalid filename.\n", result.err);
+        EXPECT_EQ(destination + ": Invalid filename.\n", result.err);
         EXPECT_FALSE(test::exists(m_folder.path("no-such-folder")));
     }
 }

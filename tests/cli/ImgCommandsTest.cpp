@@ -60,7 +60,8 @@ TEST(CliImgInfo, PrintsResultWidthAndHeight) {
         test::CliResult result = runCli({"img-info", folder.path(c.file)});
         EXPECT_EQ(c.exit, result.exit) << describe(result);
         EXPECT_EQ(c.out, result.out);
-        EXPECT_EQ(c.err, result.err);
+        // An error names the file it is about.
+        EXPECT_EQ(*c.err ? folder.path(c.file) + ": " + c.err : "", result.err);
     }
 }
 
@@ -137,7 +138,7 @@ TEST(CliImgExtract, WritesNothingWhenTheLoadFails) {
                     "--palette", folder.path("palette.raw"), "--name1", folder.path("name1.raw"),
                     "--name2", folder.path("name2.raw")});
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ(error, result.err);
+        EXPECT_EQ(folder.path(file) + ": " + error, result.err);
         EXPECT_EQ((std::vector<std::string>{"short.img"}), folder.entries());
     }
 }

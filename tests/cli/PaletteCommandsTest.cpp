@@ -114,13 +114,13 @@ TEST(CliPalette, MissingSourcesAreNotFound) {
     test::CliResult create = runCli({"palette-create", folder.path("missing.raw"), "--palette-file",
                                      folder.path("Palette.555")});
     EXPECT_EQ(1, create.exit) << describe(create);
-    EXPECT_EQ("File not found.\n", create.err);
+    EXPECT_EQ(folder.path("missing.raw") + ": File not found.\n", create.err);
     EXPECT_FALSE(test::exists(folder.path("Palette.555")));
 
     test::CliResult extract = runCli(
         {"palette-extract", folder.path("out.raw"), "--palette-file", folder.path("missing.555")});
     EXPECT_EQ(1, extract.exit) << describe(extract);
-    EXPECT_EQ("File not found.\n", extract.err);
+    EXPECT_EQ(folder.path("missing.555") + ": File not found.\n", extract.err);
     EXPECT_FALSE(test::exists(folder.path("out.raw")));
 }
 

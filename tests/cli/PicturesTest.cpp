@@ -77,8 +77,12 @@ TEST(CliPreview, RefusesBadFilesAndScales) {
         std::string message;
     };
     const Case cases[] = {
-        {{"preview", folder.path("short.img"), "-o", out}, 1, "Error : 2\n"},
-        {{"preview", folder.path("missing.img"), "-o", out}, 1, "Error : 1\n"},
+        {{"preview", folder.path("short.img"), "-o", out},
+         1,
+         folder.path("short.img") + ": Error : 2\n"},
+        {{"preview", folder.path("missing.img"), "-o", out},
+         1,
+         folder.path("missing.img") + ": Error : 1\n"},
         {{"preview", folder.path("track.img"), "-o", out, "--scale", "0"}, 2, "--scale"},
         {{"preview", folder.path("track.img"), "-o", out, "--scale", "17"}, 2, "--scale"},
         {{"preview", folder.path("track.img")}, 2, "--output is required"},

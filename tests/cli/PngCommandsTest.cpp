@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
@@ -383,6 +385,37 @@ TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
                                       "', which could not be loaded"))
         << png.err;
     EXPECT_FALSE(test::exists(folder.path("a.png")));
+}
+
+// A missing module would fail every file of a batch the same way: it is said once, the batch
+// stops before anything is made, and raw parts still work.
+TEST(CliPngModule, MissingModuleStopsABatchOnce) {
+    test::TempFolder folder;
+    const std::string alone = folder.path("quarnel-cli");
+    test::writeBytes(alone, test::readBytes(test::cliPath()));
+    ASSERT_EQ(0, ::chmod(alone.c_str(), 0755));
+    const std::vector<std::string> tracks = {folder.path("alder.img"), folder.path("ridge.img"),
+                                             folder.path("fen.img")};
+    for (const std::string& track : tracks)
+        test::writeBytes(track, test::makeImgBytes(167, 8));
+
+    std::vector<std::string> arguments{"img-extract", "--output-dir", folder.path("parts")};
+    arguments.insert(arguments.end(), tracks.begin(), tracks.end());
+    test::CliResult png = test::runProgram(alone, arguments);
+    EXPECT_EQ(1, png.exit) << describe(png);
+    EXPECT_EQ("", png.out);
+    const std::string message = "PNG files and pictures need '" +
+                                folder.path("libquarnel-cli-qt.so") +
+                                "', which could not be loaded";
+    EXPECT_EQ(0u, png.err.find(message)) << png.err;
+    EXPECT_EQ(png.err.find(message), png.err.rfind(message)) << "said more than once";
+    EXPECT_EQ(1, std::count(png.err.begin(), png.err.end(), '\n')) << png.err;
+    EXPECT_FALSE(test::exists(folder.path("parts")));
+
+    arguments.push_back("--raw");
+    test::CliResult raw = test::runProgram(alone, arguments);
+    EXPECT_EQ(0, raw.exit) << describe(raw);
+    EXPECT_TRUE(contains(raw.out, "3 of 3 files extracted.")) << raw.out;
 }
 
 } // namespace

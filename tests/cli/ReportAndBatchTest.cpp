@@ -195,6 +195,21 @@ TEST_F(CliBatch, RawPartsEqualTheSingleFileExports) {
     }
 }
 
+// A part that cannot be written is named after the file whose part it is; the others go on.
+TEST_F(CliBatch, APartThatCannotBeWrittenIsNamed) {
+    const std::string out = m_folder.path("parts");
+    ASSERT_TRUE(test::makeFolder(out));
+    const std::string locked = out + "/alder_palette.raw";
+    test::writeBytes(locked, test::toBytes("kept"));
+    test::makeReadOnly(locked);
+    test::CliResult result = runCli({"img-extract", m_folder.path("alder.img"),
+                                     m_folder.path("ridge.v2.img"), "--output-dir", out, "--raw"});
+    EXPECT_EQ(1, result.exit) << describe(result);
+    EXPECT_EQ(m_folder.path("alder.img") + ": " + locked + ": File access denied.\n", result.err);
+    EXPECT_TRUE(contains(result.out, "1 of 2 files extracted.")) << result.out;
+    EXPECT_TRUE(test::bytesEqual(test::toBytes("kept"), test::readBytes(locked)));
+}
+
 TEST_F(CliBatch, SameNameTwiceIsNotOverwritten) {
     test::TempFolder other;
     test::writeBytes(other.path("alder.img"), m_last);

@@ -67,7 +67,7 @@ TEST(CliSpecialFiles, PipeWithoutReaderFailsAtOnceAndStaysAPipe) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     test::CliResult result = runCliWithinTime(circuitsWrite(pipe));
     EXPECT_EQ(1, result.exit) << describe(result);
-    EXPECT_EQ("The pipe has no reader.\n", result.err);
+    EXPECT_EQ(pipe + ": The pipe has no reader.\n", result.err);
     EXPECT_TRUE(isFifo(pipe));
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"pipe"});
 }
@@ -89,12 +89,12 @@ TEST(CliSpecialFiles, PipeOrDeviceAsSourceIsRefusedAtOnce) {
             SCOPED_TRACE(arguments[0]);
             test::CliResult result = runCliWithinTime(arguments);
             EXPECT_EQ(1, result.exit) << describe(result);
-            EXPECT_TRUE(contains(result.err, "Not a regular file.")) << result.err;
+            EXPECT_TRUE(contains(result.err, source + ": Not a regular file.")) << result.err;
         }
         // The IMG readers take a pipe or a device as no file at all, as they take a folder.
         test::CliResult info = runCliWithinTime({"img-info", source});
         EXPECT_EQ(1, info.exit) << describe(info);
-        EXPECT_EQ("Error : 1\n", info.err);
+        EXPECT_EQ(source + ": Error : 1\n", info.err);
     }
     EXPECT_TRUE(test::bytesEqual(palette, test::readBytes(folder.path("Palette.555"))));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"Palette.555", "pipe"}));
