@@ -110,7 +110,7 @@ TEST_P(PalettePlace, ReadsAndWritesWhereTheRuleSays) {
     const std::string written = colour::palette555ToWrite(places());
     EXPECT_EQ(c.writesBeside ? beside : inData, written);
     // The data folder is made only for a palette that goes there.
-    EXPECT_EQ(c.dataExists || !c.writesBeside, test::exists(dataFolder()));
+    EXPECT_EQ(c.dataExists || !c.writesBeside, platform::folderExists(dataFolder()));
     // The place chosen can be written, and is what is read afterwards: the two agree.
     platform::replaceFile(written, Bytes(512, 3));
     EXPECT_EQ(written, colour::palette555ToRead(places()));
