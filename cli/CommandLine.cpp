@@ -351,7 +351,8 @@ std::string paletteHelp() {
                 "folder (a build folder or an unpacked copy). Otherwise, as in an installed "
                 "copy whose folder its user may not write, it uses the one in the user's data "
                 "folder, $XDG_DATA_HOME/quarnel/Palette.555 (~/.local/share/quarnel/Palette.555 "
-                "when XDG_DATA_HOME is not set). The window uses the same one.");
+                "when XDG_DATA_HOME is unset or not an absolute path). The window uses the same "
+                "one.");
 #endif
     if (toRead == toWrite)
         return text + "Here that is " + toRead + "\n";
