@@ -32,22 +32,30 @@ install(FILES data/bash-completion/quarnel-cli
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 install(FILES README.md docs/cli.md data/copyright DESTINATION ${QUARNEL_DOC_INSTALL_DIR})
 
-# Manual pages are installed compressed, as Debian keeps them; gzip -n leaves out the time, so the
-# same page gives the same bytes.
-set(quarnel_manual_pages)
-foreach(page quarnel.1 quarnel-cli.1)
-  set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+# The manual pages and the package's change log are installed compressed, as Debian keeps them;
+# gzip -n leaves out the time, so that the same file gives the same bytes.
+set(quarnel_compressed_folder ${CMAKE_BINARY_DIR}/compressed)
+set(quarnel_compressed)
+foreach(file docs/man/quarnel.1 docs/man/quarnel-cli.1 data/changelog)
+  get_filename_component(name ${file} NAME)
+  set(compressed ${quarnel_compressed_folder}/${name}.gz)
   add_custom_command(
     OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/docs/man/${page} ${compressed}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}
-    COMMENT "Compressing the manual page ${page}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${quarnel_compressed_folder}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/${file} ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${file}
+    COMMENT "Compressing ${file}"
     VERBATIM)
-  list(APPEND quarnel_manual_pages ${compressed})
+  list(APPEND quarnel_compressed ${compressed})
 endforeach()
-add_custom_target(quarnel_manual_pages ALL DEPENDS ${quarnel_manual_pages})
-install(FILES ${quarnel_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(quarnel_compressed_files ALL DEPENDS ${quarnel_compressed})
+# `man Quarnel` finds the window's page by the program's own name too.
+file(MAKE_DIRECTORY ${quarnel_compressed_folder})
+file(CREATE_LINK quarnel.1.gz ${quarnel_compressed_folder}/Quarnel.1.gz SYMBOLIC)
+install(FILES ${quarnel_compressed_folder}/quarnel.1.gz ${quarnel_compressed_folder}/quarnel-cli.1.gz
+              ${quarnel_compressed_folder}/Quarnel.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${quarnel_compressed_folder}/changelog.gz DESTINATION ${QUARNEL_DOC_INSTALL_DIR})
 
 # ---- The Debian package ----
 set(CPACK_GENERATOR DEB)
@@ -56,14 +64,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quarnel Composer developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert a racing game's circuit-menu pictures and track lists")
+# In lines of at most 80 characters once the control file indents them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quarnel Composer converts the circuit-menu pictures (IMG files) of a racing game's custom \
-tracks into PNG pictures or raw RGB files that any image editor opens, and the edited pictures \
-back into IMG files, matching every pixel exactly against the shared palette Palette.555. It \
-also converts palettes (16 x 16 PNG, raw, GIMP, Adobe and JASC) into Palette.555 and back, and \
-writes and reads the Circuits.bin track list.\n\
-This package holds the window, Quarnel, and the command-line companion for batch work, \
-quarnel-cli.")
+    "Quarnel Composer converts the circuit-menu pictures (IMG files) of a racing\n\
+game's custom tracks into PNG pictures or raw RGB files that any image\n\
+editor opens, and the edited pictures back into IMG files, matching every\n\
+pixel exactly against the shared palette Palette.555. It also converts\n\
+palettes (16 x 16 PNG, raw, GIMP, Adobe and JASC) into Palette.555 and back,\n\
+and writes and reads the Circuits.bin track list.\n\
+.\n\
+This package holds the window, Quarnel, and the command-line companion for\n\
+batch work, quarnel-cli.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
