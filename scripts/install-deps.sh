@@ -4,7 +4,10 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
-          fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev)
+          fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
+          # installing and packaging: the checks of the desktop entry and the manual pages, and
+          # what CPack's Debian package needs (dpkg-shlibdeps, file, strip) and its check
+          desktop-file-utils groff-base man-db dpkg-dev file binutils lintian)
 
 missing=()
 for package in "${packages[@]}"; do

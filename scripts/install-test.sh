@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The installed programs, after scripts/test.sh: builds the Debian package from the same build
+# folder (build/, or $BUILD_DIR), installs that build into a staging folder with DESTDIR, runs the
+# staged quarnel-cli and Quarnel from there (a PNG round trip through the installed PNG module,
+# the window offscreen), validates the staged desktop entry and manual pages, and checks what the
+# package holds. A broken install layout fails here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  echo "No build in $build_dir: run scripts/test.sh first." >&2
+  exit 1
+fi
+source_dir=$(pwd)
+build_path=$(cd "$build_dir" && pwd)
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The package first: it gives the build Debian's layout under /usr, which the staging then has too.
+BUILD_DIR=$build_dir scripts/package.sh
+deb=$(ls "$build_dir"/package/quarnel-composer_*.deb)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build_dir" >/dev/null
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build_dir/CMakeCache.txt")
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build_dir/CMakeCache.txt")
+root=$stage$prefix
+echo "Staged under $root"
+
+# ---- What is installed, and where ----
+expected=(
+  bin/Quarnel
+  bin/quarnel-cli
+  "$libdir/quarnel/libquarnel-cli-qt.so"
+  share/applications/quarnel-composer.desktop
+  share/icons/hicolor/scalable/apps/quarnel-composer.svg
+  share/man/man1/quarnel.1.gz
+  share/man/man1/Quarnel.1.gz
+  share/man/man1/quarnel-cli.1.gz
+  share/bash-completion/completions/quarnel-cli
+  share/doc/quarnel-composer/README.md
+  share/doc/quarnel-composer/copyright
+  share/doc/quarnel-composer/changelog.gz
+)
+for file in "${expected[@]}"; do
+  [ -f "$root/$file" ] || fail "not installed: $prefix/$file"
+done
+changelog_version=$(zcat "$root/share/doc/quarnel-composer/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+# Nothing may point into the build folder: no RPATH or RUNPATH in the installed programs or
+# module names it (or any folder at all, with Qt from the system).
+for file in bin/Quarnel bin/quarnel-cli "$libdir/quarnel/libquarnel-cli-qt.so"; do
+  paths=$(readelf -d "$root/$file" | grep -E 'RPATH|RUNPATH' || true)
+  [ -z "$paths" ] || fail "$file has a run-time search path: $paths"
+done
+
+# ---- The staged quarnel-cli ----
+cli=$root/bin/quarnel-cli
+"$cli" --help >"$work/help.txt" || fail "quarnel-cli --help exited with $?"
+grep -q '^Subcommands:' "$work/help.txt" || fail "quarnel-cli --help lists no subcommands"
+
+# Fixtures made here from the format: a palette of 256 distinct colours that RGB555 keeps exactly
+# (every channel a multiple of 8), a 288 x 167 circuit image of palette colours and two 68 x 17
+# name images, all raw RGB.
+files=$work/files
+mkdir "$files"
+perl -e '
+  my @palette = map { [($_ % 32) * 8, int($_ / 32) * 32, (($_ * 7) % 32) * 8] } 0 .. 255;
+  open(my $out, ">:raw", $ARGV[0]) or die; print $out pack("C*", map { @$_ } @palette); close $out;
+  open($out, ">:raw", $ARGV[1]) or die;
+  for my $y (0 .. 166) { for my $x (0 .. 287) { print $out pack("C3", @{$palette[($x + 3 * $y) % 256]}) } }
+  close $out;
+  for my $n (2, 3) {
+    open($out, ">:raw", $ARGV[$n]) or die;
+    for my $y (0 .. 16) { for my $x (0 .. 67) { print $out pack("C3", ($x * 3) & 248, ($y * 15) & 248, $n * 40) } }
+    close $out;
+  }' "$files/palette.raw" "$files/image.raw" "$files/name1.raw" "$files/name2.raw"
+
+cd "$files"
+run_cli() { # run_cli ARGUMENTS...: the staged quarnel-cli, failing the check when it fails
+  "$cli" "$@" >"$work/out.txt" 2>&1 || { fail "quarnel-cli $* exited with $?: $(cat "$work/out.txt")"; return 1; }
+}
+run_cli palette-create palette.raw --palette-file ./Palette.555
+run_cli img-compose --image image.raw --name1 name1.raw --name2 name2.raw --output track.img \
+  --palette-file ./Palette.555
+# The round trip through PNG, by the installed module: the indexed PNG keeps every index and the
+# palette, so the IMG comes back byte for byte.
+run_cli img-extract track.img --image image.png --name1 name1.png --name2 name2.png
+[ "$(head -c 8 image.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "image.png is not a PNG"
+run_cli img-compose --image image.png --name1 name1.png --name2 name2.png --output again.img
+cmp track.img again.img || fail "the IMG composed from the extracted PNGs differs"
+# The PNGs came from the staged module: without it a PNG command fails and names it.
+module=$root/$libdir/quarnel/libquarnel-cli-qt.so
+mv "$module" "$module.away"
+if "$cli" img-extract track.img --image missing.png >"$work/out.txt" 2>&1; then
+  fail "a PNG command worked without the staged module: it was found elsewhere"
+fi
+mv "$module.away" "$module"
+cd "$source_dir"
+
+# ---- The staged Quarnel, offscreen ----
+window=$root/bin/Quarnel
+version=$(QT_QPA_PLATFORM=offscreen "$window" --version) || fail "Quarnel --version exited with $?"
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+[ "$version" = "Quarnel Composer $project_version" ] || fail "Quarnel --version printed '$version'"
+[ "$changelog_version" = "$project_version" ] ||
+  fail "the change log's last entry is $changelog_version, the project is $project_version"
+QT_QPA_PLATFORM=offscreen "$window" --help >/dev/null || fail "Quarnel --help exited with $?"
+# The window starts and stays up until it is stopped.
+status=0
+QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=$work/data timeout 3 "$window" >"$work/window.txt" 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "Quarnel ended by itself with $status: $(cat "$work/window.txt")"
+
+# ---- The staged desktop entry, icon and manual pages ----
+desktop=$root/share/applications/quarnel-composer.desktop
+messages=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
+[ -z "$messages" ] || fail "desktop-file-validate: $messages"
+grep -qx 'Exec=Quarnel %f' "$desktop" || fail "the desktop entry does not start Quarnel"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon '$icon' in the hicolor theme"
+for page in "$root"/share/man/man1/quarnel*.1.gz; do
+  messages=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$messages" ] || fail "$(basename "$page"): $messages"
+done
+
+# ---- The package ----
+echo "Package: $deb"
+dpkg-deb -I "$deb" >"$work/info.txt"
+dpkg-deb -c "$deb" >"$work/contents.txt"
+for field in 'Package: quarnel-composer' "Version: $project_version" 'Architecture: amd64' \
+  'Section: graphics' 'Maintainer: ' 'Description: ' 'Depends: .*libqt6gui6'; do
+  grep -Eq "^ $field" "$work/info.txt" || fail "the package's control has no '$field'"
+done
+for file in "${expected[@]}"; do
+  grep -Eq " \./usr/$file( -> .*)?\$" "$work/contents.txt" || fail "not in the package: /usr/$file"
+done
+if grep -v ' \./usr/' "$work/contents.txt" | grep -v ' \./$'; then
+  fail "the package holds files outside /usr"
+fi
+if grep -Fq -e "$build_path" -e "$source_dir" "$work/contents.txt"; then
+  fail "the package names the build or the source folder"
+fi
+# Its programs are stripped, with no search path.
+dpkg-deb -x "$deb" "$work/unpacked"
+for file in usr/bin/Quarnel usr/bin/quarnel-cli "usr/$libdir/quarnel/libquarnel-cli-qt.so"; do
+  file -b "$work/unpacked/$file" | grep -q ', stripped' || fail "$file is not stripped"
+  ! readelf -d "$work/unpacked/$file" | grep -Eq 'RPATH|RUNPATH' || fail "$file has a search path"
+  ! grep -Fq "$build_path" "$work/unpacked/$file" || fail "$file names the build folder"
+done
+
+# Debian's own checks: any error or warning fails. (Run as root, lintian warns about that; it is
+# no finding about the package.)
+lintian_status=0
+lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+lintian_output=$(grep -v 'running with root privileges' <<<"$lintian_output" || true)
+[ -z "$lintian_output" ] || echo "lintian: $lintian_output"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings"
+
+if ((failures > 0)); then
+  echo "$failures install check(s) failed" >&2
+  exit 1
+fi
+echo "Install checks passed: $(grep -c '' "$work/contents.txt") entries in $(basename "$deb")"
