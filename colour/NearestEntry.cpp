@@ -127,4 +127,145 @@ double NearestEntry::distanceOf(const Found& found) const {
     return m_distance == Distance::Rgb ? length : length / LabUnitsPerDeltaE;
 }
 
+NearestLabEntry::Store& NearestLabEntry::threadStore() {
+    thread_local Store store;
+    return store;
+}
+
+NearestLabEntry::NearestLabEntry(const PaletteWords& palette, std::int32_t count) {
+    Store& thread = threadStore();
+    if (!thread.inUse) {
+        m_store = &thread;
+    } else {
+        m_ownStore = std::make_unique<Store>();
+        m_store = m_ownStore.get();
+    }
+    Store& store = *m_store;
+    // The lists depend on the usable entries alone: those of the same palette and count are kept.
+    const int limit = std::clamp<std::int32_t>(count, 0, PaletteEntries);
+    if (store.known && store.words == palette && store.count == limit) {
+        store.inUse = true;
+        return;
+    }
+    store.known = false;
+    for (std::size_t j = 0; j < palette.size(); ++j)
+        store.entryLab[j] = labOf(color555ToRgb(palette[j]));
+    store.entries.clear();
+    for (int j = 0; j < limit; ++j) {
+        // A packed colour never has bit 15, so such an entry can never be a colour's match.
+        if (palette[static_cast<std::size_t>(j)] < 0x8000)
+            store.entries.push_back({store.entryLab[static_cast<std::size_t>(j)], j});
+    }
+    store.large.assign(static_cast<std::size_t>(LightnessCubes * ColourCubes * ColourCubes),
+                       LargeCube{});
+    store.small.clear();
+    store.lists = store.entries;
+    store.words = palette;
+    store.count = limit;
+    store.known = true;
+    store.inUse = true;
+}
+
+NearestLabEntry::~NearestLabEntry() {
+    m_store->inUse = false;
+}
+
+namespace {
+
+// The least and the greatest squared distance from `value` to the whole numbers lo .. hi.
+struct Span {
+    std::int64_t nearSquared;
+    std::int64_t farSquared;
+};
+Span spanOf(std::int32_t value, std::int32_t lo, std::int32_t hi) {
+    const std::int32_t outside = value < lo ? lo - value : value > hi ? value - hi : 0;
+    const std::int32_t far = std::max(value - lo, hi - value);
+    return {square(outside), square(far)};
+}
+
+} // namespace
+
+NearestLabEntry::List NearestLabEntry::listFor(List from, const LabColour& lowest,
+                                               std::int32_t side) {
+    const auto spans = [&](const Entry& entry) {
+        const Span l = spanOf(entry.lab.lightness, lowest.lightness, lowest.lightness + side - 1);
+        const Span x = spanOf(entry.lab.a, lowest.a, lowest.a + side - 1);
+        const Span y = spanOf(entry.lab.b, lowest.b, lowest.b + side - 1);
+        return Span{l.nearSquared + x.nearSquared + y.nearSquared,
+                    l.farSquared + x.farSquared + y.farSquared};
+    };
+    // Room first, so that appending leaves `from` where it is; doubled, so that making many lists
+    // copies each entry a few times at most.
+    if (m_store->lists.capacity() < m_store->lists.size() + from.length)
+        m_store->lists.reserve(
+            std::max(2 * m_store->lists.capacity(), m_store->lists.size() + from.length));
+    const Entry* const begin = m_store->lists.data() + from.first;
+    const Entry* const end = begin + from.length;
+    std::int64_t bound = std::numeric_limits<std::int64_t>::max();
+    for (const Entry* entry = begin; entry != end; ++entry)
+        bound = std::min(bound, spans(*entry).farSquared);
+    List list{static_cast<std::uint32_t>(m_store->lists.size()), 0};
+    for (const Entry* entry = begin; entry != end; ++entry) {
+        if (spans(*entry).nearSquared <= bound)
+            m_store->lists.push_back(*entry);
+    }
+    list.length = static_cast<std::uint32_t>(m_store->lists.size()) - list.first;
+    return list;
+}
+
+NearestEntry::Found NearestLabEntry::find(const LabColour& colour) {
+    NearestEntry::Found best;
+    if (m_store->entries.empty())
+        return best;
+    List list{0, static_cast<std::uint32_t>(m_store->entries.size())};
+    const std::int32_t lightness = colour.lightness;
+    const std::int32_t a = colour.a + Offset;
+    const std::int32_t b = colour.b + Offset;
+    if (lightness >= 0 && a >= 0 && b >= 0 && (lightness >> LargeBits) < LightnessCubes &&
+        (a >> LargeBits) < ColourCubes && (b >> LargeBits) < ColourCubes) {
+        LargeCube& large = m_store->large[static_cast<std::size_t>(
+            ((lightness >> LargeBits) * ColourCubes + (a >> LargeBits)) * ColourCubes +
+            (b >> LargeBits))];
+        if (large.list.length == 0) {
+            const std::int32_t mask = ~((1 << LargeBits) - 1);
+            large.list = listFor(list, {lightness & mask, (a & mask) - Offset, (b & mask) - Offset},
+                                 1 << LargeBits);
+            large.small = m_store->small.size();
+            m_store->small.resize(m_store->small.size() +
+                                  SmallPerSide * SmallPerSide * SmallPerSide);
+        }
+        list = large.list;
+        // A list of a few entries is searched as fast as a small cube's would be found.
+        if (list.length > 4) {
+            constexpr std::int32_t Inside = SmallPerSide - 1;
+            const std::size_t at =
+                large.small +
+                static_cast<std::size_t>((((lightness >> SmallBits) & Inside) * SmallPerSide +
+                                          ((a >> SmallBits) & Inside)) *
+                                             SmallPerSide +
+                                         ((b >> SmallBits) & Inside));
+            if (m_store->small[at].length == 0) {
+                const std::int32_t mask = ~((1 << SmallBits) - 1);
+                m_store->small[at] =
+                    listFor(list, {lightness & mask, (a & mask) - Offset, (b & mask) - Offset},
+                            1 << SmallBits);
+            }
+            list = m_store->small[at];
+        }
+    }
+    // In index order: only a strictly nearer entry replaces the best.
+    best.squared = std::numeric_limits<std::int64_t>::max();
+    const Entry* const end = m_store->lists.data() + list.first + list.length;
+    for (const Entry* entry = m_store->lists.data() + list.first; entry != end; ++entry) {
+        const std::int64_t squared = square(entry->lab.lightness - colour.lightness) +
+                                     square(entry->lab.a - colour.a) +
+                                     square(entry->lab.b - colour.b);
+        if (squared < best.squared) {
+            best.squared = squared;
+            best.index = entry->index;
+        }
+    }
+    return best;
+}
+
 } // namespace colour
