@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace colour {
@@ -40,27 +41,104 @@ double labCurve(double ratio) {
                                          : ratio / (3.0 * Delta * Delta) + 4.0 / 29.0;
 }
 
-std::int32_t inUnits(double value) {
-    return static_cast<std::int32_t>(std::lround(value * LabUnitsPerDeltaE));
-}
-
 std::int64_t square(std::int32_t value) {
     return static_cast<std::int64_t>(value) * value;
 }
 
 } // namespace
 
-LabColour labOf(const RgbTriple& rgb) {
+namespace {
+
+// Each of X, Y and Z over its white, as labOf takes them.
+void whiteRatios(const RgbTriple& rgb, double ratios[3]) {
     const std::array<double, 256>& levels = linearLevels();
     const double linear[3] = {levels[rgb.red], levels[rgb.green], levels[rgb.blue]};
-    double curved[3];
     for (int row = 0; row < 3; ++row) {
         const double tristimulus =
             ToXyz[row][0] * linear[0] + ToXyz[row][1] * linear[1] + ToXyz[row][2] * linear[2];
-        curved[row] = labCurve(tristimulus / whiteOf(row));
+        ratios[row] = tristimulus / whiteOf(row);
     }
-    return {inUnits(116.0 * curved[1] - 16.0), inUnits(500.0 * (curved[0] - curved[1])),
-            inUnits(200.0 * (curved[1] - curved[2]))};
+}
+
+// L*, a* and b* in 1/64 units, before rounding.
+void labValues(const double curved[3], double values[3]) {
+    values[0] = (116.0 * curved[1] - 16.0) * LabUnitsPerDeltaE;
+    values[1] = (500.0 * (curved[0] - curved[1])) * LabUnitsPerDeltaE;
+    values[2] = (200.0 * (curved[1] - curved[2])) * LabUnitsPerDeltaE;
+}
+
+// labOf the plain way: the library's cube root and rounding.
+LabColour plainLabOf(const RgbTriple& rgb) {
+    double ratios[3];
+    whiteRatios(rgb, ratios);
+    double curved[3];
+    for (int row = 0; row < 3; ++row)
+        curved[row] = labCurve(ratios[row]);
+    double values[3];
+    labValues(curved, values);
+    return {static_cast<std::int32_t>(std::lround(values[0])),
+            static_cast<std::int32_t>(std::lround(values[1])),
+            static_cast<std::int32_t>(std::lround(values[2]))};
+}
+
+// The cube root of `ratio` (from 0.008 to about 1) to within 1e-14: a first guess from the bits
+// of the number, then two steps of Halley's method. About half the time of the library's.
+double quickCubeRoot(double ratio) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &ratio, sizeof bits);
+    bits = bits / 3 + 0x2a9f7893782da1ceULL;
+    double root = 0;
+    std::memcpy(&root, &bits, sizeof root);
+    for (int step = 0; step < 2; ++step) {
+        const double cube = root * root * root;
+        root = root * (cube + 2.0 * ratio) / (2.0 * cube + ratio);
+    }
+    return root;
+}
+
+} // namespace
+
+// The quick cube root agrees with the library's to about 1e-13, checked below by cubing it again;
+// that moves a value by less than 1e-7 of a unit, so it is rounded the same unless it lies within
+// 1e-6 of halfway between two units. Then, or when the check fails, the plain way decides, so
+// every colour gets exactly what plainLabOf gives it (a test compares them over the RGB cube).
+LabColour labOf(const RgbTriple& rgb) {
+    constexpr double Delta = 6.0 / 29.0;
+    double ratios[3];
+    whiteRatios(rgb, ratios);
+    double curved[3];
+    for (int row = 0; row < 3; ++row) {
+        const double ratio = ratios[row];
+        if (ratio > Delta * Delta * Delta) {
+            const double root = quickCubeRoot(ratio);
+            if (std::abs(root * root * root - ratio) > 1e-12 * ratio)
+                return plainLabOf(rgb);
+            curved[row] = root;
+        } else {
+            curved[row] = labCurve(ratio);
+        }
+    }
+    double values[3];
+    labValues(curved, values);
+    std::int32_t units[3];
+    for (int k = 0; k < 3; ++k) {
+        // Values stay within +-10,000 units, so a whole number below holds them.
+        const double shifted = values[k] + 0.5;
+        if (!(std::abs(shifted) < 1e6))
+            return plainLabOf(rgb);
+        auto whole = static_cast<std::int32_t>(shifted);
+        if (whole > shifted)
+            --whole; // toward minus infinity for negative values
+        const double fraction = shifted - whole;
+        if (fraction < 1e-6 || fraction > 1.0 - 1e-6)
+            return plainLabOf(rgb);
+        units[k] = whole;
+    }
+    return {units[0], units[1], units[2]};
+}
+
+LabColour labOfPlainly(const RgbTriple& rgb) {
+    return plainLabOf(rgb);
 }
 
 NearestEntry::NearestEntry(const PaletteWords& palette, std::int32_t count, Distance distance)

@@ -34,6 +34,10 @@ constexpr std::int32_t LabUnitsPerDeltaE = 64;
 // a* = b* = 0), rounded to the nearest 1/64.
 LabColour labOf(const RgbTriple& rgb);
 
+// The same, computed the plain way with the library's cube root and rounding: slower, and the
+// reference that labOf must equal for every colour.
+LabColour labOfPlainly(const RgbTriple& rgb);
+
 // Searches the entries palette[0 .. count - 1] (count clamped to 0..256) that a packed colour can
 // equal, those with bit 15 clear, each as color555ToRgb gives it. Never fails.
 class NearestEntry {

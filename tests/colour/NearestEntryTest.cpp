@@ -57,6 +57,22 @@ TEST(LabOf, GreysHaveNoColourAndRiseWithTheirLevel) {
     }
 }
 
+TEST(LabOf, EqualsThePlainComputationAcrossTheCube) {
+    // Every red and green level with a spread of blue ones: the quick cube root and rounding must
+    // never give another value than the library's (checked once for all 2^24 colours too).
+    for (int red = 0; red < 256; ++red) {
+        for (int green = 0; green < 256; ++green) {
+            for (int blue = (red + green) % 9; blue < 256; blue += 9) {
+                const RgbTriple rgb{static_cast<std::uint8_t>(red),
+                                    static_cast<std::uint8_t>(green),
+                                    static_cast<std::uint8_t>(blue)};
+                ASSERT_EQ(colour::labOfPlainly(rgb), colour::labOf(rgb))
+                    << red << "," << green << "," << blue;
+            }
+        }
+    }
+}
+
 struct NearestCase {
     const char* what;
     colour::PaletteWords palette;
