@@ -234,9 +234,8 @@ NearestLabEntry::NearestLabEntry(const PaletteWords& palette, std::int32_t count
         if (palette[static_cast<std::size_t>(j)] < 0x8000)
             store.entries.push_back({store.entryLab[static_cast<std::size_t>(j)], j});
     }
-    store.large.assign(static_cast<std::size_t>(LightnessCubes * ColourCubes * ColourCubes),
-                       LargeCube{});
-    store.small.clear();
+    store.cubes.assign(static_cast<std::size_t>(LightnessCubes * ColourCubes * ColourCubes),
+                       Cube{});
     store.lists = store.entries;
     store.words = palette;
     store.count = limit;
@@ -265,76 +264,75 @@ Span spanOf(std::int32_t value, std::int32_t lo, std::int32_t hi) {
 
 NearestLabEntry::List NearestLabEntry::listFor(List from, const LabColour& lowest,
                                                std::int32_t side) {
-    const auto spans = [&](const Entry& entry) {
-        const Span l = spanOf(entry.lab.lightness, lowest.lightness, lowest.lightness + side - 1);
-        const Span x = spanOf(entry.lab.a, lowest.a, lowest.a + side - 1);
-        const Span y = spanOf(entry.lab.b, lowest.b, lowest.b + side - 1);
-        return Span{l.nearSquared + x.nearSquared + y.nearSquared,
-                    l.farSquared + x.farSquared + y.farSquared};
-    };
     // Room first, so that appending leaves `from` where it is; doubled, so that making many lists
     // copies each entry a few times at most.
-    if (m_store->lists.capacity() < m_store->lists.size() + from.length)
-        m_store->lists.reserve(
-            std::max(2 * m_store->lists.capacity(), m_store->lists.size() + from.length));
-    const Entry* const begin = m_store->lists.data() + from.first;
-    const Entry* const end = begin + from.length;
+    std::vector<Entry>& lists = m_store->lists;
+    if (lists.capacity() < lists.size() + from.length)
+        lists.reserve(std::max(2 * lists.capacity(), lists.size() + from.length));
+    const Entry* const entries = lists.data() + from.first;
+    std::int64_t nearSquared[PaletteEntries];
     std::int64_t bound = std::numeric_limits<std::int64_t>::max();
-    for (const Entry* entry = begin; entry != end; ++entry)
-        bound = std::min(bound, spans(*entry).farSquared);
-    List list{static_cast<std::uint32_t>(m_store->lists.size()), 0};
-    for (const Entry* entry = begin; entry != end; ++entry) {
-        if (spans(*entry).nearSquared <= bound)
-            m_store->lists.push_back(*entry);
+    for (std::uint32_t k = 0; k < from.length; ++k) {
+        const LabColour& lab = entries[k].lab;
+        const Span l = spanOf(lab.lightness, lowest.lightness, lowest.lightness + side - 1);
+        const Span x = spanOf(lab.a, lowest.a, lowest.a + side - 1);
+        const Span y = spanOf(lab.b, lowest.b, lowest.b + side - 1);
+        nearSquared[k] = l.nearSquared + x.nearSquared + y.nearSquared;
+        bound = std::min(bound, l.farSquared + x.farSquared + y.farSquared);
     }
-    list.length = static_cast<std::uint32_t>(m_store->lists.size()) - list.first;
+    List list{static_cast<std::uint32_t>(lists.size()), 0};
+    for (std::uint32_t k = 0; k < from.length; ++k) {
+        if (nearSquared[k] <= bound)
+            lists.push_back(entries[k]);
+    }
+    list.length = static_cast<std::uint32_t>(lists.size()) - list.first;
     return list;
 }
 
 NearestEntry::Found NearestLabEntry::find(const LabColour& colour) {
     NearestEntry::Found best;
-    if (m_store->entries.empty())
+    Store& store = *m_store;
+    if (store.entries.empty())
         return best;
-    List list{0, static_cast<std::uint32_t>(m_store->entries.size())};
-    const std::int32_t lightness = colour.lightness;
-    const std::int32_t a = colour.a + Offset;
-    const std::int32_t b = colour.b + Offset;
-    if (lightness >= 0 && a >= 0 && b >= 0 && (lightness >> LargeBits) < LightnessCubes &&
-        (a >> LargeBits) < ColourCubes && (b >> LargeBits) < ColourCubes) {
-        LargeCube& large = m_store->large[static_cast<std::size_t>(
-            ((lightness >> LargeBits) * ColourCubes + (a >> LargeBits)) * ColourCubes +
-            (b >> LargeBits))];
-        if (large.list.length == 0) {
-            const std::int32_t mask = ~((1 << LargeBits) - 1);
-            large.list = listFor(list, {lightness & mask, (a & mask) - Offset, (b & mask) - Offset},
-                                 1 << LargeBits);
-            large.small = m_store->small.size();
-            m_store->small.resize(m_store->small.size() +
-                                  SmallPerSide * SmallPerSide * SmallPerSide);
-        }
-        list = large.list;
-        // A list of a few entries is searched as fast as a small cube's would be found.
-        if (list.length > 4) {
-            constexpr std::int32_t Inside = SmallPerSide - 1;
-            const std::size_t at =
-                large.small +
-                static_cast<std::size_t>((((lightness >> SmallBits) & Inside) * SmallPerSide +
-                                          ((a >> SmallBits) & Inside)) *
-                                             SmallPerSide +
-                                         ((b >> SmallBits) & Inside));
-            if (m_store->small[at].length == 0) {
-                const std::int32_t mask = ~((1 << SmallBits) - 1);
-                m_store->small[at] =
-                    listFor(list, {lightness & mask, (a & mask) - Offset, (b & mask) - Offset},
-                            1 << SmallBits);
+    List list{0, static_cast<std::uint32_t>(store.entries.size())};
+    const std::int32_t coordinates[3] = {colour.lightness, colour.a + Offset, colour.b + Offset};
+    if (coordinates[0] >= 0 && coordinates[1] >= 0 && coordinates[2] >= 0 &&
+        (coordinates[0] >> LevelBits[0]) < LightnessCubes &&
+        (coordinates[1] >> LevelBits[0]) < ColourCubes &&
+        (coordinates[2] >> LevelBits[0]) < ColourCubes) {
+        std::size_t cube = static_cast<std::size_t>(
+            ((coordinates[0] >> LevelBits[0]) * ColourCubes + (coordinates[1] >> LevelBits[0])) *
+                ColourCubes +
+            (coordinates[2] >> LevelBits[0]));
+        for (std::size_t level = 0;; ++level) {
+            const int bits = LevelBits[level];
+            if (store.cubes[cube].list.length == 0) {
+                const std::int32_t mask = ~((1 << bits) - 1);
+                const List made = listFor(list,
+                                          {coordinates[0] & mask, (coordinates[1] & mask) - Offset,
+                                           (coordinates[2] & mask) - Offset},
+                                          1 << bits);
+                store.cubes[cube].list = made;
             }
-            list = m_store->small[at];
+            list = store.cubes[cube].list;
+            // A list of a few entries is searched as fast as a smaller cube's would be found.
+            if (level + 1 == std::size(LevelBits) || list.length <= 4)
+                break;
+            if (store.cubes[cube].children == 0) {
+                const auto children = static_cast<std::uint32_t>(store.cubes.size());
+                store.cubes.resize(store.cubes.size() + 64);
+                store.cubes[cube].children = children;
+            }
+            const int inner = LevelBits[level + 1];
+            const auto part = [&](int k) { return (coordinates[k] >> inner) & 3; };
+            cube = store.cubes[cube].children +
+                   static_cast<std::size_t>((part(0) * 4 + part(1)) * 4 + part(2));
         }
     }
     // In index order: only a strictly nearer entry replaces the best.
     best.squared = std::numeric_limits<std::int64_t>::max();
-    const Entry* const end = m_store->lists.data() + list.first + list.length;
-    for (const Entry* entry = m_store->lists.data() + list.first; entry != end; ++entry) {
+    const Entry* const end = store.lists.data() + list.first + list.length;
+    for (const Entry* entry = store.lists.data() + list.first; entry != end; ++entry) {
         const std::int64_t squared = square(entry->lab.lightness - colour.lightness) +
                                      square(entry->lab.a - colour.a) +
                                      square(entry->lab.b - colour.b);

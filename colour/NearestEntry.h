@@ -72,15 +72,15 @@ private:
 
 // The same search as NearestEntry with Distance::Lab, for a caller that asks for tens of
 // thousands of colours, each already in CIELAB. CIELAB is cut into cubes of 32 delta E, each cut
-// again into cubes of 4 delta E. The first time a colour falls in a cube, the cube is given the
-// list of the entries that can be nearest to some point of it (a small cube's list is drawn from
-// its large cube's), and every later colour there looks only at those few.
+// into 64 of 8 delta E, each of those into 64 of 2 delta E. The first time a colour falls in a
+// cube, the cube is given the list of the entries that can be nearest to some point of it (drawn
+// from the list of the cube it lies in), and every later colour there looks only at those few.
 //
 // Why a list is complete: for an entry e, let near(e) and far(e) be the least and the greatest
 // squared distance from e to any point of the cube, and U the least far(e) over the entries the
 // list is drawn from. Any point p of the cube has one of them within U of it (one whose far(e) is
 // U). If those entries hold every entry that can be nearest p (all of them do, and so does a
-// large cube's list for a point of one of its small cubes), the entries nearest p are within U
+// cube's list for a point of a cube inside it), the entries nearest p are within U
 // of p, so have near(e) <= U. The list keeps every entry with near(e) <= U, in index order, so
 // the first at the least distance on it is the lowest-indexed nearest entry of the palette.
 // Colours outside the cubes (none that 8-bit sRGB gives) are searched through every entry.
@@ -118,15 +118,15 @@ private:
         std::uint32_t first = 0;
         std::uint32_t length = 0;
     };
-    struct LargeCube {
-        List list;
-        std::size_t small = 0; // its small cubes' lists: m_small[small .. small + 511]
+    struct Cube {
+        List list;                  // empty until made
+        std::uint32_t children = 0; // cubes[children .. children + 63], the cubes of a quarter
+                                    // of its side; 0 until made
     };
-    static constexpr int LargeBits = 11;                              // 2048 units, 32 delta E
-    static constexpr int SmallBits = 8;                               // 256 units, 4 delta E
-    static constexpr int SmallPerSide = 1 << (LargeBits - SmallBits); // 8
+    // Sides of 2048, 512 and 128 units (32, 8 and 2 delta E).
+    static constexpr int LevelBits[3] = {11, 9, 7};
     static constexpr std::int32_t Offset = 8192; // a* and b* from -128 up, in units
-    static constexpr int LightnessCubes = 4;     // L* 0 to 128
+    static constexpr int LightnessCubes = 4;     // L* 0 to 128, in the largest cubes
     static constexpr int ColourCubes = 8;        // a*, b* -128 to 128
 
     // The entries of `from` that can be nearest to a point of the cube of `side` units whose
@@ -140,8 +140,7 @@ private:
         int count = 0;
         std::array<LabColour, 256> entryLab{};
         std::vector<Entry> entries; // the usable entries, in index order
-        std::vector<LargeCube> large;
-        std::vector<List> small;
+        std::vector<Cube> cubes;    // the largest cubes first, then the children made
         std::vector<Entry> lists; // the usable entries first, as the list every large cube draws on
     };
     static Store& threadStore();

@@ -83,14 +83,20 @@ public:
         m_touched.clear();
     }
 
-    // Whether `key` is new; it is in the set from now on.
-    bool insert(std::uint32_t key) {
-        std::uint64_t& word = m_bits.get()[key >> 6];
-        const std::uint64_t bit = std::uint64_t{1} << (key & 63);
+    // Whether `rgb` is new; it is in the set from now on.
+    bool insert(const colour::RgbTriple& rgb) {
+        // A word for each block of 4 x 4 x 4 colours, so that the colours of a smooth area,
+        // which differ in their lowest bits, share few words.
+        const std::uint32_t at = (std::uint32_t{rgb.red} >> 2 << 12) |
+                                 (std::uint32_t{rgb.green} >> 2 << 6) | (rgb.blue >> 2);
+        const std::uint32_t inside =
+            ((rgb.red & 3u) << 4) | ((rgb.green & 3u) << 2) | (rgb.blue & 3u);
+        std::uint64_t& word = m_bits.get()[at];
+        const std::uint64_t bit = std::uint64_t{1} << inside;
         if (word & bit)
             return false;
         if (word == 0)
-            m_touched.push_back(key >> 6);
+            m_touched.push_back(at);
         word |= bit;
         return true;
     }
@@ -130,7 +136,7 @@ std::uint8_t clampedLevel(int value) {
 RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16_t, 256>& palette,
                          std::int32_t paletteCount, const std::uint8_t* rgb, std::size_t count,
                          std::size_t width, RemapMode mode, std::uint8_t* indices,
-                         std::size_t capacity) {
+                         std::size_t capacity, std::size_t matchedBefore) {
     RemapResult result;
     colour::NearestLabEntry nearest(palette, paletteCount);
     if (nearest.empty()) {
@@ -160,7 +166,7 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
     // noted, in file order. They are all that the remap looks at: a pixel that fits neither takes
     // nor passes on any difference.
     std::vector<std::size_t>& misses = scratch.misses;
-    for (std::size_t i = 0; i < count;) {
+    for (std::size_t i = std::min(matchedBefore, count); i < count;) {
         const std::size_t start = std::min(i, capacity);
         i += match.matchTriples(rgb + 3 * i, count - i, indices + start, capacity - start);
         for (; i < count; ++i) {
@@ -210,7 +216,7 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
             if (!known)
                 *entry = nearest.find(colour::labOf(wanted));
             const int index = entry->index;
-            if (changedColours.insert(keyOf(own)))
+            if (changedColours.insert(own))
                 ++result.summary.colours;
             if (wanted == own) {
                 largest = std::max(largest, entry->squared);

@@ -40,14 +40,20 @@ struct Remapped {
     std::vector<std::uint8_t> indices;
     img::RemapResult result;
 };
+// With `prefixFirst`, the caller first matches what it can from the start, as the import does,
+// and the remap goes on from there.
 Remapped remap(const colour::PaletteWords& palette, std::int32_t count, const Bytes& pixels,
-               std::size_t width, RemapMode mode) {
+               std::size_t width, RemapMode mode, bool prefixFirst = false) {
     const img::PaletteMatch match(palette, count);
     Remapped remapped;
     remapped.indices.assign(pixels.size() / 3, 0xEE);
+    const std::size_t matched =
+        prefixFirst ? match.matchTriples(pixels.data(), pixels.size() / 3, remapped.indices.data(),
+                                         remapped.indices.size())
+                    : 0;
     remapped.result =
         img::remapTriples(match, palette, count, pixels.data(), pixels.size() / 3, width, mode,
-                          remapped.indices.data(), remapped.indices.size());
+                          remapped.indices.data(), remapped.indices.size(), matched);
     return remapped;
 }
 
@@ -458,13 +464,15 @@ TEST(PaletteRemap, AgreesWithThePlainRemap) {
                 std::vector<std::uint8_t> expected;
                 const img::RemapResult plain =
                     plainRemap(palette, count, pixels, width, mode, expected);
-                const Remapped fast = remap(palette, count, pixels, width, mode);
-                EXPECT_EQ(plain.placed, fast.result.placed);
-                EXPECT_EQ(plain.summary.pixels, fast.result.summary.pixels);
-                EXPECT_EQ(plain.summary.colours, fast.result.summary.colours);
-                EXPECT_EQ(plain.summary.largestDistance, fast.result.summary.largestDistance);
-                if (plain.placed == total) {
-                    EXPECT_EQ(expected, fast.indices);
+                for (const bool prefixFirst : {false, true}) {
+                    const Remapped fast = remap(palette, count, pixels, width, mode, prefixFirst);
+                    EXPECT_EQ(plain.placed, fast.result.placed);
+                    EXPECT_EQ(plain.summary.pixels, fast.result.summary.pixels);
+                    EXPECT_EQ(plain.summary.colours, fast.result.summary.colours);
+                    EXPECT_EQ(plain.summary.largestDistance, fast.result.summary.largestDistance);
+                    if (plain.placed == total) {
+                        EXPECT_EQ(expected, fast.indices);
+                    }
                 }
             }
         }
