@@ -221,7 +221,10 @@ NearestLabEntry::NearestLabEntry(const PaletteWords& palette, std::int32_t count
     Store& store = *m_store;
     // The lists depend on the usable entries alone: those of the same palette and count are kept.
     const int limit = std::clamp<std::int32_t>(count, 0, PaletteEntries);
-    if (store.known && store.words == palette && store.count == limit) {
+    // Kept lists grow with every colour met; past about 4 MiB they are made afresh.
+    constexpr std::size_t KeptEntries = std::size_t{1} << 18;
+    if (store.known && store.words == palette && store.count == limit &&
+        store.lists.size() + store.cubes.size() < KeptEntries) {
         store.inUse = true;
         return;
     }

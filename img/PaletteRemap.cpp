@@ -63,8 +63,8 @@ private:
 };
 
 // The set of 24-bit colours met, for the count of distinct ones: one bit a colour, 2 MiB (zero
-// pages until touched), with the words set cleared again at the end, so that counting costs one
-// bit test a pixel whatever the picture.
+// pages until touched), of which only the words set are cleared before the next remap, so that
+// counting costs one bit test a pixel whatever the picture.
 class ColourSet {
 public:
     ColourSet() = default;
