@@ -319,17 +319,20 @@ NearestEntry::Found NearestLabEntry::find(const LabColour& colour) {
             }
             list = store.cubes[cube].list;
             // A list of a few entries is searched as fast as a smaller cube's would be found.
-            if (level + 1 == std::size(LevelBits) || list.length <= 4)
+            if (level + 1 == std::size(LevelBits) || list.length <= ShortList)
                 break;
+            const int inner = LevelBits[level + 1];
+            const int split = bits - inner; // each side cut into 2^split
             if (store.cubes[cube].children == 0) {
                 const auto children = static_cast<std::uint32_t>(store.cubes.size());
-                store.cubes.resize(store.cubes.size() + 64);
+                store.cubes.resize(store.cubes.size() + (std::size_t{1} << (3 * split)));
                 store.cubes[cube].children = children;
             }
-            const int inner = LevelBits[level + 1];
-            const auto part = [&](int k) { return (coordinates[k] >> inner) & 3; };
-            cube = store.cubes[cube].children +
-                   static_cast<std::size_t>((part(0) * 4 + part(1)) * 4 + part(2));
+            const auto part = [&](int k) {
+                return static_cast<std::size_t>((coordinates[k] >> inner) & ((1 << split) - 1));
+            };
+            cube =
+                store.cubes[cube].children + ((((part(0) << split) | part(1)) << split) | part(2));
         }
     }
     // In index order: only a strictly nearer entry replaces the best.

@@ -72,7 +72,7 @@ private:
 
 // The same search as NearestEntry with Distance::Lab, for a caller that asks for tens of
 // thousands of colours, each already in CIELAB. CIELAB is cut into cubes of 32 delta E, each cut
-// into 64 of 8 delta E, each of those into 64 of 2 delta E. The first time a colour falls in a
+// into 64 of 8 delta E, each of those into 8 of 4 delta E. The first time a colour falls in a
 // cube, the cube is given the list of the entries that can be nearest to some point of it (drawn
 // from the list of the cube it lies in), and every later colour there looks only at those few.
 //
@@ -113,24 +113,25 @@ private:
         LabColour lab;
         int index = 0;
     };
-    // m_lists[first .. first + length - 1]; a list that is made is never empty.
+    // lists[first .. first + length - 1] of the store; a list that is made is never empty.
     struct List {
         std::uint32_t first = 0;
         std::uint32_t length = 0;
     };
     struct Cube {
         List list;                  // empty until made
-        std::uint32_t children = 0; // cubes[children .. children + 63], the cubes of a quarter
-                                    // of its side; 0 until made
+        std::uint32_t children = 0; // the first of the cubes it is cut into, in `cubes`; 0 until
+                                    // made
     };
-    // Sides of 2048, 512 and 128 units (32, 8 and 2 delta E).
-    static constexpr int LevelBits[3] = {11, 9, 7};
-    static constexpr std::int32_t Offset = 8192; // a* and b* from -128 up, in units
-    static constexpr int LightnessCubes = 4;     // L* 0 to 128, in the largest cubes
-    static constexpr int ColourCubes = 8;        // a*, b* -128 to 128
+    // Sides of 2048, 512 and 256 units (32, 8 and 4 delta E).
+    static constexpr int LevelBits[3] = {11, 9, 8};
+    static constexpr std::uint32_t ShortList = 4; // searched as it is, no smaller cube made
+    static constexpr std::int32_t Offset = 8192;  // a* and b* from -128 up, in units
+    static constexpr int LightnessCubes = 4;      // L* 0 to 128, in the largest cubes
+    static constexpr int ColourCubes = 8;         // a*, b* -128 to 128
 
     // The entries of `from` that can be nearest to a point of the cube of `side` units whose
-    // lowest corner is `lowest`, appended to m_lists.
+    // lowest corner is `lowest`, appended to the store's lists.
     List listFor(List from, const LabColour& lowest, std::int32_t side);
 
     struct Store {
