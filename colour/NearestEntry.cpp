@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace colour {
@@ -40,27 +41,104 @@ double labCurve(double ratio) {
                                          : ratio / (3.0 * Delta * Delta) + 4.0 / 29.0;
 }
 
-std::int32_t inUnits(double value) {
-    return static_cast<std::int32_t>(std::lround(value * LabUnitsPerDeltaE));
-}
-
 std::int64_t square(std::int32_t value) {
     return static_cast<std::int64_t>(value) * value;
 }
 
 } // namespace
 
-LabColour labOf(const RgbTriple& rgb) {
+namespace {
+
+// Each of X, Y and Z over its white, as labOf takes them.
+void whiteRatios(const RgbTriple& rgb, double ratios[3]) {
     const std::array<double, 256>& levels = linearLevels();
     const double linear[3] = {levels[rgb.red], levels[rgb.green], levels[rgb.blue]};
-    double curved[3];
     for (int row = 0; row < 3; ++row) {
         const double tristimulus =
             ToXyz[row][0] * linear[0] + ToXyz[row][1] * linear[1] + ToXyz[row][2] * linear[2];
-        curved[row] = labCurve(tristimulus / whiteOf(row));
+        ratios[row] = tristimulus / whiteOf(row);
     }
-    return {inUnits(116.0 * curved[1] - 16.0), inUnits(500.0 * (curved[0] - curved[1])),
-            inUnits(200.0 * (curved[1] - curved[2]))};
+}
+
+// L*, a* and b* in 1/64 units, before rounding.
+void labValues(const double curved[3], double values[3]) {
+    values[0] = (116.0 * curved[1] - 16.0) * LabUnitsPerDeltaE;
+    values[1] = (500.0 * (curved[0] - curved[1])) * LabUnitsPerDeltaE;
+    values[2] = (200.0 * (curved[1] - curved[2])) * LabUnitsPerDeltaE;
+}
+
+// labOf the plain way: the library's cube root and rounding.
+LabColour plainLabOf(const RgbTriple& rgb) {
+    double ratios[3];
+    whiteRatios(rgb, ratios);
+    double curved[3];
+    for (int row = 0; row < 3; ++row)
+        curved[row] = labCurve(ratios[row]);
+    double values[3];
+    labValues(curved, values);
+    return {static_cast<std::int32_t>(std::lround(values[0])),
+            static_cast<std::int32_t>(std::lround(values[1])),
+            static_cast<std::int32_t>(std::lround(values[2]))};
+}
+
+// The cube root of `ratio` (from 0.008 to about 1) to within 1e-14: a first guess from the bits
+// of the number, then two steps of Halley's method. About half the time of the library's.
+double quickCubeRoot(double ratio) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &ratio, sizeof bits);
+    bits = bits / 3 + 0x2a9f7893782da1ceULL;
+    double root = 0;
+    std::memcpy(&root, &bits, sizeof root);
+    for (int step = 0; step < 2; ++step) {
+        const double cube = root * root * root;
+        root = root * (cube + 2.0 * ratio) / (2.0 * cube + ratio);
+    }
+    return root;
+}
+
+} // namespace
+
+// The quick cube root agrees with the library's to about 1e-13, checked below by cubing it again;
+// that moves a value by less than 1e-7 of a unit, so it is rounded the same unless it lies within
+// 1e-6 of halfway between two units. Then, or when the check fails, the plain way decides, so
+// every colour gets exactly what plainLabOf gives it (a test compares them over the RGB cube).
+LabColour labOf(const RgbTriple& rgb) {
+    constexpr double Delta = 6.0 / 29.0;
+    double ratios[3];
+    whiteRatios(rgb, ratios);
+    double curved[3];
+    for (int row = 0; row < 3; ++row) {
+        const double ratio = ratios[row];
+        if (ratio > Delta * Delta * Delta) {
+            const double root = quickCubeRoot(ratio);
+            if (std::abs(root * root * root - ratio) > 1e-12 * ratio)
+                return plainLabOf(rgb);
+            curved[row] = root;
+        } else {
+            curved[row] = labCurve(ratio);
+        }
+    }
+    double values[3];
+    labValues(curved, values);
+    std::int32_t units[3];
+    for (int k = 0; k < 3; ++k) {
+        // Values stay within +-10,000 units, so a whole number below holds them.
+        const double shifted = values[k] + 0.5;
+        if (!(std::abs(shifted) < 1e6))
+            return plainLabOf(rgb);
+        auto whole = static_cast<std::int32_t>(shifted);
+        if (whole > shifted)
+            --whole; // toward minus infinity for negative values
+        const double fraction = shifted - whole;
+        if (fraction < 1e-6 || fraction > 1.0 - 1e-6)
+            return plainLabOf(rgb);
+        units[k] = whole;
+    }
+    return {units[0], units[1], units[2]};
+}
+
+LabColour labOfPlainly(const RgbTriple& rgb) {
+    return plainLabOf(rgb);
 }
 
 NearestEntry::NearestEntry(const PaletteWords& palette, std::int32_t count, Distance distance)
@@ -125,6 +203,151 @@ NearestEntry::Found NearestEntry::find(const RgbTriple& colour) const {
 double NearestEntry::distanceOf(const Found& found) const {
     const double length = std::sqrt(static_cast<double>(found.squared));
     return m_distance == Distance::Rgb ? length : length / LabUnitsPerDeltaE;
+}
+
+NearestLabEntry::Store& NearestLabEntry::threadStore() {
+    thread_local Store store;
+    return store;
+}
+
+NearestLabEntry::NearestLabEntry(const PaletteWords& palette, std::int32_t count) {
+    Store& thread = threadStore();
+    if (!thread.inUse) {
+        m_store = &thread;
+    } else {
+        m_ownStore = std::make_unique<Store>();
+        m_store = m_ownStore.get();
+    }
+    Store& store = *m_store;
+    // The lists depend on the usable entries alone: those of the same palette and count are kept.
+    const int limit = std::clamp<std::int32_t>(count, 0, PaletteEntries);
+    // Kept lists grow with every colour met; past about 4 MiB they are made afresh.
+    constexpr std::size_t KeptEntries = std::size_t{1} << 18;
+    if (store.known && store.words == palette && store.count == limit &&
+        store.lists.size() + store.cubes.size() < KeptEntries) {
+        store.inUse = true;
+        return;
+    }
+    store.known = false;
+    for (std::size_t j = 0; j < palette.size(); ++j)
+        store.entryLab[j] = labOf(color555ToRgb(palette[j]));
+    store.entries.clear();
+    for (int j = 0; j < limit; ++j) {
+        // A packed colour never has bit 15, so such an entry can never be a colour's match.
+        if (palette[static_cast<std::size_t>(j)] < 0x8000)
+            store.entries.push_back({store.entryLab[static_cast<std::size_t>(j)], j});
+    }
+    store.cubes.assign(static_cast<std::size_t>(LightnessCubes * ColourCubes * ColourCubes),
+                       Cube{});
+    store.lists = store.entries;
+    store.words = palette;
+    store.count = limit;
+    store.known = true;
+    store.inUse = true;
+}
+
+NearestLabEntry::~NearestLabEntry() {
+    m_store->inUse = false;
+}
+
+namespace {
+
+// The least and the greatest squared distance from `value` to the whole numbers lo .. hi.
+struct Span {
+    std::int64_t nearSquared;
+    std::int64_t farSquared;
+};
+Span spanOf(std::int32_t value, std::int32_t lo, std::int32_t hi) {
+    const std::int32_t outside = value < lo ? lo - value : value > hi ? value - hi : 0;
+    const std::int32_t far = std::max(value - lo, hi - value);
+    return {square(outside), square(far)};
+}
+
+} // namespace
+
+NearestLabEntry::List NearestLabEntry::listFor(List from, const LabColour& lowest,
+                                               std::int32_t side) {
+    // Room first, so that appending leaves `from` where it is; doubled, so that making many lists
+    // copies each entry a few times at most.
+    std::vector<Entry>& lists = m_store->lists;
+    if (lists.capacity() < lists.size() + from.length)
+        lists.reserve(std::max(2 * lists.capacity(), lists.size() + from.length));
+    const Entry* const entries = lists.data() + from.first;
+    std::int64_t nearSquared[PaletteEntries];
+    std::int64_t bound = std::numeric_limits<std::int64_t>::max();
+    for (std::uint32_t k = 0; k < from.length; ++k) {
+        const LabColour& lab = entries[k].lab;
+        const Span l = spanOf(lab.lightness, lowest.lightness, lowest.lightness + side - 1);
+        const Span x = spanOf(lab.a, lowest.a, lowest.a + side - 1);
+        const Span y = spanOf(lab.b, lowest.b, lowest.b + side - 1);
+        nearSquared[k] = l.nearSquared + x.nearSquared + y.nearSquared;
+        bound = std::min(bound, l.farSquared + x.farSquared + y.farSquared);
+    }
+    List list{static_cast<std::uint32_t>(lists.size()), 0};
+    for (std::uint32_t k = 0; k < from.length; ++k) {
+        if (nearSquared[k] <= bound)
+            lists.push_back(entries[k]);
+    }
+    list.length = static_cast<std::uint32_t>(lists.size()) - list.first;
+    return list;
+}
+
+NearestEntry::Found NearestLabEntry::find(const LabColour& colour) {
+    NearestEntry::Found best;
+    Store& store = *m_store;
+    if (store.entries.empty())
+        return best;
+    List list{0, static_cast<std::uint32_t>(store.entries.size())};
+    const std::int32_t coordinates[3] = {colour.lightness, colour.a + Offset, colour.b + Offset};
+    if (coordinates[0] >= 0 && coordinates[1] >= 0 && coordinates[2] >= 0 &&
+        (coordinates[0] >> LevelBits[0]) < LightnessCubes &&
+        (coordinates[1] >> LevelBits[0]) < ColourCubes &&
+        (coordinates[2] >> LevelBits[0]) < ColourCubes) {
+        std::size_t cube = static_cast<std::size_t>(
+            ((coordinates[0] >> LevelBits[0]) * ColourCubes + (coordinates[1] >> LevelBits[0])) *
+                ColourCubes +
+            (coordinates[2] >> LevelBits[0]));
+        for (std::size_t level = 0;; ++level) {
+            const int bits = LevelBits[level];
+            if (store.cubes[cube].list.length == 0) {
+                const std::int32_t mask = ~((1 << bits) - 1);
+                const List made = listFor(list,
+                                          {coordinates[0] & mask, (coordinates[1] & mask) - Offset,
+                                           (coordinates[2] & mask) - Offset},
+                                          1 << bits);
+                store.cubes[cube].list = made;
+            }
+            list = store.cubes[cube].list;
+            // A list of a few entries is searched as fast as a smaller cube's would be found.
+            if (level + 1 == std::size(LevelBits) || list.length <= ShortList)
+                break;
+            const int inner = LevelBits[level + 1];
+            const int split = bits - inner; // each side cut into 2^split
+            if (store.cubes[cube].children == 0) {
+                const auto children = static_cast<std::uint32_t>(store.cubes.size());
+                store.cubes.resize(store.cubes.size() + (std::size_t{1} << (3 * split)));
+                store.cubes[cube].children = children;
+            }
+            const auto part = [&](int k) {
+                return static_cast<std::size_t>((coordinates[k] >> inner) & ((1 << split) - 1));
+            };
+            cube =
+                store.cubes[cube].children + ((((part(0) << split) | part(1)) << split) | part(2));
+        }
+    }
+    // In index order: only a strictly nearer entry replaces the best.
+    best.squared = std::numeric_limits<std::int64_t>::max();
+    const Entry* const end = store.lists.data() + list.first + list.length;
+    for (const Entry* entry = store.lists.data() + list.first; entry != end; ++entry) {
+        const std::int64_t squared = square(entry->lab.lightness - colour.lightness) +
+                                     square(entry->lab.a - colour.a) +
+                                     square(entry->lab.b - colour.b);
+        if (squared < best.squared) {
+            best.squared = squared;
+            best.index = entry->index;
+        }
+    }
+    return best;
 }
 
 } // namespace colour

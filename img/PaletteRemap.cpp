@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "colour/NearestEntry.h"
@@ -17,69 +20,111 @@ std::uint32_t keyOf(const colour::RgbTriple& rgb) {
     return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue;
 }
 
-// The nearest entries found so far, by colour: an edited picture repeats its few new colours
-// (and a dithered area its few sums) many times, and each search costs as much as hundreds of
-// look-ups. Direct-mapped: a colour that lands on a taken slot replaces it.
-class NearestCache {
-public:
-    explicit NearestCache(const colour::NearestEntry& nearest)
-        : m_nearest(nearest), m_slots(Slots) {}
+std::int64_t squaredBetween(const colour::LabColour& x, const colour::LabColour& y) {
+    const auto square = [](std::int32_t value) { return std::int64_t{value} * value; };
+    return square(x.lightness - y.lightness) + square(x.a - y.a) + square(x.b - y.b);
+}
 
-    int indexOf(const colour::RgbTriple& rgb) {
-        const std::uint32_t key = keyOf(rgb);
-        Slot& slot = m_slots[(key * 2654435761u) >> (32 - SlotBits)];
-        if (slot.key != key) {
-            slot.key = key;
-            slot.index = m_nearest.find(rgb).index;
+// Remembered by 24-bit colour, direct-mapped (a colour that lands on a taken slot replaces it):
+// an edited picture repeats its few new colours, and a dithered area its few sums, many times.
+// Forgetting everything only moves a stamp on, so that a remap does not pay for clearing slots.
+template <typename Value> class ColourCache {
+public:
+    void forgetAll() {
+        if (m_slots.empty())
+            m_slots.resize(Slots);
+        if (++m_stamp == 0) {
+            for (Slot& slot : m_slots)
+                slot.stamp = 0;
+            m_stamp = 1;
         }
-        return slot.index;
+    }
+
+    // The slot of `key`, and whether it holds that colour's value already; if not, the caller
+    // fills it.
+    std::pair<Value*, bool> slotOf(std::uint32_t key) {
+        Slot& slot = m_slots[(key * 2654435761u) >> (32 - SlotBits)];
+        const bool known = slot.key == key && slot.stamp == m_stamp;
+        slot.key = key;
+        slot.stamp = m_stamp;
+        return {&slot.value, known};
     }
 
 private:
     static constexpr int SlotBits = 12;
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
     struct Slot {
-        std::uint32_t key = 0xFFFFFFFF; // no 24-bit colour
-        int index = -1;
+        std::uint32_t key = 0;
+        std::uint32_t stamp = 0; // the slot holds a value only while this is the cache's
+        Value value{};
     };
-    const colour::NearestEntry& m_nearest;
     std::vector<Slot> m_slots;
+    std::uint32_t m_stamp = 0;
 };
 
-// Counts the remapped pixels and colours and keeps the largest distance.
-class SummaryKeeper {
+// The set of 24-bit colours met, for the count of distinct ones: one bit a colour, 2 MiB (zero
+// pages until touched), of which only the words set are cleared before the next remap, so that
+// counting costs one bit test a pixel whatever the picture.
+class ColourSet {
 public:
-    explicit SummaryKeeper(const std::array<std::uint16_t, 256>& palette) {
-        for (std::size_t j = 0; j < palette.size(); ++j)
-            m_entryLab[j] = colour::labOf(colour::color555ToRgb(palette[j]));
-    }
+    ColourSet() = default;
+    ColourSet(const ColourSet&) = delete;
+    ColourSet& operator=(const ColourSet&) = delete;
 
-    void add(const colour::RgbTriple& rgb, int entry) {
-        ++m_summary.pixels;
-        auto [found, fresh] = m_colourLab.try_emplace(keyOf(rgb));
-        if (fresh) {
-            found->second = colour::labOf(rgb);
-            ++m_summary.colours;
+    void forgetAll() {
+        if (!m_bits) {
+            m_bits.reset(static_cast<std::uint64_t*>(
+                std::calloc(std::size_t{1} << 18, sizeof(std::uint64_t))));
+            if (!m_bits)
+                throw std::bad_alloc();
         }
-        const colour::LabColour& from = found->second;
-        const colour::LabColour& to = m_entryLab[static_cast<std::size_t>(entry)];
-        const auto square = [](std::int32_t value) { return std::int64_t{value} * value; };
-        m_largest = std::max(m_largest, square(from.lightness - to.lightness) +
-                                            square(from.a - to.a) + square(from.b - to.b));
+        for (const std::uint32_t word : m_touched)
+            m_bits.get()[word] = 0;
+        m_touched.clear();
     }
 
-    RemapSummary summary() const {
-        RemapSummary summary = m_summary;
-        summary.largestDistance =
-            std::sqrt(static_cast<double>(m_largest)) / colour::LabUnitsPerDeltaE;
-        return summary;
+    // Whether `rgb` is new; it is in the set from now on.
+    bool insert(const colour::RgbTriple& rgb) {
+        // A word for each block of 4 x 4 x 4 colours, so that the colours of a smooth area,
+        // which differ in their lowest bits, share few words.
+        const std::uint32_t at = (std::uint32_t{rgb.red} >> 2 << 12) |
+                                 (std::uint32_t{rgb.green} >> 2 << 6) | (rgb.blue >> 2);
+        const std::uint32_t inside =
+            ((rgb.red & 3u) << 4) | ((rgb.green & 3u) << 2) | (rgb.blue & 3u);
+        std::uint64_t& word = m_bits.get()[at];
+        const std::uint64_t bit = std::uint64_t{1} << inside;
+        if (word & bit)
+            return false;
+        if (word == 0)
+            m_touched.push_back(at);
+        word |= bit;
+        return true;
     }
 
 private:
-    std::array<colour::LabColour, 256> m_entryLab{};
-    std::unordered_map<std::uint32_t, colour::LabColour> m_colourLab;
-    RemapSummary m_summary;
-    std::int64_t m_largest = 0;
+    struct Free {
+        void operator()(std::uint64_t* bits) const { std::free(bits); }
+    };
+    std::unique_ptr<std::uint64_t, Free> m_bits;
+    std::vector<std::uint32_t> m_touched; // the words of m_bits that are not zero
+};
+
+// What a remap remembers as it goes: kept for the thread's life, so that a remap after the first
+// faults in no fresh pages.
+struct Scratch {
+    // The entry found for each colour wanted, and (with dithering, where a pixel wants other than
+    // its own colour) each pixel's own colour in CIELAB, for the largest distance.
+    ColourCache<colour::NearestEntry::Found> found;
+    ColourCache<colour::LabColour> ownLab;
+    ColourSet changedColours;
+    std::vector<std::size_t> misses; // the pixels that the exact match cannot place
+
+    void forgetAll() {
+        misses.clear();
+        found.forgetAll();
+        ownLab.forgetAll();
+        changedColours.forgetAll();
+    }
 };
 
 std::uint8_t clampedLevel(int value) {
@@ -91,16 +136,21 @@ std::uint8_t clampedLevel(int value) {
 RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16_t, 256>& palette,
                          std::int32_t paletteCount, const std::uint8_t* rgb, std::size_t count,
                          std::size_t width, RemapMode mode, std::uint8_t* indices,
-                         std::size_t capacity) {
+                         std::size_t capacity, std::size_t matchedBefore) {
     RemapResult result;
-    const colour::NearestEntry nearest(palette, paletteCount, colour::Distance::Lab);
+    colour::NearestLabEntry nearest(palette, paletteCount);
     if (nearest.empty()) {
         result.placed = match.matchTriples(rgb, count, indices, capacity);
         return result;
     }
-    NearestCache cache(nearest);
-    SummaryKeeper keeper(palette);
     const bool dither = mode == RemapMode::Dither;
+    // Nothing here calls back out, so no second remap can run on this thread while this one does.
+    thread_local Scratch scratch;
+    scratch.forgetAll();
+    ColourCache<colour::NearestEntry::Found>& found = scratch.found;
+    ColourCache<colour::LabColour>& ownLab = scratch.ownLab;
+    ColourSet& changedColours = scratch.changedColours;
+    std::int64_t largest = 0;
     if (width == 0)
         width = 1;
 
@@ -112,56 +162,95 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
         return row.data() + 3 * (x + 1);
     };
 
-    const std::size_t rows = (count + width - 1) / width;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::size_t rowStart = y * width;
-        const auto length = static_cast<std::ptrdiff_t>(std::min(width, count - rowStart));
+    // First every pixel that the exact match places, by runs at its full speed; the others are
+    // noted, in file order. They are all that the remap looks at: a pixel that fits neither takes
+    // nor passes on any difference.
+    std::vector<std::size_t>& misses = scratch.misses;
+    for (std::size_t i = std::min(matchedBefore, count); i < count;) {
+        const std::size_t start = std::min(i, capacity);
+        i += match.matchTriples(rgb + 3 * i, count - i, indices + start, capacity - start);
+        for (; i < count; ++i) {
+            const std::uint8_t* const triple = rgb + 3 * i;
+            if (match.indexOf(colour::rgbTo555(triple[0], triple[1], triple[2])) !=
+                PaletteMatch::None)
+                break;
+            misses.push_back(i);
+        }
+    }
+
+    // The misses row by row, each row's in its own direction.
+    std::size_t rowOfThis = 0; // the row that thisRow holds what it received for
+    for (std::size_t first = 0; first < misses.size();) {
+        const std::size_t y = misses[first] / width;
+        const std::size_t rowEnd = (y + 1) * width;
+        std::size_t last = first;
+        while (last < misses.size() && misses[last] < rowEnd)
+            ++last;
         const bool rightwards = !dither || y % 2 == 0;
         const std::ptrdiff_t step = rightwards ? 1 : -1;
-        for (std::ptrdiff_t k = 0; k < length; ++k) {
-            const std::ptrdiff_t x = rightwards ? k : length - 1 - k;
-            const std::size_t i = rowStart + static_cast<std::size_t>(x);
+        if (dither) {
+            // What the row above passed on, unless it had no misses; nothing from further up.
+            if (first > 0 && y == rowOfThis + 1) {
+                thisRow.swap(nextRow);
+                std::fill(nextRow.begin(), nextRow.end(), 0);
+            } else if (first > 0) {
+                std::fill(thisRow.begin(), thisRow.end(), 0);
+                std::fill(nextRow.begin(), nextRow.end(), 0);
+            }
+            rowOfThis = y;
+        }
+        for (std::size_t n = 0; n < last - first; ++n) {
+            const std::size_t i = misses[rightwards ? first + n : last - 1 - n];
+            const auto x = static_cast<std::ptrdiff_t>(i - y * width);
             const std::uint8_t* const triple = rgb + 3 * i;
             const colour::RgbTriple own{triple[0], triple[1], triple[2]};
-            int index = match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
-            if (index == PaletteMatch::None) {
-                colour::RgbTriple wanted = own;
-                if (dither) {
-                    // Round to the nearest step: the sum received is in 1/16 steps.
-                    const int* received = cell(thisRow, x);
-                    wanted = {clampedLevel(own.red + ((received[0] + 8) >> 4)),
-                              clampedLevel(own.green + ((received[1] + 8) >> 4)),
-                              clampedLevel(own.blue + ((received[2] + 8) >> 4))};
-                }
-                index = cache.indexOf(wanted);
-                keeper.add(own, index);
-                if (dither) {
-                    const colour::RgbTriple given =
-                        colour::color555ToRgb(palette[static_cast<std::size_t>(index)]);
-                    const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
-                                               wanted.blue - given.blue};
-                    int* const ahead = cell(thisRow, x + step);
-                    int* const belowBehind = cell(nextRow, x - step);
-                    int* const below = cell(nextRow, x);
-                    int* const belowAhead = cell(nextRow, x + step);
-                    for (int c = 0; c < 3; ++c) {
-                        ahead[c] += 7 * difference[c];
-                        belowBehind[c] += 3 * difference[c];
-                        below[c] += 5 * difference[c];
-                        belowAhead[c] += difference[c];
-                    }
+            colour::RgbTriple wanted = own;
+            if (dither) {
+                // Round to the nearest step: the sum received is in 1/16 steps.
+                const int* received = cell(thisRow, x);
+                wanted = {clampedLevel(own.red + ((received[0] + 8) >> 4)),
+                          clampedLevel(own.green + ((received[1] + 8) >> 4)),
+                          clampedLevel(own.blue + ((received[2] + 8) >> 4))};
+            }
+            const auto [entry, known] = found.slotOf(keyOf(wanted));
+            if (!known)
+                *entry = nearest.find(colour::labOf(wanted));
+            const int index = entry->index;
+            if (changedColours.insert(own))
+                ++result.summary.colours;
+            if (wanted == own) {
+                largest = std::max(largest, entry->squared);
+            } else {
+                const auto [lab, labKnown] = ownLab.slotOf(keyOf(own));
+                if (!labKnown)
+                    *lab = colour::labOf(own);
+                largest = std::max(largest, squaredBetween(*lab, nearest.labOfEntry(index)));
+            }
+            if (dither) {
+                const colour::RgbTriple given =
+                    colour::color555ToRgb(palette[static_cast<std::size_t>(index)]);
+                const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
+                                           wanted.blue - given.blue};
+                int* const ahead = cell(thisRow, x + step);
+                int* const belowBehind = cell(nextRow, x - step);
+                int* const below = cell(nextRow, x);
+                int* const belowAhead = cell(nextRow, x + step);
+                for (int c = 0; c < 3; ++c) {
+                    ahead[c] += 7 * difference[c];
+                    belowBehind[c] += 3 * difference[c];
+                    below[c] += 5 * difference[c];
+                    belowAhead[c] += difference[c];
                 }
             }
             if (i < capacity)
                 indices[i] = static_cast<std::uint8_t>(index);
         }
-        if (dither) {
-            thisRow.swap(nextRow);
-            std::fill(nextRow.begin(), nextRow.end(), 0);
-        }
+        first = last;
     }
+    result.summary.pixels = static_cast<std::int64_t>(misses.size());
     result.placed = count;
-    result.summary = keeper.summary();
+    result.summary.largestDistance =
+        std::sqrt(static_cast<double>(largest)) / colour::LabUnitsPerDeltaE;
     return result;
 }
 

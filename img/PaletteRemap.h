@@ -46,9 +46,13 @@ struct RemapResult {
 //
 // The index of triple i goes to indices[i] while i < `capacity`. Reads no byte outside the
 // 3 * `count` bytes at `rgb`. Never fails.
+//
+// `matchedBefore`: how many triples from the start the caller has already placed with
+// match.matchTriples (their indices written as it writes them), so that they are not matched
+// again; at most the number it returned.
 RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16_t, 256>& palette,
                          std::int32_t paletteCount, const std::uint8_t* rgb, std::size_t count,
                          std::size_t width, RemapMode mode, std::uint8_t* indices,
-                         std::size_t capacity);
+                         std::size_t capacity, std::size_t matchedBefore = 0);
 
 } // namespace img

@@ -1,5 +1,6 @@
 // The nearest palette entry to a colour: CIELAB values against published ones, known nearest
 // entries with ties, and the pruned search against a plain scan of every entry.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -53,6 +54,22 @@ TEST(LabOf, GreysHaveNoColourAndRiseWithTheirLevel) {
         EXPECT_EQ(0, lab.b) << level;
         EXPECT_GT(lab.lightness, previous) << level;
         previous = lab.lightness;
+    }
+}
+
+TEST(LabOf, EqualsThePlainComputationAcrossTheCube) {
+    // Every red and green level with a spread of blue ones: the quick cube root and rounding must
+    // never give another value than the library's (checked once for all 2^24 colours too).
+    for (int red = 0; red < 256; ++red) {
+        for (int green = 0; green < 256; ++green) {
+            for (int blue = (red + green) % 9; blue < 256; blue += 9) {
+                const RgbTriple rgb{static_cast<std::uint8_t>(red),
+                                    static_cast<std::uint8_t>(green),
+                                    static_cast<std::uint8_t>(blue)};
+                ASSERT_EQ(colour::labOfPlainly(rgb), colour::labOf(rgb))
+                    << red << "," << green << "," << blue;
+            }
+        }
     }
 }
 
@@ -204,6 +221,113 @@ TEST(NearestEntry, AgreesWithAScanOfEveryEntry) {
                     << int(colour.green) << "," << int(colour.blue);
             }
         }
+    }
+}
+
+// Every usable entry in index order, keeping the first of the smallest CIELAB distance to `lab`.
+int scannedNearestLab(const colour::PaletteWords& palette, int count,
+                      const std::array<colour::LabColour, 256>& entryLab,
+                      const colour::LabColour& lab) {
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    int found = -1;
+    for (int j = 0; j < std::min(count, 256); ++j) {
+        if (palette[static_cast<std::size_t>(j)] >= 0x8000)
+            continue;
+        const colour::LabColour& entry = entryLab[static_cast<std::size_t>(j)];
+        const auto square = [](std::int64_t v) { return v * v; };
+        const std::int64_t squared = square(entry.lightness - lab.lightness) +
+                                     square(entry.a - lab.a) + square(entry.b - lab.b);
+        if (squared < best) {
+            best = squared;
+            found = j;
+        }
+    }
+    return found;
+}
+
+TEST(NearestLabEntry, AgreesWithAScanOfEveryEntry) {
+    // Palettes: random; few distinct colours (duplicates and ties everywhere); many entries with
+    // bit 15; a first zero early (a short count); one usable entry; greys whose midpoints tie.
+    std::mt19937 random(64);
+    struct PaletteCase {
+        colour::PaletteWords palette;
+        int count;
+    };
+    std::vector<PaletteCase> palettes;
+    for (int round = 0; round < 16; ++round) {
+        const int kinds = round % 4 == 0 ? 4 : round % 4 == 1 ? 24 : 256;
+        std::vector<std::uint16_t> words(static_cast<std::size_t>(kinds));
+        for (std::uint16_t& w : words)
+            w = static_cast<std::uint16_t>(random() & (round % 3 == 0 ? 0xFFFF : 0x7FFF));
+        PaletteCase c{{}, round % 2 == 0 ? 256 : 1 + static_cast<int>(random() % 30)};
+        for (std::uint16_t& entry : c.palette)
+            entry = words[random() % words.size()];
+        palettes.push_back(c);
+    }
+    PaletteCase lone{{}, 256};
+    lone.palette.fill(0x8000);
+    lone.palette[77] = word(200, 16, 120);
+    palettes.push_back(lone);
+    PaletteCase greys{{}, 256};
+    for (std::size_t j = 0; j < 256; ++j)
+        greys.palette[j] = word(static_cast<int>(j / 8 * 8), static_cast<int>(j / 8 * 8),
+                                static_cast<int>(j / 8 * 8));
+    palettes.push_back(greys);
+
+    for (const PaletteCase& c : palettes) {
+        std::array<colour::LabColour, 256> entryLab{};
+        for (std::size_t j = 0; j < entryLab.size(); ++j)
+            entryLab[j] = colour::labOf(colour::color555ToRgb(c.palette[j]));
+        colour::NearestLabEntry nearest(c.palette, c.count);
+        EXPECT_EQ(scannedNearestLab(c.palette, c.count, entryLab, {}) < 0, nearest.empty());
+        for (int i = 0; i < 3000; ++i) {
+            // Mostly colours of 8-bit RGB; some anywhere in and around CIELAB's range, on and
+            // beside the edges of the cubes, and outside them.
+            colour::LabColour lab;
+            if (i % 3 != 0) {
+                lab = colour::labOf({static_cast<std::uint8_t>(random()),
+                                     static_cast<std::uint8_t>(random()),
+                                     static_cast<std::uint8_t>(random())});
+            } else if (i % 2 == 0) {
+                const auto edge = [&](int cubes, int offset) {
+                    return static_cast<std::int32_t>(random() % cubes) * 256 - offset +
+                           static_cast<std::int32_t>(random() % 3) - 1;
+                };
+                lab = {edge(27, 0), edge(65, 8192), edge(65, 8192)};
+            } else {
+                lab = {static_cast<std::int32_t>(random() % 9000) - 1000,
+                       static_cast<std::int32_t>(random() % 20000) - 10000,
+                       static_cast<std::int32_t>(random() % 20000) - 10000};
+            }
+            const colour::NearestEntry::Found found = nearest.find(lab);
+            ASSERT_EQ(scannedNearestLab(c.palette, c.count, entryLab, lab), found.index)
+                << "count " << c.count << ", L " << lab.lightness << " a " << lab.a << " b "
+                << lab.b;
+            if (found.index >= 0) {
+                const colour::LabColour entry = nearest.labOfEntry(found.index);
+                const auto square = [](std::int64_t v) { return v * v; };
+                EXPECT_EQ(square(entry.lightness - lab.lightness) + square(entry.a - lab.a) +
+                              square(entry.b - lab.b),
+                          found.squared);
+            }
+        }
+    }
+}
+
+TEST(NearestLabEntry, AgreesWithTheSearchThatTheReportUses) {
+    // Every 15-bit colour's own 8-bit colour against a palette with duplicates and bit 15.
+    std::mt19937 random(555);
+    colour::PaletteWords palette{};
+    for (std::uint16_t& entry : palette)
+        entry = static_cast<std::uint16_t>(random() & (random() % 8 == 0 ? 0xFFFF : 0x7FFF));
+    const NearestEntry plain(palette, 200, Distance::Lab);
+    colour::NearestLabEntry fast(palette, 200);
+    for (int packed = 0; packed < 0x8000; packed += 3) {
+        const RgbTriple rgb = colour::color555ToRgb(static_cast<std::uint16_t>(packed));
+        const NearestEntry::Found expected = plain.find(rgb);
+        const NearestEntry::Found found = fast.find(colour::labOf(rgb));
+        ASSERT_EQ(expected.index, found.index) << packed;
+        ASSERT_EQ(expected.squared, found.squared) << packed;
     }
 }
 

@@ -1,9 +1,11 @@
 // Remapping colours that are not in the palette: nearest entries with ties, dithering that keeps
 // an area's average colour, pixels that fit left alone, and the import that uses it.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,14 +40,20 @@ struct Remapped {
     std::vector<std::uint8_t> indices;
     img::RemapResult result;
 };
+// With `prefixFirst`, the caller first matches what it can from the start, as the import does,
+// and the remap goes on from there.
 Remapped remap(const colour::PaletteWords& palette, std::int32_t count, const Bytes& pixels,
-               std::size_t width, RemapMode mode) {
+               std::size_t width, RemapMode mode, bool prefixFirst = false) {
     const img::PaletteMatch match(palette, count);
     Remapped remapped;
     remapped.indices.assign(pixels.size() / 3, 0xEE);
+    const std::size_t matched =
+        prefixFirst ? match.matchTriples(pixels.data(), pixels.size() / 3, remapped.indices.data(),
+                                         remapped.indices.size())
+                    : 0;
     remapped.result =
         img::remapTriples(match, palette, count, pixels.data(), pixels.size() / 3, width, mode,
-                          remapped.indices.data(), remapped.indices.size());
+                          remapped.indices.data(), remapped.indices.size(), matched);
     return remapped;
 }
 
@@ -285,6 +293,189 @@ TEST(PaletteRemap, WritesNoIndexPastTheCapacity) {
         EXPECT_EQ((std::vector<std::uint8_t>(4, 0xEE)),
                   std::vector<std::uint8_t>(indices.begin() + 6, indices.end()));
         EXPECT_NE(0xEE, indices[5]);
+    }
+}
+
+// ---- The remap against a plain one ----------------------------------------------------------
+
+// The remap done the plain way: every usable entry scanned in index order for each pixel that the
+// exact match cannot place, the same error diffusion, and the summary from a set of the colours.
+// The fast remap must agree with it index for index and in every figure of the summary.
+img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t count,
+                            const Bytes& pixels, std::size_t width, RemapMode mode,
+                            std::vector<std::uint8_t>& indices) {
+    const img::PaletteMatch match(palette, count);
+    std::array<colour::LabColour, 256> entryLab{};
+    for (std::size_t j = 0; j < entryLab.size(); ++j)
+        entryLab[j] = colour::labOf(colour::color555ToRgb(palette[j]));
+    const auto labOfEntry = [&](int j) { return entryLab[static_cast<std::size_t>(j)]; };
+    const auto squaredBetween = [](const colour::LabColour& x, const colour::LabColour& y) {
+        const auto square = [](std::int64_t v) { return v * v; };
+        return square(x.lightness - y.lightness) + square(x.a - y.a) + square(x.b - y.b);
+    };
+    const auto nearestOf = [&](const RgbTriple& rgb) {
+        const colour::LabColour lab = colour::labOf(rgb);
+        int best = -1;
+        std::int64_t bestSquared = 0;
+        for (int j = 0; j < std::min<std::int32_t>(count, 256); ++j) {
+            if (palette[static_cast<std::size_t>(j)] >= 0x8000)
+                continue;
+            const std::int64_t squared = squaredBetween(lab, labOfEntry(j));
+            if (best < 0 || squared < bestSquared) {
+                best = j;
+                bestSquared = squared;
+            }
+        }
+        return best;
+    };
+    img::RemapResult result;
+    const std::size_t total = pixels.size() / 3;
+    indices.assign(total, 0xEE);
+    if (nearestOf({0, 0, 0}) < 0) {
+        result.placed = match.matchTriples(pixels.data(), total, indices.data(), total);
+        return result;
+    }
+    const bool dither = mode == RemapMode::Dither;
+    std::vector<std::array<int, 3>> received(total, std::array<int, 3>{});
+    std::set<std::uint32_t> colours;
+    std::int64_t largest = 0;
+    const std::size_t rows = (total + width - 1) / width;
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::size_t length = std::min(width, total - y * width);
+        const bool rightwards = !dither || y % 2 == 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t x = rightwards ? k : length - 1 - k;
+            const std::size_t i = y * width + x;
+            const RgbTriple own{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]};
+            int index = match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
+            if (index == img::PaletteMatch::None) {
+                RgbTriple wanted = own;
+                if (dither) {
+                    const auto level = [&](int value, int c) {
+                        return static_cast<std::uint8_t>(
+                            std::clamp(value + ((received[i][c] + 8) >> 4), 0, 255));
+                    };
+                    wanted = {level(own.red, 0), level(own.green, 1), level(own.blue, 2)};
+                }
+                index = nearestOf(wanted);
+                ++result.summary.pixels;
+                colours.insert((std::uint32_t{own.red} << 16) | (own.green << 8) | own.blue);
+                largest = std::max(largest, squaredBetween(colour::labOf(own), labOfEntry(index)));
+                if (dither) {
+                    const RgbTriple given =
+                        colour::color555ToRgb(palette[static_cast<std::size_t>(index)]);
+                    const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
+                                               wanted.blue - given.blue};
+                    // Ahead in the row, then behind, below and ahead in the next row.
+                    const auto pass = [&](std::ptrdiff_t dx, std::size_t dy, int weight) {
+                        const std::ptrdiff_t to =
+                            static_cast<std::ptrdiff_t>(x) + (rightwards ? dx : -dx);
+                        const std::size_t toRow = y + dy;
+                        if (to < 0 || to >= static_cast<std::ptrdiff_t>(width) ||
+                            toRow * width + static_cast<std::size_t>(to) >= total)
+                            return;
+                        for (int c = 0; c < 3; ++c)
+                            received[toRow * width + static_cast<std::size_t>(to)][c] +=
+                                weight * difference[c];
+                    };
+                    if (k + 1 < length)
+                        pass(1, 0, 7);
+                    pass(-1, 1, 3);
+                    pass(0, 1, 5);
+                    pass(1, 1, 1);
+                }
+            }
+            indices[i] = static_cast<std::uint8_t>(index);
+        }
+    }
+    result.placed = total;
+    result.summary.colours = static_cast<std::int64_t>(colours.size());
+    result.summary.largestDistance =
+        std::sqrt(static_cast<double>(largest)) / colour::LabUnitsPerDeltaE;
+    return result;
+}
+
+// Palettes that make a search go wrong if it can: random ones, few distinct colours (ties and
+// duplicates everywhere), many entries with bit 15, a first zero early, a single usable entry.
+std::vector<std::pair<colour::PaletteWords, std::int32_t>> awkwardPalettes(std::mt19937& random) {
+    std::vector<std::pair<colour::PaletteWords, std::int32_t>> palettes;
+    for (int round = 0; round < 12; ++round) {
+        colour::PaletteWords palette{};
+        const int kinds = round % 3 == 0 ? 5 : 256;
+        std::vector<std::uint16_t> words(static_cast<std::size_t>(kinds));
+        for (std::uint16_t& w : words)
+            w = static_cast<std::uint16_t>(random() & (round % 4 == 1 ? 0xFFFF : 0x7FFF));
+        for (std::uint16_t& entry : palette)
+            entry = words[random() % words.size()];
+        const std::int32_t count =
+            round % 2 == 0 ? 256 : 1 + static_cast<std::int32_t>(random() % 40);
+        palettes.emplace_back(palette, count);
+    }
+    // Greys 80 and 152, and grey 115 between them: exact ties in CIELAB.
+    palettes.emplace_back(paletteOf({word(152, 152, 152), word(80, 80, 80), word(152, 152, 152)}),
+                          3);
+    palettes.emplace_back(coarsePalette(), 27);
+    palettes.emplace_back(distinctPaletteWords(), 256);
+    colour::PaletteWords lone{};
+    lone.fill(0x8000);
+    lone[200] = word(40, 160, 96);
+    palettes.emplace_back(lone, 256);
+    return palettes;
+}
+
+TEST(PaletteRemap, AgreesWithThePlainRemap) {
+    std::mt19937 random(170);
+    for (const auto& [palette, count] : awkwardPalettes(random)) {
+        // Pictures: random colours, colours near the palette's own, smooth gradients (nearly every
+        // pixel a colour of its own) and a few colours repeated (the found ones remembered).
+        for (int kind = 0; kind < 4; ++kind) {
+            const std::size_t width = kind == 2 ? 97 : 31 + random() % 60;
+            const std::size_t total = width * (10 + random() % 20) - random() % width;
+            Bytes pixels;
+            for (std::size_t i = 0; i < total; ++i) {
+                const auto channel = [&](int base) {
+                    return static_cast<std::uint8_t>(std::clamp(base, 0, 255));
+                };
+                RgbTriple rgb{};
+                if (kind == 0) {
+                    rgb = {channel(static_cast<int>(random() % 256)),
+                           channel(static_cast<int>(random() % 256)),
+                           channel(static_cast<int>(random() % 256))};
+                } else if (kind == 1) {
+                    const RgbTriple entry = tripleOf(palette[random() % 256]);
+                    const auto near = [&](int v) {
+                        return channel(v + static_cast<int>(random() % 17) - 8);
+                    };
+                    rgb = {near(entry.red), near(entry.green), near(entry.blue)};
+                } else if (kind == 2) {
+                    const int x = static_cast<int>(i % width);
+                    const int y = static_cast<int>(i / width);
+                    rgb = {channel(x * 255 / 96), channel(y * 9), channel((x + y * 3) * 2)};
+                } else {
+                    const int pick = static_cast<int>(random() % 6);
+                    rgb = {channel(pick * 47 + 3), channel(255 - pick * 31), channel(pick * 13)};
+                }
+                appendTriple(pixels, rgb);
+            }
+            for (const RemapMode mode : {RemapMode::Nearest, RemapMode::Dither}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "palette of " << count << " entries, picture " << kind << ", "
+                             << (mode == RemapMode::Dither ? "dither" : "nearest"));
+                std::vector<std::uint8_t> expected;
+                const img::RemapResult plain =
+                    plainRemap(palette, count, pixels, width, mode, expected);
+                for (const bool prefixFirst : {false, true}) {
+                    const Remapped fast = remap(palette, count, pixels, width, mode, prefixFirst);
+                    EXPECT_EQ(plain.placed, fast.result.placed);
+                    EXPECT_EQ(plain.summary.pixels, fast.result.summary.pixels);
+                    EXPECT_EQ(plain.summary.colours, fast.result.summary.colours);
+                    EXPECT_EQ(plain.summary.largestDistance, fast.result.summary.largestDistance);
+                    if (plain.placed == total) {
+                        EXPECT_EQ(expected, fast.indices);
+                    }
+                }
+            }
+        }
     }
 }
 
