@@ -66,9 +66,9 @@ expect '' quarnel-cli no-such-command ""
 # A wildcard in a name is not expanded.
 expect $'x*\nxa.img' quarnel-cli img-info x
 
-# The program's own lists. Its help names the subcommands in a "Subcommands:" section, and each
-# subcommand's help its options in an "Options:" section.
-program_subcommands=$("$cli" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF {print $1}' |
+# The program's own lists. Its help names the subcommands in a "Subcommands:" section, one
+# indented line each, and each subcommand's help its options in an "Options:" section.
+program_subcommands=$("$cli" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && /^  [a-z]/ {print $1}' |
   grep -vx help)
 [[ -n $program_subcommands ]] || fail "no subcommand found in '$cli --help'"
 offered=$(complete_words quarnel-cli "" | grep -vx help)
