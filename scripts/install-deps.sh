@@ -8,7 +8,7 @@ if [ "${1:-}" = --windows ]; then
   # The host's Qt gives moc, rcc and uic for the cross build; xz unpacks Qt for Windows; Xvfb,
   # xdotool and ImageMagick look at the window under Wine.
   packages=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev qt6-base-dev
-            qt6-base-dev-tools xz-utils zip unzip python3 fonts-dejavu-core xvfb xauth xdotool
+            qt6-base-dev-tools xz-utils zip unzip python3 fonts-wine xvfb xauth xdotool
             imagemagick)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev

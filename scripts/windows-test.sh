@@ -45,11 +45,14 @@ mkdir -p "$WINEPREFIX"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # The first start makes the prefix (about 12 s); later ones take a fraction of a second.
 "$wine" wineboot --init >/dev/null 2>&1 || true
-# Windows keeps its fonts in C:\Windows\Fonts, where the offscreen platform of the tests and of
-# quarnel-cli's pictures looks for them; Wine's own are elsewhere: DejaVu Sans stands in.
-for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
-            /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf; do
-  ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+# Windows keeps its fonts in C:\Windows\Fonts: Qt's windows platform lists those, and the
+# offscreen platform (the tests, quarnel-cli's pictures) reads them from there. Wine keeps its own
+# "MS Sans Serif" and Tahoma elsewhere, where Qt does not see them: they are put where Windows has
+# them (its .fon bitmap fonts are left out: Qt then takes a larger size of them).
+for font in ms_sans_serif.ttf tahoma.ttf tahomabd.ttf; do
+  if [ -f "/usr/share/wine/fonts/$font" ]; then
+    ln -sf "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
 done
 
 cd "$build_dir"
