@@ -66,19 +66,16 @@ finished=$(date +%s)
 package_status=skipped
 if [ -f "$build_dir/Quarnel.exe" ]; then
   package_status=failed
-  BUILD_DIR=$build_dir scripts/windows-package.sh >"$build_dir/package.log"
-  zip_file=$(tail -n 1 "$build_dir/package.log")
   check=$(mktemp -d)
-  xvfb_pid=
-  trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$check"; "$wineserver" -k 2>/dev/null || true' EXIT
-  unzip -q "$zip_file" -d "$check"
-  copy=$(echo "$check"/Quarnel-*-windows-x64)
-  version=$(basename "$copy" | sed -E 's/^Quarnel-(.*)-windows-x64$/\1/')
-  if scripts/windows-check-copy.sh "$copy" "$version"; then
-    package_status=passed
-  else
-    status=1
+  trap 'rm -rf "$check"; "$wineserver" -k 2>/dev/null || true' EXIT
+  if BUILD_DIR=$build_dir scripts/windows-package.sh >"$build_dir/package.log"; then
+    zip_file=$(tail -n 1 "$build_dir/package.log")
+    unzip -q "$zip_file" -d "$check"
+    copy=$(echo "$check"/Quarnel-*-windows-x64)
+    version=$(basename "$copy" | sed -E 's/^Quarnel-(.*)-windows-x64$/\1/')
+    scripts/windows-check-copy.sh "$copy" "$version" && package_status=passed
   fi
+  [ "$package_status" = passed ] || status=1
 fi
 packaged=$(date +%s)
 
