@@ -26,8 +26,6 @@ cp "$build_dir"/{Quarnel.exe,quarnel-cli.exe,libquarnel-cli-qt.dll} "$stage/"
 cp "$build_dir"/platforms/{qwindows.dll,qoffscreen.dll} "$stage/platforms/"
 cp "$build_dir/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp README.md "$stage/"
-# Symbols only: quarnel-cli.exe keeps the functions it exports to its module.
-"$strip" --strip-debug "$stage"/{Quarnel.exe,quarnel-cli.exe,libquarnel-cli-qt.dll}
 
 imports() { "$objdump" -p "$1" | sed -nE 's/^\s*DLL Name: (.*)$/\1/p'; }
 
@@ -60,6 +58,9 @@ while [ ${#queue[@]} -gt 0 ]; do
   done
 done
 echo "From Windows: ${system_dlls[*]}"
+# Debugging information only (Debian's MinGW runtime DLLs carry theirs: libstdc++-6.dll is 24 MB
+# with it, 2 MB without); exported functions stay, quarnel-cli.exe's for its module among them.
+"$strip" --strip-debug "$stage"/*.exe "$stage"/*.dll
 
 zip_file=$(realpath "$build_dir")/$name.zip
 rm -f "$zip_file"
