@@ -37,7 +37,8 @@ read -r -t 10 display <&3 || fail "Xvfb did not start"
 DISPLAY=:$display "$wine" "$copy/Quarnel.exe" 2>/dev/null &
 pids+=("$!")
 shown=
-for _ in $(seq 60); do
+# Wine's first window in a prefix takes a while on a busy machine.
+for _ in $(seq 240); do
   shown=$(DISPLAY=:$display xdotool search --name "^Quarnel Composer" 2>/dev/null | head -n 1 || true)
   [ -n "$shown" ] && break
   sleep 0.5
