@@ -30,7 +30,10 @@ kill -0 "$window" 2>/dev/null || fail "the window ended by itself offscreen"
 kill "$window"
 wait "$window" 2>/dev/null || true
 
-# ...and on Xvfb, through the windows platform, with its caption and client size.
+# ...and on Xvfb, through the windows platform, with its caption and client size. Wine's desktop
+# takes the display of the first window of its wineserver: a headless one (the tests') is ended
+# first, so that this one starts on Xvfb.
+"${WINESERVER:-/usr/lib/wine/wineserver}" -k 2>/dev/null || true
 exec 3< <(Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>&1 2>/dev/null)
 pids+=("$!")
 read -r -t 10 display <&3 || fail "Xvfb did not start"
