@@ -3,11 +3,54 @@
 
 # quarnel_windows_program(TARGET): one self-contained .exe, with the C++ runtime, libgcc and
 # winpthread linked in, so that it runs without any DLL beside it. (Programs that load Qt's DLLs
-# take the shared runtime that those DLLs use instead.)
+# take the shared runtime that those DLLs use instead: quarnel_windows_qt_program.)
 function(quarnel_windows_program target)
   if(MINGW)
     target_link_options(${target} PRIVATE -static)
   endif()
+endfunction()
+
+# The MinGW runtime DLLs that Qt's DLLs, and the programs sharing objects with them, load: found
+# where the compiler finds its own libraries.
+set(QUARNEL_WINDOWS_RUNTIME_DLLS)
+if(MINGW)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE _dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${_dll}" AND EXISTS "${_dll}")
+      list(APPEND QUARNEL_WINDOWS_RUNTIME_DLLS ${_dll})
+    endif()
+  endforeach()
+endif()
+
+# quarnel_windows_qt_program(TARGET): a program with Qt, run from the build folder as it is run
+# from a copy of the program. Qt's DLLs use the shared MinGW runtime, and so does TARGET. Before
+# it is linked, the runtime and Qt DLLs are copied into the folder of the build's programs (Qt
+# puts every program there on Windows), with the offscreen and windows platform plugins in
+# platforms/ and the Windows style in styles/: once for all programs, so that no two copy the
+# same file at once.
+function(quarnel_windows_qt_program target)
+  if(NOT TARGET quarnel_windows_qt_runtime)
+    if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+      set(folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    else()
+      set(folder ${CMAKE_BINARY_DIR})
+    endif()
+    set(files ${QUARNEL_WINDOWS_RUNTIME_DLLS})
+    foreach(library Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test)
+      list(APPEND files $<TARGET_FILE:${library}>)
+    endforeach()
+    set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${folder})
+    foreach(plugin Qt6::QOffscreenIntegrationPlugin Qt6::QWindowsIntegrationPlugin
+                   Qt6::QWindowsVistaStylePlugin)
+      get_target_property(type ${plugin} QT_PLUGIN_TYPE)
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${type}
+                           COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                                   $<TARGET_FILE:${plugin}> ${folder}/${type})
+    endforeach()
+    add_custom_target(quarnel_windows_qt_runtime ${commands} VERBATIM)
+  endif()
+  add_dependencies(${target} quarnel_windows_qt_runtime)
 endfunction()
 
 # CLI11 is header-only, but Debian installs it for the build machine: its package configuration

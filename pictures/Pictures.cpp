@@ -70,6 +70,12 @@ GuiSession::GuiSession() {
     if (!QCoreApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+        // The offscreen platform reads its fonts from a folder, by default one inside Qt's own
+        // that a copy of the program does not have: on Windows, the system's fonts.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !qEnvironmentVariableIsEmpty("WINDIR"))
+            qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("WINDIR") + "\\Fonts").toLocal8Bit());
+#endif
         qInstallMessageHandler(quietHandler);
         m_application = std::make_unique<QGuiApplication>(argumentCount, arguments);
     }

@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, if any is missing.
-# Safe to run again; works as root, or through sudo for a normal user.
+# `--windows`: only what the Windows cross build, its tests under Wine and its zip need
+# (scripts/windows-test.sh). Safe to run again; works as root, or through sudo for a normal user.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
-          fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
-          # installing and packaging: the checks of the desktop entry and the manual pages, and
-          # what CPack's Debian package needs (dpkg-shlibdeps, file, strip) and its check
-          desktop-file-utils groff-base man-db dpkg-dev file binutils lintian)
+if [ "${1:-}" = --windows ]; then
+  # The host's Qt gives moc, rcc and uic for the cross build; xz unpacks Qt for Windows; Xvfb,
+  # xdotool and ImageMagick look at the window under Wine.
+  packages=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev qt6-base-dev
+            qt6-base-dev-tools xz-utils zip unzip python3 fonts-wine xvfb xauth xdotool
+            imagemagick)
+else
+  packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
+            fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
+            # installing and packaging: the checks of the desktop entry and the manual pages, and
+            # what CPack's Debian package needs (dpkg-shlibdeps, file, strip) and its check
+            desktop-file-utils groff-base man-db dpkg-dev file binutils lintian)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

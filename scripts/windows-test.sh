@@ -8,24 +8,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-packages=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+scripts/install-deps.sh --windows
 
 build_dir=${BUILD_DIR:-build-windows}
+# Qt for Windows, unpacked once into the build folder (never into the shared folder it comes
+# from); without the archive the core and quarnel-cli are built without PNG, as before.
+qt_archive=${QT_WINDOWS_ARCHIVE:-../shared/qt6-mingw-6.4.2.tar.xz}
+qt_options=()
+mkdir -p "$build_dir"
+if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ] && [ -f "$qt_archive" ]; then
+  rm -rf "$build_dir/qt6-mingw"
+  tar -C "$build_dir" -xJf "$qt_archive"
+fi
+if [ -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  qt=$(realpath "$build_dir/qt6-mingw")
+  qt_options=(-DQT_WINDOWS_PREFIX="$qt" -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr
+              -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+else
+  echo "No Qt for Windows ($qt_archive): building without the window and PNG" >&2
+fi
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DCMAKE_BUILD_TYPE=Release "${qt_options[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 built=$(date +%s)
 
@@ -42,12 +45,39 @@ mkdir -p "$WINEPREFIX"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # The first start makes the prefix (about 12 s); later ones take a fraction of a second.
 "$wine" wineboot --init >/dev/null 2>&1 || true
+# Windows keeps its fonts in C:\Windows\Fonts: Qt's windows platform lists those, and the
+# offscreen platform (the tests, quarnel-cli's pictures) reads them from there. Wine keeps its own
+# "MS Sans Serif" and Tahoma elsewhere, where Qt does not see them: they are put where Windows has
+# them (its .fon bitmap fonts are left out: Qt then takes a larger size of them).
+for font in ms_sans_serif.ttf tahoma.ttf tahomabd.ttf; do
+  if [ -f "/usr/share/wine/fonts/$font" ]; then
+    ln -sf "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
+done
 
 cd "$build_dir"
 status=0
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300 | tee ctest.log || status=1
 cd - >/dev/null
 finished=$(date +%s)
+
+# The portable copy, when the window was built: the zip is made, unpacked into a fresh folder
+# and run from there, with nothing of the build beside it.
+package_status=skipped
+if [ -f "$build_dir/Quarnel.exe" ]; then
+  package_status=failed
+  check=$(mktemp -d)
+  trap 'rm -rf "$check"; "$wineserver" -k 2>/dev/null || true' EXIT
+  if BUILD_DIR=$build_dir scripts/windows-package.sh >"$build_dir/package.log"; then
+    zip_file=$(tail -n 1 "$build_dir/package.log")
+    unzip -q "$zip_file" -d "$check"
+    copy=$(echo "$check"/Quarnel-*-windows-x64)
+    version=$(basename "$copy" | sed -E 's/^Quarnel-(.*)-windows-x64$/\1/')
+    scripts/windows-check-copy.sh "$copy" "$version" && package_status=passed
+  fi
+  [ "$package_status" = passed ] || status=1
+fi
+packaged=$(date +%s)
 
 # The word after each test's dots: Passed, ***Skipped, ***Failed, ***Timeout, ***Exception...
 results=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: [^ ]+ \.+ *(\*\*\*)?([A-Za-z]+).*/\2/p' \
@@ -57,7 +87,7 @@ skipped=$(grep -cx Skipped <<<"$results" || true)
 failed=$(grep -cvxE 'Passed|Skipped' <<<"$results" || true)
 echo
 echo "Windows (MinGW-w64 build, run under Wine): built in $((built - started)) s," \
-     "tested in $((finished - built)) s"
-echo "windows: $passed passed, $failed failed, $skipped skipped"
+     "tested in $((finished - built)) s, zip made and checked in $((packaged - finished)) s"
+echo "windows: $passed passed, $failed failed, $skipped skipped; the zip's copy: $package_status"
 [ "$failed" -eq 0 ] || status=1
 exit $status

@@ -64,6 +64,26 @@ QFont windowFont(const QString& fontFile) {
     return font;
 }
 
+QFont systemWindowFont() {
+    // "MS Sans Serif" is a bitmap font, which Qt may leave out of its list; Windows has the same
+    // face in TrueType as "Microsoft Sans Serif", and Tahoma as its dialog font after it.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Tahoma")});
+    font.setPixelSize(FontPixelSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont defaultWindowFont() {
+#ifdef _WIN32
+    // Windows has the font itself: the system's copy, never one brought along.
+    return systemWindowFont();
+#else
+    return windowFont(defaultWindowFontFile());
+#endif
+}
+
 // ---- Tab strip ----------------------------------------------------------------------------
 
 TabControl::TabControl(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)) {
@@ -121,7 +141,7 @@ MainWindow::MainWindow(const std::string& programFolder, const std::string& data
     setObjectName(QStringLiteral("Quarnel_Composer"));
     setWindowTitle(windowCaption());
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(windowFont(defaultWindowFontFile()));
+    setFont(defaultWindowFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);

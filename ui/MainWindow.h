@@ -92,8 +92,14 @@ private:
 // The window's font: "MS Sans Serif" 11 pixels high loaded from fontFile; when that cannot be
 // loaded, a fallback small enough that every caption still fits its control.
 QFont windowFont(const QString& fontFile);
-// Where the "MS Sans Serif" font is looked for.
+// Where the "MS Sans Serif" font is looked for on Linux.
 QString defaultWindowFontFile();
+// The window's font as the system provides it, nothing loaded from a file: "MS Sans Serif" 11
+// pixels high, or where the system gives no such font, its TrueType twin "Microsoft Sans Serif".
+QFont systemWindowFont();
+// The window's font on this system: the system's own on Windows, else windowFont() of the
+// default font file.
+QFont defaultWindowFont();
 
 // Makes the application draw every control in the same style on every desktop, so that the
 // fixed layout fits whatever theme the desktop uses. Call once, after the QApplication.

@@ -130,7 +130,7 @@ TEST(CliOptions, ValuesMayBeJoinedToTheirOption) {
     EXPECT_EQ(0, joined.exit) << describe(joined);
     EXPECT_EQ(768u, test::readBytes(folder.path("a.raw")).size());
     EXPECT_EQ(std::size_t{68 * 17 * 3}, test::readBytes(folder.path("b.raw")).size());
-#ifndef _WIN32 // a preview needs the picture module, which the Windows build does not have yet
+#ifdef QUARNEL_PICTURE_MODULE // a build without Qt has no picture module
     test::CliResult shortForm = runCli({"preview", source, "-o" + folder.path("c.png")});
     EXPECT_EQ(0, shortForm.exit) << describe(shortForm);
     EXPECT_TRUE(test::exists(folder.path("c.png")));

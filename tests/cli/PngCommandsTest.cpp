@@ -3,7 +3,9 @@
 // through Palette.555; palette-create and palette-extract take 16 x 16 PNGs.
 #include <QImage>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 
@@ -368,9 +370,21 @@ namespace {
 // raw conversions still work and a PNG command says what is missing.
 TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
     test::TempFolder folder;
+#ifdef _WIN32
+    // The copy takes the runtime DLLs that it shares with Qt, and nothing of Qt.
+    const std::string alone = folder.path("quarnel-cli.exe");
+    const std::string module = folder.path("libquarnel-cli-qt.dll");
+    const std::string cliFolder =
+        test::cliPath().substr(0, test::cliPath().find_last_of("/\\") + 1);
+    for (const char* dll : {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll"})
+        test::writeBytes(folder.path(dll), test::readBytes(cliFolder + dll));
+    test::writeBytes(alone, test::readBytes(test::cliPath()));
+#else
     const std::string alone = folder.path("quarnel-cli");
+    const std::string module = folder.path("libquarnel-cli-qt.so");
     test::writeBytes(alone, test::readBytes(test::cliPath()));
     ASSERT_EQ(0, ::chmod(alone.c_str(), 0755));
+#endif
     test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));
 
     test::CliResult raw = test::runProgram(
@@ -380,9 +394,8 @@ TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
     test::CliResult png = test::runProgram(
         alone, {"img-extract", folder.path("track.img"), "--image", folder.path("a.png")});
     EXPECT_EQ(1, png.exit) << describe(png);
-    EXPECT_TRUE(contains(png.err, "PNG files and pictures need '" +
-                                      folder.path("libquarnel-cli-qt.so") +
-                                      "', which could not be loaded"))
+    EXPECT_TRUE(contains(png.err,
+                         "PNG files and pictures need '" + module + "', which could not be loaded"))
         << png.err;
     EXPECT_FALSE(test::exists(folder.path("a.png")));
 }

@@ -249,6 +249,9 @@ TEST_F(CliBatch, RefusedCombinations) {
 namespace {
 
 TEST(CliBatchProgress, ShownOnATerminalForMoreThanFiveFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the terminal here is a POSIX pseudo-terminal, which Windows does not have";
+#else
     test::TempFolder folder;
     test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 3));
     for (std::size_t count : {5u, 6u}) {
@@ -273,6 +276,7 @@ TEST(CliBatchProgress, ShownOnATerminalForMoreThanFiveFiles) {
         EXPECT_EQ("", file.err);
         EXPECT_EQ(terminal.out, file.out);
     }
+#endif
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 namespace {
 
+using test::native;
 using test::q;
 
 // ---- Filters ------------------------------------------------------------------------------
@@ -104,7 +105,7 @@ TEST_F(FileDialogsTest, OpenRecordsTheFolderAndSaveNeverDoes) {
 
     const auto& requests = script.requests();
     ASSERT_EQ(requests.size(), 4u);
-    EXPECT_EQ(requests[0].directory, q(m_program.path()));
+    EXPECT_EQ(requests[0].directory, native(m_program.path()));
     EXPECT_EQ(requests[1].directory, q(m_files.path("first/")));
     EXPECT_EQ(requests[2].directory, q(m_files.path("first/")));
     EXPECT_EQ(requests[3].directory, q(m_files.path("first/")));

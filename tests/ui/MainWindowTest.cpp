@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -91,11 +92,22 @@ TEST_F(WindowTest, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
     }
 }
 
-TEST_F(WindowTest, UsesMsSansSerifWhenTheFontFileIsThere) {
+TEST_F(WindowTest, UsesMsSansSerifWhereTheSystemProvidesIt) {
+#ifdef _WIN32
+    // The system's own font, by name: nothing is loaded from a file.
+    EXPECT_EQ(m_window->font().families().value(0), "MS Sans Serif");
+    EXPECT_EQ(m_window->font().pixelSize(), 11);
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(0).isEmpty());
+    if (!QFontDatabase::families().contains("MS Sans Serif"))
+        GTEST_SKIP() << "the system gives Qt no font named MS Sans Serif (Wine lists only its "
+                        "host's fonts), so the name alone is checked";
+#else
     if (!QFile::exists(ui::defaultWindowFontFile()))
         GTEST_SKIP() << "the fonts-wine package is not installed";
+#endif
     EXPECT_EQ(m_window->font().family(), "MS Sans Serif");
     EXPECT_EQ(QFontInfo(m_window->font()).family(), "MS Sans Serif");
+    EXPECT_EQ(m_window->font().pixelSize(), 11);
 }
 
 TEST_F(WindowTest, TabsBringTheirPanelToTheFront) {
@@ -276,10 +288,14 @@ void expectCaptionsFit(const ui::MainWindow& window) {
 }
 
 TEST_F(WindowTest, CaptionsFitTheirControls) {
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << "this platform found no font, so text has no real width";
     expectCaptionsFit(*m_window);
 }
 
 TEST_F(WindowTest, CaptionsFitTheirControlsInTheFallbackFont) {
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << "this platform found no font, so text has no real width";
     const QFont fallback = ui::windowFont(m_files.path("no-such-font.ttf").c_str());
     EXPECT_NE(fallback.family(), "MS Sans Serif");
     m_window->setFont(fallback);

@@ -29,11 +29,20 @@ struct FailureCase {
 };
 
 TEST_F(MessageBoxesTest, RunGuardedStopsAtTheFailingStepAndShowsTheErrorDisplay) {
+    // The system's own error numbers.
+#ifdef _WIN32
+    constexpr int NotFound = 2, FolderNotFound = 3, Denied = 5, DiskFull = 112;
+    const char* const fullDisk = "I/O error 112.";
+#else
+    constexpr int NotFound = ENOENT, FolderNotFound = ENOENT, Denied = EACCES, DiskFull = ENOSPC;
+    const char* const fullDisk = "I/O error 28.";
+#endif
     const FailureCase cases[] = {
-        {"missing file", [] { throw platform::IoError(ENOENT); }, "File not found."},
-        {"missing folder", [] { throw platform::IoError(ENOENT, true); }, "Invalid filename."},
-        {"read-only", [] { throw platform::IoError(EACCES); }, "File access denied."},
-        {"full disk", [] { throw platform::IoError(ENOSPC); }, "I/O error 28."},
+        {"missing file", [] { throw platform::IoError(NotFound); }, "File not found."},
+        {"missing folder", [] { throw platform::IoError(FolderNotFound, true); },
+         "Invalid filename."},
+        {"read-only", [] { throw platform::IoError(Denied); }, "File access denied."},
+        {"full disk", [] { throw platform::IoError(DiskFull); }, fullDisk},
         {"empty number", [] { platform::strToInt(""); }, "'' is not a valid integer value."},
         {"other exception", [] { throw std::runtime_error("out of memory"); }, "out of memory."},
         // Nothing is added after a message that ends in a character sorting at or below ".".

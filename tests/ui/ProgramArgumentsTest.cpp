@@ -23,6 +23,12 @@ using test::q;
 
 TEST(ProgramArguments, AskForAFileHelpOrTheVersion) {
     const QString here = QDir::currentPath();
+    // An absolute path stays as it is.
+#ifdef _WIN32
+    const QString absolute = "C:/tmp/Circuits.bin";
+#else
+    const QString absolute = "/tmp/Circuits.bin";
+#endif
     const struct {
         QStringList arguments;
         Action action;
@@ -31,7 +37,7 @@ TEST(ProgramArguments, AskForAFileHelpOrTheVersion) {
     } cases[] = {
         {{"Quarnel"}, Action::Run, "", ""},
         {{"Quarnel", "track.img"}, Action::Run, here + "/track.img", ""},
-        {{"Quarnel", "/tmp/Circuits.bin"}, Action::Run, "/tmp/Circuits.bin", ""},
+        {{"Quarnel", absolute}, Action::Run, absolute, ""},
         // A file whose name starts with a dash, after "--".
         {{"Quarnel", "--", "-odd.img"}, Action::Run, here + "/-odd.img", ""},
         {{"Quarnel", "--version"}, Action::Version, "", ui::windowCaption() + "\n"},
@@ -80,6 +86,22 @@ TEST_F(OpenFileTest, AnImgOpensOnTheExtractorTabAsIfChosenWithBrowse) {
     m_window->openFile(q(m_files.path("missing.img")));
     EXPECT_EQ(findEdit("Source_IMG_File_Edit")->text(), "Error : 1");
     EXPECT_TRUE(m_boxes.boxes.empty());
+}
+
+TEST_F(OpenFileTest, NamesBeyondAsciiReachTheFile) {
+    // The folder too: the remembered folder is made from the path the file layer was given.
+    const std::string folder = m_files.path("Pistes \u00e9t\u00e9 \u65e5\u672c");
+    ASSERT_TRUE(test::makeFolder(folder));
+    const std::string path = folder + "/Circuit \u00e9 \u65e5\u672c.img";
+    test::writeBytes(path, test::makeImgBytes(168, 5));
+    // The text as a dialog would give it, made without the window's own conversions.
+    const QString chosen = QString::fromUtf8(path.c_str());
+
+    m_window->openFile(chosen);
+    EXPECT_EQ(findEdit("Source_IMG_File_Edit")->text(), chosen);
+    ASSERT_NE(extractor().currentImgFile(), nullptr);
+    EXPECT_EQ(extractor().currentImgFile()->height(), 168);
+    EXPECT_EQ(dialogs().lastDirectory(), QString::fromUtf8((folder + "/").c_str()));
 }
 
 TEST_F(OpenFileTest, ATrackListLoadsOnTheCircuitsBinTab) {

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QByteArray>
@@ -26,8 +28,12 @@ void filterPlatformWarnings(QtMsgType type, const QMessageLogContext& context,
         previousHandler(type, context, message);
 }
 
-// Qt wants a private runtime folder; a bare CI container has none.
+// Qt wants a private runtime folder on Linux; a bare CI container has none. Windows has no such
+// folder.
 std::string makeRuntimeFolder() {
+#ifdef _WIN32
+    return {};
+#else
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quarnel-test-runtime-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -35,6 +41,7 @@ std::string makeRuntimeFolder() {
     chmod(pattern.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
     return pattern;
+#endif
 }
 
 } // namespace
@@ -43,6 +50,12 @@ int main(int argc, char** argv) {
     // A run under Xvfb sets its own platform; only a run with none gets the offscreen one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+    // The offscreen platform reads fonts from a folder, by default one inside Qt's own: here the
+    // system's.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !qEnvironmentVariableIsEmpty("WINDIR"))
+        qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("WINDIR") + "\\Fonts").toLocal8Bit());
+#endif
     std::string runtimeFolder;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         runtimeFolder = makeRuntimeFolder();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -36,7 +37,14 @@ inline const QStringList PaletteFilters =
                                   QStringLiteral("Adobe Colour Table (*.act)"),
                                   QStringLiteral("JASC Palette (*.pal)")};
 
+// A path as Qt's dialogs and drops give it: with '/' between folders, on Windows too.
 inline QString q(const std::string& path) {
+    return QDir::fromNativeSeparators(ui::fromPath(path));
+}
+
+// A path as the program makes it from the system's (the program folder, the Palette.555 beside
+// it): with the system's separators.
+inline QString native(const std::string& path) {
     return ui::fromPath(path);
 }
 

@@ -1,5 +1,6 @@
 // quarnel-cli.exe end to end on Windows, with what only Windows has: UTF-16 command lines with
 // accented and Japanese names, backslashes, the Qt module missing.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -79,14 +80,23 @@ TEST(WindowsCli, ExtractsIntoAnAccentedFolder) {
     EXPECT_EQ(test::readBytes(folder + "/r\xC3\xA9sum\xC3\xA9_image.raw").size(), 288u * 167u * 3u);
 }
 
-// Without the Qt module (no Qt for Windows in this build) a PNG fails with one message that says
-// what is missing; raw files work all the same. Failures keep the exit codes of every system.
+// Without the Qt module (a build without Qt for Windows) a PNG fails with one message that says
+// what is missing; with it, the PNG is written (a copy without the module is tested with the
+// command line's PNG tests). Raw files work all the same. Failures keep the exit codes of every
+// system.
 TEST(WindowsCli, PngWithoutTheQtModuleAndExitCodes) {
     test::TempFolder folder;
     const std::string source = folder.path("track.img");
     test::writeBytes(source, test::makeImgBytes(167, 3));
 
     const CliResult png = runCli({"img-extract", source, "--image", folder.path("image.png")});
+#ifdef QUARNEL_PICTURE_MODULE
+    EXPECT_EQ(png.exit, 0) << describe(png);
+    const test::Bytes written = test::readBytes(folder.path("image.png"));
+    EXPECT_EQ(
+        std::string(written.begin(), written.begin() + std::min<std::size_t>(4, written.size())),
+        "\x89PNG");
+#else
     EXPECT_EQ(png.exit, 1) << describe(png);
     EXPECT_NE(png.err.find("PNG files and pictures need '"), std::string::npos) << png.err;
     EXPECT_NE(png.err.find("libquarnel-cli-qt.dll', which could not be loaded (the Qt module, "
@@ -94,6 +104,7 @@ TEST(WindowsCli, PngWithoutTheQtModuleAndExitCodes) {
               std::string::npos)
         << png.err;
     EXPECT_FALSE(test::exists(folder.path("image.png")));
+#endif
 
     const CliResult raw = runCli({"img-extract", source, "--image", folder.path("image.raw")});
     EXPECT_EQ(raw.exit, 0) << describe(raw);

@@ -21,6 +21,7 @@
 namespace {
 
 using test::Bytes;
+using test::native;
 using test::q;
 
 class ExtractorTest : public test::WindowTest {
@@ -127,6 +128,10 @@ TEST_F(ExtractorTest, EveryChosenFileGetsAFreshDocument) {
 // A read failure while loading: the error display, the path kept, the flag and the new
 // document already in place, the buttons as they were before the click.
 TEST_F(ExtractorTest, AReadErrorWhileLoadingLeavesTheButtonsAsTheyWere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the failing file is Linux's /proc/self/mem; Windows has no regular file "
+                    "whose read fails";
+#endif
     const std::string good = m_files.path("good.img");
     // A regular file whose first read fails: this process's memory, read at address 0.
     const std::string failing = "/proc/self/mem";
@@ -262,7 +267,7 @@ TEST_F(ExtractorTest, PaletteConversionsWorkWithoutAnImgFile) {
     ASSERT_EQ(script.requests().size(), 2u);
     EXPECT_EQ(script.requests()[0].kind, ui::DialogKind::Open);
     EXPECT_EQ(script.requests()[0].defaultSuffix, "raw");
-    EXPECT_EQ(script.requests()[0].directory, q(m_program.path()));
+    EXPECT_EQ(script.requests()[0].directory, native(m_program.path()));
     EXPECT_EQ(script.requests()[1].kind, ui::DialogKind::Save);
     EXPECT_EQ(script.requests()[1].directory, q(m_files.path("in/")));
     EXPECT_TRUE(m_boxes.boxes.empty());
@@ -374,10 +379,10 @@ TEST_F(ExtractorTest, TheRememberedFolderFollowsOpenDialogsOnly) {
 
     const auto& requests = script.requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0].directory, q(m_program.path()));
+    EXPECT_EQ(requests[0].directory, native(m_program.path()));
     EXPECT_EQ(requests[0].filters, QStringList({"IMG File (*.img)", "All Files (*)"}));
     EXPECT_EQ(requests[0].defaultSuffix, "img");
-    EXPECT_EQ(requests[1].directory, q(m_program.path()));
+    EXPECT_EQ(requests[1].directory, native(m_program.path()));
     for (std::size_t i = 2; i < 5; ++i)
         EXPECT_EQ(requests[i].directory, q(folderA)) << i;
     // Each dialog proposes the last name chosen in it.

@@ -15,6 +15,7 @@
 namespace {
 
 using test::Bytes;
+using test::native;
 using test::q;
 
 // An RGB555 word as the tool unpacks it: each 5-bit channel times 8.
@@ -288,7 +289,7 @@ TEST_F(PngPanelsTest, AWrongSizedPngIsRefusedWithItsSizeAndNothingIsWritten) {
     box = onlyBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->kind, ui::BoxKind::ErrorDisplay);
-    EXPECT_EQ(box->text, "'" + q(palettePath()) +
+    EXPECT_EQ(box->text, "'" + native(palettePath()) +
                              "' is 100 bytes, but a Palette.555 must be exactly 512 bytes.");
     EXPECT_FALSE(test::exists(m_files.path("palette.png")));
 }
