@@ -85,5 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages, as dpkg-shlibdeps finds them from what the programs and the module load.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Fonts no library names: the window's "MS Sans Serif" comes from fonts-wine, and the pictures'
+# labels (and the window without that font) from DejaVu Sans.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

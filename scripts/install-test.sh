@@ -133,7 +133,8 @@ echo "Package: $deb"
 dpkg-deb -I "$deb" >"$work/info.txt"
 dpkg-deb -c "$deb" >"$work/contents.txt"
 for field in 'Package: quarnel-composer' "Version: $project_version" 'Architecture: amd64' \
-  'Section: graphics' 'Maintainer: ' 'Description: ' 'Depends: .*libqt6gui6'; do
+  'Section: graphics' 'Maintainer: ' 'Description: ' 'Depends: .*libqt6gui6' \
+  'Depends: .*fonts-wine'; do
   grep -Eq "^ $field" "$work/info.txt" || fail "the package's control has no '$field'"
 done
 for file in "${expected[@]}"; do

@@ -29,8 +29,10 @@ constexpr int ClientWidth = 369;
 constexpr int ClientHeight = 255;
 // "MS Sans Serif" 8 point at 96 pixels per inch: characters 11 pixels high.
 constexpr int FontPixelSize = 11;
-// DejaVu Sans is about 15% wider; at this size the longest captions still fit their controls.
+// DejaVu Sans is about 15% wider: a size smaller and a little narrower, the longest captions
+// ("Load Existing Circuits.bin File") still fit their controls.
 constexpr int FallbackPixelSize = 10;
+constexpr int FallbackStretch = 94;
 
 const QRect PanelGeometry(5, 25, 360, 225);
 
@@ -59,6 +61,7 @@ QFont windowFont(const QString& fontFile) {
     } else {
         font = QFont(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(FallbackPixelSize);
+        font.setStretch(FallbackStretch);
     }
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -72,6 +75,9 @@ QFont systemWindowFont() {
                       QStringLiteral("Tahoma")});
     font.setPixelSize(FontPixelSize);
     font.setStyleHint(QFont::SansSerif);
+    // Glyph widths as designed, as on Linux: advances rounded to whole pixels by full hinting
+    // make "Load Existing Circuits.bin File" wider than its button.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

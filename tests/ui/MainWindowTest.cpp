@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -255,7 +256,7 @@ TEST_F(WindowTest, ComposerFocusOrderRunsDownTheSteps) {
     EXPECT_EQ(focusWalk(findButton("Source_Circuit_Image_File_Btn"), 3), steps);
 }
 
-// Every caption on the IMG tabs and the tab strip is drawn whole inside its control.
+// Every caption on the three tabs and the tab strip is drawn whole inside its control.
 void expectCaptionsFit(const ui::MainWindow& window) {
     QTabBar* tabs = test::findChild<QTabBar>(window, "Tab_Control_Tabs");
     EXPECT_LE(tabs->geometry().bottom(), 24) << "the tabs reach into the panels";
@@ -264,7 +265,8 @@ void expectCaptionsFit(const ui::MainWindow& window) {
         EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 8,
                   tabs->tabRect(i).width())
             << tabs->tabText(i).toStdString();
-    for (QWidget* panel : {test::findChild(window, "IMG_Extractor_Panel"),
+    for (QWidget* panel : {test::findChild(window, "Circuit_Bin_Panel"),
+                           test::findChild(window, "IMG_Extractor_Panel"),
                            test::findChild(window, "IMG_Composer_Panel")}) {
         for (auto* button : panel->findChildren<QPushButton*>()) {
             const QFontMetrics metrics = button->fontMetrics();
@@ -281,9 +283,16 @@ void expectCaptionsFit(const ui::MainWindow& window) {
             for (auto* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 EXPECT_GE(child->y(), contents.top()) << child->objectName().toStdString();
         }
-        for (auto* edit : panel->findChildren<QLineEdit*>())
+        for (auto* edit : panel->findChildren<QLineEdit*>()) {
+            // A spin box's own edit has no frame: the spin box around it is checked instead.
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
+                EXPECT_LE(spin->fontMetrics().height() + 4, spin->height())
+                    << spin->objectName().toStdString();
+                continue;
+            }
             EXPECT_LE(edit->fontMetrics().height() + 4, edit->height())
                 << edit->objectName().toStdString();
+        }
     }
 }
 
