@@ -366,25 +366,34 @@ TEST(CliPngCompose, TwoColourPicturesByTheirColourType) {
 
 namespace {
 
-// quarnel-cli loads its PNG module only when a command needs it: without the module beside it,
-// raw conversions still work and a PNG command says what is missing.
-TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
-    test::TempFolder folder;
+// A copy of quarnel-cli alone in `folder`, without its PNG module; and the module's path there.
+struct CliAlone {
+    std::string program;
+    std::string module;
+};
+
+CliAlone copyCliAlone(const test::TempFolder& folder) {
 #ifdef _WIN32
     // The copy takes the runtime DLLs that it shares with Qt, and nothing of Qt.
-    const std::string alone = folder.path("quarnel-cli.exe");
-    const std::string module = folder.path("libquarnel-cli-qt.dll");
+    const CliAlone alone{folder.path("quarnel-cli.exe"), folder.path("libquarnel-cli-qt.dll")};
     const std::string cliFolder =
         test::cliPath().substr(0, test::cliPath().find_last_of("/\\") + 1);
     for (const char* dll : {"libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll"})
         test::writeBytes(folder.path(dll), test::readBytes(cliFolder + dll));
-    test::writeBytes(alone, test::readBytes(test::cliPath()));
+    test::writeBytes(alone.program, test::readBytes(test::cliPath()));
 #else
-    const std::string alone = folder.path("quarnel-cli");
-    const std::string module = folder.path("libquarnel-cli-qt.so");
-    test::writeBytes(alone, test::readBytes(test::cliPath()));
-    ASSERT_EQ(0, ::chmod(alone.c_str(), 0755));
+    const CliAlone alone{folder.path("quarnel-cli"), folder.path("libquarnel-cli-qt.so")};
+    test::writeBytes(alone.program, test::readBytes(test::cliPath()));
+    EXPECT_EQ(0, ::chmod(alone.program.c_str(), 0755));
 #endif
+    return alone;
+}
+
+// quarnel-cli loads its PNG module only when a command needs it: without the module beside it,
+// raw conversions still work and a PNG command says what is missing.
+TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
+    test::TempFolder folder;
+    const auto [alone, module] = copyCliAlone(folder);
     test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));
 
     test::CliResult raw = test::runProgram(
@@ -404,9 +413,7 @@ TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
 // stops before anything is made, and raw parts still work.
 TEST(CliPngModule, MissingModuleStopsABatchOnce) {
     test::TempFolder folder;
-    const std::string alone = folder.path("quarnel-cli");
-    test::writeBytes(alone, test::readBytes(test::cliPath()));
-    ASSERT_EQ(0, ::chmod(alone.c_str(), 0755));
+    const auto [alone, module] = copyCliAlone(folder);
     const std::vector<std::string> tracks = {folder.path("alder.img"), folder.path("ridge.img"),
                                              folder.path("fen.img")};
     for (const std::string& track : tracks)
@@ -417,9 +424,8 @@ TEST(CliPngModule, MissingModuleStopsABatchOnce) {
     test::CliResult png = test::runProgram(alone, arguments);
     EXPECT_EQ(1, png.exit) << describe(png);
     EXPECT_EQ("", png.out);
-    const std::string message = "PNG files and pictures need '" +
-                                folder.path("libquarnel-cli-qt.so") +
-                                "', which could not be loaded";
+    const std::string message =
+        "PNG files and pictures need '" + module + "', which could not be loaded";
     EXPECT_EQ(0u, png.err.find(message)) << png.err;
     EXPECT_EQ(png.err.find(message), png.err.rfind(message)) << "said more than once";
     EXPECT_EQ(1, std::count(png.err.begin(), png.err.end(), '\n')) << png.err;
