@@ -10,27 +10,16 @@
 #include "CliRun.h"
 #include "PngSupport.h"
 #include "colour/NearestEntry.h"
+#include "support/PaletteFixtures.h"
 
 namespace {
 
 using test::Bytes;
+using test::coarsePalette;
 using test::runCli;
 
 constexpr int Height = 167;
 constexpr std::size_t Pixels = 288 * Height;
-
-// Every level of 0, 128 and 248 in each channel: entries 0 to 26, black first, then zeros.
-colour::PaletteWords coarsePalette() {
-    colour::PaletteWords palette{};
-    const int levels[] = {0, 128, 248};
-    std::size_t j = 0;
-    for (int red : levels)
-        for (int green : levels)
-            for (int blue : levels)
-                palette[j++] = static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) |
-                                                          (blue >> 3));
-    return palette;
-}
 
 // Pixel i of the picture that fits takes entry IndexOf(i).
 std::uint8_t indexOf(std::size_t i) {

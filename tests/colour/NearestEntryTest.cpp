@@ -169,7 +169,25 @@ TEST(NearestEntry, DistancesInTheirOwnUnits) {
     EXPECT_DOUBLE_EQ(0.0, rgb.distanceOf(rgb.find({0, 0, 0})));
 }
 
-// A plain scan of every usable entry in index order, keeping the first of the smallest.
+// A plain scan of every usable entry (bit 15 clear) in index order, keeping the first of the
+// smallest `squaredDistanceOf(j)`.
+template <typename SquaredDistance>
+int firstOfTheNearest(const colour::PaletteWords& palette, int count,
+                      SquaredDistance squaredDistanceOf) {
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    int found = -1;
+    for (int j = 0; j < std::min(count, 256); ++j) {
+        if (palette[static_cast<std::size_t>(j)] >= 0x8000)
+            continue;
+        const std::int64_t squared = squaredDistanceOf(j);
+        if (squared < best) {
+            best = squared;
+            found = j;
+        }
+    }
+    return found;
+}
+
 int scannedNearest(const colour::PaletteWords& palette, int count, RgbTriple colour,
                    Distance distance) {
     const auto coordinates = [distance](RgbTriple rgb) {
@@ -179,21 +197,13 @@ int scannedNearest(const colour::PaletteWords& palette, int count, RgbTriple col
         return std::array<std::int64_t, 3>{lab.lightness, lab.a, lab.b};
     };
     const auto wanted = coordinates(colour);
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    int found = -1;
-    for (int j = 0; j < count; ++j) {
-        if (palette[static_cast<std::size_t>(j)] >= 0x8000)
-            continue;
+    return firstOfTheNearest(palette, count, [&](int j) {
         const auto entry = coordinates(colour::color555ToRgb(palette[static_cast<std::size_t>(j)]));
         std::int64_t squared = 0;
         for (int k = 0; k < 3; ++k)
             squared += (entry[k] - wanted[k]) * (entry[k] - wanted[k]);
-        if (squared < best) {
-            best = squared;
-            found = j;
-        }
-    }
-    return found;
+        return squared;
+    });
 }
 
 TEST(NearestEntry, AgreesWithAScanOfEveryEntry) {
@@ -224,25 +234,16 @@ TEST(NearestEntry, AgreesWithAScanOfEveryEntry) {
     }
 }
 
-// Every usable entry in index order, keeping the first of the smallest CIELAB distance to `lab`.
+// The first of the usable entries nearest to `lab` in CIELAB, from their values in `entryLab`.
 int scannedNearestLab(const colour::PaletteWords& palette, int count,
                       const std::array<colour::LabColour, 256>& entryLab,
                       const colour::LabColour& lab) {
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    int found = -1;
-    for (int j = 0; j < std::min(count, 256); ++j) {
-        if (palette[static_cast<std::size_t>(j)] >= 0x8000)
-            continue;
+    const auto square = [](std::int64_t v) { return v * v; };
+    return firstOfTheNearest(palette, count, [&](int j) {
         const colour::LabColour& entry = entryLab[static_cast<std::size_t>(j)];
-        const auto square = [](std::int64_t v) { return v * v; };
-        const std::int64_t squared = square(entry.lightness - lab.lightness) +
-                                     square(entry.a - lab.a) + square(entry.b - lab.b);
-        if (squared < best) {
-            best = squared;
-            found = j;
-        }
-    }
-    return found;
+        return square(entry.lightness - lab.lightness) + square(entry.a - lab.a) +
+               square(entry.b - lab.b);
+    });
 }
 
 TEST(NearestLabEntry, AgreesWithAScanOfEveryEntry) {

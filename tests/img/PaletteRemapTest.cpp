@@ -25,6 +25,7 @@ using colour::RgbTriple;
 using img::RemapMode;
 using test::Bytes;
 
+using test::coarsePalette;
 using test::paletteOf;
 using test::word;
 
@@ -164,18 +165,6 @@ TEST(PaletteRemap, LargestDistanceIsThatOfTheFurthestPixel) {
     EXPECT_NEAR(64.4, remapped.result.summary.largestDistance, 0.1);
     EXPECT_EQ(0.0, remap(Basic, 8, triplesOf({{0, 0, 0}}), 1, RemapMode::Nearest)
                        .result.summary.largestDistance);
-}
-
-// Every level of 0, 128 and 248 in each channel: 27 entries, black first.
-colour::PaletteWords coarsePalette() {
-    colour::PaletteWords palette{};
-    const int levels[] = {0, 128, 248};
-    std::size_t j = 0;
-    for (int red : levels)
-        for (int green : levels)
-            for (int blue : levels)
-                palette[j++] = word(red, green, blue);
-    return palette;
 }
 
 TEST(PaletteRemap, DitherKeepsTheAverageColourOfAFlatArea) {

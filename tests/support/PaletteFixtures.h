@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -18,6 +19,19 @@ constexpr std::uint16_t word(int red, int green, int blue) {
 inline colour::PaletteWords paletteOf(std::initializer_list<std::uint16_t> words) {
     colour::PaletteWords palette{};
     std::copy(words.begin(), words.end(), palette.begin());
+    return palette;
+}
+
+// Every level of 0, 128 and 248 in each channel: entries 0 to 26 (red slowest, blue fastest),
+// black first, then zeros.
+inline colour::PaletteWords coarsePalette() {
+    colour::PaletteWords palette{};
+    const int levels[] = {0, 128, 248};
+    std::size_t j = 0;
+    for (int red : levels)
+        for (int green : levels)
+            for (int blue : levels)
+                palette[j++] = word(red, green, blue);
     return palette;
 }
 
