@@ -109,18 +109,55 @@ private:
     std::vector<std::uint32_t> m_touched; // the words of m_bits that are not zero
 };
 
+// With dithering, the entry chosen for each colour the palette can hold, for the colours wanted
+// rounded to those: a dithered pixel wants its own colour plus what it received, nearly always a
+// colour of its own, and the search takes far longer than the rest of the pixel's work. The
+// palette cannot tell apart colours within the same step of 8 anyway, and the difference passed
+// on is taken from the colour wanted itself, so nothing of it is lost. Only the slots used are
+// cleared before the next remap.
+class RoundedChoices {
+public:
+    static constexpr std::int16_t Unknown = -1;
+
+    void forgetAll() {
+        if (m_entries.empty())
+            m_entries.assign(std::size_t{1} << 15, Unknown);
+        for (const std::uint16_t word : m_used)
+            m_entries[word] = Unknown;
+        m_used.clear();
+    }
+
+    // The slot for the word of `rgb` rounded to the nearest step of 8 a channel (at most 248),
+    // and that word.
+    std::pair<std::int16_t*, std::uint16_t> slotOf(const colour::RgbTriple& rgb) {
+        const auto step = [](std::uint8_t level) { return std::min((level + 4) >> 3, 31); };
+        const auto word = static_cast<std::uint16_t>((step(rgb.red) << 10) |
+                                                     (step(rgb.green) << 5) | step(rgb.blue));
+        std::int16_t* const slot = &m_entries[word];
+        if (*slot == Unknown)
+            m_used.push_back(word);
+        return {slot, word};
+    }
+
+private:
+    std::vector<std::int16_t> m_entries; // by RGB555 word; the entry, or Unknown
+    std::vector<std::uint16_t> m_used;   // the words whose entry is known
+};
+
 // What a remap remembers as it goes: kept for the thread's life, so that a remap after the first
 // faults in no fresh pages.
 struct Scratch {
-    // The entry found for each colour wanted, and (with dithering, where a pixel wants other than
-    // its own colour) each pixel's own colour in CIELAB, for the largest distance.
+    // Without dithering, the entry found for each colour; with it, each pixel's own colour in
+    // CIELAB, for the largest distance.
     ColourCache<colour::NearestEntry::Found> found;
     ColourCache<colour::LabColour> ownLab;
     ColourSet changedColours;
+    RoundedChoices roundedChoices;
     std::vector<std::size_t> misses; // the pixels that the exact match cannot place
 
     void forgetAll() {
         misses.clear();
+        roundedChoices.forgetAll();
         found.forgetAll();
         ownLab.forgetAll();
         changedColours.forgetAll();
@@ -150,6 +187,12 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
     ColourCache<colour::NearestEntry::Found>& found = scratch.found;
     ColourCache<colour::LabColour>& ownLab = scratch.ownLab;
     ColourSet& changedColours = scratch.changedColours;
+    RoundedChoices& roundedChoices = scratch.roundedChoices;
+    std::array<colour::RgbTriple, 256> entryColours{}; // what each entry shows
+    if (dither) {
+        for (std::size_t j = 0; j < entryColours.size(); ++j)
+            entryColours[j] = colour::color555ToRgb(palette[j]);
+    }
     std::int64_t largest = 0;
     if (width == 0)
         width = 1;
@@ -212,23 +255,33 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
                           clampedLevel(own.green + ((received[1] + 8) >> 4)),
                           clampedLevel(own.blue + ((received[2] + 8) >> 4))};
             }
-            const auto [entry, known] = found.slotOf(keyOf(wanted));
-            if (!known)
-                *entry = nearest.find(colour::labOf(wanted));
-            const int index = entry->index;
+            int index = 0;
+            std::int64_t squared = -1; // from `own` to the entry, when the search gave it
+            if (dither) {
+                const auto [choice, word] = roundedChoices.slotOf(wanted);
+                if (*choice == RoundedChoices::Unknown) {
+                    *choice = static_cast<std::int16_t>(
+                        nearest.find(colour::labOf(colour::color555ToRgb(word))).index);
+                }
+                index = *choice;
+            } else {
+                const auto [entry, known] = found.slotOf(keyOf(wanted));
+                if (!known)
+                    *entry = nearest.find(colour::labOf(wanted));
+                index = entry->index;
+                squared = entry->squared;
+            }
             if (changedColours.insert(own))
                 ++result.summary.colours;
-            if (wanted == own) {
-                largest = std::max(largest, entry->squared);
-            } else {
+            if (squared < 0) {
                 const auto [lab, labKnown] = ownLab.slotOf(keyOf(own));
                 if (!labKnown)
                     *lab = colour::labOf(own);
-                largest = std::max(largest, squaredBetween(*lab, nearest.labOfEntry(index)));
+                squared = squaredBetween(*lab, nearest.labOfEntry(index));
             }
+            largest = std::max(largest, squared);
             if (dither) {
-                const colour::RgbTriple given =
-                    colour::color555ToRgb(palette[static_cast<std::size_t>(index)]);
+                const colour::RgbTriple& given = entryColours[static_cast<std::size_t>(index)];
                 const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
                                            wanted.blue - given.blue};
                 int* const ahead = cell(thisRow, x + step);

@@ -38,8 +38,10 @@ struct RemapResult {
 // nearest to it that has bit 15 clear (ties: the lowest index). `match` must have been made
 // from the same palette and count.
 //
-// Dither works on the rows in serpentine order (left to right, then right to left): the
-// difference between a remapped pixel's colour, plus what it received, and its entry's colour
+// Dither works on the rows in serpentine order (left to right, then right to left). A remapped
+// pixel wants its colour plus what it received (each channel held to 0..255) and is given the
+// entry nearest to that colour rounded to the nearest multiple of 8 a channel (248 at most), the
+// colours that entries show. The difference between the colour wanted and its entry's colour
 // goes 7/16 to the next pixel of the row, 3/16, 5/16 and 1/16 to the three pixels below. A pixel
 // that matches exactly keeps its entry and neither takes nor passes on any difference, so the
 // pixels of the picture that already fit never change.

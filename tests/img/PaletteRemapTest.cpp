@@ -142,14 +142,30 @@ TEST_P(RemapPicture, NearestGivesTheKnownEntries) {
     }
 }
 
-TEST_P(RemapPicture, DitherPlacesASinglePixelAsNearestDoes) {
-    // Alone on its row, a pixel receives nothing from others.
+TEST_P(RemapPicture, DitherPlacesASinglePixelAsNearestDoesItsRoundedColour) {
+    // Alone on its row, a pixel receives nothing from others; dithering chooses for its colour
+    // rounded to the nearest step of 8 a channel, 248 at most.
     const PictureCase& c = GetParam();
+    const auto rounded = [](std::uint8_t value) {
+        return static_cast<std::uint8_t>(std::min(8 * ((value + 4) / 8), 248));
+    };
     for (std::size_t i = 0; i < c.pixels.size(); ++i) {
         SCOPED_TRACE(i);
-        const Remapped remapped =
-            remap(c.palette, c.count, triplesOf({c.pixels[i]}), 1, RemapMode::Dither);
-        EXPECT_EQ(std::vector<std::uint8_t>{c.indices[i]}, remapped.indices);
+        const RgbTriple own = c.pixels[i];
+        const Remapped dithered = remap(c.palette, c.count, triplesOf({own}), 1, RemapMode::Dither);
+        const Remapped alone = remap(c.palette, c.count, triplesOf({own}), 1, RemapMode::Nearest);
+        if (alone.result.summary.pixels == 0) {
+            // It fits: the exact match's entry.
+            EXPECT_EQ(alone.indices, dithered.indices);
+            EXPECT_EQ(0, dithered.result.summary.pixels);
+            continue;
+        }
+        const Remapped nearest =
+            remap(c.palette, c.count,
+                  triplesOf({{rounded(own.red), rounded(own.green), rounded(own.blue)}}), 1,
+                  RemapMode::Nearest);
+        EXPECT_EQ(nearest.indices, dithered.indices);
+        EXPECT_EQ(1, dithered.result.summary.pixels);
     }
 }
 
@@ -345,8 +361,15 @@ img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t co
                             std::clamp(value + ((received[i][c] + 8) >> 4), 0, 255));
                     };
                     wanted = {level(own.red, 0), level(own.green, 1), level(own.blue, 2)};
+                    // The entry is chosen for the nearest colour the palette can hold.
+                    const auto rounded = [](std::uint8_t value) {
+                        return static_cast<std::uint8_t>(std::min(8 * ((value + 4) / 8), 248));
+                    };
+                    index = nearestOf({rounded(wanted.red), rounded(wanted.green),
+                                       rounded(wanted.blue)});
+                } else {
+                    index = nearestOf(wanted);
                 }
-                index = nearestOf(wanted);
                 ++result.summary.pixels;
                 colours.insert((std::uint32_t{own.red} << 16) | (own.green << 8) | own.blue);
                 largest = std::max(largest, squaredBetween(colour::labOf(own), labOfEntry(index)));
