@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, if any is missing.
 # `--windows`: only what the Windows cross build, its tests under Wine and its zip need
-# (scripts/windows-test.sh). Safe to run again; works as root, or through sudo for a normal user.
+# (scripts/windows-test.sh); `--gimp`: GIMP, for the check of the palettes it reads
+# (scripts/gimp-check.sh). Safe to run again; works as root, or through sudo for a normal user.
 set -euo pipefail
 
 if [ "${1:-}" = --windows ]; then
@@ -10,6 +11,8 @@ if [ "${1:-}" = --windows ]; then
   packages=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev qt6-base-dev
             qt6-base-dev-tools xz-utils zip unzip python3 fonts-wine xvfb xauth xdotool
             imagemagick)
+elif [ "${1:-}" = --gimp ]; then
+  packages=(gimp)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
