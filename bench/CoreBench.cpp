@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -218,25 +217,11 @@ Bytes gradientImage(std::size_t pixels) {
     return gradient;
 }
 
-// The same palette with its last two entries swapped: as good a palette, but another one.
-img::ImgFile::PaletteReader otherMemoryPalette() {
-    Bytes palette = bench::palette555Bytes();
-    std::swap_ranges(palette.end() - 4, palette.end() - 2, palette.end() - 2);
-    return [palette] {
-        return colour::palette555FromBytes(palette, static_cast<std::int64_t>(palette.size()));
-    };
-}
-
-// With `newPalette`, every import is against another palette than the one before, as the first
-// import of a process is: nothing found for the palette before is of use.
-void remapBench(benchmark::State& state, const Bytes& image, const img::RemapMode* mode,
-                bool newPalette = false) {
-    const img::ImgFile::PaletteReader readers[2] = {memoryPalette(), otherMemoryPalette()};
+void remapBench(benchmark::State& state, const Bytes& image, const img::RemapMode* mode) {
+    const img::ImgFile::PaletteReader reader = memoryPalette();
     auto document = std::make_unique<img::ImgFile>();
     img::RemapSummary summary;
-    std::size_t turn = 0;
     for (auto _ : state) {
-        const img::ImgFile::PaletteReader& reader = readers[newPalette ? turn++ % 2 : 0];
         const img::ImageImportOutcome outcome =
             mode ? document->importCircuitImage(image, static_cast<std::int64_t>(image.size()),
                                                 reader, *mode, summary)
@@ -285,31 +270,6 @@ void remapDitherGradient(benchmark::State& state) {
     remapBench(state, gradient, &Dither);
 }
 BENCHMARK(remapDitherGradient);
-
-// The same four, each import against another palette than the one before.
-void remapNearestEditedNewPalette(benchmark::State& state) {
-    static const Bytes edited = editedImage(theFiles().rawImage);
-    remapBench(state, edited, &Nearest, true);
-}
-BENCHMARK(remapNearestEditedNewPalette);
-
-void remapDitherEditedNewPalette(benchmark::State& state) {
-    static const Bytes edited = editedImage(theFiles().rawImage);
-    remapBench(state, edited, &Dither, true);
-}
-BENCHMARK(remapDitherEditedNewPalette);
-
-void remapNearestGradientNewPalette(benchmark::State& state) {
-    static const Bytes gradient = gradientImage(theFiles().rawImage.size() / 3);
-    remapBench(state, gradient, &Nearest, true);
-}
-BENCHMARK(remapNearestGradientNewPalette);
-
-void remapDitherGradientNewPalette(benchmark::State& state) {
-    static const Bytes gradient = gradientImage(theFiles().rawImage.size() / 3);
-    remapBench(state, gradient, &Dither, true);
-}
-BENCHMARK(remapDitherGradientNewPalette);
 
 // ---- Save ---------------------------------------------------------------------------------------
 

@@ -205,148 +205,97 @@ double NearestEntry::distanceOf(const Found& found) const {
     return m_distance == Distance::Rgb ? length : length / LabUnitsPerDeltaE;
 }
 
-NearestLabEntry::Store& NearestLabEntry::threadStore() {
-    thread_local Store store;
-    return store;
-}
-
 NearestLabEntry::NearestLabEntry(const PaletteWords& palette, std::int32_t count) {
-    Store& thread = threadStore();
-    if (!thread.inUse) {
-        m_store = &thread;
-    } else {
-        m_ownStore = std::make_unique<Store>();
-        m_store = m_ownStore.get();
-    }
-    Store& store = *m_store;
-    // The lists depend on the usable entries alone: those of the same palette and count are kept.
-    const int limit = std::clamp<std::int32_t>(count, 0, PaletteEntries);
-    // Kept lists grow with every colour met; past about 4 MiB they are made afresh.
-    constexpr std::size_t KeptEntries = std::size_t{1} << 18;
-    if (store.known && store.words == palette && store.count == limit &&
-        store.lists.size() + store.cubes.size() < KeptEntries) {
-        store.inUse = true;
-        return;
-    }
-    store.known = false;
     for (std::size_t j = 0; j < palette.size(); ++j)
-        store.entryLab[j] = labOf(color555ToRgb(palette[j]));
-    store.entries.clear();
+        m_entryLab[j] = labOf(color555ToRgb(palette[j]));
+    const int limit = std::clamp<std::int32_t>(count, 0, PaletteEntries);
     for (int j = 0; j < limit; ++j) {
         // A packed colour never has bit 15, so such an entry can never be a colour's match.
-        if (palette[static_cast<std::size_t>(j)] < 0x8000)
-            store.entries.push_back({store.entryLab[static_cast<std::size_t>(j)], j});
+        if (palette[static_cast<std::size_t>(j)] >= 0x8000)
+            continue;
+        const LabColour& lab = m_entryLab[static_cast<std::size_t>(j)];
+        m_entries.push_back({{lab.lightness, lab.a, lab.b}, j});
     }
-    store.cubes.assign(static_cast<std::size_t>(LightnessCubes * ColourCubes * ColourCubes),
-                       Cube{});
-    store.lists = store.entries;
-    store.words = palette;
-    store.count = limit;
-    store.known = true;
-    store.inUse = true;
+    if (m_entries.empty())
+        return;
+    m_nodes.reserve(2 * m_entries.size() / LeafEntries + 2);
+    m_nodes.push_back({0, static_cast<std::uint16_t>(m_entries.size()), 0, 0, 0});
+    build(0);
 }
 
-NearestLabEntry::~NearestLabEntry() {
-    m_store->inUse = false;
-}
-
-namespace {
-
-// The least and the greatest squared distance from `value` to the whole numbers lo .. hi.
-struct Span {
-    std::int64_t nearSquared;
-    std::int64_t farSquared;
-};
-Span spanOf(std::int32_t value, std::int32_t lo, std::int32_t hi) {
-    const std::int32_t outside = value < lo ? lo - value : value > hi ? value - hi : 0;
-    const std::int32_t far = std::max(value - lo, hi - value);
-    return {square(outside), square(far)};
-}
-
-} // namespace
-
-NearestLabEntry::List NearestLabEntry::listFor(List from, const LabColour& lowest,
-                                               std::int32_t side) {
-    // Room first, so that appending leaves `from` where it is; doubled, so that making many lists
-    // copies each entry a few times at most.
-    std::vector<Entry>& lists = m_store->lists;
-    if (lists.capacity() < lists.size() + from.length)
-        lists.reserve(std::max(2 * lists.capacity(), lists.size() + from.length));
-    const Entry* const entries = lists.data() + from.first;
-    std::int64_t nearSquared[PaletteEntries];
-    std::int64_t bound = std::numeric_limits<std::int64_t>::max();
-    for (std::uint32_t k = 0; k < from.length; ++k) {
-        const LabColour& lab = entries[k].lab;
-        const Span l = spanOf(lab.lightness, lowest.lightness, lowest.lightness + side - 1);
-        const Span x = spanOf(lab.a, lowest.a, lowest.a + side - 1);
-        const Span y = spanOf(lab.b, lowest.b, lowest.b + side - 1);
-        nearSquared[k] = l.nearSquared + x.nearSquared + y.nearSquared;
-        bound = std::min(bound, l.farSquared + x.farSquared + y.farSquared);
+void NearestLabEntry::build(std::size_t node) {
+    const std::uint16_t first = m_nodes[node].first;
+    const std::uint16_t end = m_nodes[node].end;
+    if (end - first <= LeafEntries)
+        return;
+    const auto begin = m_entries.begin() + first;
+    const auto stop = m_entries.begin() + end;
+    int axis = 0;
+    std::int32_t widest = -1;
+    for (int k = 0; k < 3; ++k) {
+        const auto [least, most] =
+            std::minmax_element(begin, stop, [k](const Entry& x, const Entry& y) {
+                return x.coordinates[k] < y.coordinates[k];
+            });
+        if (most->coordinates[k] - least->coordinates[k] > widest) {
+            widest = most->coordinates[k] - least->coordinates[k];
+            axis = k;
+        }
     }
-    List list{static_cast<std::uint32_t>(lists.size()), 0};
-    for (std::uint32_t k = 0; k < from.length; ++k) {
-        if (nearSquared[k] <= bound)
-            lists.push_back(entries[k]);
-    }
-    list.length = static_cast<std::uint32_t>(lists.size()) - list.first;
-    return list;
+    const std::uint16_t middle = static_cast<std::uint16_t>(first + (end - first) / 2);
+    std::nth_element(begin, m_entries.begin() + middle, stop,
+                     [axis](const Entry& x, const Entry& y) {
+                         return x.coordinates[axis] < y.coordinates[axis];
+                     });
+    const auto low = static_cast<std::uint16_t>(m_nodes.size());
+    m_nodes[node].low = low;
+    m_nodes[node].axis = static_cast<std::uint8_t>(axis);
+    m_nodes[node].cut = m_entries[middle].coordinates[axis];
+    m_nodes.push_back({first, middle, 0, 0, 0});
+    m_nodes.push_back({middle, end, 0, 0, 0});
+    build(low);
+    build(low + 1u);
 }
 
-NearestEntry::Found NearestLabEntry::find(const LabColour& colour) {
+void NearestLabEntry::search(std::size_t node, const std::int32_t colour[3],
+                             std::int32_t offsets[3], std::int64_t bound,
+                             NearestEntry::Found& best) const {
+    const Node& at = m_nodes[node];
+    if (at.low == 0) {
+        for (std::size_t k = at.first; k < at.end; ++k) {
+            const Entry& entry = m_entries[k];
+            const std::int64_t squared = square(entry.coordinates[0] - colour[0]) +
+                                         square(entry.coordinates[1] - colour[1]) +
+                                         square(entry.coordinates[2] - colour[2]);
+            if (squared < best.squared || (squared == best.squared && entry.index < best.index)) {
+                best.squared = squared;
+                best.index = entry.index;
+            }
+        }
+        return;
+    }
+    // Every entry on the far side is at least `beyond` away in this coordinate, and at least
+    // offsets[k] in each other coordinate k (the cuts crossed on the way down): `bound` in all.
+    // One just as far may still tie with a lower index, so it is looked at.
+    const std::int32_t beyond = colour[at.axis] - at.cut;
+    search(beyond <= 0 ? at.low : at.low + 1u, colour, offsets, bound, best);
+    const std::int32_t before = offsets[at.axis];
+    const std::int64_t farBound = bound - square(before) + square(beyond);
+    if (farBound <= best.squared) {
+        offsets[at.axis] = beyond;
+        search(beyond <= 0 ? at.low + 1u : at.low, colour, offsets, farBound, best);
+        offsets[at.axis] = before;
+    }
+}
+
+NearestEntry::Found NearestLabEntry::find(const LabColour& colour) const {
     NearestEntry::Found best;
-    Store& store = *m_store;
-    if (store.entries.empty())
+    if (m_entries.empty())
         return best;
-    List list{0, static_cast<std::uint32_t>(store.entries.size())};
-    const std::int32_t coordinates[3] = {colour.lightness, colour.a + Offset, colour.b + Offset};
-    if (coordinates[0] >= 0 && coordinates[1] >= 0 && coordinates[2] >= 0 &&
-        (coordinates[0] >> LevelBits[0]) < LightnessCubes &&
-        (coordinates[1] >> LevelBits[0]) < ColourCubes &&
-        (coordinates[2] >> LevelBits[0]) < ColourCubes) {
-        std::size_t cube = static_cast<std::size_t>(
-            ((coordinates[0] >> LevelBits[0]) * ColourCubes + (coordinates[1] >> LevelBits[0])) *
-                ColourCubes +
-            (coordinates[2] >> LevelBits[0]));
-        for (std::size_t level = 0;; ++level) {
-            const int bits = LevelBits[level];
-            if (store.cubes[cube].list.length == 0) {
-                const std::int32_t mask = ~((1 << bits) - 1);
-                const List made = listFor(list,
-                                          {coordinates[0] & mask, (coordinates[1] & mask) - Offset,
-                                           (coordinates[2] & mask) - Offset},
-                                          1 << bits);
-                store.cubes[cube].list = made;
-            }
-            list = store.cubes[cube].list;
-            // A list of a few entries is searched as fast as a smaller cube's would be found.
-            if (level + 1 == std::size(LevelBits) || list.length <= ShortList)
-                break;
-            const int inner = LevelBits[level + 1];
-            const int split = bits - inner; // each side cut into 2^split
-            if (store.cubes[cube].children == 0) {
-                const auto children = static_cast<std::uint32_t>(store.cubes.size());
-                store.cubes.resize(store.cubes.size() + (std::size_t{1} << (3 * split)));
-                store.cubes[cube].children = children;
-            }
-            const auto part = [&](int k) {
-                return static_cast<std::size_t>((coordinates[k] >> inner) & ((1 << split) - 1));
-            };
-            cube =
-                store.cubes[cube].children + ((((part(0) << split) | part(1)) << split) | part(2));
-        }
-    }
-    // In index order: only a strictly nearer entry replaces the best.
     best.squared = std::numeric_limits<std::int64_t>::max();
-    const Entry* const end = store.lists.data() + list.first + list.length;
-    for (const Entry* entry = store.lists.data() + list.first; entry != end; ++entry) {
-        const std::int64_t squared = square(entry->lab.lightness - colour.lightness) +
-                                     square(entry->lab.a - colour.a) +
-                                     square(entry->lab.b - colour.b);
-        if (squared < best.squared) {
-            best.squared = squared;
-            best.index = entry->index;
-        }
-    }
+    const std::int32_t coordinates[3] = {colour.lightness, colour.a, colour.b};
+    std::int32_t offsets[3] = {0, 0, 0};
+    search(0, coordinates, offsets, 0, best);
     return best;
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "colour/PaletteFile.h"
@@ -71,83 +70,48 @@ private:
 };
 
 // The same search as NearestEntry with Distance::Lab, for a caller that asks for tens of
-// thousands of colours, each already in CIELAB. CIELAB is cut into cubes of 32 delta E, each cut
-// into 64 of 8 delta E, each of those into 8 of 4 delta E. The first time a colour falls in a
-// cube, the cube is given the list of the entries that can be nearest to some point of it (drawn
-// from the list of the cube it lies in), and every later colour there looks only at those few.
-//
-// Why a list is complete: for an entry e, let near(e) and far(e) be the least and the greatest
-// squared distance from e to any point of the cube, and U the least far(e) over the entries the
-// list is drawn from. Any point p of the cube has one of them within U of it (one whose far(e) is
-// U). If those entries hold every entry that can be nearest p (all of them do, and so does a
-// cube's list for a point of a cube inside it), the entries nearest p are within U
-// of p, so have near(e) <= U. The list keeps every entry with near(e) <= U, in index order, so
-// the first at the least distance on it is the lowest-indexed nearest entry of the palette.
-// Colours outside the cubes (none that 8-bit sRGB gives) are searched through every entry.
-//
-// Finding fills the cubes' lists, so one object serves one thread. Each thread keeps the lists it
-// made, with the entries' CIELAB values, for the palette and count it was last made for: the next
-// object made for the same palette and count starts with them (and with no fresh pages to
-// fault in), since they depend on nothing else. A second object alive on the same thread starts
-// afresh with room of its own.
+// thousands of colours, each already in CIELAB: the usable entries in a k-d tree (each node cuts
+// its entries in two halves by the coordinate in which they spread most), searched nearest side
+// first, the other side only when the cuts crossed to reach it are no further than the best
+// distance so far. It is made in microseconds and takes a few KiB, and a search touches no other
+// memory: a remap runs once in a process, where each fresh page of memory costs as much as
+// dozens of searches.
 class NearestLabEntry {
 public:
     NearestLabEntry(const PaletteWords& palette, std::int32_t count);
-    ~NearestLabEntry();
-    NearestLabEntry(const NearestLabEntry&) = delete;
-    NearestLabEntry& operator=(const NearestLabEntry&) = delete;
 
-    bool empty() const { return m_store->entries.empty(); }
+    bool empty() const { return m_entries.empty(); }
 
     // The CIELAB value of palette[j] as color555ToRgb gives it, for any j of 0..255.
-    const LabColour& labOfEntry(int j) const {
-        return m_store->entryLab[static_cast<std::size_t>(j)];
-    }
+    const LabColour& labOfEntry(int j) const { return m_entryLab[static_cast<std::size_t>(j)]; }
 
     // As NearestEntry::find: the lowest-indexed usable entry nearest `colour`, with the squared
     // distance in 1/64 units; index -1 when empty().
-    NearestEntry::Found find(const LabColour& colour);
+    NearestEntry::Found find(const LabColour& colour) const;
 
 private:
     struct Entry {
-        LabColour lab;
+        std::int32_t coordinates[3]; // L*, a*, b*
         int index = 0;
     };
-    // lists[first .. first + length - 1] of the store; a list that is made is never empty.
-    struct List {
-        std::uint32_t first = 0;
-        std::uint32_t length = 0;
+    // Entries m_entries[first .. end - 1]; a leaf when `low` is 0, else cut at `cut` in
+    // coordinate `axis`: the child `low` holds those at or below it, `low` + 1 those at or above.
+    struct Node {
+        std::uint16_t first = 0;
+        std::uint16_t end = 0;
+        std::uint16_t low = 0;
+        std::uint8_t axis = 0;
+        std::int32_t cut = 0;
     };
-    struct Cube {
-        List list;                  // empty until made
-        std::uint32_t children = 0; // the first of the cubes it is cut into, in `cubes`; 0 until
-                                    // made
-    };
-    // Sides of 2048, 512 and 256 units (32, 8 and 4 delta E).
-    static constexpr int LevelBits[3] = {11, 9, 8};
-    static constexpr std::uint32_t ShortList = 4; // searched as it is, no smaller cube made
-    static constexpr std::int32_t Offset = 8192;  // a* and b* from -128 up, in units
-    static constexpr int LightnessCubes = 4;      // L* 0 to 128, in the largest cubes
-    static constexpr int ColourCubes = 8;         // a*, b* -128 to 128
+    static constexpr int LeafEntries = 6;
 
-    // The entries of `from` that can be nearest to a point of the cube of `side` units whose
-    // lowest corner is `lowest`, appended to the store's lists.
-    List listFor(List from, const LabColour& lowest, std::int32_t side);
+    void build(std::size_t node);
+    void search(std::size_t node, const std::int32_t colour[3], std::int32_t offsets[3],
+                std::int64_t bound, NearestEntry::Found& best) const;
 
-    struct Store {
-        bool inUse = false;
-        bool known = false; // the rest is that of `words` and `count`
-        PaletteWords words{};
-        int count = 0;
-        std::array<LabColour, 256> entryLab{};
-        std::vector<Entry> entries; // the usable entries, in index order
-        std::vector<Cube> cubes;    // the largest cubes first, then the children made
-        std::vector<Entry> lists; // the usable entries first, as the list every large cube draws on
-    };
-    static Store& threadStore();
-
-    std::unique_ptr<Store> m_ownStore; // only when the thread's is in use
-    Store* m_store;
+    std::array<LabColour, 256> m_entryLab{};
+    std::vector<Entry> m_entries; // the usable entries, in the tree's order
+    std::vector<Node> m_nodes;    // the root first
 };
 
 } // namespace colour

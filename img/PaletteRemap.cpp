@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    static constexpr int SlotBits = 12;
+    static constexpr int SlotBits = 10;
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
     struct Slot {
         std::uint32_t key = 0;
@@ -62,51 +62,53 @@ private:
     std::uint32_t m_stamp = 0;
 };
 
-// The set of 24-bit colours met, for the count of distinct ones: one bit a colour, 2 MiB (zero
-// pages until touched), of which only the words set are cleared before the next remap, so that
-// counting costs one bit test a pixel whatever the picture.
+// The set of 24-bit colours met, for the count of distinct ones: open addressing, grown as it
+// fills, so that a picture with few new colours touches few pages of memory (a remap runs once in
+// a process, where each fresh page costs as much as dozens of searches for an entry).
 class ColourSet {
 public:
-    ColourSet() = default;
-    ColourSet(const ColourSet&) = delete;
-    ColourSet& operator=(const ColourSet&) = delete;
-
     void forgetAll() {
-        if (!m_bits) {
-            m_bits.reset(static_cast<std::uint64_t*>(
-                std::calloc(std::size_t{1} << 18, sizeof(std::uint64_t))));
-            if (!m_bits)
-                throw std::bad_alloc();
-        }
-        for (const std::uint32_t word : m_touched)
-            m_bits.get()[word] = 0;
-        m_touched.clear();
+        m_slots.assign(std::size_t{1} << InitialBits, 0);
+        m_bits = InitialBits;
+        m_size = 0;
     }
 
     // Whether `rgb` is new; it is in the set from now on.
     bool insert(const colour::RgbTriple& rgb) {
-        // A word for each block of 4 x 4 x 4 colours, so that the colours of a smooth area,
-        // which differ in their lowest bits, share few words.
-        const std::uint32_t at = (std::uint32_t{rgb.red} >> 2 << 12) |
-                                 (std::uint32_t{rgb.green} >> 2 << 6) | (rgb.blue >> 2);
-        const std::uint32_t inside =
-            ((rgb.red & 3u) << 4) | ((rgb.green & 3u) << 2) | (rgb.blue & 3u);
-        std::uint64_t& word = m_bits.get()[at];
-        const std::uint64_t bit = std::uint64_t{1} << inside;
-        if (word & bit)
+        const std::uint32_t key = keyOf(rgb) + 1; // 0 marks an empty slot
+        if (!place(key))
             return false;
-        if (word == 0)
-            m_touched.push_back(at);
-        word |= bit;
+        if (2 * ++m_size > m_slots.size()) {
+            std::vector<std::uint32_t> keys = std::move(m_slots);
+            m_slots.assign(2 * keys.size(), 0);
+            ++m_bits;
+            for (const std::uint32_t k : keys) {
+                if (k != 0)
+                    place(k);
+            }
+        }
         return true;
     }
 
 private:
-    struct Free {
-        void operator()(std::uint64_t* bits) const { std::free(bits); }
-    };
-    std::unique_ptr<std::uint64_t, Free> m_bits;
-    std::vector<std::uint32_t> m_touched; // the words of m_bits that are not zero
+    static constexpr int InitialBits = 10;
+
+    // Puts `key` in its slot or the next free one; false when it is there already.
+    bool place(std::uint32_t key) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = (key * 2654435761u) >> (32 - m_bits);; at = (at + 1) & mask) {
+            if (m_slots[at] == key)
+                return false;
+            if (m_slots[at] == 0) {
+                m_slots[at] = key;
+                return true;
+            }
+        }
+    }
+
+    std::vector<std::uint32_t> m_slots; // a power of two of them, at most half taken
+    int m_bits = InitialBits;           // log2 of m_slots.size()
+    std::size_t m_size = 0;
 };
 
 // With dithering, the entry chosen for each colour the palette can hold, for the colours wanted
@@ -117,31 +119,43 @@ private:
 // cleared before the next remap.
 class RoundedChoices {
 public:
-    static constexpr std::int16_t Unknown = -1;
+    RoundedChoices() = default;
+    RoundedChoices(const RoundedChoices&) = delete;
+    RoundedChoices& operator=(const RoundedChoices&) = delete;
 
     void forgetAll() {
-        if (m_entries.empty())
-            m_entries.assign(std::size_t{1} << 15, Unknown);
+        if (!m_entries) {
+            // Zero pages until touched: most pictures want colours from a small part of it.
+            m_entries.reset(static_cast<std::uint16_t*>(
+                std::calloc(std::size_t{1} << 15, sizeof(std::uint16_t))));
+            if (!m_entries)
+                throw std::bad_alloc();
+        }
         for (const std::uint16_t word : m_used)
-            m_entries[word] = Unknown;
+            m_entries.get()[word] = 0;
         m_used.clear();
     }
 
-    // The slot for the word of `rgb` rounded to the nearest step of 8 a channel (at most 248),
-    // and that word.
-    std::pair<std::int16_t*, std::uint16_t> slotOf(const colour::RgbTriple& rgb) {
+    // The entry chosen for `rgb` rounded to the nearest step of 8 a channel (at most 248), with
+    // `choose` asked for the word of that colour the first time.
+    template <typename Choose> int entryFor(const colour::RgbTriple& rgb, Choose choose) {
         const auto step = [](std::uint8_t level) { return std::min((level + 4) >> 3, 31); };
         const auto word = static_cast<std::uint16_t>((step(rgb.red) << 10) |
                                                      (step(rgb.green) << 5) | step(rgb.blue));
-        std::int16_t* const slot = &m_entries[word];
-        if (*slot == Unknown)
+        std::uint16_t& slot = m_entries.get()[word];
+        if (slot == 0) {
+            slot = static_cast<std::uint16_t>(choose(word) + 1);
             m_used.push_back(word);
-        return {slot, word};
+        }
+        return slot - 1;
     }
 
 private:
-    std::vector<std::int16_t> m_entries; // by RGB555 word; the entry, or Unknown
-    std::vector<std::uint16_t> m_used;   // the words whose entry is known
+    struct Free {
+        void operator()(std::uint16_t* entries) const { std::free(entries); }
+    };
+    std::unique_ptr<std::uint16_t, Free> m_entries; // by RGB555 word: 1 + the entry, 0 unknown
+    std::vector<std::uint16_t> m_used;              // the words whose entry is known
 };
 
 // What a remap remembers as it goes: kept for the thread's life, so that a remap after the first
@@ -155,8 +169,8 @@ struct Scratch {
     RoundedChoices roundedChoices;
     std::vector<std::size_t> misses; // the pixels that the exact match cannot place
 
+    // All but the misses, which the remap notes first.
     void forgetAll() {
-        misses.clear();
         roundedChoices.forgetAll();
         found.forgetAll();
         ownLab.forgetAll();
@@ -175,14 +189,36 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
                          std::size_t width, RemapMode mode, std::uint8_t* indices,
                          std::size_t capacity, std::size_t matchedBefore) {
     RemapResult result;
+    const bool dither = mode == RemapMode::Dither;
+    // Nothing here calls back out, so no second remap can run on this thread while this one does.
+    thread_local Scratch scratch;
+
+    // First every pixel that the exact match places, by runs at its full speed; the others are
+    // noted, in file order. They are all that the remap looks at: a pixel that fits neither takes
+    // nor passes on any difference.
+    std::vector<std::size_t>& misses = scratch.misses;
+    misses.clear();
+    for (std::size_t i = std::min(matchedBefore, count); i < count;) {
+        const std::size_t start = std::min(i, capacity);
+        i += match.matchTriples(rgb + 3 * i, count - i, indices + start, capacity - start);
+        for (; i < count; ++i) {
+            const std::uint8_t* const triple = rgb + 3 * i;
+            if (match.indexOf(colour::rgbTo555(triple[0], triple[1], triple[2])) !=
+                PaletteMatch::None)
+                break;
+            misses.push_back(i);
+        }
+    }
+    // A picture that fits needs nothing more (nor the memory that the search would touch).
+    if (misses.empty()) {
+        result.placed = count;
+        return result;
+    }
     colour::NearestLabEntry nearest(palette, paletteCount);
     if (nearest.empty()) {
         result.placed = match.matchTriples(rgb, count, indices, capacity);
         return result;
     }
-    const bool dither = mode == RemapMode::Dither;
-    // Nothing here calls back out, so no second remap can run on this thread while this one does.
-    thread_local Scratch scratch;
     scratch.forgetAll();
     ColourCache<colour::NearestEntry::Found>& found = scratch.found;
     ColourCache<colour::LabColour>& ownLab = scratch.ownLab;
@@ -204,22 +240,6 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
     const auto cell = [](std::vector<int>& row, std::ptrdiff_t x) {
         return row.data() + 3 * (x + 1);
     };
-
-    // First every pixel that the exact match places, by runs at its full speed; the others are
-    // noted, in file order. They are all that the remap looks at: a pixel that fits neither takes
-    // nor passes on any difference.
-    std::vector<std::size_t>& misses = scratch.misses;
-    for (std::size_t i = std::min(matchedBefore, count); i < count;) {
-        const std::size_t start = std::min(i, capacity);
-        i += match.matchTriples(rgb + 3 * i, count - i, indices + start, capacity - start);
-        for (; i < count; ++i) {
-            const std::uint8_t* const triple = rgb + 3 * i;
-            if (match.indexOf(colour::rgbTo555(triple[0], triple[1], triple[2])) !=
-                PaletteMatch::None)
-                break;
-            misses.push_back(i);
-        }
-    }
 
     // The misses row by row, each row's in its own direction.
     std::size_t rowOfThis = 0; // the row that thisRow holds what it received for
@@ -258,12 +278,9 @@ RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16
             int index = 0;
             std::int64_t squared = -1; // from `own` to the entry, when the search gave it
             if (dither) {
-                const auto [choice, word] = roundedChoices.slotOf(wanted);
-                if (*choice == RoundedChoices::Unknown) {
-                    *choice = static_cast<std::int16_t>(
-                        nearest.find(colour::labOf(colour::color555ToRgb(word))).index);
-                }
-                index = *choice;
+                index = roundedChoices.entryFor(wanted, [&](std::uint16_t word) {
+                    return nearest.find(colour::labOf(colour::color555ToRgb(word))).index;
+                });
             } else {
                 const auto [entry, known] = found.slotOf(keyOf(wanted));
                 if (!known)

@@ -283,9 +283,14 @@ TEST(NearestLabEntry, AgreesWithAScanOfEveryEntry) {
         EXPECT_EQ(scannedNearestLab(c.palette, c.count, entryLab, {}) < 0, nearest.empty());
         for (int i = 0; i < 3000; ++i) {
             // Mostly colours of 8-bit RGB; some anywhere in and around CIELAB's range, on and
-            // beside the edges of the cubes, and outside them.
+            // beside the edges of cubes of 4 delta E, and outside them.
             colour::LabColour lab;
-            if (i % 3 != 0) {
+            if (i % 7 == 0) {
+                // Greys: in line with the grey entries, so that an entry across a cut of the
+                // search can be exactly as near as the best so far.
+                const auto level = static_cast<std::uint8_t>(random());
+                lab = colour::labOf({level, level, level});
+            } else if (i % 3 != 0) {
                 lab = colour::labOf({static_cast<std::uint8_t>(random()),
                                      static_cast<std::uint8_t>(random()),
                                      static_cast<std::uint8_t>(random())});

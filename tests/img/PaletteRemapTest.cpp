@@ -365,8 +365,8 @@ img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t co
                     const auto rounded = [](std::uint8_t value) {
                         return static_cast<std::uint8_t>(std::min(8 * ((value + 4) / 8), 248));
                     };
-                    index = nearestOf({rounded(wanted.red), rounded(wanted.green),
-                                       rounded(wanted.blue)});
+                    index = nearestOf(
+                        {rounded(wanted.red), rounded(wanted.green), rounded(wanted.blue)});
                 } else {
                     index = nearestOf(wanted);
                 }
