@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "colour/EditorPalettes.h"
+#include "colour/PaletteFile.h"
 #include "tracklist/CircuitsBin.h"
 
 namespace {
@@ -79,6 +81,96 @@ Bytes ramp(std::size_t size, unsigned step) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * step);
+    return bytes;
+}
+
+// The remap input of RemapInput.h. `count` is the count field as it stands there.
+Bytes remapInput(std::uint8_t flags, const std::vector<unsigned>& words, const Bytes& count,
+                 unsigned width, unsigned triples, unsigned capacity, unsigned matchedBefore,
+                 const Bytes& pattern) {
+    Bytes bytes{flags};
+    const auto append = [&](unsigned value) {
+        bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    };
+    append(static_cast<unsigned>(words.size()));
+    for (unsigned word : words)
+        append(word);
+    bytes.insert(bytes.end(), count.begin(), count.end());
+    for (unsigned value : {width, triples, capacity, matchedBefore})
+        append(value);
+    bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+    return bytes;
+}
+
+Bytes smallCount(unsigned count) {
+    return {static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8)};
+}
+
+Bytes importCount() {
+    return {0x00, 0x80};
+}
+
+Bytes anyCount(std::int32_t count) {
+    const auto value = static_cast<std::uint32_t>(count);
+    return {0x00,
+            0xC0,
+            static_cast<std::uint8_t>(value),
+            static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 24)};
+}
+
+// Pixels mostly of the palette's own colours (with varied low bits), every `every`th one a
+// colour of its own.
+Bytes picturePattern(unsigned pixels, unsigned every) {
+    Bytes pattern;
+    for (unsigned k = 0; k < pixels; ++k) {
+        if (k % every == every - 1) {
+            pattern.insert(pattern.end(),
+                           {static_cast<std::uint8_t>(2 * k + 1), static_cast<std::uint8_t>(k * 53),
+                            static_cast<std::uint8_t>(k * 29 + 7),
+                            static_cast<std::uint8_t>(255 - k * 11)});
+        } else {
+            pattern.insert(pattern.end(), {static_cast<std::uint8_t>((k % 8) << 1),
+                                           static_cast<std::uint8_t>((k * 37 + 3) % 256)});
+        }
+    }
+    return pattern;
+}
+
+// A smooth ramp of colours of its own, as an antialiased edge or a gradient gives.
+Bytes gradientPattern(unsigned pixels) {
+    Bytes pattern;
+    for (unsigned k = 0; k < pixels; ++k) {
+        pattern.insert(pattern.end(),
+                       {1, static_cast<std::uint8_t>(k * 4), static_cast<std::uint8_t>(100 + k),
+                        static_cast<std::uint8_t>(250 - k * 3)});
+    }
+    return pattern;
+}
+
+// The lines of an editor's palette, and back.
+std::vector<std::string> linesOf(const Bytes& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::uint8_t byte : bytes) {
+        if (byte == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(byte));
+        }
+    }
+    return lines;
+}
+
+Bytes joined(const std::vector<std::string>& lines, const std::string& end) {
+    Bytes bytes;
+    for (const std::string& line : lines) {
+        bytes.insert(bytes.end(), line.begin(), line.end());
+        bytes.insert(bytes.end(), end.begin(), end.end());
+    }
     return bytes;
 }
 
@@ -333,6 +425,99 @@ int main(int argc, char** argv) {
                                            'v',  'i', 'e', 'w', 7,   3,   5,   0xFF, 4,   9});
     ok &= write(maskFolder, "own-mask",
                 {0x80, 8, 'L', 'c', '0', '9', ';', '1', ';', '#', 0, 'x', 0, '?'});
+    const fs::path remapFolder = root / "remap";
+    // Flags: 1 dither, 2 a capacity of its own, 4 matched first; 8, 16, 24 fill the palette with
+    // zeros, the given words over again, colours with bit 15 set.
+    const Bytes mostlyFit = picturePattern(211, 7);
+    ok &= write(remapFolder, "nearest-mostly-fit",
+                remapInput(0, {}, importCount(), 288, 2000, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "dither-mostly-fit",
+                remapInput(1, {}, importCount(), 40, 2000, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "dither-gradient",
+                remapInput(1, {}, smallCount(256), 16, 1024, 0, 0, gradientPattern(64)));
+    ok &= write(remapFolder, "no-usable-entry",
+                remapInput(24, {}, smallCount(256), 288, 300, 0, 0, mostlyFit));
+    ok &=
+        write(remapFolder, "count-0", remapInput(0, {}, smallCount(0), 288, 300, 0, 0, mostlyFit));
+    ok &=
+        write(remapFolder, "count-1", remapInput(0, {}, smallCount(1), 288, 300, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "count-257",
+                remapInput(1, {}, smallCount(257), 288, 600, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "count-negative",
+                remapInput(0, {}, anyCount(-5), 288, 300, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "count-1000",
+                remapInput(1, {}, anyCount(1000), 288, 300, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "width-1", remapInput(1, {}, importCount(), 1, 200, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "width-0", remapInput(1, {}, importCount(), 0, 200, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "width-past-count",
+                remapInput(1, {}, importCount(), 5000, 300, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "capacity-short",
+                remapInput(2, {}, importCount(), 288, 1000, 100, 0, mostlyFit));
+    ok &= write(remapFolder, "dither-capacity-short",
+                remapInput(3, {}, importCount(), 30, 1000, 250, 0, mostlyFit));
+    ok &= write(remapFolder, "matched-before",
+                remapInput(4, {}, importCount(), 288, 1500, 0, 40, picturePattern(300, 60)));
+    // Duplicates, zeros and bit 15: the import's count stops after the first zero past entry 0.
+    const std::vector<unsigned> odd = {0x8000, 0x7C00, 0x7C00, 0x03E0, 0x83E0, 0, 0x001F, 0};
+    ok &= write(remapFolder, "duplicates-import-count",
+                remapInput(16, odd, importCount(), 7, 400, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "duplicates-whole",
+                remapInput(17, odd, smallCount(256), 7, 400, 0, 0, mostlyFit));
+    ok &= write(
+        remapFolder, "zeros-after-ten",
+        remapInput(8,
+                   {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x0842, 0x739C, 0x7FFF, 0x0001},
+                   smallCount(256), 288, 500, 0, 0, mostlyFit));
+    ok &= write(remapFolder, "empty", {});
+
+    // Editor palettes: one raw palette in each format, and the near misses around them.
+    const fs::path editorFolder = root / "editor_palette";
+    Bytes editorRaw(colour::RawPaletteBytes);
+    for (std::size_t i = 0; i < editorRaw.size(); ++i)
+        editorRaw[i] = static_cast<std::uint8_t>((i * 89 + i / 3 * 7) % 256);
+    const Bytes gpl = colour::editorPaletteBytes(colour::EditorPalette::Gpl, editorRaw);
+    const Bytes pal = colour::editorPaletteBytes(colour::EditorPalette::Pal, editorRaw);
+    ok &= write(editorFolder, "valid.gpl", gpl);
+    ok &= write(editorFolder, "valid.pal", pal);
+    ok &= write(editorFolder, "valid.act",
+                colour::editorPaletteBytes(colour::EditorPalette::Act, editorRaw));
+    const std::vector<std::string> gplLines = linesOf(gpl); // 4 header lines, then 256 colours
+    std::vector<std::string> gplShort(gplLines.begin(), gplLines.end() - 1);
+    ok &= write(editorFolder, "gpl-255", joined(gplShort, "\n"));
+    std::vector<std::string> gplLong = gplLines;
+    gplLong.push_back("1 2 3\tEntry 256");
+    ok &= write(editorFolder, "gpl-257", joined(gplLong, "\n"));
+    ok &= write(editorFolder, "gpl-crlf", joined(gplLines, "\r\n"));
+    std::vector<std::string> commented;
+    for (std::size_t i = 0; i < gplLines.size(); ++i) {
+        if (i >= 4 && i % 16 == 0)
+            commented.insert(commented.end(), {"# row " + std::to_string(i / 16), "  "});
+        commented.push_back(gplLines[i]);
+    }
+    ok &= write(editorFolder, "gpl-comments", joined(commented, "\n"));
+    std::vector<std::string> badGpl = gplLines;
+    badGpl[100] = "12 300 4\tEntry 96";
+    ok &= write(editorFolder, "gpl-bad-line", joined(badGpl, "\n"));
+    // .pal lines keep their "\r", as the file has them.
+    const std::vector<std::string> palLines = linesOf(pal); // 3 header lines, then 256 colours
+    std::vector<std::string> palShort(palLines.begin(), palLines.end() - 1);
+    palShort[2] = "255\r";
+    ok &= write(editorFolder, "pal-255", joined(palShort, "\n"));
+    std::vector<std::string> palLong = palLines;
+    palLong.push_back("9 8 7\r");
+    ok &= write(editorFolder, "pal-257-lines", joined(palLong, "\n"));
+    std::vector<std::string> badPal = palLines;
+    badPal[40] = "1 2\r";
+    ok &= write(editorFolder, "pal-bad-line", joined(badPal, "\n"));
+    Bytes counted = editorRaw;
+    counted.insert(counted.end(), {0x01, 0x00, 0x00, 0x05});
+    ok &= write(editorFolder, "act-772", counted);
+    counted[768] = 0x00;
+    counted[769] = 0xFF;
+    ok &= write(editorFolder, "act-772-count-255", counted);
+    ok &= write(editorFolder, "act-767", Bytes(editorRaw.begin(), editorRaw.end() - 1));
+    ok &= write(editorFolder, "empty", {});
+
     if (!ok) {
         std::fprintf(stderr, "cannot write the corpus under %s\n", argv[1]);
         return 1;
