@@ -152,11 +152,14 @@ EditorPaletteRead readPal(std::span<const std::uint8_t> bytes) {
     return {raw, {}};
 }
 
-EditorPaletteRead readAct(std::span<const std::uint8_t> bytes, std::int64_t fileSize) {
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    if (size != fileSize || (bytes.size() != RawPaletteBytes && bytes.size() != ActCountedBytes))
-        return refused("is " + std::to_string(fileSize) +
-                       " bytes, but an Adobe colour table is 768 or 772 bytes");
+EditorPaletteRead actSizeRefused(std::int64_t size) {
+    return refused("is " + std::to_string(size) +
+                   " bytes, but an Adobe colour table is 768 or 772 bytes");
+}
+
+EditorPaletteRead readAct(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != RawPaletteBytes && bytes.size() != ActCountedBytes)
+        return actSizeRefused(static_cast<std::int64_t>(bytes.size()));
     if (bytes.size() == ActCountedBytes) {
         const std::size_t count = (std::size_t{bytes[768]} << 8) | bytes[769];
         if (count != PaletteEntries)
@@ -200,12 +203,20 @@ std::vector<std::uint8_t> editorPaletteBytes(EditorPalette format,
 
 EditorPaletteRead readEditorPalette(EditorPalette format, std::span<const std::uint8_t> bytes,
                                     std::int64_t fileSize) {
-    if (format == EditorPalette::Act)
-        return readAct(bytes, fileSize);
-    if (fileSize != static_cast<std::int64_t>(bytes.size()) ||
-        bytes.size() > LargestEditorPaletteBytes)
-        return refused("is " + std::to_string(fileSize) +
+    // The size at the open first: a file too large is read only in part.
+    const auto arrived = static_cast<std::int64_t>(bytes.size());
+    const auto largest = static_cast<std::int64_t>(LargestEditorPaletteBytes);
+    if (format == EditorPalette::Act && fileSize != static_cast<std::int64_t>(RawPaletteBytes) &&
+        fileSize != static_cast<std::int64_t>(ActCountedBytes))
+        return actSizeRefused(fileSize);
+    if (format != EditorPalette::Act && (fileSize > largest || arrived > largest))
+        return refused("is " + std::to_string(std::max(fileSize, arrived)) +
                        " bytes, more than a palette of text needs");
+    if (fileSize != arrived)
+        return refused("changed while it was read (" + std::to_string(fileSize) +
+                       " bytes when opened, " + std::to_string(arrived) + " read)");
+    if (format == EditorPalette::Act)
+        return readAct(bytes);
     return format == EditorPalette::Gpl ? readGpl(bytes) : readPal(bytes);
 }
 

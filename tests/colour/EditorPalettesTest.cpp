@@ -172,4 +172,41 @@ TEST(EditorPalettes, MalformedPalettesAreRefusedWithTheReason) {
     }
 }
 
+TEST(EditorPalettes, FilesThatAreTooLargeOrChangedWhileReadAreRefused) {
+    const Bytes gimp = bytesOf(gimpWith(256));
+    const Bytes jasc = bytesOf(jascWith("256", 256));
+    const auto length = [](const Bytes& bytes) { return static_cast<std::int64_t>(bytes.size()); };
+    const Bytes large(colour::LargestEditorPaletteBytes + 1, ' ');
+    const struct {
+        const char* what;
+        EditorPalette format;
+        Bytes bytes;
+        std::int64_t sizeAtOpen;
+        std::string error;
+    } cases[] = {
+        // The reader gets at most one byte past the largest it takes.
+        {"gpl of 100,000 bytes", EditorPalette::Gpl, large, 100000,
+         "is 100000 bytes, more than a palette of text needs"},
+        {"pal of 100,000 bytes", EditorPalette::Pal, large, 100000,
+         "is 100000 bytes, more than a palette of text needs"},
+        {"act of 100,000 bytes", EditorPalette::Act, large, 100000,
+         "is 100000 bytes, but an Adobe colour table is 768 or 772 bytes"},
+        {"gpl that grew", EditorPalette::Gpl, gimp, length(gimp) - 10,
+         "changed while it was read (" + std::to_string(length(gimp) - 10) +
+             " bytes when opened, " + std::to_string(length(gimp)) + " read)"},
+        {"pal that shrank", EditorPalette::Pal, jasc, length(jasc) + 3,
+         "changed while it was read (" + std::to_string(length(jasc) + 3) + " bytes when opened, " +
+             std::to_string(length(jasc)) + " read)"},
+        {"act that grew", EditorPalette::Act, rawPalette(), 772,
+         "changed while it was read (772 bytes when opened, 768 read)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const colour::EditorPaletteRead palette =
+            colour::readEditorPalette(c.format, c.bytes, c.sizeAtOpen);
+        EXPECT_EQ(c.error, palette.error);
+        EXPECT_TRUE(palette.raw.empty());
+    }
+}
+
 } // namespace
