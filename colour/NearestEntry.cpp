@@ -257,34 +257,37 @@ void NearestLabEntry::build(std::size_t node) {
     build(low + 1u);
 }
 
-void NearestLabEntry::search(std::size_t node, const std::int32_t colour[3],
-                             std::int32_t offsets[3], std::int64_t bound,
-                             NearestEntry::Found& best) const {
-    const Node& at = m_nodes[node];
-    if (at.low == 0) {
-        for (std::size_t k = at.first; k < at.end; ++k) {
-            const Entry& entry = m_entries[k];
-            const std::int64_t squared = square(entry.coordinates[0] - colour[0]) +
-                                         square(entry.coordinates[1] - colour[1]) +
-                                         square(entry.coordinates[2] - colour[2]);
-            if (squared < best.squared || (squared == best.squared && entry.index < best.index)) {
-                best.squared = squared;
-                best.index = entry.index;
+void NearestLabEntry::search(std::size_t node, const std::int32_t colour[3], Offsets offsets,
+                             std::int64_t bound, NearestEntry::Found& best) const {
+    for (;;) {
+        const Node& at = m_nodes[node];
+        if (at.low == 0) {
+            const Entry* entry = m_entries.data() + at.first;
+            const Entry* const end = m_entries.data() + at.end;
+            for (; entry != end; ++entry) {
+                const std::int64_t squared = square(entry->coordinates[0] - colour[0]) +
+                                             square(entry->coordinates[1] - colour[1]) +
+                                             square(entry->coordinates[2] - colour[2]);
+                if (squared < best.squared ||
+                    (squared == best.squared && entry->index < best.index)) {
+                    best.squared = squared;
+                    best.index = entry->index;
+                }
             }
+            return;
         }
-        return;
-    }
-    // Every entry on the far side is at least `beyond` away in this coordinate, and at least
-    // offsets[k] in each other coordinate k (the cuts crossed on the way down): `bound` in all.
-    // One just as far may still tie with a lower index, so it is looked at.
-    const std::int32_t beyond = colour[at.axis] - at.cut;
-    search(beyond <= 0 ? at.low : at.low + 1u, colour, offsets, bound, best);
-    const std::int32_t before = offsets[at.axis];
-    const std::int64_t farBound = bound - square(before) + square(beyond);
-    if (farBound <= best.squared) {
+        // Every entry on the far side is at least `beyond` away in this coordinate, and at least
+        // offsets[k] in each other coordinate k (the cuts crossed on the way down): `bound` in
+        // all. One just as far may still tie with a lower index, so it is looked at.
+        const std::int32_t beyond = colour[at.axis] - at.cut;
+        search(beyond <= 0 ? at.low : at.low + 1u, colour, offsets, bound, best);
+        const std::int64_t farBound = bound - square(offsets[at.axis]) + square(beyond);
+        if (farBound > best.squared)
+            return;
+        // The far side, in this same call.
         offsets[at.axis] = beyond;
-        search(beyond <= 0 ? at.low + 1u : at.low, colour, offsets, farBound, best);
-        offsets[at.axis] = before;
+        bound = farBound;
+        node = beyond <= 0 ? at.low + 1u : at.low;
     }
 }
 
@@ -294,8 +297,7 @@ NearestEntry::Found NearestLabEntry::find(const LabColour& colour) const {
         return best;
     best.squared = std::numeric_limits<std::int64_t>::max();
     const std::int32_t coordinates[3] = {colour.lightness, colour.a, colour.b};
-    std::int32_t offsets[3] = {0, 0, 0};
-    search(0, coordinates, offsets, 0, best);
+    search(0, coordinates, Offsets{}, 0, best);
     return best;
 }
 

@@ -103,11 +103,12 @@ private:
         std::uint8_t axis = 0;
         std::int32_t cut = 0;
     };
-    static constexpr int LeafEntries = 6;
+    static constexpr int LeafEntries = 8;
 
     void build(std::size_t node);
-    void search(std::size_t node, const std::int32_t colour[3], std::int32_t offsets[3],
-                std::int64_t bound, NearestEntry::Found& best) const;
+    using Offsets = std::array<std::int32_t, 3>;
+    void search(std::size_t node, const std::int32_t colour[3], Offsets offsets, std::int64_t bound,
+                NearestEntry::Found& best) const;
 
     std::array<LabColour, 256> m_entryLab{};
     std::vector<Entry> m_entries; // the usable entries, in the tree's order

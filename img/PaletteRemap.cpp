@@ -62,53 +62,67 @@ private:
     std::uint32_t m_stamp = 0;
 };
 
-// The set of 24-bit colours met, for the count of distinct ones: open addressing, grown as it
-// fills, so that a picture with few new colours touches few pages of memory (a remap runs once in
-// a process, where each fresh page costs as much as dozens of searches for an entry).
+// The set of 24-bit colours met, for the count of distinct ones: a bit for each colour of a
+// block of 4 x 4 x 4, in a table of the blocks met (open addressing, grown as it fills). The
+// colours of a smooth area differ in their lowest bits and share a few blocks, and a picture
+// with few new colours touches few pages of memory (a remap runs once in a process, where each
+// fresh page costs as much as dozens of searches for an entry).
 class ColourSet {
 public:
     void forgetAll() {
-        m_slots.assign(std::size_t{1} << InitialBits, 0);
+        m_blocks.assign(std::size_t{1} << InitialBits, Block{});
         m_bits = InitialBits;
         m_size = 0;
     }
 
     // Whether `rgb` is new; it is in the set from now on.
     bool insert(const colour::RgbTriple& rgb) {
-        const std::uint32_t key = keyOf(rgb) + 1; // 0 marks an empty slot
-        if (!place(key))
+        const std::uint32_t key = ((std::uint32_t{rgb.red} >> 2 << 12) |
+                                   (std::uint32_t{rgb.green} >> 2 << 6) | (rgb.blue >> 2)) +
+                                  1; // 0 marks a free slot
+        const std::uint64_t bit =
+            std::uint64_t{1} << (((rgb.red & 3u) << 4) | ((rgb.green & 3u) << 2) | (rgb.blue & 3u));
+        Block& block = slotOf(key);
+        if (block.colours & bit)
             return false;
-        if (2 * ++m_size > m_slots.size()) {
-            std::vector<std::uint32_t> keys = std::move(m_slots);
-            m_slots.assign(2 * keys.size(), 0);
-            ++m_bits;
-            for (const std::uint32_t k : keys) {
-                if (k != 0)
-                    place(k);
-            }
+        block.colours |= bit;
+        if (block.key == 0) {
+            block.key = key;
+            if (2 * ++m_size > m_blocks.size())
+                grow();
         }
         return true;
     }
 
 private:
-    static constexpr int InitialBits = 10;
+    struct Block {
+        std::uint32_t key = 0;     // 1 + the block's number, 0 while the slot is free
+        std::uint64_t colours = 0; // a bit for each of its colours met
+    };
+    static constexpr int InitialBits = 8;
 
-    // Puts `key` in its slot or the next free one; false when it is there already.
-    bool place(std::uint32_t key) {
-        const std::size_t mask = m_slots.size() - 1;
+    // The slot of `key`, or the free one where it goes.
+    Block& slotOf(std::uint32_t key) {
+        const std::size_t mask = m_blocks.size() - 1;
         for (std::size_t at = (key * 2654435761u) >> (32 - m_bits);; at = (at + 1) & mask) {
-            if (m_slots[at] == key)
-                return false;
-            if (m_slots[at] == 0) {
-                m_slots[at] = key;
-                return true;
-            }
+            if (m_blocks[at].key == key || m_blocks[at].key == 0)
+                return m_blocks[at];
         }
     }
 
-    std::vector<std::uint32_t> m_slots; // a power of two of them, at most half taken
-    int m_bits = InitialBits;           // log2 of m_slots.size()
-    std::size_t m_size = 0;
+    void grow() {
+        std::vector<Block> blocks = std::move(m_blocks);
+        m_blocks.assign(2 * blocks.size(), Block{});
+        ++m_bits;
+        for (const Block& block : blocks) {
+            if (block.key != 0)
+                slotOf(block.key) = block;
+        }
+    }
+
+    std::vector<Block> m_blocks; // a power of two of them, at most half taken
+    int m_bits = InitialBits;    // log2 of m_blocks.size()
+    std::size_t m_size = 0;      // the slots taken
 };
 
 // With dithering, the entry chosen for each colour the palette can hold, for the colours wanted
