@@ -37,6 +37,15 @@ Bytes triplesOf(const std::vector<RgbTriple>& colours) {
 }
 
 // What remapTriples gives for `pixels` (rows of `width`), with the palette's own exact match.
+// The colour an entry shows nearest to `rgb`: each channel rounded to a step of 8, 248 at most.
+// Dithering chooses its entries for these.
+RgbTriple roundedToEntryColour(const RgbTriple& rgb) {
+    const auto rounded = [](std::uint8_t value) {
+        return static_cast<std::uint8_t>(std::min(8 * ((value + 4) / 8), 248));
+    };
+    return {rounded(rgb.red), rounded(rgb.green), rounded(rgb.blue)};
+}
+
 struct Remapped {
     std::vector<std::uint8_t> indices;
     img::RemapResult result;
@@ -146,9 +155,6 @@ TEST_P(RemapPicture, DitherPlacesASinglePixelAsNearestDoesItsRoundedColour) {
     // Alone on its row, a pixel receives nothing from others; dithering chooses for its colour
     // rounded to the nearest step of 8 a channel, 248 at most.
     const PictureCase& c = GetParam();
-    const auto rounded = [](std::uint8_t value) {
-        return static_cast<std::uint8_t>(std::min(8 * ((value + 4) / 8), 248));
-    };
     for (std::size_t i = 0; i < c.pixels.size(); ++i) {
         SCOPED_TRACE(i);
         const RgbTriple own = c.pixels[i];
@@ -160,10 +166,8 @@ TEST_P(RemapPicture, DitherPlacesASinglePixelAsNearestDoesItsRoundedColour) {
             EXPECT_EQ(0, dithered.result.summary.pixels);
             continue;
         }
-        const Remapped nearest =
-            remap(c.palette, c.count,
-                  triplesOf({{rounded(own.red), rounded(own.green), rounded(own.blue)}}), 1,
-                  RemapMode::Nearest);
+        const Remapped nearest = remap(c.palette, c.count, triplesOf({roundedToEntryColour(own)}),
+                                       1, RemapMode::Nearest);
         EXPECT_EQ(nearest.indices, dithered.indices);
         EXPECT_EQ(1, dithered.result.summary.pixels);
     }
@@ -361,12 +365,7 @@ img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t co
                             std::clamp(value + ((received[i][c] + 8) >> 4), 0, 255));
                     };
                     wanted = {level(own.red, 0), level(own.green, 1), level(own.blue, 2)};
-                    // The entry is chosen for the nearest colour the palette can hold.
-                    const auto rounded = [](std::uint8_t value) {
-                        return static_cast<std::uint8_t>(std::min(8 * ((value + 4) / 8), 248));
-                    };
-                    index = nearestOf(
-                        {rounded(wanted.red), rounded(wanted.green), rounded(wanted.blue)});
+                    index = nearestOf(roundedToEntryColour(wanted));
                 } else {
                     index = nearestOf(wanted);
                 }
