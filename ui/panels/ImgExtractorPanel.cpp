@@ -4,10 +4,13 @@
 #include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
@@ -46,6 +49,8 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     m_sourceImgFileEdit = displayEdit(source, "Source_IMG_File_Edit", 10, 20, 270, 21);
     m_browseSourceImgFileBtn =
         button(source, "Browse_Source_IMG_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
+    nameStep(*source, m_sourceImgFileEdit, m_browseSourceImgFileBtn);
+    m_browseSourceImgFileBtn->installEventFilter(this);
 
     QGroupBox* extractions = group(this, "File_IMG_Extraction_Panel",
                                    QStringLiteral("Image Extractions"), 5, 65, 350, 90);
@@ -98,6 +103,26 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 }
 
 ImgExtractorPanel::~ImgExtractorPanel() = default;
+
+bool ImgExtractorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_browseSourceImgFileBtn && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Once the focus has settled: a tooltip hides at any change of focus, this one's too.
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            QMetaObject::invokeMethod(this, &ImgExtractorPanel::showPreviewForKeyboard,
+                                      Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ImgExtractorPanel::showPreviewForKeyboard() {
+    const QString preview = m_sourceImgFileEdit->toolTip();
+    if (!m_browseSourceImgFileBtn->hasFocus() || preview.isEmpty())
+        return;
+    // Where the field's tooltip would stand for a pointer at its bottom left corner.
+    QToolTip::showText(m_sourceImgFileEdit->mapToGlobal(QPoint(0, m_sourceImgFileEdit->height())),
+                       preview, m_sourceImgFileEdit);
+}
 
 void ImgExtractorPanel::updateExtractionButtons() {
     for (QPushButton* button : {m_extractCircuitImageFromImgBtn, m_extractCircuitPaletteFromImgBtn,

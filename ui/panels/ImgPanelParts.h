@@ -1,7 +1,11 @@
-// What the two IMG tabs share: the filters of their dialogs, where their PNG functions come from
-// and the text that a failed step shows in its edit.
+// What the two IMG tabs share: the filters of their dialogs, where their PNG functions come from,
+// the text that a failed step shows in its edit and how a screen reader names a step.
 #pragma once
 
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
 #include <QString>
 
 #include "img/Results.h"
@@ -28,6 +32,16 @@ inline constexpr pictures::PngFunctions LinkedPngFunctions = pictures::pictureFu
 // "Error : " and a result code, shown in a step's edit.
 template <typename Result> QString errorText(Result result) {
     return QString::fromStdString(errorFieldText(result));
+}
+
+// Names a step for screen readers: its edit after the step's group, its button "Browse" and the
+// same, and the button's description follows what the edit shows (the chosen file or
+// "Error : N"), so that the outcome is read out where the keyboard is: the edit is display only
+// and never takes the focus.
+inline void nameStep(const QGroupBox& group, QLineEdit* edit, QPushButton* browse) {
+    edit->setAccessibleName(group.title());
+    browse->setAccessibleName(browse->text() + QLatin1Char(' ') + group.title());
+    QObject::connect(edit, &QLineEdit::textChanged, browse, &QWidget::setAccessibleDescription);
 }
 
 } // namespace ui
