@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QWindow>
 
 #include "ui/WindowFixture.h"
 #include "ui/WindowFont.h"
@@ -209,6 +210,18 @@ TEST_F(WindowTest, WindowTakesTheFontOfItsScale) {
         EXPECT_TRUE(scalable(m_window->font()))
             << QFontInfo(m_window->font()).family().toStdString();
     }
+}
+
+TEST_F(WindowTest, WindowChoosesItsFontAgainOnAnotherScreen) {
+    const QFont chosen = m_window->font();
+    QFont other = QApplication::font();
+    other.setPixelSize(20);
+    m_window->setFont(other);
+    // What Qt says when the window moves to a screen, perhaps of another scale.
+    QWindow* handle = m_window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    emit handle->screenChanged(handle->screen());
+    EXPECT_EQ(m_window->font(), chosen);
 }
 
 TEST_F(WindowTest, MisfitsNameWhatAFontTooLargeCuts) {
