@@ -1,5 +1,5 @@
-// The program's window: the tab strip with its three tabs, and the dialogs and message boxes
-// that the tabs share.
+// The program's window: the tab strip (TabControl.h) with its three tabs, and the dialogs and
+// message boxes that the tabs share. Its font: WindowFont.h; its style: WindowStyle.h.
 #pragma once
 
 #include <string>

@@ -234,8 +234,8 @@ WindowFonts systemWindowFonts() {
     if (!wineData.isEmpty())
         fonts.scalableFiles = {wineData + QLatin1String("\\fonts\\tahoma.ttf")};
 #else
-    // fontconfig leaves out bitmap faces: the design face comes from fonts-wine's file, and
-    // Tahoma, which fontconfig would list, from the same package.
+    // fontconfig does not look into Wine's font folder (and leaves out bitmap faces anyway): the
+    // design face and Tahoma come from fonts-wine's files.
     fonts.designFile = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
     fonts.scalableFiles = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")};
 #endif
