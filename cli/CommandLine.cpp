@@ -490,6 +490,10 @@ CommandArguments parsed(const CommandEntry& entry, const CLI::App& command) {
 
 CommandLine::CommandLine()
     : m_app(std::make_unique<CLI::App>("Batch conversions without a window.", ProgramName)) {
+    // Options start with '-' only, on every system: on Windows a word such as "/data/alder.img"
+    // is a root-relative path (and under Wine any Unix path), never an option. Set before the
+    // subcommands, which take it from here.
+    m_app->allow_windows_style_options(false);
     // Subcommands take their help flag from here.
     m_app->set_help_flag("-h,--help", HelpDescription);
     const std::string versionDescription = "Prints quarnel-cli's version.";
