@@ -11,7 +11,6 @@
 #include "cli/CircuitsCommands.h"
 #include "cli/CommandArguments.h"
 #include "cli/ImgCommands.h"
-#include "cli/Output.h"
 #include "cli/PaletteCommands.h"
 #include "cli/PictureCommands.h"
 #include "cli/UsageError.h"
@@ -52,7 +51,7 @@ struct CommandEntry {
     const char* summary;
     std::string details; // further help lines, each ending in a line break
     std::vector<OptionEntry> options;
-    int (*body)(const CommandArguments&);
+    int (*body)(const CommandArguments&, const Output&);
 };
 
 // ---- The table ------------------------------------------------------------------------------
@@ -515,16 +514,22 @@ const CLI::App* CommandLine::namedSubcommand() const {
     return named.empty() ? nullptr : named.front();
 }
 
-int CommandLine::run(const std::vector<std::string>& arguments) {
+Request CommandLine::parse(const std::vector<std::string>& arguments) {
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed;
     reversed.reserve(arguments.size());
     for (auto word = arguments.rbegin(); word != arguments.rend(); ++word)
         reversed.push_back(keptWhole(*word));
+    Request request;
     try {
         m_app->parse(std::move(reversed));
     } catch (const CLI::CallForHelp&) {
-        throw;
+        const CLI::App* named = namedSubcommand();
+        if (named && named->get_name() != HelpCommand) {
+            request.action = Request::Action::CommandHelp;
+            request.command = named->get_name();
+        }
+        return request;
     } catch (const CLI::ParseError& error) {
         throw UsageError(unmarked(error.what()));
     }
@@ -546,34 +551,47 @@ int CommandLine::run(const std::vector<std::string>& arguments) {
     if (m_app->get_option(VersionFlag)->count() > 0) {
         if (named)
             throw UsageError("--version goes alone, without a subcommand");
-        printOut(std::string(ProgramName) + " " + QUARNEL_VERSION);
-        return 0;
+        request.action = Request::Action::Version;
+        return request;
     }
     if (!named)
         throw UsageError("no subcommand given");
 
     if (named->get_name() == HelpCommand) {
         const CLI::Option* asked = named->get_option(HelpArgument);
-        if (asked->count() == 0) {
-            printOut(fullHelp());
-            return 0;
-        }
+        if (asked->count() == 0)
+            return request;
         const std::string name = unmarked(asked->results().front());
-        const CommandEntry* entry = findCommand(name);
-        if (!entry)
+        if (!findCommand(name))
             throw UsageError("unknown subcommand '" + name + "'");
-        printOut(commandHelp(*entry));
-        return 0;
+        request.action = Request::Action::CommandHelp;
+        request.command = name;
+        return request;
     }
 
     const CommandEntry* entry = findCommand(named->get_name());
-    return entry->body(parsed(*entry, *named));
+    request.action = Request::Action::Command;
+    request.command = entry->name;
+    request.arguments = parsed(*entry, *named);
+    return request;
 }
 
-std::string CommandLine::help() const {
-    const CLI::App* named = namedSubcommand();
-    const CommandEntry* entry = named ? findCommand(named->get_name()) : nullptr;
-    return entry ? commandHelp(*entry) : fullHelp();
+int CommandLine::run(const std::vector<std::string>& arguments, const Output& output) {
+    const Request request = parse(arguments);
+    switch (request.action) {
+    case Request::Action::ProgramHelp:
+        output.print(fullHelp());
+        return 0;
+    case Request::Action::CommandHelp:
+        output.print(commandHelp(*findCommand(request.command)));
+        return 0;
+    case Request::Action::Version:
+        output.print(std::string(ProgramName) + " " + QUARNEL_VERSION);
+        return 0;
+    case Request::Action::Command:
+        break;
+    }
+    return findCommand(request.command)->body(request.arguments, output);
 }
 
 std::string CommandLine::usage() const {

@@ -45,11 +45,11 @@ std::string distanceText(double distance) {
 }
 
 void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::int32_t usable,
-                       const std::array<std::uint16_t, 256>& palette) {
+                       const std::array<std::uint16_t, 256>& palette, const Output& output) {
     const std::size_t count = colours.size();
-    printOut(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
-             " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
-             "; most frequent first:");
+    output.print(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
+                 " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
+                 "; most frequent first:");
     for (const img::UnmatchedColour& colour : colours) {
         std::string line = rgbText(colour.colour) + ": " + std::to_string(colour.count) +
                            (colour.count == 1 ? " pixel" : " pixels") + ", first at (" +
@@ -63,7 +63,7 @@ void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::in
                     rgbText(colour::color555ToRgb(palette[entry])) + ") at distance " +
                     distanceText(colour.distance);
         }
-        printOut(line);
+        output.print(line);
     }
 }
 
@@ -71,12 +71,14 @@ std::string counted(std::int64_t count, const char* one, const char* several) {
     return std::to_string(count) + " " + (count == 1 ? one : several);
 }
 
-void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary) {
-    printOut(std::string("Remapped (") + (mode == img::RemapMode::Dither ? "dither" : "nearest") +
-             "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
-             counted(summary.colours, "colour", "colours") +
-             " that are not in the palette; largest distance " +
-             distanceText(summary.largestDistance) + " (CIELAB delta E).");
+void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary,
+                       const Output& output) {
+    output.print(std::string("Remapped (") +
+                 (mode == img::RemapMode::Dither ? "dither" : "nearest") +
+                 "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
+                 counted(summary.colours, "colour", "colours") +
+                 " that are not in the palette; largest distance " +
+                 distanceText(summary.largestDistance) + " (CIELAB delta E).");
 }
 
 // The value of --remap.
@@ -95,14 +97,14 @@ std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
 // With the colour report, a colour not in the palette makes it list every such colour instead of
 // showing the first; with a remap, such colours are replaced and what changed is printed.
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
-                bool report, std::optional<img::RemapMode> remap) {
+                bool report, std::optional<img::RemapMode> remap, const Output& output) {
     const pictures::CircuitImageImport import =
         pictures::importCircuitImage(document, source, palettePath, pictureModule, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
     if (import.remapped && outcome.result == img::ImageImportResult::Imported)
-        printRemapSummary(*remap, *import.remapped);
+        printRemapSummary(*remap, *import.remapped, output);
     if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
-        printBox(outcome.box);
+        printBox(outcome.box, output);
         return img::resultCode(outcome.result);
     }
     const std::size_t pixels =
@@ -110,7 +112,7 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
     const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
     printColourReport(img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
                                                   document.palette, usable),
-                      usable, document.palette);
+                      usable, document.palette, output);
     return img::resultCode(outcome.result);
 }
 
@@ -119,9 +121,9 @@ int importName(img::ImgFile& document, const std::string& source, int image) {
     return img::resultCode(pictures::importCircuitName(document, image, source, pictureModule));
 }
 
-int nothingWritten(const char* option, const std::string& source) {
-    printErr(std::string("Nothing was written: the import of --") + option + " '" + source +
-             "' failed.");
+int nothingWritten(const char* option, const std::string& source, const Output& output) {
+    output.printError(std::string("Nothing was written: the import of --") + option + " '" +
+                      source + "' failed.");
     return 1;
 }
 
@@ -140,32 +142,35 @@ void exportName(const img::ImgFile& document, int image, const std::string& path
 // error is a terminal. Cleared before each summary line so that the two never share a line.
 class Progress {
 public:
-    explicit Progress(std::size_t total)
-        : m_total(total), m_shown(total > ProgressThreshold && ::isatty(STDERR_FILENO) == 1) {}
+    Progress(std::size_t total, const Output& output)
+        : m_total(total), m_stream(output.errorStream()),
+          m_shown(total > ProgressThreshold && ::isatty(STDERR_FILENO) == 1) {}
     ~Progress() { clear(); }
     void show(std::size_t done, const std::string& path) {
         if (!m_shown)
             return;
         const std::string line =
             "\r\x1b[K[" + std::to_string(done + 1) + "/" + std::to_string(m_total) + "] " + path;
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        std::fwrite(line.data(), 1, line.size(), m_stream);
+        std::fflush(m_stream);
     }
     void clear() {
         if (!m_shown)
             return;
-        std::fputs("\r\x1b[K", stderr);
-        std::fflush(stderr);
+        std::fputs("\r\x1b[K", m_stream);
+        std::fflush(m_stream);
     }
 
 private:
     std::size_t m_total;
+    std::FILE* m_stream;
     bool m_shown;
 };
 
 // One failure of one file among several: its path and the reason, then the next file. A failure
 // that every file would meet the same way stops the batch instead (main reports it once).
-template <typename Body> bool forFile(const std::string& path, Progress& progress, Body body) {
+template <typename Body>
+bool forFile(const std::string& path, Progress& progress, const Output& output, Body body) {
     try {
         return body();
     } catch (const WholeBatchError&) {
@@ -174,12 +179,12 @@ template <typename Body> bool forFile(const std::string& path, Progress& progres
     } catch (const platform::IoError& error) {
         progress.clear();
         // A part written for the file is named after it: "alder.img: parts/alder_image.png: ...".
-        printErr(path + ": " +
-                 (error.path() == path ? platform::errorDisplayText(error.what())
-                                       : ioFailureText(error)));
+        output.printError(path + ": " +
+                          (error.path() == path ? platform::errorDisplayText(error.what())
+                                                : ioFailureText(error)));
     } catch (const std::exception& error) {
         progress.clear();
-        printErr(path + ": " + platform::errorDisplayText(error.what()));
+        output.printError(path + ": " + platform::errorDisplayText(error.what()));
     }
     return false;
 }
@@ -200,7 +205,8 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-int extractToFolder(const CommandArguments& command, const std::string& folder) {
+int extractToFolder(const CommandArguments& command, const std::string& folder,
+                    const Output& output) {
     const bool raw = command.flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
     // PNG parts need the picture module: without it no file could be extracted, so that is said
@@ -210,32 +216,32 @@ int extractToFolder(const CommandArguments& command, const std::string& folder) 
     std::error_code error;
     std::filesystem::create_directories(fsPath(folder), error);
     if (!std::filesystem::is_directory(fsPath(folder), error)) {
-        printErr("Nothing was extracted: the folder '" + folder + "' could not be made.");
+        output.printError("Nothing was extracted: the folder '" + folder + "' could not be made.");
         return 1;
     }
 
     const std::size_t total = command.arguments.size();
     std::size_t extracted = 0;
     std::map<std::string, std::string> names; // part name prefix -> the file that took it
-    Progress progress(total);
+    Progress progress(total, output);
     for (std::size_t i = 0; i < total; ++i) {
         const std::string& path = command.arguments[i];
         progress.show(i, path);
-        const bool done = forFile(path, progress, [&]() {
+        const bool done = forFile(path, progress, output, [&]() {
             // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
             const std::string name = utf8Of(fsPath(path).stem());
             auto [taken, fresh] = names.try_emplace(name, path);
             if (!fresh) {
                 progress.clear();
-                printErr(path + ": skipped: its parts would replace those of '" + taken->second +
-                         "' (both are named " + name + ").");
+                output.printError(path + ": skipped: its parts would replace those of '" +
+                                  taken->second + "' (both are named " + name + ").");
                 return false;
             }
             auto document = std::make_unique<img::ImgFile>();
             const img::LoadResult result = document->loadImgFile(path);
             if (result != img::LoadResult::Loaded) {
                 progress.clear();
-                printErr(path + ": " + img::errorFieldText(result));
+                output.printError(path + ": " + img::errorFieldText(result));
                 return false;
             }
             const std::string prefix = joinPath(folder, name);
@@ -248,8 +254,8 @@ int extractToFolder(const CommandArguments& command, const std::string& folder) 
             exportName(*document, 0, name1);
             exportName(*document, 1, name2);
             progress.clear();
-            printOut(path + ": " + sizeText(document->width(), document->height()) + ", wrote " +
-                     image + ", " + palette + ", " + name1 + ", " + name2);
+            output.print(path + ": " + sizeText(document->width(), document->height()) +
+                         ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
             return true;
         });
         if (done)
@@ -257,26 +263,27 @@ int extractToFolder(const CommandArguments& command, const std::string& folder) 
     }
     progress.clear();
     if (total > 1)
-        printOut(std::to_string(extracted) + " of " + std::to_string(total) + " files extracted.");
+        output.print(std::to_string(extracted) + " of " + std::to_string(total) +
+                     " files extracted.");
     return extracted == total ? 0 : 1;
 }
 
 } // namespace
 
-int imgInfo(const CommandArguments& command) {
+int imgInfo(const CommandArguments& command, const Output& output) {
     const bool several = command.arguments.size() > 1;
-    Progress progress(command.arguments.size());
+    Progress progress(command.arguments.size(), output);
     auto info = [&](const std::string& path) {
         auto document = std::make_unique<img::ImgFile>();
         const img::LoadResult result = document->loadImgFile(path);
         progress.clear();
         if (several)
-            printOut("file: " + path);
-        printOut("result: " + std::to_string(img::resultCode(result)));
-        printOut("width: " + std::to_string(document->width()));
-        printOut("height: " + std::to_string(document->height()));
+            output.print("file: " + path);
+        output.print("result: " + std::to_string(img::resultCode(result)));
+        output.print("width: " + std::to_string(document->width()));
+        output.print("height: " + std::to_string(document->height()));
         if (result != img::LoadResult::Loaded) {
-            printErr(path + ": " + img::errorFieldText(result));
+            output.printError(path + ": " + img::errorFieldText(result));
             return false;
         }
         return true;
@@ -288,12 +295,12 @@ int imgInfo(const CommandArguments& command) {
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
         const std::string& path = command.arguments[i];
         progress.show(i, path);
-        all = forFile(path, progress, [&]() { return info(path); }) && all;
+        all = forFile(path, progress, output, [&]() { return info(path); }) && all;
     }
     return all ? 0 : 1;
 }
 
-int imgExtract(const CommandArguments& command) {
+int imgExtract(const CommandArguments& command, const Output& output) {
     const std::string* image = command.option("image");
     const std::string* palette = command.option("palette");
     const std::string* name1 = command.option("name1");
@@ -306,7 +313,7 @@ int imgExtract(const CommandArguments& command) {
     if (command.flag("raw") && !folder)
         throw UsageError("--raw goes with --output-dir");
     if (folder)
-        return extractToFolder(command, *folder);
+        return extractToFolder(command, *folder, output);
     if (!named)
         throw UsageError("nothing to extract: give --output-dir, or at least one of --image, "
                          "--palette, --name1 and --name2");
@@ -317,7 +324,7 @@ int imgExtract(const CommandArguments& command) {
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadResult result = document->loadImgFile(command.argument);
     if (result != img::LoadResult::Loaded) {
-        printErr(command.argument + ": " + img::errorFieldText(result));
+        output.printError(command.argument + ": " + img::errorFieldText(result));
         return 1;
     }
     if (image)
@@ -331,7 +338,7 @@ int imgExtract(const CommandArguments& command) {
     return 0;
 }
 
-int imgCompose(const CommandArguments& command) {
+int imgCompose(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToRead(command);
     const bool report = command.flag("report-colours");
     const std::optional<img::RemapMode> remap = remapMode(command);
@@ -347,15 +354,15 @@ int imgCompose(const CommandArguments& command) {
         const std::string& source = command.required(steps[step]);
         int result = 0;
         try {
-            result = step == 0 ? importImage(*document, source, palettePath, report, remap)
+            result = step == 0 ? importImage(*document, source, palettePath, report, remap, output)
                                : importName(*document, source, step - 1);
         } catch (const pictures::PngError& error) {
-            printErr(platform::errorDisplayText(error.what()));
-            return nothingWritten(steps[step], source);
+            output.printError(platform::errorDisplayText(error.what()));
+            return nothingWritten(steps[step], source, output);
         }
         if (result != 0) {
-            printErr(img::errorFieldText(result));
-            return nothingWritten(steps[step], source);
+            output.printError(img::errorFieldText(result));
+            return nothingWritten(steps[step], source, output);
         }
     }
     document->saveImgFile(command.required("output"));

@@ -1,7 +1,5 @@
 #include "cli/Output.h"
 
-#include <cstdio>
-
 namespace cli {
 
 namespace {
@@ -12,11 +10,16 @@ void printLine(std::FILE* stream, const std::string& text) {
 }
 } // namespace
 
-void printOut(const std::string& text) {
-    printLine(stdout, text);
+void Output::print(const std::string& text) const {
+    printLine(m_out, text);
 }
-void printErr(const std::string& text) {
-    printLine(stderr, text);
+
+void Output::printError(const std::string& text) const {
+    printLine(m_err, text);
+}
+
+bool Output::outputFailed() const {
+    return std::fflush(m_out) != 0 || std::ferror(m_out);
 }
 
 } // namespace cli

@@ -1,0 +1,218 @@
+// quarnel-cli's command line read in-process, through the quarnel_cli library: what each command
+// line asks for, and the words that refuse one. (The process tests beside this one run the
+// program itself.)
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/CommandLine.h"
+#include "cli/Output.h"
+#include "cli/Program.h"
+#include "cli/UsageError.h"
+#include "support/TestSupport.h"
+
+namespace cli {
+void PrintTo(Request::Action action, std::ostream* out) {
+    const char* const names[] = {"ProgramHelp", "CommandHelp", "Version", "Command"};
+    *out << names[static_cast<int>(action)];
+}
+} // namespace cli
+
+namespace {
+
+using Action = cli::Request::Action;
+using Options = std::map<std::string, std::string>;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+struct Accepted {
+    std::vector<std::string> line;
+    Action action;
+    std::string command;
+    std::vector<std::string> arguments;
+    Options options;
+};
+
+const Accepted AcceptedLines[] = {
+    {{"--help"}, Action::ProgramHelp, "", {}, {}},
+    {{"-h"}, Action::ProgramHelp, "", {}, {}},
+    {{"help"}, Action::ProgramHelp, "", {}, {}},
+    {{"help", "--help"}, Action::ProgramHelp, "", {}, {}},
+    {{"help", "img-info"}, Action::CommandHelp, "img-info", {}, {}},
+    {{"img-info", "--help"}, Action::CommandHelp, "img-info", {}, {}},
+    {{"img-compose", "-h"}, Action::CommandHelp, "img-compose", {}, {}},
+    {{"--version"}, Action::Version, "", {}, {}},
+    {{"img-info", "a.img", "b.img"}, Action::Command, "img-info", {"a.img", "b.img"}, {}},
+    // Words that start with '/' are files and values on every system, never options.
+    {{"img-info", "/data/alder.img", "/h"},
+     Action::Command,
+     "img-info",
+     {"/data/alder.img", "/h"},
+     {}},
+    {{"img-extract", "/data/a.img", "--image", "/out/i.png", "--palette=/out/p.raw"},
+     Action::Command,
+     "img-extract",
+     {"/data/a.img"},
+     {{"image", "/out/i.png"}, {"palette", "/out/p.raw"}}},
+    // A flag maps to "", the short -o to --output, a value may be joined to its option.
+    {{"img-extract", "--raw", "--output-dir", "parts", "a.img", "b.img"},
+     Action::Command,
+     "img-extract",
+     {"a.img", "b.img"},
+     {{"output-dir", "parts"}, {"raw", ""}}},
+    {{"preview", "a.img", "-oout.png", "--scale", "3"},
+     Action::Command,
+     "preview",
+     {"a.img"},
+     {{"output", "out.png"}, {"scale", "3"}}},
+    // After "--" a word that starts with '-' is a file; a bracketed word stays one word.
+    {{"img-info", "--", "-odd.img"}, Action::Command, "img-info", {"-odd.img"}, {}},
+    {{"img-info", "[a,b].img", "[c]"}, Action::Command, "img-info", {"[a,b].img", "[c]"}, {}},
+    {{"palette-extract", "[p,q]", "--palette-file", "[r]"},
+     Action::Command,
+     "palette-extract",
+     {"[p,q]"},
+     {{"palette-file", "[r]"}}},
+    {{"circuits-write", "C.bin", "--file-name", "alder", "--menu-name", "Ridge", "--id1", "1",
+      "--id2", "0", "--length", "2500", "--laps", "3", "--level", "2"},
+     Action::Command,
+     "circuits-write",
+     {"C.bin"},
+     {{"file-name", "alder"},
+      {"menu-name", "Ridge"},
+      {"id1", "1"},
+      {"id2", "0"},
+      {"length", "2500"},
+      {"laps", "3"},
+      {"level", "2"}}},
+};
+
+TEST(CliParse, WhatACommandLineAsksFor) {
+    for (const Accepted& accepted : AcceptedLines) {
+        std::string shown;
+        for (const std::string& word : accepted.line)
+            shown += word + " ";
+        SCOPED_TRACE(shown);
+        cli::CommandLine line;
+        const cli::Request request = line.parse(accepted.line);
+        EXPECT_EQ(accepted.action, request.action);
+        EXPECT_EQ(accepted.command, request.command);
+        EXPECT_EQ(accepted.arguments, request.arguments.arguments);
+        EXPECT_EQ(accepted.arguments.empty() ? "" : accepted.arguments.front(),
+                  request.arguments.argument);
+        EXPECT_EQ(accepted.options, request.arguments.options);
+    }
+}
+
+TEST(CliParse, RefusedCommandLinesNameTheMistake) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "no subcommand given"},
+        {{"img-shrink", "a.img"}, "unknown subcommand 'img-shrink'"},
+        {{"/version"}, "unknown subcommand '/version'"},
+        {{"help", "img-shrink"}, "unknown subcommand 'img-shrink'"},
+        {{"img-info"}, "FILE.img is required"},
+        {{"img-info", "a.img", ""}, "FILE.img: must not be empty"},
+        {{"img-info", "--verbose", "a.img"}, "verbose"},
+        {{"img-extract", "a.img", "--image"}, "image"},
+        {{"img-extract", "a.img", "--image="}, "--image"},
+        {{"img-extract", "a.img", "--raw=yes", "--output-dir", "d"}, "raw"},
+        {{"preview", "a.img", "-o", "b.png", "--output", "c.png"}, "--output: At Most 1"},
+        {{"preview", "a.img", "b.img", "-o", "c.png"}, "not expected: b.img"},
+        {{"img-info", "a.img", "--", "-b.img"}, "unexpected argument '-b.img'"},
+        {{"--version", "img-info", "a.img"}, "--version goes alone"},
+        {{"img-compose", "--image", "i", "--name1", "n", "--name2", "m"}, "--output is required"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(message);
+        cli::CommandLine line;
+        try {
+            line.parse(arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const cli::UsageError& error) {
+            EXPECT_TRUE(contains(error.what(), message)) << error.what();
+            EXPECT_EQ(std::string(error.what()).find('\0'), std::string::npos);
+        }
+        EXPECT_TRUE(contains(line.usage(), "Usage: quarnel-cli")) << line.usage();
+    }
+}
+
+// The usage after a refusal is the named subcommand's, or every subcommand's.
+TEST(CliParse, UsageFollowsTheNamedSubcommand) {
+    cli::CommandLine named;
+    EXPECT_THROW(named.parse({"preview", "a.img"}), cli::UsageError);
+    EXPECT_EQ(0u, named.usage().find("Usage: quarnel-cli preview FILE.img --output OUT.png"))
+        << named.usage();
+    cli::CommandLine none;
+    EXPECT_THROW(none.parse({"--bogus"}), cli::UsageError);
+    EXPECT_EQ(0u, none.usage().find("Usage: quarnel-cli SUBCOMMAND")) << none.usage();
+}
+
+// Two files standing for standard output and standard error.
+class CapturedOutput {
+public:
+    CapturedOutput()
+        : m_out(std::fopen(m_folder.path("out").c_str(), "w+b")),
+          m_err(std::fopen(m_folder.path("err").c_str(), "w+b")) {}
+    ~CapturedOutput() {
+        std::fclose(m_out);
+        std::fclose(m_err);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    cli::Output output() const { return cli::Output(m_out, m_err); }
+    std::string out() const { return text("out"); }
+    std::string err() const { return text("err"); }
+
+private:
+    std::string text(const char* name) const {
+        std::fflush(m_out);
+        std::fflush(m_err);
+        const test::Bytes bytes = test::readBytes(m_folder.path(name));
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    test::TempFolder m_folder;
+    std::FILE* m_out;
+    std::FILE* m_err;
+};
+
+// The whole program in-process: help and the version on standard output with status 0, a
+// refusal on standard error with its usage and status 2, a failure with the file's name and 1.
+TEST(CliProgram, StatusesAndWhereTheirTextsGo) {
+    {
+        CapturedOutput captured;
+        EXPECT_EQ(0, cli::runProgram({"help", "img-info"}, captured.output()));
+        EXPECT_EQ(0u, captured.out().find("Usage: quarnel-cli img-info FILE.img...\n"))
+            << captured.out();
+        EXPECT_EQ("", captured.err());
+    }
+    {
+        CapturedOutput captured;
+        EXPECT_EQ(0, cli::runProgram({"--version"}, captured.output()));
+        EXPECT_EQ(std::string("quarnel-cli ") + QUARNEL_VERSION + "\n", captured.out());
+    }
+    {
+        CapturedOutput captured;
+        EXPECT_EQ(2, cli::runProgram({"img-info", "--bogus", "a.img"}, captured.output()));
+        EXPECT_EQ("", captured.out());
+        EXPECT_EQ(0u, captured.err().find("quarnel-cli: "));
+        EXPECT_TRUE(contains(captured.err(), "\nUsage: quarnel-cli img-info FILE.img...\n"))
+            << captured.err();
+    }
+    {
+        test::TempFolder folder;
+        const std::string missing = folder.path("missing.img");
+        CapturedOutput captured;
+        EXPECT_EQ(1, cli::runProgram({"img-info", missing}, captured.output()));
+        EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", captured.out());
+        EXPECT_EQ(missing + ": Error : 1\n", captured.err());
+    }
+}
+
+} // namespace
