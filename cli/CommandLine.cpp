@@ -30,24 +30,29 @@ struct OptionEntry {
     std::string description;
     bool required;
     const char* shortName; // a one-letter alias, or nullptr
+    bool written;          // its value names a file that the command writes
 };
 
 OptionEntry valueOption(const char* name, const char* valueName, std::string description,
                         bool required = false) {
-    return {name, valueName, std::move(description), required, nullptr};
+    return {name, valueName, std::move(description), required, nullptr, false};
+}
+OptionEntry destinationOption(const char* name, const char* valueName, std::string description) {
+    return {name, valueName, std::move(description), false, nullptr, true};
 }
 OptionEntry flagOption(const char* name, std::string description) {
-    return {name, nullptr, std::move(description), false, nullptr};
+    return {name, nullptr, std::move(description), false, nullptr, false};
 }
 OptionEntry outputOption(const char* valueName, std::string description) {
-    return {"output", valueName, std::move(description), true, "o"};
+    return {"output", valueName, std::move(description), true, "o", true};
 }
 
 struct CommandEntry {
     const char* name;
     const char* argument; // the positional argument's name, or nullptr when there is none
     const char* argumentDescription;
-    bool several; // the positional argument may be given more than once
+    bool several;         // the positional argument may be given more than once
+    bool argumentWritten; // the positional argument names a file that the command writes
     const char* summary;
     std::string details; // further help lines, each ending in a line break
     std::vector<OptionEntry> options;
@@ -93,9 +98,9 @@ std::string rangeDescription(const char* what, const tracklist::FieldRange& rang
 const OptionEntry PaletteFileToRead =
     valueOption("palette-file", "PATH",
                 "The Palette.555 to read, instead of quarnel-cli's own (see quarnel-cli --help).");
-const OptionEntry PaletteFileToWrite =
-    valueOption("palette-file", "PATH",
-                "The Palette.555 to write, instead of quarnel-cli's own (see quarnel-cli --help).");
+const OptionEntry PaletteFileToWrite = destinationOption(
+    "palette-file", "PATH",
+    "The Palette.555 to write, instead of quarnel-cli's own (see quarnel-cli --help).");
 
 const std::vector<CommandEntry>& commands() {
     static const std::vector<CommandEntry> Commands = {
@@ -103,6 +108,7 @@ const std::vector<CommandEntry>& commands() {
          "FILE.img",
          "The IMG files to load, one or more.",
          true,
+         false,
          "Load IMG files and print their result code, width and height.",
          wrapped("Prints 'result: N', 'width: W' and 'height: H', one a line, and exits with 0 "
                  "only when every result is 0; otherwise it also prints 'PATH: Error : N' on "
@@ -117,6 +123,7 @@ const std::vector<CommandEntry>& commands() {
          "FILE.img",
          "The IMG files to load, one or more (several need --output-dir).",
          true,
+         false,
          "Write the parts of IMG files as PNG or raw RGB files.",
          "Loads FILE.img, then writes the chosen files in the order image, palette, name1,\n"
          "name2; give at least one. A name ending in .png gets a PNG: the circuit image as\n"
@@ -136,11 +143,12 @@ const std::vector<CommandEntry>& commands() {
          "than 5 files a progress line is shown on standard error when it is a terminal.\n"
          "Example: quarnel-cli img-extract alder.img --image alder.png --name1 name.png\n"
          "Example: quarnel-cli img-extract tracks/*.img --output-dir parts\n",
-         {valueOption("image", "OUT",
-                      "The circuit image: indexed PNG, or raw with 864 bytes a row."),
-          valueOption("palette", "OUT", "The IMG's own palette: 16 x 16 PNG, or raw 768 bytes."),
-          valueOption("name1", "OUT", "The name image drawn normally: 68 x 17 pixels."),
-          valueOption("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
+         {destinationOption("image", "OUT",
+                            "The circuit image: indexed PNG, or raw with 864 bytes a row."),
+          destinationOption("palette", "OUT",
+                            "The IMG's own palette: 16 x 16 PNG, or raw 768 bytes."),
+          destinationOption("name1", "OUT", "The name image drawn normally: 68 x 17 pixels."),
+          destinationOption("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
           valueOption("output-dir", "DIR",
                       "Write every part of every file into DIR (made when missing)."),
           flagOption("raw", "With --output-dir: raw RGB files instead of PNG.")},
@@ -148,6 +156,7 @@ const std::vector<CommandEntry>& commands() {
         {"img-compose",
          nullptr,
          nullptr,
+         false,
          false,
          "Compose a new IMG file from a circuit image and two name images.",
          wrapped("Matches every pixel of the circuit image exactly against Palette.555, packs "
@@ -192,6 +201,7 @@ const std::vector<CommandEntry>& commands() {
          "A raw palette of 256 RGB triples (768 bytes), a 16 x 16 PNG, or a .gpl, .act or .pal "
          "palette.",
          false,
+         false,
          "Convert a raw or PNG palette into Palette.555.",
          "Writes Palette.555 (256 RGB555 words, 512 bytes). A PNG gives entry i from column\n"
          "i % 16 of row i / 16. A source of any other size converts nothing: it is named with\n"
@@ -204,6 +214,7 @@ const std::vector<CommandEntry>& commands() {
          "The palette to write: raw (768 bytes), a 16 x 16 PNG (.png), or a GIMP (.gpl), Adobe "
          "(.act) or JASC (.pal) palette.",
          false,
+         true,
          "Convert Palette.555 into a raw or PNG palette.",
          "A Palette.555 of any size but 512 bytes converts nothing: it is named with its\n"
          "size, OUT is not written and the exit status is 1.\n"
@@ -213,6 +224,7 @@ const std::vector<CommandEntry>& commands() {
         {"preview",
          "FILE.img",
          "The IMG file to show.",
+         false,
          false,
          "Draw an IMG file's three images, labelled, as one PNG.",
          "The circuit image is drawn above the two name images, each pixel as a square of\n"
@@ -227,6 +239,7 @@ const std::vector<CommandEntry>& commands() {
          nullptr,
          nullptr,
          false,
+         false,
          "Draw Palette.555 as a labelled 16 x 16 grid of swatches.",
          "Each of the 256 entries is a swatch with its index, entry 0 at the top left, rows\n"
          "of 16; the picture is 592 x 612 pixels. A Palette.555 of any size but 512 bytes\n"
@@ -238,6 +251,7 @@ const std::vector<CommandEntry>& commands() {
          "OUT",
          "The track list to write (Circuits.bin).",
          false,
+         true,
          "Write a Circuits.bin track list for one track.",
          "Names are UTF-8 and must fit the track list's character set (Windows-1252);\n"
          "letters include accented ones. The file name is stored with its first letter in\n"
@@ -265,6 +279,7 @@ const std::vector<CommandEntry>& commands() {
         {"circuits-read",
          "FILE",
          "The track list to read.",
+         false,
          false,
          "Print the fields of a track list.",
          "Prints file_name=, menu_name=, tga_1=, tga_2=, tga_3= and, when the file holds\n"
@@ -485,6 +500,20 @@ CommandArguments parsed(const CommandEntry& entry, const CLI::App& command) {
     return parsed;
 }
 
+// True when a file that the command writes is standard output (--output /dev/stdout): every
+// message then goes to standard error, so that the file arrives whole.
+bool writesToStandardOutput(const CommandEntry& entry, const CommandArguments& arguments,
+                            const Output& output) {
+    if (entry.argumentWritten && output.carries(arguments.argument))
+        return true;
+    for (const OptionEntry& option : entry.options) {
+        const std::string* value = option.written ? arguments.option(option.name) : nullptr;
+        if (value && output.carries(*value))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CommandLine::CommandLine()
@@ -591,7 +620,10 @@ int CommandLine::run(const std::vector<std::string>& arguments, const Output& ou
     case Request::Action::Command:
         break;
     }
-    return findCommand(request.command)->body(request.arguments, output);
+    const CommandEntry& entry = *findCommand(request.command);
+    return entry.body(request.arguments, writesToStandardOutput(entry, request.arguments, output)
+                                             ? output.messagesToError()
+                                             : output);
 }
 
 std::string CommandLine::usage() const {

@@ -1,5 +1,7 @@
 #include "cli/Output.h"
 
+#include "platform/CommandLine.h"
+
 namespace cli {
 
 namespace {
@@ -11,11 +13,21 @@ void printLine(std::FILE* stream, const std::string& text) {
 } // namespace
 
 void Output::print(const std::string& text) const {
-    printLine(m_out, text);
+    printLine(m_messages, text);
 }
 
 void Output::printError(const std::string& text) const {
     printLine(m_err, text);
+}
+
+bool Output::carries(const std::string& path) const {
+    return platform::sameFileAsStream(path, m_out);
+}
+
+Output Output::messagesToError() const {
+    Output moved = *this;
+    moved.m_messages = m_err;
+    return moved;
 }
 
 bool Output::outputFailed() const {

@@ -1,6 +1,7 @@
 // quarnel-cli's command line read in-process, through the quarnel_cli library: what each command
 // line asks for, and the words that refuse one. (The process tests beside this one run the
 // program itself.)
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -166,6 +167,8 @@ public:
     CapturedOutput& operator=(const CapturedOutput&) = delete;
 
     cli::Output output() const { return cli::Output(m_out, m_err); }
+    std::string outPath() const { return m_folder.path("out"); }
+    std::string errPath() const { return m_folder.path("err"); }
     std::string out() const { return text("out"); }
     std::string err() const { return text("err"); }
 
@@ -213,6 +216,68 @@ TEST(CliProgram, StatusesAndWhereTheirTextsGo) {
         EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", captured.out());
         EXPECT_EQ(missing + ": Error : 1\n", captured.err());
     }
+}
+
+// Standard output is known by the file it writes to, whatever name a command line gives it.
+TEST(CliProgram, OutputKnowsTheFileOfStandardOutput) {
+    CapturedOutput captured;
+    test::TempFolder folder;
+    test::writeBytes(folder.path("other"), test::Bytes(3, 1));
+    const cli::Output output = captured.output();
+    EXPECT_TRUE(output.carries(captured.outPath()));
+    EXPECT_FALSE(output.carries(captured.errPath()));
+    EXPECT_FALSE(output.carries(folder.path("other")));
+    EXPECT_FALSE(output.carries(folder.path("missing")));
+    EXPECT_FALSE(output.carries(""));
+}
+
+// A command whose file goes to standard output prints every message to standard error, so that
+// standard output holds the file's bytes alone.
+TEST(CliProgram, MessagesGoToStandardErrorWhenStandardOutputCarriesTheFile) {
+    test::TempFolder folder;
+    test::Bytes img = test::makeImgBytes(167, 12);
+    const test::Bytes palette = test::makeDistinctPalette555();
+    std::copy(palette.begin(), palette.end(), img.begin() + 60); // every colour in the palette
+    test::writeBytes(folder.path("track.img"), img);
+    test::writeBytes(folder.path("Palette.555"), palette);
+    {
+        CapturedOutput captured;
+        ASSERT_EQ(0, cli::runProgram({"img-extract", folder.path("track.img"), "--image",
+                                      folder.path("image.raw"), "--name1", folder.path("n1.raw"),
+                                      "--name2", folder.path("n2.raw")},
+                                     captured.output()));
+    }
+    const std::vector<std::string> compose = {"img-compose",
+                                              "--image",
+                                              folder.path("image.raw"),
+                                              "--name1",
+                                              folder.path("n1.raw"),
+                                              "--name2",
+                                              folder.path("n2.raw"),
+                                              "--palette-file",
+                                              folder.path("Palette.555"),
+                                              "--output"};
+
+    CapturedOutput toFile;
+    std::vector<std::string> arguments = compose;
+    arguments.push_back(folder.path("composed.img"));
+    EXPECT_EQ(0, cli::runProgram(arguments, toFile.output()));
+    EXPECT_EQ("Circuit Image succesfully loaded\n", toFile.out());
+    EXPECT_EQ("", toFile.err());
+
+    CapturedOutput toOutput;
+    arguments = compose;
+    arguments.push_back(toOutput.outPath());
+    const int status = cli::runProgram(arguments, toOutput.output());
+    EXPECT_EQ(0u, toOutput.err().find("Circuit Image succesfully loaded\n")) << toOutput.err();
+#ifndef _WIN32
+    // (Windows does not rename a file over one that a stream holds open.)
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("Circuit Image succesfully loaded\n", toOutput.err());
+    EXPECT_TRUE(test::bytesEqual(img, test::readBytes(toOutput.outPath())));
+#else
+    (void)status;
+#endif
 }
 
 } // namespace
