@@ -1,12 +1,9 @@
 #include "cli/ImgCommands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +20,7 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PngFiles.h"
+#include "platform/CommandLine.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -144,7 +142,7 @@ class Progress {
 public:
     Progress(std::size_t total, const Output& output)
         : m_total(total), m_stream(output.errorStream()),
-          m_shown(total > ProgressThreshold && ::isatty(STDERR_FILENO) == 1) {}
+          m_shown(total > ProgressThreshold && platform::isTerminal(m_stream)) {}
     ~Progress() { clear(); }
     void show(std::size_t done, const std::string& path) {
         if (!m_shown)
@@ -189,22 +187,6 @@ bool forFile(const std::string& path, Progress& progress, const Output& output, 
     return false;
 }
 
-// A UTF-8 path for std::filesystem, which would read a plain text in the ANSI code page on
-// Windows, and back.
-std::filesystem::path fsPath(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-std::string utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
-
 int extractToFolder(const CommandArguments& command, const std::string& folder,
                     const Output& output) {
     const bool raw = command.flag("raw");
@@ -213,10 +195,15 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
     // once, before anything is made.
     if (!raw)
         pictureModule();
-    std::error_code error;
-    std::filesystem::create_directories(fsPath(folder), error);
-    if (!std::filesystem::is_directory(fsPath(folder), error)) {
-        output.printError("Nothing was extracted: the folder '" + folder + "' could not be made.");
+    std::string reason;
+    try {
+        platform::makeFolders(folder, platform::NewFolders::Usual);
+    } catch (const platform::IoError& error) {
+        reason = ": " + ioFailureText(error);
+    }
+    if (!platform::folderExists(folder)) {
+        output.printError("Nothing was extracted: the folder '" + folder + "' could not be made" +
+                          (reason.empty() ? "." : reason));
         return 1;
     }
 
@@ -229,7 +216,7 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
         progress.show(i, path);
         const bool done = forFile(path, progress, output, [&]() {
             // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
-            const std::string name = utf8Of(fsPath(path).stem());
+            const std::string name = platform::nameWithoutExtension(path);
             auto [taken, fresh] = names.try_emplace(name, path);
             if (!fresh) {
                 progress.clear();
@@ -244,7 +231,7 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
                 output.printError(path + ": " + img::errorFieldText(result));
                 return false;
             }
-            const std::string prefix = joinPath(folder, name);
+            const std::string prefix = platform::pathIn(folder, name);
             const std::string image = prefix + "_image" + extension;
             const std::string palette = prefix + "_palette" + extension;
             const std::string name1 = prefix + "_name1" + extension;

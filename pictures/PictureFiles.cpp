@@ -138,7 +138,7 @@ void extractPalette555AsPng(const std::string& palettePath, const std::string& d
 }
 
 EditorPaletteError::EditorPaletteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("'" + path + "' " + reason) {}
+    : PaletteSourceError("'" + path + "' " + reason) {}
 
 void createPalette555FromEditorPalette(const std::string& sourcePath,
                                        const std::string& palettePath) {
@@ -161,6 +161,40 @@ void extractPalette555AsEditorPalette(const std::string& palettePath,
         colour::editorPaletteBytes(
             colour::editorPaletteOf(destinationPath).value_or(colour::EditorPalette::Act),
             colour::rawFromPalette(words)));
+}
+
+void createPalette555From(const std::string& sourcePath, const std::string& palettePath,
+                          PngFunctions png) {
+    if (colour::editorPaletteOf(sourcePath)) {
+        createPalette555FromEditorPalette(sourcePath, palettePath);
+        return;
+    }
+    if (isPngPath(sourcePath)) {
+        try {
+            createPalette555FromPng(sourcePath, palettePath, png);
+        } catch (const PngSizeError& error) {
+            throw PaletteSourceError(error.what());
+        }
+        return;
+    }
+    // One byte more than a palette shows a longer file by its size without reading it all.
+    const platform::FileContents raw = platform::readFile(sourcePath, colour::RawPaletteBytes + 1);
+    const auto words = colour::palette555FromRaw(raw.bytes, raw.sizeAtOpen);
+    if (!words)
+        throw PaletteSourceError("'" + sourcePath + "' is " + std::to_string(raw.sizeAtOpen) +
+                                 " bytes, but a raw palette must be exactly 768 bytes");
+    platform::replaceFile(palettePath, *words);
+}
+
+void extractPalette555To(const std::string& palettePath, const std::string& destinationPath,
+                         PngFunctions png) {
+    if (colour::editorPaletteOf(destinationPath))
+        extractPalette555AsEditorPalette(palettePath, destinationPath);
+    else if (isPngPath(destinationPath))
+        extractPalette555AsPng(palettePath, destinationPath, png);
+    else
+        platform::replaceFile(destinationPath,
+                              colour::rawFromPalette(readExactPalette555(palettePath)));
 }
 
 } // namespace pictures

@@ -90,9 +90,17 @@ colour::PaletteWords readExactPalette555(const std::string& palettePath);
 void extractPalette555AsPng(const std::string& palettePath, const std::string& destinationPath,
                             PngFunctions png);
 
+// A palette source that holds no palette of 256 entries, where one is converted: a raw palette
+// of another size than 768 bytes, a PNG of another size than 16 x 16, an editor's palette of
+// another count or with a line that is not a colour. The text names the file and the reason.
+class PaletteSourceError : public std::runtime_error {
+public:
+    explicit PaletteSourceError(const std::string& message) : std::runtime_error(message) {}
+};
+
 // An image editor's palette (.gpl, .act or .pal by the name) that is not one of 256 entries,
 // where one is converted. The text names the file and the reason.
-class EditorPaletteError : public std::runtime_error {
+class EditorPaletteError : public PaletteSourceError {
 public:
     EditorPaletteError(const std::string& path, const std::string& reason);
 };
@@ -108,5 +116,22 @@ void createPalette555FromEditorPalette(const std::string& sourcePath,
 // platform::IoError when it cannot be read or the destination cannot be written.
 void extractPalette555AsEditorPalette(const std::string& palettePath,
                                       const std::string& destinationPath);
+
+// "Palette.555" at `palettePath` from the palette at `sourcePath`, as quarnel-cli's
+// palette-create takes it: an editor's palette by its name (.gpl, .act, .pal), a 16 x 16 PNG
+// (.png), any other name a raw palette of exactly 768 bytes. Throws PaletteSourceError for a
+// source that holds no palette of 256 entries, PngError for a PNG that cannot be decoded, and
+// platform::IoError when the source cannot be read or Palette.555 cannot be replaced; nothing is
+// written but on success (the old Palette.555 stays whole).
+void createPalette555From(const std::string& sourcePath, const std::string& palettePath,
+                          PngFunctions png);
+
+// "Palette.555" at `palettePath` as a palette at `destinationPath`, of the kind its name says:
+// an editor's palette (.gpl, .act, .pal), a 16 x 16 PNG (.png), any other name a raw palette.
+// Throws Palette555SizeError, writing nothing, unless Palette.555 is exactly 512 bytes;
+// PngError when a PNG cannot be encoded; platform::IoError when Palette.555 cannot be read or
+// the destination cannot be written.
+void extractPalette555To(const std::string& palettePath, const std::string& destinationPath,
+                         PngFunctions png);
 
 } // namespace pictures

@@ -19,6 +19,11 @@ std::vector<std::string> commandLineArguments(int argc, char* argv[]);
 // it does nothing.
 void useUtf8StandardOutput();
 
+// True when `stream` writes to a terminal: a terminal or pseudo-terminal on POSIX, a console on
+// Windows (the NUL device, which the C runtime also calls a terminal there, is not one). Never
+// throws.
+bool isTerminal(std::FILE* stream);
+
 // True when `path` names the very file, device or pipe that `stream` writes to: for standard
 // output /dev/stdout, /dev/fd/1 or the file it was redirected to; on Windows the file it was
 // redirected to, and CON or CONOUT$ while it is a console. False for a path that does not

@@ -3,6 +3,7 @@
 #include "platform/CommandLine.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -14,6 +15,11 @@ std::vector<std::string> commandLineArguments(int argc, char* argv[]) {
 }
 
 void useUtf8StandardOutput() {}
+
+bool isTerminal(std::FILE* stream) {
+    const int fd = ::fileno(stream);
+    return fd >= 0 && ::isatty(fd) == 1;
+}
 
 bool sameFileAsStream(const std::string& path, std::FILE* stream) {
     const int fd = ::fileno(stream);

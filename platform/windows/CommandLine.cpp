@@ -83,6 +83,14 @@ bool namesConsole(std::wstring path) {
 
 } // namespace
 
+bool isTerminal(std::FILE* stream) {
+    const int fd = ::_fileno(stream);
+    const auto handle =
+        fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
 bool sameFileAsStream(const std::string& path, std::FILE* stream) {
     const int fd = ::_fileno(stream);
     const auto handle =

@@ -210,6 +210,24 @@ TEST_F(CliBatch, APartThatCannotBeWrittenIsNamed) {
     EXPECT_TRUE(test::bytesEqual(test::toBytes("kept"), test::readBytes(locked)));
 }
 
+// A folder that cannot be made, because a file or a file on its way has its name: nothing is
+// extracted, and the message names the folder.
+TEST_F(CliBatch, AFolderThatCannotBeMadeExtractsNothing) {
+    test::writeBytes(m_folder.path("taken"), test::toBytes("a file"));
+    for (const std::string& out : {m_folder.path("taken"), m_folder.path("taken/parts")}) {
+        SCOPED_TRACE(out);
+        test::CliResult result =
+            runCli({"img-extract", m_folder.path("alder.img"), "--output-dir", out, "--raw"});
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ("", result.out);
+        EXPECT_EQ(0u, result.err.find("Nothing was extracted: the folder '" + out +
+                                      "' could not be made"))
+            << result.err;
+        EXPECT_EQ((std::vector<std::string>{"alder.img", "broken.img", "ridge.v2.img", "taken"}),
+                  m_folder.entries());
+    }
+}
+
 TEST_F(CliBatch, SameNameTwiceIsNotOverwritten) {
     test::TempFolder other;
     test::writeBytes(other.path("alder.img"), m_last);
