@@ -141,7 +141,9 @@ TEST(WindowsCliSlashPaths, RootRelativePathsWithSlashesAreFiles) {
     std::string rootRelative = folder.substr(2);
     std::replace(rootRelative.begin(), rootRelative.end(), '\\', '/');
     fixtures.slashPath = [rootRelative](const std::string& name) { return rootRelative + name; };
-    CurrentFolder here(test::windowsPath(folder.substr(0, 3)));
+    // The drive's root as the system writes it ("C:\", without the \\?\ prefix, which would
+    // make the current folder one that no root-relative path starts from).
+    CurrentFolder here(std::wstring{static_cast<wchar_t>(folder[0]), L':', L'\\'});
     runRows(fixtures);
 }
 
