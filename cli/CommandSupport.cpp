@@ -28,11 +28,12 @@ readExactPalette(const std::string& palette, const std::string& destination, con
     }
 }
 
-void printBox(const std::optional<img::Message>& box, const Output& output) {
+void printBox(const std::optional<img::Message>& box, const std::string& about,
+              const Output& output) {
     if (!box)
         return;
     if (box->kind == img::MessageKind::Error)
-        output.printError(box->text);
+        output.printError(about + ": " + box->text);
     else
         output.print(box->text);
 }

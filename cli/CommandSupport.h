@@ -26,8 +26,11 @@ std::string paletteToWrite(const CommandArguments& command);
 std::optional<colour::PaletteWords>
 readExactPalette(const std::string& palette, const std::string& destination, const Output& output);
 
-// The box an import asks for: an error to standard error, information to standard output.
-void printBox(const std::optional<img::Message>& box, const Output& output);
+// The box an import asks for: an error to standard error after the name of the file it is about
+// (`about`: "x.raw: Circuit Image must be between 167 and 170 High"), information as it is to
+// standard output.
+void printBox(const std::optional<img::Message>& box, const std::string& about,
+              const Output& output);
 
 // "288 x 167"
 std::string sizeText(int width, int height);

@@ -79,16 +79,12 @@ void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary,
                  distanceText(summary.largestDistance) + " (CIELAB delta E).");
 }
 
-// The value of --remap.
+// The value of --remap, one of the table's choices.
 std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
     const std::string* text = command.option("remap");
     if (!text)
         return std::nullopt;
-    if (*text == "nearest")
-        return img::RemapMode::Nearest;
-    if (*text == "dither")
-        return img::RemapMode::Dither;
-    throw UsageError("--remap: '" + *text + "' is not a way of remapping: give nearest or dither");
+    return *text == "dither" ? img::RemapMode::Dither : img::RemapMode::Nearest;
 }
 
 // The circuit-image step of img-compose (a raw file or a PNG), with the core's result codes.
@@ -102,7 +98,10 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
     if (import.remapped && outcome.result == img::ImageImportResult::Imported)
         printRemapSummary(*remap, *import.remapped, output);
     if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
-        printBox(outcome.box, output);
+        // A bad Palette.555 is about that file; every other box about the picture.
+        printBox(outcome.box,
+                 outcome.result == img::ImageImportResult::BadPalette ? palettePath : source,
+                 output);
         return img::resultCode(outcome.result);
     }
     const std::size_t pixels =
@@ -348,7 +347,7 @@ int imgCompose(const CommandArguments& command, const Output& output) {
             return nothingWritten(steps[step], source, output);
         }
         if (result != 0) {
-            output.printError(img::errorFieldText(result));
+            output.printError(source + ": " + img::errorFieldText(result));
             return nothingWritten(steps[step], source, output);
         }
     }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/CommandHelp.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/Output.h"
 #include "cli/Program.h"
 #include "cli/UsageError.h"
@@ -184,6 +186,83 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
 };
+
+// A command line for `entry` with the options named, and the required ones, each with a value
+// it takes.
+std::vector<std::string> lineWith(const cli::CommandEntry& entry,
+                                  const std::vector<std::string>& names) {
+    std::vector<std::string> line{entry.name};
+    if (entry.argument)
+        line.push_back("a.img");
+    auto add = [&line, &entry](const std::string& name) {
+        const cli::OptionEntry* option = cli::findOption(entry, name);
+        line.push_back("--" + name);
+        if (option->valueName)
+            line.push_back(option->choices.empty() ? "x" : option->choices.front());
+    };
+    for (const cli::OptionEntry& option : entry.options) {
+        if (option.required && std::count(names.begin(), names.end(), option.name) == 0)
+            add(option.name);
+    }
+    for (const std::string& name : names)
+        add(name);
+    return line;
+}
+
+// Each usage line of the table is a command line the parser takes, and what the usage lines keep
+// apart (options in one slot, options of different lines) the program refuses.
+TEST(CliParse, TheUsageLinesSayWhatGoesTogether) {
+    int apart = 0;
+    for (const cli::CommandEntry& entry : cli::commands()) {
+        SCOPED_TRACE(entry.name);
+        const std::vector<cli::UsageForm> forms = cli::usageForms(entry);
+        std::vector<std::vector<std::string>> inForm;
+        for (const cli::UsageForm& form : forms) {
+            std::vector<std::string> names;
+            for (const std::vector<std::string>& slot : form.slots)
+                names.push_back(slot.front());
+            cli::CommandLine line;
+            EXPECT_EQ(Action::Command, line.parse(lineWith(entry, names)).action);
+            std::vector<std::string> all;
+            for (const std::vector<std::string>& slot : form.slots)
+                all.insert(all.end(), slot.begin(), slot.end());
+            inForm.push_back(all);
+
+            for (const std::vector<std::string>& slot : form.slots) {
+                for (std::size_t i = 1; i < slot.size(); ++i) {
+                    CapturedOutput captured;
+                    EXPECT_EQ(
+                        2, cli::runProgram(lineWith(entry, {slot[0], slot[i]}), captured.output()))
+                        << slot[0] << " with " << slot[i];
+                    ++apart;
+                }
+            }
+        }
+        auto only = [&inForm](std::size_t form, const std::string& name) {
+            for (std::size_t other = 0; other < inForm.size(); ++other) {
+                if (other != form &&
+                    std::count(inForm[other].begin(), inForm[other].end(), name) > 0)
+                    return false;
+            }
+            return true;
+        };
+        for (std::size_t first = 0; first < inForm.size(); ++first) {
+            for (std::size_t second = first + 1; second < inForm.size(); ++second) {
+                for (const std::string& a : inForm[first]) {
+                    for (const std::string& b : inForm[second]) {
+                        if (!only(first, a) || !only(second, b))
+                            continue;
+                        CapturedOutput captured;
+                        EXPECT_EQ(2, cli::runProgram(lineWith(entry, {a, b}), captured.output()))
+                            << a << " with " << b;
+                        ++apart;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(apart, 0);
+}
 
 // The whole program in-process: help and the version on standard output with status 0, a
 // refusal on standard error with its usage and status 2, a failure with the file's name and 1.

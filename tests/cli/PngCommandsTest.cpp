@@ -201,7 +201,9 @@ TEST_F(CliPngMatch, RgbPngColourNotInPaletteIsRefusedAsARawOne) {
     test::CliResult result = compose("image.png");
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
-    EXPECT_TRUE(contains(result.err, "Color (R:255 G:0 B:0) not in Palette\nError : 2\n"))
+    const std::string image = m_folder.path("image.png");
+    EXPECT_TRUE(contains(result.err, image + ": Color (R:255 G:0 B:0) not in Palette\n" + image +
+                                         ": Error : 2\n"))
         << result.err;
     EXPECT_FALSE(test::exists(m_folder.path("out.img")));
 }

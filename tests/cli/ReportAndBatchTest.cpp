@@ -77,7 +77,9 @@ TEST_F(CliColourReport, ListsEveryStrayColourOnceMostFrequentFirst) {
         EXPECT_EQ(expected, result.out);
         // The full list replaces the message about the first colour alone.
         EXPECT_FALSE(contains(result.err, "not in Palette")) << result.err;
-        EXPECT_TRUE(contains(result.err, "Error : 2\nNothing was written")) << result.err;
+        EXPECT_TRUE(
+            contains(result.err, m_folder.path(source) + ": Error : 2\nNothing was written"))
+            << result.err;
         EXPECT_FALSE(test::exists(m_folder.path("out.img")));
     }
 }
@@ -96,7 +98,9 @@ TEST_F(CliColourReport, OtherFailuresAreReportedAsWithoutTheOption) {
     test::CliResult result = compose("image.raw");
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
-    EXPECT_TRUE(contains(result.err, "Bad Palette.555 file\nError : 1\n")) << result.err;
+    EXPECT_TRUE(contains(result.err, m_folder.path("Palette.555") + ": Bad Palette.555 file\n" +
+                                         m_folder.path("image.raw") + ": Error : 1\n"))
+        << result.err;
 }
 
 // Three IMG files, the middle one cut short.
