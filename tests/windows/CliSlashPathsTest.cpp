@@ -1,6 +1,7 @@
 // quarnel-cli.exe takes a word that starts with '/' as a file, never as a Windows-style option:
 // a root-relative path written with '/' ("/data/alder.img" on the current drive) and, under Wine,
-// a Unix path. Options start with '-' only, in every subcommand and for every option's value.
+// a Unix path (Wine reads every path that starts with '/' so). Options start with '-' only, in
+// every subcommand and for every option's value.
 #include <windows.h>
 
 #include <algorithm>
@@ -131,8 +132,19 @@ void runRows(Fixtures& fixtures) {
                                  test::readBytes(fixtures.folder.path("composed.img"))));
 }
 
-// "C:\users\...\quarnel-test-N\" as "/users/.../quarnel-test-N/", and the drive's root.
+// Wine's own function for the Linux name of a Windows path; none on Windows itself.
+using UnixName = char*(CDECL*)(LPCWSTR);
+UnixName wineUnixName() {
+    return reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+// "C:\users\...\quarnel-test-N\" as "/users/.../quarnel-test-N/", from the drive's root.
 TEST(WindowsCliSlashPaths, RootRelativePathsWithSlashesAreFiles) {
+    // Wine takes every path that starts with '/' for a Linux path, whatever the current drive
+    // (quarnel-cli passes the path on as given): there the next test is the one that applies.
+    if (wineUnixName())
+        GTEST_SKIP() << "under Wine a path that starts with '/' is a Linux path";
     Fixtures fixtures;
     fixtures.write();
     const std::string folder = fixtures.folder.path();
@@ -150,9 +162,7 @@ TEST(WindowsCliSlashPaths, RootRelativePathsWithSlashesAreFiles) {
 // Under Wine a Unix path reaches the files through drive Z: (the Unix root), the current drive
 // of a program started from a Unix shell.
 TEST(WindowsCliSlashPaths, UnixPathsUnderWineAreFiles) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const UnixName unixName = wineUnixName();
     if (!unixName)
         GTEST_SKIP() << "not under Wine";
     Fixtures fixtures;
