@@ -192,11 +192,13 @@ std::string programHelp() {
         text += hanging("  " + std::to_string(status.code) + "  ", "     ", status.meaning,
                         HelpWidth - 5);
     text += "\n" +
-            wrapped("Wherever a raw RGB file is read or written, a name ending in .png (any case) "
-                    "means a PNG instead: an 8-bit indexed one for a circuit image that is "
-                    "written. Wherever a palette is read or written (palette-create, "
-                    "palette-extract, img-extract --palette), a name ending in .gpl, .act or "
-                    ".pal means that image editor's palette.") +
+            wrapped("Wherever a raw RGB file is read or written, a PNG may be instead (an 8-bit "
+                    "indexed one for a circuit image that is written), and wherever a palette "
+                    "is (palette-create, palette-extract, img-extract --palette), an image "
+                    "editor's palette too. A file that is read is known by its bytes, whatever "
+                    "its name; a file that is written is the kind --format names, or else the "
+                    "kind its name says: .png (any case) a PNG, .gpl, .act or .pal that "
+                    "editor's palette, any other name raw.") +
             "\n";
     return text + paletteHelp();
 }

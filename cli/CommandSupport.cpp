@@ -38,6 +38,11 @@ void printBox(const std::optional<img::Message>& box, const std::string& about,
         output.print(box->text);
 }
 
+std::string formatOf(const CommandArguments& command) {
+    const std::string* format = command.option("format");
+    return format ? *format : std::string();
+}
+
 std::string sizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }

@@ -32,6 +32,10 @@ readExactPalette(const std::string& palette, const std::string& destination, con
 void printBox(const std::optional<img::Message>& box, const std::string& about,
               const Output& output);
 
+// The value of --format ("raw", "png", "gpl", "act", "pal": the table's choices), or "" when it
+// was not given, for pictures::kindToWrite.
+std::string formatOf(const CommandArguments& command);
+
 // "288 x 167"
 std::string sizeText(int width, int height);
 

@@ -48,6 +48,15 @@ std::string rangeDescription(const char* what, const tracklist::FieldRange& rang
     return std::string(what) + ": " + range.text() + ".";
 }
 
+// The kind of file to write, whatever the name says.
+OptionEntry formatOption(std::string description) {
+    return {.name = "format",
+            .valueName = "FORMAT",
+            .description = std::move(description),
+            .choices = {"raw", "png", "gpl", "act", "pal"},
+            .choiceKind = "a kind of file"};
+}
+
 const OptionEntry PaletteFileToRead =
     valueOption("palette-file", "PATH",
                 "The Palette.555 to read, instead of quarnel-cli's own (see quarnel-cli --help).");
@@ -85,6 +94,7 @@ const std::vector<CommandEntry>& commands() {
                      "the palette as a 16 x 16 swatch, each name as a 68 x 17 RGB picture. A "
                      "palette named .gpl, .act or .pal gets that image editor's palette (GIMP, "
                      "Adobe, JASC). Any other name gets raw RGB (3 bytes a pixel, no header). "
+                     "--format chooses the kind instead of the names, for every part given. "
                      "Palette entries and name pixels are written as the colours they show, "
                      "which leave out bit 15 of their words: img-compose of the image, name1 "
                      "and name2 rebuilds an IMG of 167 to 170 rows byte for byte unless such a "
@@ -110,10 +120,13 @@ const std::vector<CommandEntry>& commands() {
                      destinationOption("name1", "OUT",
                                        "The name image drawn normally: 68 x 17 pixels."),
                      destinationOption("name2", "OUT", "The mirrored name image: 68 x 17 pixels."),
+                     formatOption("Write the parts given as this kind of file, whatever their "
+                                  "names: raw or png, or for --palette alone gpl, act or pal."),
                      valueOption("output-dir", "DIR",
                                  "Write every part of every file into DIR (made when missing)."),
                      flagOption("raw", "With --output-dir: raw RGB files instead of PNG.")},
-         .forms = {{.several = false, .slots = {{"image"}, {"palette"}, {"name1"}, {"name2"}}},
+         .forms = {{.several = false,
+                    .slots = {{"image"}, {"palette"}, {"name1"}, {"name2"}, {"format"}}},
                    {.several = true,
                     .slots = {{"output-dir"}, {"raw"}},
                     .required = {"output-dir"}}},
@@ -122,8 +135,9 @@ const std::vector<CommandEntry>& commands() {
          .summary = "Compose a new IMG file from a circuit image and two name images.",
          .details =
              wrapped("Matches every pixel of the circuit image exactly against Palette.555, packs "
-                     "both name images and writes OUT.img. Each input is raw RGB, or a PNG when "
-                     "its name ends in .png. An indexed PNG circuit image keeps its indices and "
+                     "both name images and writes OUT.img. Each input is a PNG when its bytes are "
+                     "one (they start with PNG's signature), whatever its name, and raw RGB "
+                     "otherwise. An indexed PNG circuit image keeps its indices and "
                      "brings its own palette (Palette.555 is not read); any other PNG is matched "
                      "like a raw file. A PNG of the wrong size is refused with its size and the "
                      "size expected. Information texts go to standard output (to standard error "
@@ -174,11 +188,15 @@ const std::vector<CommandEntry>& commands() {
          .body = imgCompose},
         {.name = "palette-create",
          .argument = "IN",
-         .argumentDescription = "A raw palette of 256 RGB triples (768 bytes), a 16 x 16 PNG "
-                                "(.png), or a GIMP (.gpl), Adobe (.act) or JASC (.pal) palette.",
+         .argumentDescription = "A raw palette of 256 RGB triples (768 bytes), a 16 x 16 PNG, "
+                                "or a GIMP, Adobe or JASC palette, known by its bytes.",
          .summary = "Convert a raw, PNG or image editor's palette into Palette.555.",
          .details =
-             wrapped("Writes Palette.555 (256 RGB555 words, 512 bytes). A PNG gives entry i from "
+             wrapped("Writes Palette.555 (256 RGB555 words, 512 bytes). IN is read as what its "
+                     "bytes hold, whatever its name: a PNG by its signature, a GIMP or JASC "
+                     "palette by its first line, an Adobe colour table with its count by its "
+                     "772 bytes, a raw palette by its 768 bytes; anything else as the editor's "
+                     "palette its name says, or as a raw palette. A PNG gives entry i from "
                      "column i % 16 of row i / 16; an image editor's palette must hold 256 "
                      "colours. A source of any other size or count converts nothing: it is "
                      "named with the reason, Palette.555 is left as it was and the exit status "
@@ -192,10 +210,13 @@ const std::vector<CommandEntry>& commands() {
                                 "or a GIMP (.gpl), Adobe (.act) or JASC (.pal) palette.",
          .argumentWritten = true,
          .summary = "Convert Palette.555 into a raw, PNG or image editor's palette.",
-         .details = wrapped("A Palette.555 of any size but 512 bytes converts nothing: it is "
+         .details = wrapped("OUT gets the kind its name says, or the one --format names. A "
+                            "Palette.555 of any size but 512 bytes converts nothing: it is "
                             "named with its size, OUT is not written and the exit status is 1.") +
-                    "Example: quarnel-cli palette-extract palette.raw\n",
-         .options = {PaletteFileToRead},
+                    "Example: quarnel-cli palette-extract palette.raw\n"
+                    "Example: quarnel-cli palette-extract game.pal --format raw\n",
+         .options = {PaletteFileToRead,
+                     formatOption("Write OUT as this kind of palette, whatever its name.")},
          .body = paletteExtract},
         {.name = "preview",
          .argument = "FILE.img",

@@ -124,17 +124,6 @@ int nothingWritten(const char* option, const std::string& source, const Output& 
     return 1;
 }
 
-// The four exports, each as PNG or raw by its destination's extension.
-void exportImage(const img::ImgFile& document, const std::string& path) {
-    pictures::exportCircuitImage(document, path, pictureModule);
-}
-void exportPalette(const img::ImgFile& document, const std::string& path) {
-    pictures::exportCircuitPalette(document, path, pictureModule);
-}
-void exportName(const img::ImgFile& document, int image, const std::string& path) {
-    pictures::exportCircuitName(document, image, path, pictureModule);
-}
-
 // "[3/20] path" on standard error, rewritten in place, when there are many files and standard
 // error is a terminal. Cleared before each summary line so that the two never share a line.
 class Progress {
@@ -235,10 +224,11 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
             const std::string palette = prefix + "_palette" + extension;
             const std::string name1 = prefix + "_name1" + extension;
             const std::string name2 = prefix + "_name2" + extension;
-            exportImage(*document, image);
-            exportPalette(*document, palette);
-            exportName(*document, 0, name1);
-            exportName(*document, 1, name2);
+            const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
+            pictures::exportCircuitImage(*document, image, kind, pictureModule);
+            pictures::exportCircuitPalette(*document, palette, kind, pictureModule);
+            pictures::exportCircuitName(*document, 0, name1, kind, pictureModule);
+            pictures::exportCircuitName(*document, 1, name2, kind, pictureModule);
             progress.clear();
             output.print(path + ": " + sizeText(document->width(), document->height()) +
                          ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
@@ -296,6 +286,14 @@ int imgExtract(const CommandArguments& command, const Output& output) {
     if (folder && named)
         throw UsageError("--output-dir names every part itself: leave out --image, --palette, "
                          "--name1 and --name2");
+    const std::string format = formatOf(command);
+    if (folder && !format.empty())
+        throw UsageError("--format goes with --image, --palette, --name1 and --name2; with "
+                         "--output-dir, --raw chooses raw files");
+    if (!format.empty() && pictures::paletteOnly(*pictures::kindOfFormat(format)) &&
+        (image || name1 || name2))
+        throw UsageError("--format " + format +
+                         " is an image editor's palette: it goes with --palette alone");
     if (command.flag("raw") && !folder)
         throw UsageError("--raw goes with --output-dir");
     if (folder)
@@ -313,14 +311,16 @@ int imgExtract(const CommandArguments& command, const Output& output) {
         output.printError(command.argument + ": " + img::errorFieldText(result));
         return 1;
     }
+    // Each part as the kind --format names, or else its name's extension says.
+    auto kind = [&format](const std::string& path) { return pictures::kindToWrite(path, format); };
     if (image)
-        exportImage(*document, *image);
+        pictures::exportCircuitImage(*document, *image, kind(*image), pictureModule);
     if (palette)
-        exportPalette(*document, *palette);
+        pictures::exportCircuitPalette(*document, *palette, kind(*palette), pictureModule);
     if (name1)
-        exportName(*document, 0, *name1);
+        pictures::exportCircuitName(*document, 0, *name1, kind(*name1), pictureModule);
     if (name2)
-        exportName(*document, 1, *name2);
+        pictures::exportCircuitName(*document, 1, *name2, kind(*name2), pictureModule);
     return 0;
 }
 

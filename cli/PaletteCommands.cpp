@@ -18,12 +18,15 @@ int nothingConverted(const std::string& reason, const std::string& unwritten,
 
 } // namespace
 
-// The core's palette conversion ignores a source of the wrong size without a word; here it is
-// refused by name, so that a batch learns that nothing was converted.
+// The source is read as what its bytes hold, whatever its name. The core's palette conversion
+// ignores a source of the wrong size without a word; here it is refused by name, so that a batch
+// learns that nothing was converted.
 int paletteCreate(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToWrite(command);
     try {
-        pictures::createPalette555From(command.argument, palettePath, pictureModule);
+        pictures::createPalette555From(command.argument, palettePath,
+                                       pictures::paletteKindToRead(command.argument),
+                                       pictureModule);
     } catch (const pictures::PaletteSourceError& error) {
         return nothingConverted(error.what(), palettePath, output);
     }
@@ -33,7 +36,9 @@ int paletteCreate(const CommandArguments& command, const Output& output) {
 int paletteExtract(const CommandArguments& command, const Output& output) {
     const std::string& destination = command.argument;
     try {
-        pictures::extractPalette555To(paletteToRead(command), destination, pictureModule);
+        pictures::extractPalette555To(paletteToRead(command), destination,
+                                      pictures::kindToWrite(destination, formatOf(command)),
+                                      pictureModule);
     } catch (const pictures::Palette555SizeError& error) {
         return nothingConverted(error.what(), destination, output);
     }

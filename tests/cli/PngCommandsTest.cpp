@@ -264,7 +264,9 @@ TEST_F(CliPngMatch, MissingOrUndecodablePng) {
     test::writeBytes(m_folder.path("no-pixels.png"), Bytes(valid.begin(), valid.begin() + 60));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.png", "Error : 4\n"},
-        {"text.png", "is not a PNG image that can be read (it does not start as a PNG does)"},
+        // Bytes that do not start as a PNG does are a raw file, whatever the name: 13 bytes make
+        // no circuit image.
+        {"text.png", "text.png: Circuit Image must be between 167 and 170 High\n"},
         {"cut.png", "is not a PNG image that can be read (its header cannot be read)"},
         {"zero-wide.png", "is not a PNG image that can be read (its header cannot be read)"},
         {"no-pixels.png", "is not a PNG image that can be read"},
