@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QToolTip>
 
-#include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
@@ -184,39 +183,39 @@ void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
             if (m_currentImgFile)
-                exportPart(*m_currentImgFile, toPath(*path));
+                exportPart(*m_currentImgFile, toPath(*path), savedKind(m_dialogs, *path));
         }
     });
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitImage(document, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitImage(document, path, kind, LinkedPngFunctions);
         },
         RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitPalette(document, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitPalette(document, path, kind, LinkedPngFunctions);
         },
         PaletteFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitName(document, 0, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitName(document, 0, path, kind, LinkedPngFunctions);
         },
         RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitName(document, 1, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitName(document, 1, path, kind, LinkedPngFunctions);
         },
         RawFilter);
 }
@@ -226,16 +225,15 @@ void ImgExtractorPanel::createNewPalette555() {
         const auto path = m_dialogs.open(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // A PNG of the wrong size or an editor's palette that is not one of 256 entries is
-        // refused with the reason; a raw file of the wrong size converts nothing without a
-        // word, as it always did.
+        // Read as what its bytes hold. A PNG of the wrong size or an editor's palette that is
+        // not one of 256 entries is refused with the reason; a raw file of the wrong size
+        // converts nothing without a word, as it always did.
         const std::string palette = colour::palette555ToWrite(m_palettePlaces);
-        if (colour::editorPaletteOf(toPath(*path)))
-            pictures::createPalette555FromEditorPalette(toPath(*path), palette);
-        else if (pictures::isPngPath(toPath(*path)))
-            pictures::createPalette555FromPng(toPath(*path), palette, LinkedPngFunctions);
-        else
+        const pictures::FileKind kind = pictures::paletteKindToRead(toPath(*path));
+        if (kind == pictures::FileKind::Raw)
             colour::createPalette555(toPath(*path), palette);
+        else
+            pictures::createPalette555From(toPath(*path), palette, kind, LinkedPngFunctions);
     });
 }
 
@@ -244,15 +242,14 @@ void ImgExtractorPanel::extractPalette555() {
         const auto path = m_dialogs.save(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // A Palette.555 of the wrong size gives an empty raw file, but no PNG or editor's
-        // palette: it is refused.
+        // The kind of the filter entry chosen. A Palette.555 of the wrong size gives an empty
+        // raw file, but no PNG or editor's palette: it is refused.
         const std::string palette = colour::palette555ToRead(m_palettePlaces);
-        if (colour::editorPaletteOf(toPath(*path)))
-            pictures::extractPalette555AsEditorPalette(palette, toPath(*path));
-        else if (pictures::isPngPath(toPath(*path)))
-            pictures::extractPalette555AsPng(palette, toPath(*path), LinkedPngFunctions);
-        else
+        const pictures::FileKind kind = savedKind(m_dialogs, *path);
+        if (kind == pictures::FileKind::Raw)
             colour::extractPalette555(palette, toPath(*path));
+        else
+            pictures::extractPalette555To(palette, toPath(*path), kind, LinkedPngFunctions);
     });
 }
 

@@ -10,21 +10,31 @@
 
 #include "img/Results.h"
 #include "pictures/PictureFiles.h"
+#include "ui/FileDialogs.h"
+#include "ui/FilePaths.h"
 
 namespace ui {
 
 inline const QString ImgFilter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
 inline const QString ImgExtension = QStringLiteral("img");
-// Every dialog of a raw file offers PNG too: a name ending in ".png" means a PNG (see
-// pictures/PictureFiles.h), any other a raw file.
+// Every dialog of a raw file offers PNG too. A file opened is what its bytes hold; a file saved is
+// the kind of the filter entry chosen, or under "All Files" the kind its name says (see
+// pictures/PictureFiles.h).
 inline const QString RawFilter =
     QStringLiteral("Raw File (*.raw)|*.raw|PNG Images (*.png)|*.png|All Files (*.*)|*.*");
 inline const QString RawExtension = QStringLiteral("raw");
-// The palette dialogs offer image editors' palettes too, after those entries: a name ending in
-// ".gpl", ".act" or ".pal" means that editor's palette (colour/EditorPalettes.h).
+// The palette dialogs offer image editors' palettes too, after those entries
+// (colour/EditorPalettes.h).
 inline const QString PaletteFilter =
     RawFilter + QStringLiteral("|GIMP Palette (*.gpl)|*.gpl|Adobe Colour Table (*.act)|*.act"
                                "|JASC Palette (*.pal)|*.pal");
+
+// The kind of the file just chosen in `dialogs`' save dialog: its filter entry's ("Raw File
+// (*.raw)" raw, "JASC Palette (*.pal)" JASC, ...), or under "All Files" its name's.
+inline pictures::FileKind savedKind(const FileDialogs& dialogs, const QString& path) {
+    return pictures::kindToWrite(toPath(path),
+                                 entryExtension(dialogs.saveFilter(), QString()).toStdString());
+}
 
 // The window links the PNG functions.
 inline constexpr pictures::PngFunctions LinkedPngFunctions = pictures::pictureFunctions;
