@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         matchedBefore = input.matchedBefore % (first + 1);
     }
     const img::RemapResult result =
-        img::remapTriples(match, input.palette, input.paletteCount, rgb, count, input.width,
-                          input.mode, indices.data(), input.capacity, matchedBefore);
+        img::remapTriples({match, input.palette, input.paletteCount}, {rgb, count, input.width},
+                          input.mode, {indices.data(), input.capacity, matchedBefore});
 
     const int limit = std::clamp<std::int32_t>(input.paletteCount, 0, colour::PaletteEntries);
     const bool anyUsable = std::any_of(input.palette.begin(), input.palette.begin() + limit,

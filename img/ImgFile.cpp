@@ -231,9 +231,10 @@ ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arr
     // The remap only starts where the exact match found a colour it cannot place, so a picture
     // that fits takes the same road with it as without it.
     if (matched < complete && mode) {
-        const RemapResult remapped = remapTriples(match, palette, paletteCount, arrived.data(),
-                                                  complete, static_cast<std::size_t>(ImgWidth),
-                                                  *mode, pixels.data(), pixels.size(), matched);
+        const RemapResult remapped =
+            remapTriples({match, palette, paletteCount},
+                         {arrived.data(), complete, static_cast<std::size_t>(ImgWidth)}, *mode,
+                         {pixels.data(), pixels.size(), matched});
         matched = remapped.placed;
         *summary = remapped.summary;
     }

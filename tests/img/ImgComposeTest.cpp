@@ -208,8 +208,7 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
     }
 }
 
-// Each thread reuses one table; a match alive beside another, or made after one, must see only
-// its own palette.
+// A match alive beside another, or made after one, sees only its own palette.
 TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
     const auto expectMatches = [](const img::PaletteMatch& match,
                                   const colour::PaletteWords& palette, int count) {

@@ -62,8 +62,8 @@ Remapped remap(const colour::PaletteWords& palette, std::int32_t count, const By
                                          remapped.indices.size())
                     : 0;
     remapped.result =
-        img::remapTriples(match, palette, count, pixels.data(), pixels.size() / 3, width, mode,
-                          remapped.indices.data(), remapped.indices.size(), matched);
+        img::remapTriples({match, palette, count}, {pixels.data(), pixels.size() / 3, width}, mode,
+                          {remapped.indices.data(), remapped.indices.size(), matched});
     return remapped;
 }
 
@@ -295,8 +295,8 @@ TEST(PaletteRemap, WritesNoIndexPastTheCapacity) {
         const colour::PaletteWords palette = coarsePalette();
         const img::PaletteMatch match(palette, 27);
         std::vector<std::uint8_t> indices(10, 0xEE);
-        const img::RemapResult result =
-            img::remapTriples(match, palette, 27, pixels.data(), 10, 4, mode, indices.data(), 6);
+        const img::RemapResult result = img::remapTriples(
+            {match, palette, 27}, {pixels.data(), 10, 4}, mode, {indices.data(), 6});
         EXPECT_EQ(10u, result.placed);
         EXPECT_EQ(10, result.summary.pixels);
         EXPECT_EQ((std::vector<std::uint8_t>(4, 0xEE)),
