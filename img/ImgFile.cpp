@@ -310,15 +310,8 @@ NameImportResult ImgFile::importCircuitName2(const std::string& path) {
 }
 
 void initComposerHeader(ImgFile& document) {
-    auto& header = document.header;
-    header.fill(0);
-    header[WordPrologueFlag] = PrologueFlag;
-    header[WordName1Width] = ImgNameWidth;
-    header[WordName1Height] = ImgNameHeight;
-    header[WordName1Flag] = NameFlag;
-    header[WordName2Width] = ImgNameWidth;
-    header[WordName2Height] = ImgNameHeight;
-    header[WordName2Flag] = NameFlag;
+    // The imports fill the words that the size decides.
+    document.header = fixedHeaderWords();
 }
 
 } // namespace img

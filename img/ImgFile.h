@@ -129,7 +129,7 @@ private:
     NameImportResult importCircuitName(int image, const std::string& path);
 };
 
-// Clears all header words, then sets the ones that no import fills.
+// Sets the header to fixedHeaderWords(): every word that no import fills, the others 0.
 void initComposerHeader(ImgFile& document);
 
 } // namespace img

@@ -108,12 +108,12 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
               img::NameImportResult::Imported);
     document->saveImgFile(folder.path("composed.img"));
 
-    Bytes expected = wordsToBytes(test::imgHeaderTemplate(height));
+    Bytes expected = fixtures::wordsAsBytes(test::imgHeaderTemplate(height));
     const Bytes paletteBytes = paletteFile(palette);
     expected.insert(expected.end(), paletteBytes.begin(), paletteBytes.end());
     expected.insert(expected.end(), indices.begin(), indices.end());
     for (const auto& name : names) {
-        const Bytes nameBytes = wordsToBytes(name);
+        const Bytes nameBytes = fixtures::wordsAsBytes(name);
         expected.insert(expected.end(), nameBytes.begin(), nameBytes.end());
     }
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));

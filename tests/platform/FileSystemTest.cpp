@@ -573,7 +573,7 @@ TEST(ReplacingFile, FatalSignalRemovesTemporaryFiles) {
 #endif
 }
 
-TEST(ReplacingFile, FullDiskKeepsOldContent) {
+TEST(ReplacingFile, FullDiskKeepsOldContentAsRoot) {
 #ifdef _WIN32
     GTEST_SKIP() << "mounting a small tmpfs is Linux only";
 #else
