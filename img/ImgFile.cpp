@@ -165,20 +165,20 @@ std::vector<std::uint8_t> ImgFile::circuitNameRgb(int image) const {
     return wordsAsRgb(nameImages[image == 0 ? 0 : 1]);
 }
 
-void ImgFile::exportCircuitImage(const std::string& path) const {
+void ImgFile::exportRawCircuitImage(const std::string& path) const {
     // Kept: only this export overwrites a read-only destination; the other writers refuse one.
     platform::replaceFile(path, circuitImageRgb(), platform::ReadOnlyDestination::Overwrite);
 }
 
-void ImgFile::exportCircuitPalette(const std::string& path) const {
+void ImgFile::exportRawCircuitPalette(const std::string& path) const {
     platform::replaceFile(path, circuitPaletteRgb());
 }
 
-void ImgFile::exportCircuitName1(const std::string& path) const {
+void ImgFile::exportRawCircuitName1(const std::string& path) const {
     platform::replaceFile(path, circuitNameRgb(0));
 }
 
-void ImgFile::exportCircuitName2(const std::string& path) const {
+void ImgFile::exportRawCircuitName2(const std::string& path) const {
     platform::replaceFile(path, circuitNameRgb(1));
 }
 

@@ -21,7 +21,7 @@ void exportCircuitImage(const img::ImgFile& document, const std::string& path, P
     if (isPngPath(path))
         png().writeCircuitImagePng(document, path);
     else
-        document.exportCircuitImage(path);
+        document.exportRawCircuitImage(path);
 }
 
 void exportCircuitPalette(const img::ImgFile& document, const std::string& path, PngFunctions png) {
@@ -31,7 +31,7 @@ void exportCircuitPalette(const img::ImgFile& document, const std::string& path,
     else if (isPngPath(path))
         png().writePalettePng(document.palette, path);
     else
-        document.exportCircuitPalette(path);
+        document.exportRawCircuitPalette(path);
 }
 
 void exportCircuitName(const img::ImgFile& document, int image, const std::string& path,
@@ -39,9 +39,9 @@ void exportCircuitName(const img::ImgFile& document, int image, const std::strin
     if (isPngPath(path))
         png().writeNamePng(document.nameImages[image == 0 ? 0 : 1], path);
     else if (image == 0)
-        document.exportCircuitName1(path);
+        document.exportRawCircuitName1(path);
     else
-        document.exportCircuitName2(path);
+        document.exportRawCircuitName2(path);
 }
 
 namespace {

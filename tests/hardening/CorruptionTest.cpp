@@ -83,13 +83,13 @@ protected:
         std::array<std::uint16_t, img::ImgHeaderWords> header = document->header;
         if (!m_exportedHeaders.insert(header).second)
             return;
-        document->exportCircuitImage(m_exported);
+        document->exportRawCircuitImage(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 3 * pixels);
-        document->exportCircuitPalette(m_exported);
+        document->exportRawCircuitPalette(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 768u);
-        document->exportCircuitName1(m_exported);
+        document->exportRawCircuitName1(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
-        document->exportCircuitName2(m_exported);
+        document->exportRawCircuitName2(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
     }
 

@@ -132,8 +132,8 @@ TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     test::writeBytes(folder.path("source.img"), file);
     auto source = newDocument();
     ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
-    source->exportCircuitName1(folder.path("name1.raw"));
-    source->exportCircuitName2(folder.path("name2.raw"));
+    source->exportRawCircuitName1(folder.path("name1.raw"));
+    source->exportRawCircuitName2(folder.path("name2.raw"));
 
     auto target = newDocument();
     ASSERT_EQ(target->importCircuitName1(folder.path("name1.raw")),
@@ -168,7 +168,7 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
 
         auto source = newDocument();
         ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
-        source->exportCircuitImage(folder.path("circuit.raw"));
+        source->exportRawCircuitImage(folder.path("circuit.raw"));
         auto target = newDocument();
         ASSERT_EQ(target->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
                   img::ImageImportResult::Imported);

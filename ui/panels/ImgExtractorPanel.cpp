@@ -204,7 +204,7 @@ void ImgExtractorPanel::createNewPalette555() {
         // A PNG of the wrong size or an editor's palette that is not one of 256 entries is
         // refused with the reason; a raw file of the wrong size converts nothing without a
         // word, as it always did.
-        const std::string palette = colour::palette555ToWrite(m_palettePlaces);
+        const std::string palette = colour::preparePalette555ToWrite(m_palettePlaces);
         if (colour::editorPaletteOf(toPath(*path)))
             pictures::createPalette555FromEditorPalette(toPath(*path), palette);
         else if (pictures::isPngPath(toPath(*path)))
