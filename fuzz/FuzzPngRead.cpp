@@ -56,7 +56,7 @@ void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& 
     for (std::size_t i = 0; i < pixels; ++i) {
         FUZZ_CHECK(picture.indices[i] < picture.palette.size());
         // The RGB pixels are the colour table's colours (alpha left out).
-        FUZZ_CHECK(colour::rgbToColor555(picture.triples.data() + 3 * i) ==
+        FUZZ_CHECK(fixtures::wordAt(picture.triples.data() + 3 * i) ==
                    picture.palette[picture.indices[i]]);
     }
 }
