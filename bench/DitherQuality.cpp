@@ -23,6 +23,7 @@
 #include "Fixtures.h"
 #include "colour/PaletteFile.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Pictures.h"
 #include "img/ImgFile.h"
 
 namespace {
@@ -92,7 +93,8 @@ double ciede2000(const Lab& first, const Lab& second) {
     const double c1 = std::hypot(first.a, first.b);
     const double c2 = std::hypot(second.a, second.b);
     const double meanC = (c1 + c2) / 2;
-    const double g = 0.5 * (1 - std::sqrt(std::pow(meanC, 7) / (std::pow(meanC, 7) + std::pow(25.0, 7))));
+    const double g =
+        0.5 * (1 - std::sqrt(std::pow(meanC, 7) / (std::pow(meanC, 7) + std::pow(25.0, 7))));
     const double a1 = (1 + g) * first.a;
     const double a2 = (1 + g) * second.a;
     const double c1p = std::hypot(a1, first.b);
@@ -125,16 +127,18 @@ double ciede2000(const Lab& first, const Lab& second) {
         else
             meanH = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
     }
-    const double t = 1 - 0.17 * std::cos(radians(meanH - 30)) + 0.24 * std::cos(radians(2 * meanH)) +
-                     0.32 * std::cos(radians(3 * meanH + 6)) - 0.20 * std::cos(radians(4 * meanH - 63));
+    const double t = 1 - 0.17 * std::cos(radians(meanH - 30)) +
+                     0.24 * std::cos(radians(2 * meanH)) + 0.32 * std::cos(radians(3 * meanH + 6)) -
+                     0.20 * std::cos(radians(4 * meanH - 63));
     const double deltaTheta = 30 * std::exp(-std::pow((meanH - 275) / 25, 2));
-    const double rc = 2 * std::sqrt(std::pow(meanCp, 7) / (std::pow(meanCp, 7) + std::pow(25.0, 7)));
+    const double rc =
+        2 * std::sqrt(std::pow(meanCp, 7) / (std::pow(meanCp, 7) + std::pow(25.0, 7)));
     const double sl = 1 + 0.015 * std::pow(meanL - 50, 2) / std::sqrt(20 + std::pow(meanL - 50, 2));
     const double sc = 1 + 0.045 * meanCp;
     const double sh = 1 + 0.015 * meanCp * t;
     const double rt = -std::sin(radians(2 * deltaTheta)) * rc;
-    return std::sqrt(std::pow(deltaL / sl, 2) + std::pow(deltaC / sc, 2) + std::pow(deltaBigH / sh, 2) +
-                     rt * (deltaC / sc) * (deltaBigH / sh));
+    return std::sqrt(std::pow(deltaL / sl, 2) + std::pow(deltaC / sc, 2) +
+                     std::pow(deltaBigH / sh, 2) + rt * (deltaC / sc) * (deltaBigH / sh));
 }
 
 void compare(const Bytes& photo, const Bytes& picture, const std::string& name) {
@@ -162,13 +166,15 @@ void compare(const Bytes& photo, const Bytes& picture, const std::string& name) 
                     }
                 }
             }
-            blockDeltaE += ciede2000(labOf(own[0], own[1], own[2]), labOf(given[0], given[1], given[2]));
+            blockDeltaE +=
+                ciede2000(labOf(own[0], own[1], own[2]), labOf(given[0], given[1], given[2]));
             ++blocks;
         }
     }
-    std::printf("%-14s mean error R %+.2f G %+.2f B %+.2f   CIEDE2000 pixels %.2f, 8x8 blocks %.2f\n",
-                name.c_str(), sums[0] / pixels, sums[1] / pixels, sums[2] / pixels,
-                pixelDeltaE / pixels, blockDeltaE / blocks);
+    std::printf(
+        "%-14s mean error R %+.2f G %+.2f B %+.2f   CIEDE2000 pixels %.2f, 8x8 blocks %.2f\n",
+        name.c_str(), sums[0] / pixels, sums[1] / pixels, sums[2] / pixels, pixelDeltaE / pixels,
+        blockDeltaE / blocks);
 }
 
 void write(const std::string& folder) {

@@ -173,6 +173,7 @@ public:
         ++m_count;
     }
     std::size_t count() const { return m_count; }
+    bool has(std::size_t i) const { return (m_words[i / 64] >> (i % 64)) & 1; }
 
     // The first miss from `from` on, before `end`; `end` when there is none.
     std::size_t first(std::size_t from, std::size_t end) const {
@@ -296,7 +297,7 @@ void remapNearest(const colour::NearestLabEntry& nearest, const RemapSource& sou
     });
 }
 
-// What the pixels of one row and the next received from the misses before them, in 1/16 of an
+// What the pixels of one row and the next received from the pixels before them, in 1/16 of an
 // 8-bit step, red, green and blue.
 class Diffusion {
 public:
@@ -354,39 +355,61 @@ private:
     bool m_started = false;
 };
 
-// The misses row by row, each row in its own direction, with Floyd-Steinberg error diffusion
-// among them.
-void remapDithered(const colour::NearestLabEntry& nearest,
-                   const std::array<std::uint16_t, 256>& words, const RemapSource& source,
-                   const Misses& misses, const RemapDestination& destination, ChangeTally& tally) {
+// The most that a pixel that fits passes on, in 8-bit levels a channel: four of the palette's
+// steps. It takes what it received and passes that on with its own difference, so that the
+// misses make up for what the pixels that fit cannot change (their colours' low bits, above
+// all); the bound keeps a large area that fits from piling up a difference that would turn the
+// next miss black or white.
+constexpr int FittingCarry = 32;
+
+// Every pixel, row by row, each row in its own direction, with Floyd-Steinberg error diffusion:
+// a miss is given the entry nearest to the colour it wants; a pixel that fits keeps the entry
+// that the exact match gave it.
+void remapDithered(const colour::NearestLabEntry& nearest, const RemapPalette& palette,
+                   const RemapSource& source, const Misses& misses,
+                   const RemapDestination& destination, ChangeTally& tally) {
     const std::size_t width = std::max<std::size_t>(source.width, 1);
     std::array<colour::RgbTriple, 256> entryColours{}; // what each entry shows
     for (std::size_t j = 0; j < entryColours.size(); ++j)
-        entryColours[j] = colour::color555ToRgb(words[j]);
+        entryColours[j] = colour::color555ToRgb(palette.words[j]);
     RoundedChoices choices;
     Diffusion diffusion(width);
-    for (std::size_t next = misses.first(0, source.count); next < source.count;) {
-        const std::size_t y = next / width;
-        const std::size_t rowEnd = std::min(source.count, (y + 1) * width);
+    for (std::size_t y = 0; y * width < source.count; ++y) {
+        const std::size_t length = std::min(width, source.count - y * width);
         const bool rightwards = y % 2 == 0;
         diffusion.startRow(y);
-        misses.forEach(y * width, rowEnd, rightwards, [&](std::size_t i) {
-            const auto x = static_cast<std::ptrdiff_t>(i - y * width);
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t x = rightwards ? k : length - 1 - k;
+            const std::size_t i = y * width + x;
             const colour::RgbTriple own = tripleAt(source, i);
-            const colour::RgbTriple wanted = diffusion.wanted(x, own);
-            const int index = choices.entryFor(wanted, [&](std::uint32_t word) {
-                return nearest
-                    .find(colour::labOf(colour::color555ToRgb(static_cast<std::uint16_t>(word))))
-                    .index;
-            });
-            tally.note(own, index, -1);
-            const colour::RgbTriple& given = entryColours[static_cast<std::size_t>(index)];
-            const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
-                                       wanted.blue - given.blue};
-            diffusion.pass(x, rightwards ? 1 : -1, difference);
-            writeIndex(destination, i, index);
-        });
-        next = misses.first(rowEnd, source.count);
+            const colour::RgbTriple wanted = diffusion.wanted(static_cast<std::ptrdiff_t>(x), own);
+            int difference[3] = {};
+            if (misses.has(i)) {
+                const int index = choices.entryFor(wanted, [&](std::uint32_t word) {
+                    return nearest
+                        .find(
+                            colour::labOf(colour::color555ToRgb(static_cast<std::uint16_t>(word))))
+                        .index;
+                });
+                tally.note(own, index, -1);
+                writeIndex(destination, i, index);
+                const colour::RgbTriple& given = entryColours[static_cast<std::size_t>(index)];
+                difference[0] = wanted.red - given.red;
+                difference[1] = wanted.green - given.green;
+                difference[2] = wanted.blue - given.blue;
+            } else {
+                const int index =
+                    palette.match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
+                const colour::RgbTriple& shown = entryColours[static_cast<std::size_t>(index)];
+                const auto carried = [](int value) {
+                    return std::clamp(value, -FittingCarry, FittingCarry);
+                };
+                difference[0] = carried(wanted.red - shown.red);
+                difference[1] = carried(wanted.green - shown.green);
+                difference[2] = carried(wanted.blue - shown.blue);
+            }
+            diffusion.pass(static_cast<std::ptrdiff_t>(x), rightwards ? 1 : -1, difference);
+        }
     }
 }
 
@@ -409,7 +432,7 @@ RemapResult remapTriples(const RemapPalette& palette, const RemapSource& source,
     }
     ChangeTally tally(nearest);
     if (mode == RemapMode::Dither)
-        remapDithered(nearest, palette.words, source, misses, destination, tally);
+        remapDithered(nearest, palette, source, misses, destination, tally);
     else
         remapNearest(nearest, source, misses, destination, tally);
     result.placed = source.count;

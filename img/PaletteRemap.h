@@ -63,13 +63,15 @@ struct RemapDestination {
 // words[0 .. count - 1] nearest to it that has bit 15 clear (ties: the lowest index). Never
 // fails.
 //
-// Dither works on the rows in serpentine order (left to right, then right to left). A remapped
-// pixel wants its colour plus what it received (each channel held to 0..255) and is given the
-// entry nearest to that colour rounded to the nearest multiple of 8 a channel (248 at most), the
-// colours that entries show. The difference between the colour wanted and its entry's colour
-// goes 7/16 to the next pixel of the row, 3/16, 5/16 and 1/16 to the three pixels below. A pixel
-// that matches exactly keeps its entry and neither takes nor passes on any difference, so the
-// pixels of the picture that already fit never change.
+// Dither works on the rows in serpentine order (left to right, then right to left). Each pixel
+// wants its colour plus what it received (each channel held to 0..255). A remapped pixel is
+// given the entry nearest to that colour rounded to the nearest multiple of 8 a channel (248 at
+// most), the colours that entries show; a pixel that matches exactly keeps its entry, so the
+// pixels of the picture that already fit never change. The difference between the colour wanted
+// and its entry's colour (for a pixel that fits, at most 32 levels a channel either way) goes
+// 7/16 to the next pixel of the row, 3/16, 5/16 and 1/16 to the three pixels below, so that an
+// area keeps its average colour even where most of its pixels fit. A picture that fits entirely
+// is the exact match's, untouched.
 RemapResult remapTriples(const RemapPalette& palette, const RemapSource& source, RemapMode mode,
                          const RemapDestination& destination);
 
