@@ -4,18 +4,15 @@
 # picture and its palette (bench/DitherQuality.cpp), dithers it with both, and prints the mean
 # error of each channel and the mean CIEDE2000 (between pixels, and between 8 x 8 blocks'
 # averages), then the time of each whole command (RUNS runs each, default 20, taking turns).
-# Installs ImageMagick when missing. Builds in $BUILD_DIR (default build/).
+# Installs ImageMagick when missing (scripts/install-deps.sh). Builds in $BUILD_DIR (default
+# build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 runs=${RUNS:-20}
+# ImageMagick's own program, from Debian's package.
 imagemagick=/usr/bin/convert
-if [ ! -x "$imagemagick" ]; then
-  echo "Installing: imagemagick"
-  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends imagemagick
-fi
+scripts/install-deps.sh --imagemagick
 cmake --build "$build_dir" --parallel "$(nproc)" \
   --target quarnel_dither_quality quarnel_run_time quarnel-cli >/dev/null
 
