@@ -12,6 +12,7 @@
 #include "RemapInput.h"
 #include "colour/NearestEntry.h"
 #include "colour/Rgb555.h"
+#include "fixtures/Fixtures.h"
 #include "img/PaletteMatch.h"
 #include "img/PaletteRemap.h"
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<int> exact(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* const triple = rgb + 3 * i;
-        exact[i] = match.indexOf(colour::rgbTo555(triple[0], triple[1], triple[2]));
+        exact[i] = match.indexOf(fixtures::wordAt(triple));
     }
     std::vector<std::uint8_t> wholeIndices(count);
     const std::size_t wholeMatched =
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         matchedBefore = input.matchedBefore % (first + 1);
     }
     const img::RemapResult result =
-        img::remapTriples(match, input.palette, input.paletteCount, rgb, count, input.width,
-                          input.mode, indices.data(), input.capacity, matchedBefore);
+        img::remapTriples({match, input.palette, input.paletteCount}, {rgb, count, input.width},
+                          input.mode, {indices.data(), input.capacity, matchedBefore});
 
     const int limit = std::clamp<std::int32_t>(input.paletteCount, 0, colour::PaletteEntries);
     const bool anyUsable = std::any_of(input.palette.begin(), input.palette.begin() + limit,
