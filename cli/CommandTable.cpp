@@ -140,7 +140,10 @@ const std::vector<CommandEntry>& commands() {
                      "otherwise. An indexed PNG circuit image keeps its indices and "
                      "brings its own palette (Palette.555 is not read); any other PNG is matched "
                      "like a raw file. A PNG of the wrong size is refused with its size and the "
-                     "size expected. Information texts go to standard output (to standard error "
+                     "size expected, an indexed one with a pixel whose index lies past its colour "
+                     "table with that pixel. A PNG with pixels that are not opaque is read by "
+                     "their colour alone; a line says how many there were. Information texts go to "
+                     "standard output (to standard error "
                      "when OUT.img is standard output), error texts to standard error. An import "
                      "whose result is not 0 prints its text after the name of the file it is "
                      "about, then 'IN: Error : N', and nothing is written. " +
@@ -156,7 +159,8 @@ const std::vector<CommandEntry>& commands() {
                      "diffusion, so that gradients and areas keep their look. Pixels whose "
                      "colour is in the palette keep their entry, so an image that fits gives the "
                      "same IMG as without --remap. A line tells how many pixels and colours "
-                     "changed and the largest distance. An indexed PNG is never remapped.") +
+                     "changed and the largest distance. An indexed PNG is fitted to Palette.555 in "
+                     "the same way, its own palette set aside.") +
              "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
              "           --name2 name_mirrored.png --output alder.img\n"
              "Example: quarnel-cli img-compose --image edited.png --name1 name.png \\\n"

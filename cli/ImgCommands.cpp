@@ -31,52 +31,11 @@ namespace {
 // More files than this get a progress line on a terminal.
 constexpr std::size_t ProgressThreshold = 5;
 
-std::string rgbText(const colour::RgbTriple& rgb) {
-    return "R:" + std::to_string(rgb.red) + " G:" + std::to_string(rgb.green) +
-           " B:" + std::to_string(rgb.blue);
-}
-
-std::string distanceText(double distance) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", distance);
-    return text;
-}
-
 void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::int32_t usable,
                        const std::array<std::uint16_t, 256>& palette, const Output& output) {
-    const std::size_t count = colours.size();
-    output.print(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
-                 " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
-                 "; most frequent first:");
-    for (const img::UnmatchedColour& colour : colours) {
-        std::string line = rgbText(colour.colour) + ": " + std::to_string(colour.count) +
-                           (colour.count == 1 ? " pixel" : " pixels") + ", first at (" +
-                           std::to_string(colour.firstX) + ", " + std::to_string(colour.firstY) +
-                           "), ";
-        if (colour.nearest < 0) {
-            line += "no palette entry can match";
-        } else {
-            const auto entry = static_cast<std::size_t>(colour.nearest);
-            line += "nearest entry " + std::to_string(colour.nearest) + " (" +
-                    rgbText(colour::color555ToRgb(palette[entry])) + ") at distance " +
-                    distanceText(colour.distance);
-        }
-        output.print(line);
-    }
-}
-
-std::string counted(std::int64_t count, const char* one, const char* several) {
-    return std::to_string(count) + " " + (count == 1 ? one : several);
-}
-
-void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary,
-                       const Output& output) {
-    output.print(std::string("Remapped (") +
-                 (mode == img::RemapMode::Dither ? "dither" : "nearest") +
-                 "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
-                 counted(summary.colours, "colour", "colours") +
-                 " that are not in the palette; largest distance " +
-                 distanceText(summary.largestDistance) + " (CIELAB delta E).");
+    output.print(img::colourReportHeading(colours.size(), usable));
+    for (const img::UnmatchedColour& colour : colours)
+        output.print(img::unmatchedColourText(colour, palette));
 }
 
 // The value of --remap, one of the table's choices.
@@ -95,8 +54,10 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
     const pictures::CircuitImageImport import =
         pictures::importCircuitImage(document, source, palettePath, pictureModule, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
+    if (import.notOpaque > 0)
+        output.print(source + ": " + pictures::notOpaqueText(import.notOpaque));
     if (import.remapped && outcome.result == img::ImageImportResult::Imported)
-        printRemapSummary(*remap, *import.remapped, output);
+        output.print(img::remapSummaryText(*remap, *import.remapped));
     if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
         // A bad Palette.555 is about that file; every other box about the picture.
         printBox(outcome.box,
@@ -104,12 +65,9 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
                  output);
         return img::resultCode(outcome.result);
     }
-    const std::size_t pixels =
-        std::min(import.triples.size(), static_cast<std::size_t>(import.size)) / 3;
     const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
-    printColourReport(img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
-                                                  document.palette, usable),
-                      usable, document.palette, output);
+    printColourReport(pictures::unmatchedColours(document, import), usable, document.palette,
+                      output);
     return img::resultCode(outcome.result);
 }
 

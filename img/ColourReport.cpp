@@ -1,6 +1,7 @@
 #include "img/ColourReport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 #include "colour/NearestEntry.h"
@@ -61,6 +62,36 @@ std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
         colours.begin(), colours.end(),
         [](const UnmatchedColour& a, const UnmatchedColour& b) { return a.count > b.count; });
     return colours;
+}
+
+std::string rgbText(const colour::RgbTriple& rgb) {
+    return "R:" + std::to_string(rgb.red) + " G:" + std::to_string(rgb.green) +
+           " B:" + std::to_string(rgb.blue);
+}
+
+std::string distanceText(double distance) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", distance);
+    return text;
+}
+
+std::string colourReportHeading(std::size_t colours, std::int32_t paletteCount) {
+    return std::to_string(colours) + (colours == 1 ? " colour is" : " colours are") +
+           " not in the palette, which may match entries 0 to " + std::to_string(paletteCount - 1) +
+           "; most frequent first:";
+}
+
+std::string unmatchedColourText(const UnmatchedColour& colour,
+                                const std::array<std::uint16_t, 256>& palette) {
+    std::string line = rgbText(colour.colour) + ": " + std::to_string(colour.count) +
+                       (colour.count == 1 ? " pixel" : " pixels") + ", first at (" +
+                       std::to_string(colour.firstX) + ", " + std::to_string(colour.firstY) + "), ";
+    if (colour.nearest < 0 || colour.nearest > 255)
+        return line + "no palette entry can match";
+    const auto entry = static_cast<std::size_t>(colour.nearest);
+    return line + "nearest entry " + std::to_string(colour.nearest) + " (" +
+           rgbText(colour::color555ToRgb(palette[entry])) + ") at distance " +
+           distanceText(colour.distance);
 }
 
 } // namespace img

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "colour/Rgb555.h"
@@ -33,5 +34,17 @@ std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
                                                     std::size_t pixelCount, int width,
                                                     const std::array<std::uint16_t, 256>& palette,
                                                     std::int32_t paletteCount);
+
+// The texts of the report, as quarnel-cli prints it and the window lists it. The first line:
+// "3 colours are not in the palette, which may match entries 0 to 255; most frequent first:".
+std::string colourReportHeading(std::size_t colours, std::int32_t paletteCount);
+// One colour: "R:250 G:3 B:4: 12 pixels, first at (5, 0), nearest entry 7 (R:248 G:0 B:0) at
+// distance 5.0", or "..., no palette entry can match" when it has no nearest entry.
+std::string unmatchedColourText(const UnmatchedColour& colour,
+                                const std::array<std::uint16_t, 256>& palette);
+// "R:250 G:3 B:4".
+std::string rgbText(const colour::RgbTriple& rgb);
+// A distance with one decimal: "5.0".
+std::string distanceText(double distance);
 
 } // namespace img

@@ -8,6 +8,7 @@
 
 #include "colour/NearestEntry.h"
 #include "colour/Rgb555.h"
+#include "img/ColourReport.h"
 #include "img/PaletteMatch.h"
 
 namespace img {
@@ -438,6 +439,22 @@ RemapResult remapTriples(const RemapPalette& palette, const RemapSource& source,
     result.placed = source.count;
     result.summary = tally.summary();
     return result;
+}
+
+namespace {
+
+std::string counted(std::int64_t count, const char* one, const char* several) {
+    return std::to_string(count) + " " + (count == 1 ? one : several);
+}
+
+} // namespace
+
+std::string remapSummaryText(RemapMode mode, const RemapSummary& summary) {
+    return std::string("Remapped (") + (mode == RemapMode::Dither ? "dither" : "nearest") +
+           "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
+           counted(summary.colours, "colour", "colours") +
+           " that are not in the palette; largest distance " +
+           distanceText(summary.largestDistance) + " (CIELAB delta E).";
 }
 
 } // namespace img

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace img {
 
@@ -74,5 +75,9 @@ struct RemapDestination {
 // is the exact match's, untouched.
 RemapResult remapTriples(const RemapPalette& palette, const RemapSource& source, RemapMode mode,
                          const RemapDestination& destination);
+
+// What a remap changed, in one line: "Remapped (nearest): 12 pixels in 3 colours that are not in
+// the palette; largest distance 4.2 (CIELAB delta E)." ("dither" for Dither).
+std::string remapSummaryText(RemapMode mode, const RemapSummary& summary);
 
 } // namespace img

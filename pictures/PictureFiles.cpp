@@ -200,7 +200,8 @@ CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string&
         return import;
     }
     PngPicture picture = png().readPng(path, CircuitImagePngSize);
-    if (picture.indexed) {
+    import.notOpaque = picture.notOpaque;
+    if (picture.indexed && !remap) {
         // The indices and the picture's own palette: nothing is matched.
         document.placeIndexedImage(picture.height, picture.indices, picture.palette);
         import.outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
@@ -210,6 +211,25 @@ CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string&
     import.size = static_cast<std::int64_t>(import.triples.size());
     matchTriples(document, import, readPalette, remap);
     return import;
+}
+
+std::vector<img::UnmatchedColour> unmatchedColours(const img::ImgFile& document,
+                                                   const CircuitImageImport& import) {
+    // The pixels the import judged: a raw file's size may promise more than arrived.
+    const std::size_t pixels =
+        std::min(import.triples.size(),
+                 static_cast<std::size_t>(std::max<std::int64_t>(import.size, 0))) /
+        3;
+    const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
+    return img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
+                                       document.palette, usable);
+}
+
+std::string notOpaqueText(std::int64_t pixels) {
+    if (pixels <= 0)
+        return {};
+    return std::to_string(pixels) + (pixels == 1 ? " pixel is" : " pixels are") +
+           " not opaque: their colour is taken as it is, the transparency ignored.";
 }
 
 img::NameImportResult importCircuitName(img::ImgFile& document, int image, const std::string& path,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "colour/PaletteFile.h"
+#include "img/ColourReport.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFunctions.h"
 
@@ -78,11 +79,13 @@ struct CircuitImageImport {
     img::ImageImportOutcome outcome;
     // The RGB pixels that were matched against Palette.555 and the size they were judged by (a
     // raw file's size when it was opened), for a report of the colours that are not in it.
-    // Empty for an indexed PNG and a missing file.
+    // Empty for an indexed PNG taken with its own palette and a missing file.
     std::vector<std::uint8_t> triples;
     std::int64_t size = 0;
     // What a remap changed, when one was asked for and the pixels were matched.
     std::optional<img::RemapSummary> remapped;
+    // Pixels of a PNG that were not fully opaque: taken by their colour alone.
+    std::int64_t notOpaque = 0;
 };
 
 // The circuit-image import from a raw file or a PNG (pictureKindToRead), with "Palette.555" read
@@ -92,11 +95,22 @@ struct CircuitImageImport {
 // import; Palette.555 is not read); any other PNG is matched against Palette.555 as a raw file
 // of its pixels is. Throws PngSizeError for a PNG of the wrong size and PngError for one that
 // cannot be decoded, both before the document is touched; platform::IoError as the core does.
-// With `remap`, colours that are not in Palette.555 are remapped instead of stopping the import
-// (the core's remapping import); an indexed PNG is not remapped, since nothing is matched.
+// With `remap`, the picture is fitted to Palette.555: colours that are not in it are remapped
+// instead of stopping the import (the core's remapping import), an indexed PNG's included, whose
+// own palette is then not used.
 CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
                                       const std::string& palettePath, PngFunctions png,
                                       std::optional<img::RemapMode> remap = std::nullopt);
+
+// Every colour of an import's pixels that the exact match cannot place (img/ColourReport.h),
+// judged against the palette the import read into `document`, for an import that ended with
+// ColourNotInPalette. Empty for an import that matched no pixels. Never fails.
+std::vector<img::UnmatchedColour> unmatchedColours(const img::ImgFile& document,
+                                                   const CircuitImageImport& import);
+
+// "3 pixels are not opaque: ...", the line that says a PNG's transparency was ignored; empty for
+// none.
+std::string notOpaqueText(std::int64_t pixels);
 
 // A name-image import (`image` 0 normal, 1 mirrored) from a raw file (as importCircuitName1 and
 // importCircuitName2 take it) or a 68 x 17 PNG (pictureKindToRead).

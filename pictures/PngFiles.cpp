@@ -7,6 +7,8 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "colour/Rgb555.h"
 #include "platform/FileSystem.h"
@@ -45,6 +47,96 @@ QImage wordsImage(const std::array<std::uint16_t, N>& words, int width, int heig
         }
     }
     return image;
+}
+
+// The CRC-32 that ends every PNG chunk (over its type and data). The tests build their PNG files
+// with a CRC of their own, so that a fault here cannot hide in both.
+std::uint32_t chunkCrc(const std::uint8_t* bytes, std::size_t count) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+void appendBigEndian32(QByteArray& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// An indexed PNG whose colour table is shorter than its bit depth allows. The PNG decoder turns a
+// pixel index past such a table into index 0 without a word, so the table is lengthened before
+// decoding (the added entries black): a pixel whose index is `colours` or more then shows itself.
+struct ShortColourTable {
+    QByteArray lengthened; // the PNG with a whole table
+    int colours = 0;       // the entries the file holds
+};
+
+// Nothing when the bytes are not an indexed PNG with an intact, short PLTE before its image data
+// (the decoder then judges the file as it is).
+std::optional<ShortColourTable> shortColourTable(const std::uint8_t* bytes, std::size_t count) {
+    // Signature (8), IHDR's length and type (8), width and height (8), bit depth, colour type.
+    constexpr std::size_t ChunksStart = 8;
+    if (count < 26 || bytes[25] != 3)
+        return std::nullopt;
+    const int bitDepth = bytes[24];
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8)
+        return std::nullopt;
+    const int allowed = 1 << bitDepth;
+    std::size_t at = ChunksStart;
+    while (count - at >= 12) {
+        const std::uint32_t length = bigEndian32(bytes + at);
+        if (length > count - at - 12)
+            return std::nullopt; // a chunk that runs past the end
+        const std::uint8_t* type = bytes + at + 4;
+        const std::size_t next = at + 12 + length;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+            return std::nullopt;
+        if (std::memcmp(type, "PLTE", 4) == 0) {
+            const std::size_t colours = length / 3;
+            if (length % 3 != 0 || colours == 0 || colours >= static_cast<std::size_t>(allowed) ||
+                bigEndian32(bytes + at + 8 + length) != chunkCrc(type, length + 4))
+                return std::nullopt;
+            ShortColourTable table;
+            table.colours = static_cast<int>(colours);
+            QByteArray chunk("PLTE");
+            chunk.append(reinterpret_cast<const char*>(type + 4), static_cast<qsizetype>(length));
+            chunk.append(static_cast<qsizetype>(3 * (allowed - table.colours)), '\0');
+            QByteArray& out = table.lengthened;
+            out.append(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(at));
+            appendBigEndian32(out, static_cast<std::uint32_t>(3 * allowed));
+            out.append(chunk);
+            appendBigEndian32(out,
+                              chunkCrc(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+                                       static_cast<std::size_t>(chunk.size())));
+            out.append(reinterpret_cast<const char*>(bytes + next),
+                       static_cast<qsizetype>(count - next));
+            return table;
+        }
+        at = next;
+    }
+    return std::nullopt;
+}
+
+// How many pixels are not fully opaque.
+std::int64_t notOpaquePixels(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return 0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    std::int64_t count = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            count += qAlpha(line[x]) < 255 ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -103,8 +195,10 @@ PngPicture readPng(const std::string& path, const PngSize& accepted) {
 
 PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize& accepted,
                      const std::string& name) {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes),
-                                              static_cast<qsizetype>(count));
+    const std::optional<ShortColourTable> shortTable = shortColourTable(bytes, count);
+    QByteArray data = shortTable ? shortTable->lengthened
+                                 : QByteArray::fromRawData(reinterpret_cast<const char*>(bytes),
+                                                           static_cast<qsizetype>(count));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
@@ -139,9 +233,12 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
         image = image.convertToFormat(QImage::Format_Indexed8);
     if (paletted && image.format() == QImage::Format_Indexed8 && image.colorCount() <= 256) {
         picture.indexed = true;
-        const int colours = image.colorCount();
-        for (QRgb colour : image.colorTable())
-            picture.palette.push_back(pack(colour));
+        // The file's own entries, not those added to find indices past them.
+        const int colours =
+            shortTable ? std::min(shortTable->colours, image.colorCount()) : image.colorCount();
+        const QList<QRgb> table = image.colorTable();
+        for (int i = 0; i < colours; ++i)
+            picture.palette.push_back(pack(table[i]));
         picture.indices.reserve(static_cast<std::size_t>(picture.width) * picture.height);
         for (int y = 0; y < picture.height; ++y) {
             const uchar* line = image.constScanLine(y);
@@ -154,6 +251,7 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
             }
         }
     }
+    picture.notOpaque = notOpaquePixels(image);
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.size() != size) // a conversion that found no memory gives a null image
         throw PngError("'" + name + "' could not be converted to RGB");

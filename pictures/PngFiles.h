@@ -75,13 +75,17 @@ struct PngPicture {
     std::vector<std::uint8_t> indices;
     std::vector<std::uint16_t> palette;
     std::vector<std::uint8_t> triples; // 3 bytes a pixel, row after row (always filled)
+    // Pixels that are not fully opaque (an alpha channel, a transparent colour or palette
+    // entry). Their colour is taken as it is, the transparency ignored.
+    std::int64_t notOpaque = 0;
 };
 
 // Decodes a PNG held in memory; `name` is the file's name for the texts. The size in the header
 // is judged before anything is decoded, so a picture of the wrong size costs no more memory
 // than its bytes: PngSizeError. Throws PngError when the bytes are not a PNG that can be
 // decoded, when the header gives no size or the decoded picture another size than the header,
-// or when an indexed pixel refers past the colour table. An accepted picture is exactly of a
+// or when an indexed pixel refers past the colour table (a short table is judged by the entries
+// the file holds, never by what the decoder fills in). An accepted picture is exactly of a
 // size that `accepted` allows.
 PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize& accepted,
                      const std::string& name);

@@ -81,18 +81,23 @@ void MessageBoxes::showErrorDisplay(const std::string& message) {
 }
 
 void MessageBoxes::showMessageBox(BoxKind kind, const QString& text) {
+    showMessageBox(kind, text, QString());
+}
+
+void MessageBoxes::showMessageBox(BoxKind kind, const QString& text, const QString& detail) {
     MessageBoxRecord box;
     box.kind = kind;
     box.caption =
         kind == BoxKind::Information ? QStringLiteral("Information") : QStringLiteral("Error");
     box.text = text;
+    box.detail = detail;
     showBox(box);
 }
 
-void MessageBoxes::showMessageBox(const img::Message& message) {
+void MessageBoxes::showMessageBox(const img::Message& message, const QString& detail) {
     showMessageBox(message.kind == img::MessageKind::Information ? BoxKind::Information
                                                                  : BoxKind::Error,
-                   QString::fromStdString(message.text));
+                   QString::fromStdString(message.text), detail);
 }
 
 void MessageBoxes::showBox(const MessageBoxRecord& box) {
@@ -107,6 +112,9 @@ void MessageBoxes::showBox(const MessageBoxRecord& box) {
     messageBox.setWindowTitle(box.caption);
     messageBox.setTextFormat(Qt::PlainText);
     messageBox.setText(box.text);
+    // The lines below are the program's own counts and sentences, never a path or a file's text.
+    if (!box.detail.isEmpty())
+        messageBox.setInformativeText(box.detail);
     QPushButton* ok = messageBox.addButton(QMessageBox::Ok);
     messageBox.setDefaultButton(ok);
     messageBox.setEscapeButton(ok);

@@ -20,6 +20,9 @@ struct MessageBoxRecord {
     BoxKind kind = BoxKind::Error;
     QString caption;
     QString text;
+    // Lines below the text (QMessageBox's informative text), which leave the text itself as it
+    // is; empty for none.
+    QString detail;
 };
 
 // Test seam: takes a box instead of showing it.
@@ -49,8 +52,8 @@ public:
     // text). It stands at the centre of the screen that the window is on, wherever the window
     // is.
     void showMessageBox(BoxKind kind, const QString& text);
-    // The box an import asks for.
-    void showMessageBox(const img::Message& message);
+    // The box an import asks for, with `detail` below its text when not empty.
+    void showMessageBox(const img::Message& message, const QString& detail = QString());
 
     // Test seam: installs a recorder (an empty one restores the real boxes) and returns the
     // previous one.
@@ -58,6 +61,7 @@ public:
 
 private:
     void showBox(const MessageBoxRecord& box);
+    void showMessageBox(BoxKind kind, const QString& text, const QString& detail);
 
     QWidget* m_parent;
     MessageBoxRecorder m_recorder;

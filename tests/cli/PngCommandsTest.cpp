@@ -8,6 +8,8 @@
 #endif
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,127 @@ TEST(CliPngCompose, IndexedPngKeepsItsIndicesAndBringsItsPalette) {
     }
     EXPECT_EQ(0, wrong) << "pixels whose index differs";
     EXPECT_EQ(0x4210, test::nameWord(img, 1, 67, 16));
+}
+
+// An indexed PNG whose colour table is shorter than its bit depth allows: a pixel whose index
+// lies past the table is refused, whatever the decoder would make of it, at every bit depth;
+// one whose pixels all lie within it is taken with the table it has.
+TEST(CliPngCompose, IndexPastAShortColourTableIsRefused) {
+    test::TempFolder folder;
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
+    struct Case {
+        std::uint8_t bitDepth;
+        int stray; // the index of pixel (5, 3); the others are 0 or 1
+        bool refused;
+    };
+    const Case cases[] = {{8, 5, true},  {8, 2, true}, {8, 1, false},
+                          {4, 15, true}, {2, 3, true}, {2, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitDepth) + " bits, index " + std::to_string(c.stray));
+        const int perByte = 8 / c.bitDepth;
+        std::vector<Bytes> rows;
+        for (int y = 0; y < 167; ++y) {
+            Bytes row((288 + perByte - 1) / perByte, 0);
+            for (int x = 0; x < 288; ++x) {
+                const int index = x == 5 && y == 3 ? c.stray : (x + y) % 2;
+                const int shift = 8 - c.bitDepth * (x % perByte + 1);
+                row[static_cast<std::size_t>(x / perByte)] |=
+                    static_cast<std::uint8_t>(index << shift);
+            }
+            rows.push_back(row);
+        }
+        // Two entries: (8, 16, 24) and (248, 0, 0).
+        const Bytes png = fixtures::pngFile(288, 167, c.bitDepth, 3,
+                                            fixtures::storedZlib(fixtures::pngScanlines(rows)),
+                                            {{"PLTE", {8, 16, 24, 248, 0, 0}}});
+        test::writeBytes(folder.path("short.png"), png);
+        std::remove(folder.path("out.img").c_str());
+        for (const char* remap : {"", "nearest"}) {
+            SCOPED_TRACE(remap);
+            std::vector<std::string> arguments = {
+                "img-compose",           "--image",        folder.path("short.png"), "--name1",
+                folder.path("name.raw"), "--name2",        folder.path("name.raw"),  "-o",
+                folder.path("out.img"),  "--palette-file", folder.path("none.555")};
+            if (*remap)
+                arguments.insert(arguments.end(), {"--remap", remap});
+            test::CliResult result = runCli(arguments);
+            if (c.refused) {
+                EXPECT_EQ(1, result.exit) << describe(result);
+                EXPECT_EQ("'" + folder.path("short.png") + "' has a pixel at (5, 3) whose index " +
+                              std::to_string(c.stray) +
+                              " lies past its 2-colour palette.\nNothing was written: the "
+                              "import of --image '" +
+                              folder.path("short.png") + "' failed.\n",
+                          result.err);
+                EXPECT_FALSE(test::exists(folder.path("out.img")));
+            } else if (!*remap) {
+                // Without Palette.555 (none.555 does not exist): the table is the palette.
+                ASSERT_EQ(0, result.exit) << describe(result);
+                const Bytes img = test::readBytes(folder.path("out.img"));
+                EXPECT_EQ(fixtures::word(8, 16, 24), test::paletteWord(img, 0));
+                EXPECT_EQ(fixtures::word(248, 0, 0), test::paletteWord(img, 1));
+                EXPECT_EQ(0, test::paletteWord(img, 2));
+                EXPECT_EQ(c.stray, test::pixelIndex(img, 5, 3));
+                EXPECT_EQ(1, test::pixelIndex(img, 6, 3));
+            }
+        }
+    }
+}
+
+// Transparency is not part of an IMG: pixels that are not opaque are taken by their colour, the
+// result is that of the opaque picture, and one line says how many there were.
+TEST(CliPngCompose, PixelsThatAreNotOpaqueAreCountedAndTakenByTheirColour) {
+    test::TempFolder folder;
+    test::writeBytes(folder.path("Palette.555"), test::makeDistinctPalette555());
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
+    const std::array<std::uint16_t, 256> words = fixtures::distinctPaletteWords();
+    QImage opaque(288, 167, QImage::Format_ARGB32);
+    for (int y = 0; y < 167; ++y) {
+        for (int x = 0; x < 288; ++x)
+            opaque.setPixel(x, y, test::unpackRgb(words[static_cast<std::size_t>((x + y) % 256)]));
+    }
+    QImage translucent = opaque;
+    const QPoint seeThrough[] = {{0, 0}, {7, 3}, {287, 166}};
+    for (const QPoint& at : seeThrough)
+        translucent.setPixel(at, (translucent.pixel(at) & 0xFFFFFFu) |
+                                     (at.x() == 7 ? 0u : 0x80u << 24));
+    test::savePng(opaque.convertToFormat(QImage::Format_RGB32), folder.path("opaque.png"));
+    test::savePng(translucent, folder.path("translucent.png"));
+    // An indexed picture whose table has a transparent entry, used by four pixels.
+    QImage indexed(288, 167, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(8, 16, 24, 0), qRgb(248, 0, 0)});
+    for (int y = 0; y < 167; ++y) {
+        for (int x = 0; x < 288; ++x)
+            indexed.setPixel(x, y, x < 2 && y < 2 ? 0u : 1u);
+    }
+    test::savePng(indexed, folder.path("indexed.png"));
+
+    auto compose = [&](const std::string& image, const std::string& output) {
+        return runCli({"img-compose", "--image", folder.path(image), "--name1",
+                       folder.path("name.raw"), "--name2", folder.path("name.raw"), "-o",
+                       folder.path(output), "--palette-file", folder.path("Palette.555")});
+    };
+    test::CliResult plain = compose("opaque.png", "opaque.img");
+    ASSERT_EQ(0, plain.exit) << describe(plain);
+    EXPECT_EQ("Circuit Image succesfully loaded\n", plain.out);
+    test::CliResult result = compose("translucent.png", "translucent.img");
+    ASSERT_EQ(0, result.exit) << describe(result);
+    EXPECT_EQ(folder.path("translucent.png") +
+                  ": 3 pixels are not opaque: their colour is taken as it is, the transparency "
+                  "ignored.\nCircuit Image succesfully loaded\n",
+              result.out);
+    EXPECT_TRUE(test::bytesEqual(test::readBytes(folder.path("opaque.img")),
+                                 test::readBytes(folder.path("translucent.img"))));
+
+    test::CliResult fromTable = compose("indexed.png", "indexed.img");
+    ASSERT_EQ(0, fromTable.exit) << describe(fromTable);
+    EXPECT_EQ(folder.path("indexed.png") +
+                  ": 4 pixels are not opaque: their colour is taken as it is, the transparency "
+                  "ignored.\nCircuit Image succesfully loaded\n",
+              fromTable.out);
+    const Bytes img = test::readBytes(folder.path("indexed.img"));
+    EXPECT_EQ(fixtures::word(8, 16, 24), test::paletteWord(img, 0));
+    EXPECT_EQ(0, test::pixelIndex(img, 1, 1));
 }
 
 class CliPngMatch : public ::testing::Test {

@@ -117,7 +117,9 @@ TEST_F(CliRemap, PictureThatFitsComesOutByteForByteAsWithoutIt) {
     }
 }
 
-TEST_F(CliRemap, IndexedPngIsNotRemapped) {
+TEST_F(CliRemap, IndexedPngIsFittedToPalette555) {
+    // An indexed PNG of the IMG made from the picture that fits: its table is Palette.555 itself,
+    // so the fit changes nothing.
     test::CliResult plain = compose("fits.raw", "plain.img");
     ASSERT_EQ(0, plain.exit) << describe(plain);
     test::CliResult extracted = runCli(
@@ -125,9 +127,46 @@ TEST_F(CliRemap, IndexedPngIsNotRemapped) {
     ASSERT_EQ(0, extracted.exit) << describe(extracted);
     test::CliResult remapped = compose("indexed.png", "remapped.img", {"--remap", "dither"});
     ASSERT_EQ(0, remapped.exit) << describe(remapped);
-    EXPECT_EQ("Circuit Image succesfully loaded\n", remapped.out);
+    EXPECT_EQ("Remapped (dither): 0 pixels in 0 colours that are not in the palette; largest "
+              "distance 0.0 (CIELAB delta E).\nCircuit Image succesfully loaded\n",
+              remapped.out);
     EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("plain.img")),
                                  test::readBytes(m_folder.path("remapped.img"))));
+
+    // An indexed PNG with a table of its own, some of whose colours are not in Palette.555: it is
+    // fitted exactly as the same picture in RGB, its own palette set aside.
+    QImage indexed(288, Height, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int j = 0; j < 27; ++j)
+        table.append(test::unpackRgb(m_palette[static_cast<std::size_t>(j)]));
+    table.append({qRgb(Band.red, Band.green, Band.blue), qRgb(Stray.red, Stray.green, Stray.blue),
+                  qRgb(33, 200, 120)});
+    indexed.setColorTable(table);
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < 288; ++x)
+            indexed.setPixel(x, y, static_cast<uint>((x * 5 + y * 3) % table.size()));
+    }
+    test::savePng(indexed, m_folder.path("own.png"));
+    test::savePng(indexed.convertToFormat(QImage::Format_RGB32), m_folder.path("own-rgb.png"));
+    test::CliResult kept = compose("own.png", "kept.img");
+    ASSERT_EQ(0, kept.exit) << describe(kept);
+    // Without --remap the picture's own palette is kept, the stray red at entry 28.
+    EXPECT_EQ(fixtures::word(Stray.red, Stray.green, Stray.blue),
+              test::paletteWord(test::readBytes(m_folder.path("kept.img")), 28));
+    for (const char* mode : {"nearest", "dither"}) {
+        SCOPED_TRACE(mode);
+        test::CliResult own = compose("own.png", "own.img", {"--remap", mode});
+        ASSERT_EQ(0, own.exit) << describe(own);
+        test::CliResult rgb = compose("own-rgb.png", "rgb.img", {"--remap", mode});
+        ASSERT_EQ(0, rgb.exit) << describe(rgb);
+        EXPECT_EQ(rgb.out, own.out);
+        EXPECT_EQ(0u, own.out.find(std::string("Remapped (") + mode + "): "));
+        EXPECT_EQ(std::string::npos, own.out.find(": 0 pixels")) << own.out;
+        const Bytes ownImg = test::readBytes(m_folder.path("own.img"));
+        EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("rgb.img")), ownImg));
+        for (int j = 0; j < 256; ++j)
+            ASSERT_EQ(m_palette[static_cast<std::size_t>(j)], test::paletteWord(ownImg, j)) << j;
+    }
 }
 
 TEST_F(CliRemap, WithoutItTheFirstColourNotInThePaletteStillStops) {

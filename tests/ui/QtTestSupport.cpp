@@ -133,14 +133,16 @@ void closeModal(QWidget* modal) {
 
 } // namespace
 
-ModalHandler::ModalHandler(std::function<void(QWidget* modal)> handler, int timeoutMs)
+ModalHandler::ModalHandler(std::function<void(QWidget* modal)> handler, int timeoutMs,
+                           ModalKind kind)
     : m_impl(new Impl) {
     m_impl->timer.setInterval(10);
     QObject::connect(
-        &m_impl->timer, &QTimer::timeout, [this, handler = std::move(handler), timeoutMs] {
+        &m_impl->timer, &QTimer::timeout, [this, handler = std::move(handler), timeoutMs, kind] {
             m_impl->elapsedMs += 10;
             if (!m_handled) {
-                QWidget* modal = QApplication::activeModalWidget();
+                QWidget* modal = kind == ModalKind::Popup ? QApplication::activePopupWidget()
+                                                          : QApplication::activeModalWidget();
                 if (modal && modal->isVisible()) {
                     m_handled = true;
                     m_impl->modal = modal;

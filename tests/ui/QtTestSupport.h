@@ -98,13 +98,18 @@ struct DropOutcome {
 // Work that the drop queued has run when this returns.
 DropOutcome dragAndDrop(QWidget& window, const QPoint& position, const QMimeData& data);
 
-// Polls for the application's active modal widget every 10 ms until `handler` has been given
-// one, then stops; `handler` must close it (accept, reject, or a key press). If no modal widget
-// shows up within `timeoutMs`, or the destructor runs first, whatever modal widget is open is
-// rejected so that a failed test never hangs in exec().
+// What a ModalHandler waits for: a modal dialog, or a popup such as a context menu (whose exec()
+// blocks just the same).
+enum class ModalKind { Dialog, Popup };
+
+// Polls for the application's active modal widget (or popup) every 10 ms until `handler` has
+// been given one, then stops; `handler` must close it (accept, reject, or a key press). If no
+// modal widget shows up within `timeoutMs`, or the destructor runs first, whatever modal widget
+// is open is rejected so that a failed test never hangs in exec().
 class ModalHandler {
 public:
-    explicit ModalHandler(std::function<void(QWidget* modal)> handler, int timeoutMs = 5000);
+    explicit ModalHandler(std::function<void(QWidget* modal)> handler, int timeoutMs = 5000,
+                          ModalKind kind = ModalKind::Dialog);
     ~ModalHandler();
     ModalHandler(const ModalHandler&) = delete;
     ModalHandler& operator=(const ModalHandler&) = delete;

@@ -2,14 +2,21 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 
 #include "img/ImgFile.h"
+#include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
+#include "ui/ColourListDialog.h"
 #include "ui/FileDialogs.h"
 #include "ui/FileDrops.h"
 #include "ui/FilePaths.h"
@@ -72,6 +79,24 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
             &ImgComposerPanel::chooseCircuitNameMirrored);
     connect(m_composeImgFileBtn, &QPushButton::clicked, this, &ImgComposerPanel::createImgFile);
 
+    // The way out of "not in Palette" for a picture painted freely: found on the circuit image's
+    // row, where that failure shows.
+    m_circuitImageMenu = new QMenu(this);
+    m_circuitImageMenu->setObjectName(QStringLiteral("Source_Circuit_Image_File_Menu"));
+    m_circuitImageMenu->setAccessibleName(image->title());
+    m_fitNearestAction =
+        m_circuitImageMenu->addAction(QStringLiteral("Fit colours to Palette.555 (nearest)…"));
+    m_fitNearestAction->setObjectName(QStringLiteral("Fit_Colours_Nearest_Action"));
+    m_fitDitheredAction =
+        m_circuitImageMenu->addAction(QStringLiteral("Fit colours to Palette.555 (dithered)…"));
+    m_fitDitheredAction->setObjectName(QStringLiteral("Fit_Colours_Dithered_Action"));
+    m_listColoursAction =
+        m_circuitImageMenu->addAction(QStringLiteral("List colours not in Palette.555…"));
+    m_listColoursAction->setObjectName(QStringLiteral("List_Colours_Action"));
+    // The edit is display only: a right click on it reaches its group.
+    image->installEventFilter(this);
+    m_sourceCircuitImageFileBtn->installEventFilter(this);
+
     updateComposerButtons();
     setAcceptDrops(true);
 }
@@ -88,6 +113,10 @@ void ImgComposerPanel::updateComposerButtons() {
     m_sourceCircuitNameFileBtn->setEnabled(m_stepsEnabled >= 2);
     m_sourceCircuitNameMirroredFileBtn->setEnabled(m_stepsEnabled >= 3);
     m_composeImgFileBtn->setEnabled(m_stepsEnabled >= 4);
+    // The circuit image's menu belongs to its step, which is always open.
+    m_fitNearestAction->setEnabled(m_sourceCircuitImageFileBtn->isEnabled());
+    m_fitDitheredAction->setEnabled(m_sourceCircuitImageFileBtn->isEnabled());
+    m_listColoursAction->setEnabled(m_sourceCircuitImageFileBtn->isEnabled());
 }
 
 void ImgComposerPanel::chooseCircuitImage() {
@@ -97,7 +126,8 @@ void ImgComposerPanel::chooseCircuitImage() {
     });
 }
 
-void ImgComposerPanel::importCircuitImage(const QString& path) {
+img::ImageImportResult ImgComposerPanel::importCircuitImage(const QString& path,
+                                                            std::optional<img::RemapMode> remap) {
     if (!m_composedImgFile) {
         m_composedImgFile = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*m_composedImgFile);
@@ -105,17 +135,97 @@ void ImgComposerPanel::importCircuitImage(const QString& path) {
     // Shown before the import, whose message boxes appear over it.
     m_sourceCircuitImageFileEdit->setText(path);
     // A PNG of the wrong size is refused here, before the document changes.
-    const img::ImageImportOutcome outcome =
-        pictures::importCircuitImage(*m_composedImgFile, toPath(path),
-                                     colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions)
-            .outcome;
+    const pictures::CircuitImageImport import = pictures::importCircuitImage(
+        *m_composedImgFile, toPath(path), colour::palette555ToRead(m_palettePlaces),
+        LinkedPngFunctions, remap);
+    const img::ImageImportOutcome& outcome = import.outcome;
+    // Below the box's own text: what a fit changed, and a PNG's transparency that was ignored.
+    QStringList detail;
+    if (outcome.result == img::ImageImportResult::Imported) {
+        if (import.remapped)
+            detail << QString::fromStdString(img::remapSummaryText(*remap, *import.remapped));
+        if (import.notOpaque > 0)
+            detail << QString::fromStdString(pictures::notOpaqueText(import.notOpaque));
+    }
     // The box first; the field shows the result once it is closed.
     if (outcome.box)
-        m_boxes.showMessageBox(*outcome.box);
+        m_boxes.showMessageBox(*outcome.box, detail.join(QLatin1Char('\n')));
     if (outcome.result != img::ImageImportResult::Imported)
         m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
     else
         enableStep(2);
+    return outcome.result;
+}
+
+bool ImgComposerPanel::eventFilter(QObject* watched, QEvent* event) {
+    const bool onButton = watched == m_sourceCircuitImageFileBtn;
+    if (!onButton && watched != m_sourceCircuitImageFilePanel)
+        return QWidget::eventFilter(watched, event);
+    if (!m_sourceCircuitImageFileBtn->isEnabled())
+        return QWidget::eventFilter(watched, event);
+    // From the keyboard the menu opens below the button, where the focus is; from the mouse at
+    // the pointer.
+    const QPoint belowButton =
+        m_sourceCircuitImageFileBtn->mapToGlobal(m_sourceCircuitImageFileBtn->rect().bottomLeft());
+    if (event->type() == QEvent::ContextMenu) {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const QPoint at =
+            menuEvent->reason() == QContextMenuEvent::Mouse ? menuEvent->globalPos() : belowButton;
+        m_boxes.runGuarded([this, at] { offerCircuitImageMenu(at); });
+        return true;
+    }
+    // The context-menu key comes as a context-menu event from the system; Shift+F10 does not.
+    if (onButton && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+            m_boxes.runGuarded([this, belowButton] { offerCircuitImageMenu(belowButton); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
+                                             const std::optional<QString>& dropped) {
+    const QAction* chosen = m_circuitImageMenu->exec(globalPosition);
+    if (chosen == m_fitNearestAction)
+        fitCircuitImage(img::RemapMode::Nearest, dropped);
+    else if (chosen == m_fitDitheredAction)
+        fitCircuitImage(img::RemapMode::Dither, dropped);
+    else if (chosen == m_listColoursAction)
+        listCircuitImageColours(dropped);
+}
+
+void ImgComposerPanel::fitCircuitImage(img::RemapMode mode, const std::optional<QString>& dropped) {
+    const std::optional<QString> path = dropped ? dropped : m_dialogs.open(RawFilter, RawExtension);
+    if (path)
+        importCircuitImage(*path, mode);
+}
+
+void ImgComposerPanel::listCircuitImageColours(const std::optional<QString>& dropped) {
+    const std::optional<QString> path = dropped ? dropped : m_dialogs.open(RawFilter, RawExtension);
+    if (!path)
+        return;
+    // The picture is matched as the import matches it, into a document of its own, so that the
+    // one being composed stays as it is.
+    auto scratch = std::make_unique<img::ImgFile>();
+    img::initComposerHeader(*scratch);
+    const pictures::CircuitImageImport import = pictures::importCircuitImage(
+        *scratch, toPath(*path), colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
+    const img::ImageImportResult result = import.outcome.result;
+    if (result == img::ImageImportResult::ColourNotInPalette) {
+        ColourListDialog list(*path, pictures::unmatchedColours(*scratch, import), scratch->palette,
+                              std::clamp(scratch->paletteCount, 0, 256), this);
+        list.exec();
+    } else if (result == img::ImageImportResult::Imported) {
+        m_boxes.showMessageBox(BoxKind::Information,
+                               QStringLiteral("Every colour of the picture is in Palette.555."));
+    } else if (import.outcome.box) {
+        m_boxes.showMessageBox(*import.outcome.box);
+    } else {
+        m_boxes.showMessageBox(BoxKind::Error, errorText(result));
+    }
 }
 
 void ImgComposerPanel::chooseName(QLineEdit* edit, int image, int nextStep) {
@@ -169,18 +279,22 @@ void ImgComposerPanel::dragMoveEvent(QDragMoveEvent* event) {
 
 void ImgComposerPanel::dropEvent(QDropEvent* event) {
     const int step = stepAt(event->position().toPoint());
+    const QPoint dropPoint = mapToGlobal(event->position().toPoint());
     // The path counts as chosen in the open dialog.
     takeFileDrop(
         event, this,
-        [this, step](const QString& file) {
-            m_boxes.runGuarded([this, step, &file] {
+        [this, step, dropPoint](const QString& file) {
+            m_boxes.runGuarded([this, step, dropPoint, &file] {
                 m_dialogs.recordChosen(file);
-                if (step == 0)
-                    importCircuitImage(file);
-                else if (step == 1)
+                if (step == 1) {
                     importCircuitName(m_sourceCircuitNameFileEdit, 0, 3, file);
-                else
+                } else if (step == 2) {
                     importCircuitName(m_sourceCircuitNameMirroredFileEdit, 1, 4, file);
+                } else if (importCircuitImage(file) == img::ImageImportResult::ColourNotInPalette) {
+                    // The box and "Error : 2" as ever, then the row's menu where the picture
+                    // was dropped, for that picture: a fit needs no second search for it.
+                    offerCircuitImageMenu(dropPoint, file);
+                }
             });
         },
         step >= 0);

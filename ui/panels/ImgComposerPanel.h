@@ -3,18 +3,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
 #include "colour/PalettePlace.h"
 
+class QAction;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 namespace img {
 class ImgFile;
-}
+enum class ImageImportResult;
+enum class RemapMode;
+} // namespace img
 
 namespace ui {
 
@@ -36,10 +41,14 @@ public:
 
 protected:
     // One local file dropped on a step's group is taken as if chosen with its Browse, only while
-    // that Browse is enabled; any other drop is refused.
+    // that Browse is enabled; any other drop is refused. A picture dropped on the circuit image's
+    // group that stops at a colour not in Palette.555 is then offered the circuit image's menu.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The circuit image's menu on its group and Browse button: a right click, the context-menu
+    // key or Shift+F10 on the button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Click handlers, each run inside the error display.
@@ -53,7 +62,18 @@ private:
     void chooseName(QLineEdit* edit, int image, int nextStep);
     // The steps' work once a file is chosen (with Browse or dropped); run inside the error
     // display.
-    void importCircuitImage(const QString& path);
+    // With `remap`, the picture is fitted to Palette.555 (its colours that are not in it
+    // remapped) and the box says what changed.
+    img::ImageImportResult importCircuitImage(const QString& path,
+                                              std::optional<img::RemapMode> remap = std::nullopt);
+    // The circuit image's menu at `globalPosition`: fit a picture to Palette.555 (nearest or
+    // dithered) or list its colours that are not in it. `dropped`: the picture, when one was
+    // dropped; otherwise the open dialog asks for it. Run inside the error display.
+    void offerCircuitImageMenu(const QPoint& globalPosition,
+                               const std::optional<QString>& dropped = std::nullopt);
+    void fitCircuitImage(img::RemapMode mode, const std::optional<QString>& dropped);
+    // Lists the picture's colours that are not in Palette.555; the document is not touched.
+    void listCircuitImageColours(const std::optional<QString>& dropped);
     void importCircuitName(QLineEdit* edit, int image, int nextStep, const QString& path);
     // The step (0 to 2) whose group is at `position`, while its Browse is enabled; -1 elsewhere.
     int stepAt(const QPoint& position) const;
@@ -79,6 +99,10 @@ private:
     QLineEdit* m_sourceCircuitNameMirroredFileEdit;
     QPushButton* m_sourceCircuitNameMirroredFileBtn;
     QPushButton* m_composeImgFileBtn;
+    QMenu* m_circuitImageMenu;
+    QAction* m_fitNearestAction;
+    QAction* m_fitDitheredAction;
+    QAction* m_listColoursAction;
 };
 
 } // namespace ui

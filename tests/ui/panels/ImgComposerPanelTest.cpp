@@ -1,8 +1,21 @@
 // The IMG Composer tab on the real widgets: the three imports step by step, their error codes
 // and boxes, and the composed file that the extractor loads.
 #include <filesystem>
+#include <set>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include "img/ImgFile.h"
+#include "img/PaletteRemap.h"
+#include "pictures/PictureFiles.h"
 #include "ui/WindowFixture.h"
 
 namespace {
@@ -274,6 +287,343 @@ TEST_F(ComposerTest, AColourOutsideThePaletteIsReportedAndStopsTheStep) {
     EXPECT_EQ(m_boxes.boxes[0].text, "Color (R:0 G:0 B:0) not in Palette");
     EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "Error : 2");
     expectEnabled(false, false, false);
+}
+
+// The circuit image's menu: the way out of "not in Palette" for a picture painted freely.
+class ComposerFitTest : public ComposerTest {
+protected:
+    void SetUp() override {
+        ComposerTest::SetUp();
+        // Colours that no entry of the distinct palette holds, painted over a few pixels, and
+        // two pixels of a palette colour made translucent.
+        std::set<std::uint16_t> words;
+        for (int j = 0; j < 256; ++j)
+            words.insert(paletteWord(j));
+        for (const QRgb colour : Painted)
+            ASSERT_EQ(words.count(fixtures::word(qRed(colour), qGreen(colour), qBlue(colour))), 0u);
+        QImage picture(288, 168, QImage::Format_ARGB32);
+        for (int i = 0; i < 288 * 168; ++i)
+            picture.setPixel(i % 288, i / 288, rgbOf(paletteWord(indexOf(i))));
+        QImage painted = picture;
+        for (std::size_t n = 0; n < std::size(PaintedAt); ++n)
+            painted.setPixel(PaintedAt[n], Painted[n % 3]);
+        for (const QPoint& at : TranslucentAt)
+            painted.setPixel(at, (painted.pixel(at) & 0xFFFFFFu) | (0x40u << 24));
+        m_painted = m_files.path("painted.png");
+        ASSERT_TRUE(painted.save(q(m_painted), "PNG"));
+        m_fitting = m_files.path("fitting.png");
+        ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(q(m_fitting), "PNG"));
+        m_paintedBytes = test::readBytes(m_painted);
+    }
+
+    static QRgb rgbOf(std::uint16_t word) {
+        const auto rgb = fixtures::unpack(word);
+        return qRgb(rgb[0], rgb[1], rgb[2]);
+    }
+
+    QMenu* menu() const { return find<QMenu>("Source_Circuit_Image_File_Menu"); }
+
+    // Opens the menu with Shift+F10 on the focused Browse button, and lets `handler` choose.
+    void openMenu(const std::function<void(QMenu*)>& handler) {
+        QPushButton* browse = findButton("Source_Circuit_Image_File_Btn");
+        browse->setFocus();
+        test::ModalHandler popup(
+            [&](QWidget* shown) {
+                ASSERT_EQ(shown, menu());
+                handler(menu());
+            },
+            5000, test::ModalKind::Popup);
+        QTest::keyClick(browse, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(popup.handled());
+    }
+    // Chooses the entry named `action` in the shown menu, with the keyboard.
+    static void choose(QMenu* shown, const char* action) {
+        shown->setActiveAction(test::findChild<QAction>(*shown, action));
+        QTest::keyClick(shown, Qt::Key_Return);
+    }
+
+    // The IMG that the core makes of `picture` fitted with `mode` and the two name images: what
+    // the window must write.
+    Bytes coreImg(const std::string& picture, img::RemapMode mode, std::string* summary) {
+        auto document = std::make_unique<img::ImgFile>();
+        img::initComposerHeader(*document);
+        const pictures::CircuitImageImport import = pictures::importCircuitImage(
+            *document, picture, palettePath(), pictures::pictureFunctions, mode);
+        EXPECT_EQ(import.outcome.result, img::ImageImportResult::Imported);
+        EXPECT_TRUE(import.remapped.has_value());
+        if (import.remapped)
+            *summary = img::remapSummaryText(mode, *import.remapped);
+        for (int image = 0; image < 2; ++image)
+            pictures::importCircuitName(*document, image,
+                                        m_files.path(image == 0 ? "name1.raw" : "name2.raw"),
+                                        pictures::pictureFunctions);
+        return document->imgFileBytes();
+    }
+
+    void expectSourcesUntouched() {
+        EXPECT_TRUE(test::bytesEqual(m_paletteFile, test::readBytes(palettePath())));
+        EXPECT_TRUE(test::bytesEqual(m_paintedBytes, test::readBytes(m_painted)));
+    }
+
+    static constexpr QRgb Painted[] = {qRgb(250, 3, 4), qRgb(3, 250, 5), qRgb(120, 121, 122)};
+    static constexpr QPoint PaintedAt[] = {{0, 0}, {1, 0}, {100, 50}, {287, 167}, {5, 5}};
+    static constexpr QPoint TranslucentAt[] = {{10, 10}, {11, 10}};
+    static constexpr const char* TranslucentText =
+        "2 pixels are not opaque: their colour is taken as it is, the transparency ignored.";
+    std::string m_painted;
+    std::string m_fitting;
+    Bytes m_paintedBytes;
+};
+
+TEST_F(ComposerFitTest, TheMenuIsOnTheRowByMouseAndKeyboardAndChangesNothingWhenClosed) {
+    QLineEdit* edit = findEdit("Source_Circuit_Image_File_Edit");
+    QPushButton* browse = findButton("Source_Circuit_Image_File_Btn");
+    QWidget* group = find("Source_Circuit_Image_File_Panel");
+    struct Opener {
+        const char* name;
+        std::function<void()> open;
+    };
+    // What the window makes of a right click: a context-menu event for the control under the
+    // pointer (QTest's mouse clicks go to the control alone).
+    const auto rightClick = [](QWidget* control) {
+        const QPoint at = control->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+        QApplication::sendEvent(control, &event);
+    };
+    const Opener openers[] = {
+        {"right click on the field", [&] { rightClick(edit); }},
+        {"right click on Browse", [&] { rightClick(browse); }},
+        {"right click on the group", [&] { rightClick(group); }},
+        // What the system sends for the context-menu key: to the focused control.
+        {"context-menu key",
+         [&] {
+             browse->setFocus();
+             QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                     browse->mapToGlobal(QPoint(0, 0)));
+             QApplication::sendEvent(browse, &event);
+         }},
+        {"Shift+F10",
+         [&] {
+             browse->setFocus();
+             QTest::keyClick(browse, Qt::Key_F10, Qt::ShiftModifier);
+         }},
+    };
+    test::DialogScript noDialog{dialogs()};
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        test::ModalHandler popup(
+            [&](QWidget* shown) {
+                ASSERT_EQ(shown, menu());
+                EXPECT_EQ(menu()->accessibleName(), "Source Circuit Image File");
+                const QList<QAction*> actions = menu()->actions();
+                ASSERT_EQ(actions.size(), 3);
+                EXPECT_EQ(actions[0]->text(), "Fit colours to Palette.555 (nearest)…");
+                EXPECT_EQ(actions[1]->text(), "Fit colours to Palette.555 (dithered)…");
+                EXPECT_EQ(actions[2]->text(), "List colours not in Palette.555…");
+                for (const QAction* action : actions)
+                    EXPECT_TRUE(action->isEnabled());
+                QTest::keyClick(shown, Qt::Key_Escape);
+            },
+            5000, test::ModalKind::Popup);
+        opener.open();
+        EXPECT_TRUE(popup.handled());
+    }
+    EXPECT_TRUE(noDialog.requests().empty());
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_EQ(composer().composedImgFile(), nullptr);
+    EXPECT_EQ(edit->text(), "");
+    expectEnabled(false, false, false);
+}
+
+TEST_F(ComposerFitTest, AFitGoesOnAsASuccessfulImportAndWritesWhatTheCoreMakes) {
+    nameImage("name1.raw", 1);
+    nameImage("name2.raw", 2);
+    const std::pair<const char*, img::RemapMode> modes[] = {
+        {"Fit_Colours_Nearest_Action", img::RemapMode::Nearest},
+        {"Fit_Colours_Dithered_Action", img::RemapMode::Dither}};
+    for (const auto& [action, mode] : modes) {
+        SCOPED_TRACE(action);
+        m_boxes.boxes.clear();
+        std::string summary;
+        const Bytes expected = coreImg(m_painted, mode, &summary);
+        ASSERT_EQ(0u, summary.find(mode == img::RemapMode::Nearest
+                                       ? "Remapped (nearest): 5 pixels in 3 colours that are not "
+                                         "in the palette; largest distance "
+                                       : "Remapped (dither): "))
+            << summary;
+
+        test::DialogScript script{dialogs()};
+        script.answer(q(m_painted));
+        openMenu([&](QMenu* shown) { choose(shown, action); });
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_EQ(script.requests()[0].kind, ui::DialogKind::Open);
+        EXPECT_EQ(script.requests()[0].filters, test::RawOrPngFilters);
+        EXPECT_EQ(script.requests()[0].defaultSuffix, "raw");
+
+        ASSERT_EQ(m_boxes.boxes.size(), 1u);
+        EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Information);
+        EXPECT_EQ(m_boxes.boxes[0].caption, "Information");
+        EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image succesfully loaded");
+        EXPECT_EQ(m_boxes.boxes[0].detail, q(summary) + "\n" + TranslucentText);
+        // The state after any successful import: the path shown, the next step open.
+        EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), q(m_painted));
+        EXPECT_EQ(findButton("Source_Circuit_Image_File_Btn")->accessibleDescription(),
+                  q(m_painted));
+        EXPECT_TRUE(findButton("Source_Circuit_Name_File_Btn")->isEnabled());
+        EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path()));
+
+        ComposerTest::choose(findButton("Source_Circuit_Name_File_Btn"),
+                             q(m_files.path("name1.raw")));
+        ComposerTest::choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"),
+                             q(m_files.path("name2.raw")));
+        ComposerTest::choose(findButton("Compose_IMG_File_Btn"), q(m_files.path("fitted.img")));
+        EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(m_files.path("fitted.img"))));
+        expectSourcesUntouched();
+    }
+}
+
+TEST_F(ComposerFitTest, APlainLoadSaysWhatWasNotOpaqueBelowItsOwnText) {
+    // Only translucent pixels: the picture fits, and loads as ever.
+    QImage picture(q(m_fitting));
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint& at : TranslucentAt)
+        picture.setPixel(at, (picture.pixel(at) & 0xFFFFFFu) | (0x40u << 24));
+    const std::string path = m_files.path("translucent.png");
+    ASSERT_TRUE(picture.save(q(path), "PNG"));
+    ComposerTest::choose(findButton("Source_Circuit_Image_File_Btn"), q(path));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image succesfully loaded");
+    EXPECT_EQ(m_boxes.boxes[0].detail, TranslucentText);
+    // An opaque picture: nothing below.
+    m_boxes.boxes.clear();
+    ComposerTest::choose(findButton("Source_Circuit_Image_File_Btn"), q(m_fitting));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].detail, "");
+}
+
+TEST_F(ComposerFitTest, CancellingTheDialogOfAFitOrAListChangesNothing) {
+    for (const char* action :
+         {"Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action", "List_Colours_Action"}) {
+        SCOPED_TRACE(action);
+        test::DialogScript script{dialogs()};
+        script.cancel();
+        openMenu([&](QMenu* shown) { choose(shown, action); });
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_EQ(composer().composedImgFile(), nullptr);
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "");
+    expectEnabled(false, false, false);
+}
+
+TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNothing) {
+    test::DialogScript script{dialogs()};
+    script.answer(q(m_painted));
+    QStringList shownLines;
+    QString heading;
+    int swatches = 0;
+    test::ModalHandler list([&](QWidget* modal) {
+        ASSERT_EQ(modal->objectName(), "Unmatched_Colours_Dlg");
+        heading = test::findChild<QLabel>(*modal, "Unmatched_Colours_Label")->text();
+        auto* colours = test::findChild<QListWidget>(*modal, "Unmatched_Colours_List");
+        for (int row = 0; row < colours->count(); ++row) {
+            shownLines << colours->item(row)->text();
+            const QSize size = colours->iconSize();
+            const QImage icon = colours->item(row)->icon().pixmap(size).toImage();
+            // The colour's swatch on the left, its nearest entry's on the right.
+            const QColor own = icon.pixelColor(size.width() / 4, size.height() / 2);
+            const QColor entry = icon.pixelColor(size.width() * 3 / 4 + 2, size.height() / 2);
+            const QRgb expected = Painted[row];
+            swatches += own.rgb() == (expected | 0xFF000000u) && entry.rgb() != own.rgb();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    openMenu([&](QMenu* shown) { choose(shown, "List_Colours_Action"); });
+    EXPECT_TRUE(list.handled());
+
+    // The lines quarnel-cli img-compose --report-colours prints for the same picture.
+    auto document = std::make_unique<img::ImgFile>();
+    img::initComposerHeader(*document);
+    const pictures::CircuitImageImport import = pictures::importCircuitImage(
+        *document, m_painted, palettePath(), pictures::pictureFunctions);
+    const std::vector<img::UnmatchedColour> colours = pictures::unmatchedColours(*document, import);
+    ASSERT_EQ(colours.size(), 3u);
+    QStringList expected;
+    for (const img::UnmatchedColour& colour : colours)
+        expected << QString::fromStdString(img::unmatchedColourText(colour, document->palette));
+    EXPECT_EQ(heading, "3 colours are not in the palette, which may match entries 0 to 255; most "
+                       "frequent first:");
+    EXPECT_EQ(shownLines, expected);
+    EXPECT_EQ(0, shownLines.value(0).indexOf("R:250 G:3 B:4: 2 pixels, first at (0, 0), nearest "
+                                             "entry "));
+    EXPECT_EQ(swatches, 3);
+    // Nothing was imported.
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_EQ(composer().composedImgFile(), nullptr);
+    EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "");
+    expectEnabled(false, false, false);
+    expectSourcesUntouched();
+
+    // A picture that fits has nothing to list.
+    script.answer(q(m_fitting));
+    openMenu([&](QMenu* shown) { choose(shown, "List_Colours_Action"); });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Information);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Every colour of the picture is in Palette.555.");
+    EXPECT_EQ(composer().composedImgFile(), nullptr);
+}
+
+TEST_F(ComposerFitTest, APictureDroppedThatDoesNotFitIsOfferedTheMenuForItself) {
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(q(m_painted))});
+    QLineEdit* edit = findEdit("Source_Circuit_Image_File_Edit");
+    const QPoint position = edit->mapTo(m_window.get(), edit->rect().center());
+    test::DialogScript noDialog{dialogs()};
+
+    // Closed without a choice: the step stays as the failed import left it.
+    {
+        test::ModalHandler popup([&](QWidget* shown) { QTest::keyClick(shown, Qt::Key_Escape); },
+                                 5000, test::ModalKind::Popup);
+        test::dragAndDrop(*m_window, position, *data);
+        EXPECT_TRUE(popup.handled());
+    }
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Error);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Color (R:250 G:3 B:4) not in Palette");
+    EXPECT_EQ(edit->text(), "Error : 2");
+    expectEnabled(false, false, false);
+
+    // The fit of the dropped picture, without a dialog.
+    m_boxes.boxes.clear();
+    {
+        test::ModalHandler popup(
+            [&](QWidget* shown) {
+                ASSERT_EQ(shown, menu());
+                choose(menu(), "Fit_Colours_Dithered_Action");
+            },
+            5000, test::ModalKind::Popup);
+        test::dragAndDrop(*m_window, position, *data);
+        EXPECT_TRUE(popup.handled());
+    }
+    ASSERT_EQ(m_boxes.boxes.size(), 2u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Color (R:250 G:3 B:4) not in Palette");
+    EXPECT_EQ(m_boxes.boxes[1].kind, ui::BoxKind::Information);
+    EXPECT_EQ(m_boxes.boxes[1].text, "Circuit Image succesfully loaded");
+    EXPECT_EQ(0, m_boxes.boxes[1].detail.indexOf("Remapped (dither): "));
+    EXPECT_EQ(edit->text(), q(m_painted));
+    expectEnabled(true, false, false);
+    EXPECT_TRUE(noDialog.requests().empty());
+    expectSourcesUntouched();
+
+    // A picture that fits is taken as ever, with no menu.
+    m_boxes.boxes.clear();
+    auto fitting = std::make_unique<QMimeData>();
+    fitting->setUrls({QUrl::fromLocalFile(q(m_fitting))});
+    test::dragAndDrop(*m_window, position, *fitting);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image succesfully loaded");
+    EXPECT_EQ(edit->text(), q(m_fitting));
 }
 
 } // namespace

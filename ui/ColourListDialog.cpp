@@ -1,0 +1,89 @@
+#include "ui/ColourListDialog.h"
+
+#include <QColor>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "colour/Rgb555.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int SwatchWidth = 24;
+constexpr int SwatchHeight = 16;
+constexpr int SwatchGap = 6;
+
+// The colour's swatch, then the nearest entry's (left empty when no entry can match), each with
+// a thin dark border so that a swatch close to the list's background still shows.
+QIcon swatches(const colour::RgbTriple& own, const colour::RgbTriple* nearest) {
+    QPixmap pixmap(2 * SwatchWidth + SwatchGap, SwatchHeight);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(64, 64, 64));
+    const auto swatch = [&painter](int left, const colour::RgbTriple& rgb) {
+        painter.setBrush(QColor(rgb.red, rgb.green, rgb.blue));
+        painter.drawRect(left, 0, SwatchWidth - 1, SwatchHeight - 1);
+    };
+    swatch(0, own);
+    if (nearest)
+        swatch(SwatchWidth + SwatchGap, *nearest);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+ColourListDialog::ColourListDialog(const QString& picture,
+                                   const std::vector<img::UnmatchedColour>& colours,
+                                   const std::array<std::uint16_t, 256>& palette,
+                                   std::int32_t paletteCount, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("Unmatched_Colours_Dlg"));
+    setWindowTitle(QStringLiteral("Colours not in Palette.555"));
+
+    auto* file = new QLabel(picture, this);
+    file->setObjectName(QStringLiteral("Unmatched_Colours_File_Label"));
+    file->setTextFormat(Qt::PlainText);
+    auto* heading = new QLabel(
+        QString::fromStdString(img::colourReportHeading(colours.size(), paletteCount)), this);
+    heading->setObjectName(QStringLiteral("Unmatched_Colours_Label"));
+    heading->setTextFormat(Qt::PlainText);
+
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("Unmatched_Colours_List"));
+    list->setIconSize(QSize(2 * SwatchWidth + SwatchGap, SwatchHeight));
+    list->setUniformItemSizes(true);
+    list->setAccessibleName(heading->text());
+    heading->setBuddy(list);
+    for (const img::UnmatchedColour& colour : colours) {
+        colour::RgbTriple entry{};
+        const bool hasEntry = colour.nearest >= 0 && colour.nearest < 256;
+        if (hasEntry)
+            entry = colour::color555ToRgb(palette[static_cast<std::size_t>(colour.nearest)]);
+        list->addItem(
+            new QListWidgetItem(swatches(colour.colour, hasEntry ? &entry : nullptr),
+                                QString::fromStdString(img::unmatchedColourText(colour, palette))));
+    }
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("Unmatched_Colours_Buttons"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(file);
+    layout->addWidget(heading);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    resize(620, 360);
+}
+
+} // namespace ui
