@@ -47,6 +47,10 @@ std::optional<Ctl> controlNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::string Action::answer() const {
+    return file.empty() ? std::string("cancel") : file + ' ' + std::to_string(filter);
+}
+
 std::string Action::toString() const {
     std::ostringstream out;
     out << GestureWords[static_cast<int>(gesture)];
@@ -55,11 +59,7 @@ std::string Action::toString() const {
         out << ' ' << index;
         break;
     case Gesture::Click:
-        out << ' ' << info(control).name << ' ';
-        if (file.empty())
-            out << "cancel";
-        else
-            out << file << ' ' << filter;
+        out << ' ' << info(control).name << ' ' << answer();
         break;
     case Gesture::Field:
         out << ' ' << info(control).name;
@@ -69,6 +69,8 @@ std::string Action::toString() const {
         break;
     case Gesture::Press:
         out << ' ' << KeyNames[static_cast<int>(key)];
+        if (key == Key::Space)
+            out << ' ' << answer();
         break;
     case Gesture::Drop:
         out << ' ' << info(control).name << ' ' << file;
@@ -89,6 +91,17 @@ std::optional<Action> Action::parse(std::string_view line) {
     if (gesture == std::end(GestureWords))
         return std::nullopt;
     action.gesture = static_cast<Gesture>(gesture - std::begin(GestureWords));
+    // "cancel", or a file and a filter entry, ending the line.
+    auto answer = [&](std::size_t i) {
+        if (w.size() == i + 1 && w[i] == "cancel")
+            return true;
+        if (w.size() != i + 2 || w[i + 1].empty() ||
+            w[i + 1].find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        action.file = w[i];
+        action.filter = std::stoi(w[i + 1]);
+        return true;
+    };
     auto control = [&](std::size_t i) {
         const auto id = i < w.size() ? controlNamed(w[i]) : std::nullopt;
         if (id)
@@ -102,15 +115,7 @@ std::optional<Action> Action::parse(std::string_view line) {
         action.index = w[1][0] - '0';
         return action;
     case Gesture::Click:
-        if (!control(1) || w.size() < 3)
-            return std::nullopt;
-        if (w[2] == "cancel")
-            return w.size() == 3 ? std::optional(action) : std::nullopt;
-        if (w.size() != 4)
-            return std::nullopt;
-        action.file = w[2];
-        action.filter = std::stoi(w[3]);
-        return action;
+        return control(1) && answer(2) ? std::optional(action) : std::nullopt;
     case Gesture::Field:
         return w.size() == 2 && control(1) ? std::optional(action) : std::nullopt;
     case Gesture::Type:
@@ -119,12 +124,14 @@ std::optional<Action> Action::parse(std::string_view line) {
         action.text = w[1];
         return action;
     case Gesture::Press: {
-        const auto key = std::find(std::begin(KeyNames), std::end(KeyNames),
-                                   w.size() == 2 ? w[1] : std::string());
+        const auto key =
+            std::find(std::begin(KeyNames), std::end(KeyNames), w.size() >= 2 ? w[1] : "");
         if (key == std::end(KeyNames))
             return std::nullopt;
         action.key = static_cast<Key>(key - std::begin(KeyNames));
-        return action;
+        if (action.key == Key::Space)
+            return answer(2) ? std::optional(action) : std::nullopt;
+        return w.size() == 2 ? std::optional(action) : std::nullopt;
     }
     case Gesture::Drop:
         if (w.size() != 3 || !control(1))

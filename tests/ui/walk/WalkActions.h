@@ -90,11 +90,26 @@ inline const ControlInfo& info(Ctl id) {
 }
 std::optional<Ctl> controlNamed(std::string_view name);
 
-// The keys a walk presses in the fields of the Circuits.bin Composer tab.
-enum class Key { Tab, Backtab, Escape, Enter, Backspace, Delete, Home, End, Left, Right, Up, Down };
-inline constexpr const char* KeyNames[] = {"Tab",       "Backtab", "Escape", "Enter",
-                                           "Backspace", "Delete",  "Home",   "End",
-                                           "Left",      "Right",   "Up",     "Down"};
+// The keys a walk presses: in the fields of the Circuits.bin Composer tab, on the tab strip
+// (Left, Right, Tab, Backtab) and on a button (Space, Tab, Backtab).
+enum class Key {
+    Tab,
+    Backtab,
+    Escape,
+    Enter,
+    Backspace,
+    Delete,
+    Home,
+    End,
+    Left,
+    Right,
+    Up,
+    Down,
+    Space
+};
+inline constexpr const char* KeyNames[] = {"Tab",    "Backtab", "Escape", "Enter", "Backspace",
+                                           "Delete", "Home",    "End",    "Left",  "Right",
+                                           "Up",     "Down",    "Space"};
 
 // One gesture of a person at the window.
 struct Action {
@@ -103,7 +118,7 @@ struct Action {
         Click, // click on `control` with the mouse; a dialog it opens gets `answer`
         Field, // click into `control`, at its left edge
         Type,  // `text` typed, one key press a character, into the field with the focus
-        Press, // `key` pressed in the control with the focus
+        Press, // `key` pressed in the control with the focus; Space on a button as Click
         Drop,  // `file` dragged from outside and dropped on `control`
         Open,  // `Quarnel file`: MainWindow::openFile
     };
@@ -112,15 +127,19 @@ struct Action {
     Ctl control = Ctl::FileName;
     std::string text; // UTF-8
     Key key = Key::Tab;
-    // A file of the pool by its name; for Click, the answer to a dialog, empty for Cancel.
+    // A file of the pool by its name; for Click and Space, the answer to a dialog, empty for
+    // Cancel.
     std::string file;
     int filter = 0; // the filter entry chosen with the file, taken modulo their number
 
     // One line: "tab 1", "click Browse_Source_IMG_File_Btn h168.img 1", "click X cancel",
-    // "field NAME", "type \"ab c\"", "key Escape", "drop NAME FILE", "open FILE".
+    // "field NAME", "type \"ab c\"", "key Escape", "key Space h168.img 1", "drop NAME FILE",
+    // "open FILE".
     std::string toString() const;
     // The action of a line that toString() wrote; nothing for anything else.
     static std::optional<Action> parse(std::string_view line);
+    // The answer to a dialog: "cancel", or the file and the filter entry.
+    std::string answer() const;
 };
 
 } // namespace walk

@@ -36,7 +36,9 @@ constexpr const char* PanelNames[] = {"Circuit_Bin_Panel", "IMG_Extractor_Panel"
                                       "IMG_Composer_Panel"};
 constexpr Qt::Key QtKeys[] = {Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Return,
                               Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_Home,   Qt::Key_End,
-                              Qt::Key_Left,      Qt::Key_Right,   Qt::Key_Up,     Qt::Key_Down};
+                              Qt::Key_Left,      Qt::Key_Right,   Qt::Key_Up,     Qt::Key_Down,
+                              Qt::Key_Space};
+static_assert(std::size(QtKeys) == std::size(KeyNames));
 
 std::string quoted(const QString& text) {
     return "\"" + text.toStdString() + "\"";
@@ -177,12 +179,25 @@ public:
     // Plays the action on both; the first disagreement as (aspect, detail).
     std::optional<std::pair<std::string, std::string>> step(const Action& action) {
         m_action = action;
+        // The button whose dialog the answer is for: clicked, or pressed with Space.
+        m_actingButton.reset();
+        if (action.gesture == Gesture::Click)
+            m_actingButton = action.control;
+        else if (action.gesture == Gesture::Press && action.key == Key::Space)
+            m_actingButton = m_model->focus().control;
         const std::size_t asked = m_window->fileDialogs().requests().size();
         m_boxes->boxes.clear();
-        perform(action);
-        // Drops and deferred checks run from the event queue.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // Every handler runs inside the error display: nothing may reach the event loop.
+        try {
+            perform(action);
+            // Drops and deferred checks run from the event queue.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        } catch (const std::exception& error) {
+            return differ("an exception escaped", error.what(), "none");
+        } catch (...) {
+            return differ("an exception escaped", "of an unknown type", "none");
+        }
         const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
                                                       m_window->fileDialogs().requests().end());
@@ -374,9 +389,9 @@ private:
         // Whatever the model says: only the destination the person chose may change, and
         // Palette.555 only by Create New Palette.555.
         std::set<std::string> allowed;
-        if (m_action.gesture == Gesture::Click && !m_action.file.empty()) {
+        if (m_actingButton && !m_action.file.empty()) {
             allowed.insert(pathOf(m_places, m_action.file));
-            if (m_action.control == Ctl::CreatePalette)
+            if (*m_actingButton == Ctl::CreatePalette)
                 allowed.insert(pathOf(m_places, "Palette.555"));
         }
         for (const auto& [path, stamp] : now) {
@@ -434,6 +449,7 @@ private:
     std::unique_ptr<test::BoxRecorder> m_boxes;
     std::unique_ptr<WindowModel> m_model;
     Action m_action;
+    std::optional<Ctl> m_actingButton;
     std::map<std::string, Stamp> m_stamps;
     // Files whose bytes were compared, with the stamp and the model's version then.
     std::map<std::string, std::pair<Stamp, int>> m_checked;
@@ -472,6 +488,15 @@ std::string chooseFile(Random& random, const std::vector<PoolEntry>& pool, unsig
     if (!preferred.empty() && random.percent(80))
         return random.of(preferred);
     return pool[static_cast<std::size_t>(random.below(static_cast<int>(pool.size())))].name;
+}
+
+// The answer to the dialog that `button` may open: Cancel now and then, else a file and a filter
+// entry.
+void chooseAnswer(Random& random, const std::vector<PoolEntry>& pool, Ctl button, Action& action) {
+    if (random.percent(12))
+        return;
+    action.file = chooseFile(random, pool, roleOf(button));
+    action.filter = random.below(6);
 }
 
 // Characters a person might type into the fields: letters (accented ones too), digits, blanks,
@@ -523,11 +548,21 @@ Action chooseAction(Random& random, const WindowModel& model, const std::vector<
         action.gesture = Gesture::Type;
         action.text = chooseText(random, info(focus.control).kind == Kind::Spin ||
                                              focus.control == Ctl::Length);
-    } else if (model.tab() == 0 && focus.where == Focus::Where::Control && roll < 75) {
+    } else if (focus.where != Focus::Where::Nowhere && roll < 75 &&
+               (model.tab() == 0 || random.percent(30))) {
         action.gesture = Gesture::Press;
-        action.key = static_cast<Key>(random.below(static_cast<int>(std::size(KeyNames))));
-        if (!onField)
-            action.key = random.percent(50) ? Key::Tab : Key::Backtab;
+        // A key that does something where the focus is: Space only on a button.
+        std::vector<Key> keys;
+        for (int k = 0; k < static_cast<int>(std::size(KeyNames)); ++k) {
+            action.key = static_cast<Key>(k);
+            if (model.applicable(action) && (action.key != Key::Space || !onField))
+                keys.push_back(action.key);
+        }
+        if (keys.empty())
+            return chooseAction(random, model, pool);
+        action.key = random.of(keys);
+        if (action.key == Key::Space)
+            chooseAnswer(random, pool, focus.control, action);
     } else if (model.tab() == 0 && roll < 88) {
         action.gesture = Gesture::Field;
         const Ctl fields[] = {Ctl::FileName, Ctl::MenuName, Ctl::Length, Ctl::Laps,
@@ -541,10 +576,7 @@ Action chooseAction(Random& random, const WindowModel& model, const std::vector<
                 buttons.push_back(id);
         }
         action.control = random.of(buttons);
-        if (!random.percent(12)) {
-            action.file = chooseFile(random, pool, roleOf(action.control));
-            action.filter = random.below(6);
-        }
+        chooseAnswer(random, pool, action.control, action);
     }
     return action;
 }

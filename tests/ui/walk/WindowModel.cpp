@@ -145,9 +145,21 @@ bool WindowModel::applicable(const Action& action) const {
     case Gesture::Type:
         return m_focus.onField();
     case Gesture::Press:
-        if (action.key == Key::Tab || action.key == Key::Backtab)
-            return m_focus.where == Focus::Where::Control && info(m_focus.control).tab == 0;
-        return m_focus.onField();
+        switch (action.key) {
+        case Key::Tab:
+        case Key::Backtab:
+            // Through the Circuits.bin Composer tab's focus order, from the tab strip too.
+            return m_tab == 0 &&
+                   (m_focus.where == Focus::Where::TabStrip ||
+                    (m_focus.where == Focus::Where::Control && info(m_focus.control).tab == 0));
+        case Key::Left:
+        case Key::Right:
+            return m_focus.onField() || m_focus.where == Focus::Where::TabStrip;
+        case Key::Space:
+            return m_focus.on(Kind::Button);
+        default:
+            return m_focus.onField();
+        }
     }
     return false;
 }
@@ -168,7 +180,7 @@ StepExpectation WindowModel::apply(const Action& action) {
         typeText(action.text);
         break;
     case Gesture::Press:
-        press(action.key);
+        press(action);
         break;
     case Gesture::Drop:
         drop(action.control, action.file);
@@ -206,6 +218,10 @@ void WindowModel::click(const Action& action) {
         return;
     if (!m_focus.is(target))
         moveFocus(Focus::on(target), false);
+    runButton(target, action);
+}
+
+void WindowModel::runButton(Ctl target, const Action& action) {
     switch (target) {
     case Ctl::LoadBin:
         guarded([&] {
@@ -275,8 +291,21 @@ void WindowModel::typeText(const std::string& utf8) {
     }
 }
 
-void WindowModel::press(Key key) {
+void WindowModel::press(const Action& action) {
+    const Key key = action.key;
     const Ctl at = m_focus.control;
+    if (m_focus.where == Focus::Where::TabStrip) {
+        // The arrows change the tab, as a click on it does; Tab goes into the tab in front.
+        if (key == Key::Left || key == Key::Right)
+            clickTab(std::clamp(m_tab + (key == Key::Left ? -1 : 1), 0, 2));
+        else
+            moveFocus(Focus::on(key == Key::Tab ? FocusOrder[0] : std::end(FocusOrder)[-1]), true);
+        return;
+    }
+    if (key == Key::Space) {
+        runButton(at, action);
+        return;
+    }
     if (key == Key::Tab || key == Key::Backtab) {
         if (info(at).kind == Kind::Masked && !checkField(at))
             return;

@@ -98,7 +98,9 @@ private:
     void click(const Action& action);
     void clickField(Ctl field);
     void typeText(const std::string& utf8);
-    void press(Key key);
+    void press(const Action& action);
+    // What a button does, clicked or pressed with Space.
+    void runButton(Ctl button, const Action& answer);
     void drop(Ctl target, const std::string& file);
     void openFile(const std::string& file);
 
