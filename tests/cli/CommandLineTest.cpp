@@ -9,6 +9,7 @@
 
 #include "CliRun.h"
 #include "img/ImgFile.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -211,10 +212,10 @@ protected:
         test::writeBytes(source, test::makeImgBytes(167, 5));
         auto document = std::make_unique<img::ImgFile>();
         ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
-        document->exportCircuitImage(m_folder.path("image.raw"));
-        document->exportCircuitPalette(m_folder.path("palette.raw"));
-        document->exportCircuitName1(m_folder.path("name1.raw"));
-        document->exportCircuitName2(m_folder.path("name2.raw"));
+        document->exportRawCircuitImage(m_folder.path("image.raw"));
+        document->exportRawCircuitPalette(m_folder.path("palette.raw"));
+        document->exportRawCircuitName1(m_folder.path("name1.raw"));
+        document->exportRawCircuitName2(m_folder.path("name2.raw"));
         // A palette holding every colour of the image, so that the compose reaches its save.
         test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
                                           "--palette-file", m_folder.path("Palette.555")});
@@ -301,7 +302,8 @@ TEST_F(CliDestinations, MissingFolderIsAnInvalidFilename) {
 }
 
 TEST_F(CliDestinations, ReadOnlyCircuitImageIsOverwritten) {
-    // The circuit-image export clears the read-only attribute first, as the window does.
+    // The circuit-image export clears the read-only attribute first, as the window does, and the
+    // file stays writable: on purpose, as the README and the help say.
     const std::string destination = m_folder.path("image-copy.raw");
     test::writeBytes(destination, test::toBytes("old"));
     test::makeReadOnly(destination);
@@ -310,6 +312,7 @@ TEST_F(CliDestinations, ReadOnlyCircuitImageIsOverwritten) {
     EXPECT_EQ(0, result.exit) << describe(result);
     EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("image.raw")),
                                  test::readBytes(destination)));
+    EXPECT_FALSE(platform::isReadOnly(destination));
 }
 
 } // namespace

@@ -367,6 +367,57 @@ TEST(FolderOf, KeepsTrailingSeparator) {
     EXPECT_EQ(platform::folderOf("a/"), "a/");
 }
 
+TEST(PathParts, JoinedAndWithoutExtension) {
+    const std::pair<std::pair<const char*, const char*>, const char*> joined[] = {
+        {{"parts", "alder"}, "parts/alder"},
+        {{"parts/", "alder"}, "parts/alder"},
+        {{"", "alder"}, "alder"},
+        {{"/", "alder"}, "/alder"},
+#ifdef _WIN32
+        {{"C:\\parts\\", "alder"}, "C:\\parts\\alder"},
+        {{"C:\\parts", "alder"}, "C:\\parts/alder"},
+#endif
+    };
+    for (const auto& [parts, path] : joined)
+        EXPECT_EQ(platform::pathIn(parts.first, parts.second), path) << parts.first;
+
+    const std::pair<const char*, const char*> names[] = {
+        {"tracks/ridge.v2.img", "ridge.v2"},
+        {"alder.img", "alder"},
+        {"alder", "alder"},
+        {"tracks.d/alder", "alder"},
+        {".hidden", ".hidden"},
+        {"x/.hidden.img", ".hidden"},
+        {"a.", "a"},
+        {"..", ".."},
+#ifdef _WIN32
+        {"C:\\tracks.d\\alder.img", "alder"},
+#endif
+    };
+    for (const auto& [path, name] : names)
+        EXPECT_EQ(platform::nameWithoutExtension(path), name) << path;
+}
+
+#ifndef _WIN32
+// A data folder is for its owner only; other folders are made as mkdir(1) makes them.
+TEST(MakeFolders, NewFoldersGetTheAccessAskedFor) {
+    test::TempFolder folder;
+    const mode_t previous = ::umask(022);
+    platform::makeFolders(folder.path("own/inner"));
+    platform::makeFolders(folder.path("usual/inner"), platform::NewFolders::Usual);
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(folder.path("own/inner").c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 07777);
+    ASSERT_EQ(0, ::stat(folder.path("own").c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 07777);
+    ASSERT_EQ(0, ::stat(folder.path("usual/inner").c_str(), &info));
+    EXPECT_EQ(0755u, info.st_mode & 07777);
+    ASSERT_EQ(0, ::stat(folder.path("usual").c_str(), &info));
+    EXPECT_EQ(0755u, info.st_mode & 07777);
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Replacing files
 
@@ -404,6 +455,36 @@ TEST(ReplacingFile, ExistingFileKeepsItsMode) {
         EXPECT_EQ(modeOf(path), mode);
         EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
         EXPECT_EQ(folder.entries(), (Names{"old.bin"}));
+    }
+#endif
+}
+
+// Root replacing another user's file keeps that user as its owner, its group and its mode (set
+// after the owner, since a change of owner may clear bits of it).
+TEST(ReplacingFile, ExistingFileKeepsItsOwnerAndGroupAsRoot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "owners and groups are POSIX";
+#else
+    if (!test::runningAsRoot())
+        GTEST_SKIP() << "giving a file to another user needs root";
+    // daemon's, bin's with daemon's group, and numbers that no account has.
+    const std::pair<uid_t, gid_t> owners[] = {{1, 1}, {2, 1}, {54321, 54322}};
+    for (const auto& [user, group] : owners) {
+        SCOPED_TRACE(::testing::Message() << "owner " << user << ":" << group);
+        test::TempFolder folder;
+        const std::string path = folder.path("theirs.bin");
+        test::writeBytes(path, pattern(300, 1));
+        ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const Bytes content = pattern(20, 9);
+        platform::replaceFile(path, content);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, user);
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
+        EXPECT_EQ(folder.entries(), (Names{"theirs.bin"}));
     }
 #endif
 }
@@ -573,7 +654,7 @@ TEST(ReplacingFile, FatalSignalRemovesTemporaryFiles) {
 #endif
 }
 
-TEST(ReplacingFile, FullDiskKeepsOldContent) {
+TEST(ReplacingFile, FullDiskKeepsOldContentAsRoot) {
 #ifdef _WIN32
     GTEST_SKIP() << "mounting a small tmpfs is Linux only";
 #else

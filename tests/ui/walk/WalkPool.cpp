@@ -6,12 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QImage>
-
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
-#include "colour/Rgb555.h"
+#include "fixtures/Fixtures.h"
 #include "support/PaletteFixtures.h"
 #include "support/TestSupport.h"
 #include "tracklist/CircuitsBin.h"
@@ -23,22 +20,8 @@ namespace {
 constexpr std::size_t Row = 288 * 3;
 constexpr std::size_t NameBytes = 68 * 17 * 3;
 
-colour::PaletteWords wordsOf(const Bytes& palette555) {
-    colour::PaletteWords words{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = test::getU16(palette555, 2 * i);
-    return words;
-}
-
-Bytes bytesOf(const colour::PaletteWords& words) {
-    Bytes bytes(512);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        test::putU16(bytes, 2 * i, words[i]);
-    return bytes;
-}
-
 const colour::PaletteWords& distinct() {
-    static const colour::PaletteWords words = wordsOf(test::makeDistinctPalette555());
+    static const colour::PaletteWords words = fixtures::distinctPaletteWords();
     return words;
 }
 
@@ -55,9 +38,9 @@ Bytes rawImage(const colour::PaletteWords& palette, int entries, std::size_t cou
     Bytes raw;
     raw.reserve(count + 2);
     for (std::size_t i = 0; raw.size() < count; ++i) {
-        const colour::RgbTriple triple =
-            colour::color555ToRgb(palette[(i * 7 + i / 288) % static_cast<std::size_t>(entries)]);
-        raw.insert(raw.end(), {triple.red, triple.green, triple.blue});
+        const auto rgb =
+            fixtures::unpack(palette[(i * 7 + i / 288) % static_cast<std::size_t>(entries)]);
+        raw.insert(raw.end(), rgb.begin(), rgb.end());
     }
     raw.resize(count);
     return raw;
@@ -70,41 +53,32 @@ Bytes varied(std::size_t count, std::uint8_t seed) {
     return bytes;
 }
 
-Bytes pngOf(const QImage& image) {
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw std::runtime_error("a pool picture could not be encoded");
-    return Bytes(encoded.begin(), encoded.end());
+// An RGB PNG of the raw image's pixels, `width` x `height` of them.
+Bytes rgbPng(int width, int height, const Bytes& raw) {
+    std::vector<Bytes> rows;
+    const std::size_t stride = 3 * static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y) {
+        const auto from = raw.begin() + static_cast<std::ptrdiff_t>(stride * y);
+        rows.emplace_back(from, from + static_cast<std::ptrdiff_t>(stride));
+    }
+    return fixtures::makePng(width, height, 8, 2, rows);
 }
 
-QRgb rgbOf(std::uint16_t word) {
-    const colour::RgbTriple triple = colour::color555ToRgb(word);
-    return qRgb(triple.red, triple.green, triple.blue);
-}
-
-// An RGB picture of the raw image's pixels.
-QImage rgbPicture(int width, int height, const Bytes& raw) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t i = 3 * static_cast<std::size_t>(y * width + x);
-            image.setPixel(x, y, qRgb(raw[i], raw[i + 1], raw[i + 2]));
-        }
-    return image;
-}
-
-QImage indexedPicture(int height) {
-    QImage image(288, height, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (std::uint16_t word : distinct())
-        table.push_back(rgbOf(word));
-    image.setColorTable(table);
+// An indexed PNG of 288 x `height` pixels with the distinct palette as its colour table.
+Bytes indexedPng(int height) {
+    Bytes table;
+    for (std::uint16_t word : distinct()) {
+        const auto rgb = fixtures::unpack(word);
+        table.insert(table.end(), rgb.begin(), rgb.end());
+    }
+    std::vector<Bytes> rows(static_cast<std::size_t>(height), Bytes(288));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < 288; ++x)
-            image.setPixel(x, y, static_cast<uint>((x * 5 + y) % 256));
-    return image;
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((x * 5 + y) % 256);
+    return fixtures::pngFile(288, static_cast<std::uint32_t>(height), 8, 3,
+                             fixtures::storedZlib(fixtures::pngScanlines(rows)),
+                             {{"PLTE", table}});
 }
 
 Bytes trackList(const tracklist::CircuitRecord& record) {
@@ -182,9 +156,9 @@ std::vector<PoolEntry> makeEntries() {
         file("c100.raw", rawImage(distinct(), 256, 100 * Row), ImageRole),
         file("coarse168.raw", rawImage(coarse, 27, 168 * Row), ImageRole),
         file("stray168.raw", stray, ImageRole),
-        file("c168.png", pngOf(rgbPicture(288, 168, image168)), ImageRole | Any),
-        file("c167i.png", pngOf(indexedPicture(167)), ImageRole),
-        file("c100.png", pngOf(rgbPicture(288, 100, rawImage(distinct(), 256, 100 * Row))),
+        file("c168.png", rgbPng(288, 168, image168), ImageRole | Any),
+        file("c167i.png", indexedPng(167), ImageRole),
+        file("c100.png", rgbPng(288, 100, rawImage(distinct(), 256, 100 * Row)),
              ImageRole),
         file("notpng.png", distinctRaw, ImageRole | NameRole | PaletteRole),
         // Name images
@@ -192,15 +166,15 @@ std::vector<PoolEntry> makeEntries() {
         file("n2.raw", varied(NameBytes + 2, 2), NameRole),
         file("n3471.raw", varied(NameBytes + 3, 3), NameRole),
         file("n3467.raw", varied(NameBytes - 1, 4), NameRole),
-        file("n.png", pngOf(rgbPicture(68, 17, varied(NameBytes, 5))), NameRole | Any),
-        file("n16.png", pngOf(rgbPicture(68, 16, varied(NameBytes, 6))), NameRole),
+        file("n.png", rgbPng(68, 17, varied(NameBytes, 5)), NameRole | Any),
+        file("n16.png", rgbPng(68, 16, varied(NameBytes, 6)), NameRole),
         // Palettes of every kind
         file("distinct.raw", distinctRaw, PaletteRole | Any),
         file("coarse.raw", colour::rawFromPalette(coarse), PaletteRole),
         file("p767.raw", Bytes(distinctRaw.begin(), distinctRaw.end() - 1), PaletteRole),
         file("p769.raw", varied(769, 7), PaletteRole),
-        file("distinct.png", pngOf(rgbPicture(16, 16, distinctRaw)), PaletteRole | Any),
-        file("p16x15.png", pngOf(rgbPicture(16, 15, distinctRaw)), PaletteRole),
+        file("distinct.png", rgbPng(16, 16, distinctRaw), PaletteRole | Any),
+        file("p16x15.png", rgbPng(16, 15, distinctRaw), PaletteRole),
         file("distinct.gpl", colour::editorPaletteBytes(colour::EditorPalette::Gpl, distinctRaw),
              PaletteRole | Any),
         file("coarse.act",
@@ -263,13 +237,13 @@ std::vector<PoolEntry> makeEntries() {
 
 const std::vector<PaletteSetup>& paletteSetups() {
     static const std::vector<PaletteSetup> setups = [] {
-        const Bytes exact = bytesOf(distinct());
+        const Bytes exact = fixtures::palette555Of(distinct());
         Bytes longer = exact;
         longer.resize(600, 1);
         return std::vector<PaletteSetup>{
             {"distinct", PoolEntry::Type::File, exact, false},
-            {"coarse", PoolEntry::Type::File, bytesOf(test::coarsePalette()), false},
-            {"bit15", PoolEntry::Type::File, bytesOf(withBit15()), false},
+            {"coarse", PoolEntry::Type::File, fixtures::palette555Of(test::coarsePalette()), false},
+            {"bit15", PoolEntry::Type::File, fixtures::palette555Of(withBit15()), false},
             {"short", PoolEntry::Type::File, Bytes(exact.begin(), exact.end() - 1), false},
             {"long", PoolEntry::Type::File, longer, false},
             {"readonly", PoolEntry::Type::File, exact, true},

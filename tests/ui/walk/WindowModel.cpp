@@ -68,27 +68,98 @@ bool endsWith(const std::string& path, const char* ending) {
            lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// What a file's name says it is: a name ending in ".png" (any case) is a PNG, and for the palette
-// actions ".gpl", ".act" and ".pal" name an image editor's palette; any other name is raw.
-bool pngNamed(const std::string& path) {
-    return endsWith(path, ".png");
-}
-
-std::optional<colour::EditorPalette> editorPaletteNamed(const std::string& path) {
-    if (endsWith(path, ".gpl"))
-        return colour::EditorPalette::Gpl;
-    if (endsWith(path, ".act"))
-        return colour::EditorPalette::Act;
-    if (endsWith(path, ".pal"))
-        return colour::EditorPalette::Pal;
-    return std::nullopt;
-}
-
 // The extension a filter entry brings: its one "*.ext" pattern, else the action's.
 QString entryExtension(const QString& entry, const QString& actionExtension) {
     static const QRegularExpression OnePattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)$"));
     const QRegularExpressionMatch match = OnePattern.match(entry);
     return match.hasMatch() ? match.captured(1) : actionExtension;
+}
+
+// The kinds of file beside IMG files. Only a palette may be an image editor's.
+enum class FileKind { Raw, Png, Gpl, Act, Pal };
+
+std::optional<FileKind> kindOfWord(const std::string& word) {
+    const std::string lower = lowerCase(word);
+    if (lower == "raw")
+        return FileKind::Raw;
+    if (lower == "png")
+        return FileKind::Png;
+    if (lower == "gpl")
+        return FileKind::Gpl;
+    if (lower == "act")
+        return FileKind::Act;
+    if (lower == "pal")
+        return FileKind::Pal;
+    return std::nullopt;
+}
+
+// What a file's name says it is: its extension (any case), raw for any other.
+FileKind kindNamed(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return FileKind::Raw;
+    return kindOfWord(path.substr(dot + 1)).value_or(FileKind::Raw);
+}
+
+// A file saved is the kind of the filter entry chosen, under "All Files" the kind its name says.
+FileKind kindWritten(const std::string& path, const QString& filterEntry) {
+    const QString extension = entryExtension(filterEntry, QString());
+    return extension.isEmpty() ? kindNamed(path)
+                               : kindOfWord(extension.toStdString()).value_or(FileKind::Raw);
+}
+
+std::optional<colour::EditorPalette> editorPalette(FileKind kind) {
+    switch (kind) {
+    case FileKind::Gpl:
+        return colour::EditorPalette::Gpl;
+    case FileKind::Act:
+        return colour::EditorPalette::Act;
+    case FileKind::Pal:
+        return colour::EditorPalette::Pal;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A file read is a PNG when it starts with PNG's signature, whatever its name.
+bool pngSigned(const Bytes& bytes) {
+    static const Bytes Signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() >= Signature.size() &&
+           std::equal(Signature.begin(), Signature.end(), bytes.begin());
+}
+
+// What a palette source is by its bytes: a PNG; a GIMP or JASC palette by its first line (of the
+// first 64 bytes, without blanks at either end); an Adobe table with its count by its 772 bytes;
+// raw at 768 bytes; otherwise the editor's palette its name says, or raw.
+FileKind paletteKindRead(const std::string& path, const Bytes& bytes) {
+    if (pngSigned(bytes))
+        return FileKind::Png;
+    std::string line(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min<std::size_t>(bytes.size(), 64)));
+    line = line.substr(0, line.find('\n'));
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!line.empty() && blank(line.back()))
+        line.pop_back();
+    line.erase(0, static_cast<std::size_t>(std::find_if_not(line.begin(), line.end(), blank) -
+                                           line.begin()));
+    if (line == "GIMP Palette")
+        return FileKind::Gpl;
+    if (line == "JASC-PAL")
+        return FileKind::Pal;
+    if (bytes.size() == 772)
+        return FileKind::Act;
+    if (bytes.size() == colour::RawPaletteBytes)
+        return FileKind::Raw;
+    const FileKind named = kindNamed(path);
+    return editorPalette(named) ? named : FileKind::Raw;
+}
+
+// An image or a name is never written as an editor's palette: refused, nothing written.
+void refuseForAPicture(FileKind kind, const char* part) {
+    if (editorPalette(kind))
+        throw std::invalid_argument(
+            std::string("only a palette can be written as an image editor's palette, not ") + part);
 }
 
 std::string errorField(int code) {
@@ -613,9 +684,11 @@ void WindowModel::extract(Ctl button, const Action& answer) {
         const img::ImgFile& document = *m_extractorDocument;
         const std::string destination = filePath(*chosen);
         const auto& png = pictures::pictureFunctions();
-        const bool asPng = pngNamed(destination);
+        const FileKind kind = kindWritten(destination, m_chosenFilter);
+        const bool asPng = kind == FileKind::Png;
         switch (button) {
         case Ctl::ExtractImage:
+            refuseForAPicture(kind, "a circuit image");
             // The circuit image replaces a read-only destination too.
             write(destination,
                   asPng ? pngBytes(
@@ -625,7 +698,7 @@ void WindowModel::extract(Ctl button, const Action& answer) {
                   true);
             break;
         case Ctl::ExtractPalette:
-            if (const auto format = editorPaletteNamed(destination))
+            if (const auto format = editorPalette(kind))
                 write(destination,
                       colour::editorPaletteBytes(*format, document.circuitPaletteRgb()));
             else
@@ -636,6 +709,7 @@ void WindowModel::extract(Ctl button, const Action& answer) {
                                          : document.circuitPaletteRgb());
             break;
         default: {
+            refuseForAPicture(kind, "a name image");
             const int image = button == Ctl::ExtractName1 ? 0 : 1;
             write(destination,
                   asPng ? pngBytes(destination,
@@ -659,18 +733,25 @@ void WindowModel::createPalette(const Action& answer) {
         const Bytes& bytes = readable(source).bytes;
         const auto size = static_cast<std::int64_t>(bytes.size());
         std::optional<Bytes> words;
-        if (const auto format = editorPaletteNamed(source)) {
-            const colour::EditorPaletteRead read = colour::readEditorPalette(*format, bytes, size);
-            if (!read.error.empty())
-                throw pictures::EditorPaletteError(source, read.error);
-            words = colour::palette555FromRaw(read.raw, colour::RawPaletteBytes);
-        } else if (pngNamed(source)) {
-            const pictures::PngPicture picture =
-                pictures::decodePng(bytes.data(), bytes.size(), pictures::PalettePngSize, source);
-            words = colour::palette555FromRaw(picture.triples, colour::RawPaletteBytes);
-        } else {
+        const FileKind kind = paletteKindRead(source, bytes);
+        if (kind == FileKind::Raw) {
             // A raw file of any other size than 768 bytes converts nothing, without a word.
             words = colour::palette555FromRaw(bytes, size);
+        } else {
+            Bytes raw;
+            if (const auto format = editorPalette(kind)) {
+                colour::EditorPaletteRead read = colour::readEditorPalette(*format, bytes, size);
+                if (!read.error.empty())
+                    throw Refusal("'" + source + "' " + read.error);
+                raw = std::move(read.raw);
+            } else {
+                raw = pictures::decodePng(bytes.data(), bytes.size(), pictures::PalettePngSize,
+                                          source)
+                          .triples;
+            }
+            words = colour::palette555FromRaw(raw, colour::RawPaletteBytes);
+            if (!words)
+                throw Refusal("'" + source + "' holds no palette of 256 colours");
         }
         if (words)
             write(palettePath(), *words);
@@ -686,8 +767,9 @@ void WindowModel::extractPalette555(const Action& answer) {
         const Bytes& bytes = readable(palettePath()).bytes;
         const colour::Palette555Contents palette =
             colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
-        const auto format = editorPaletteNamed(destination);
-        const bool asPng = !format && pngNamed(destination);
+        const FileKind kind = kindWritten(destination, m_chosenFilter);
+        const auto format = editorPalette(kind);
+        const bool asPng = kind == FileKind::Png;
         if (format || asPng) {
             // Only a raw palette may come from a Palette.555 of the wrong size: empty.
             if (bytes.size() != colour::Palette555Bytes)
@@ -729,7 +811,7 @@ void WindowModel::importImage(const std::string& path) {
     img::ImageImportOutcome outcome{img::ImageImportResult::NoSuchFile, std::nullopt};
     if (regularFile(path)) {
         const Bytes& bytes = entry(path)->bytes;
-        if (pngNamed(path)) {
+        if (pngSigned(bytes)) {
             // A PNG of the wrong size is refused before the document changes.
             pictures::PngPicture picture = pictures::decodePng(bytes.data(), bytes.size(),
                                                                pictures::CircuitImagePngSize, path);
@@ -763,7 +845,7 @@ void WindowModel::importName(int row, const std::string& path) {
     img::NameImportResult result = img::NameImportResult::NoSuchFile;
     if (regularFile(path)) {
         const Bytes& bytes = entry(path)->bytes;
-        if (pngNamed(path)) {
+        if (pngSigned(bytes)) {
             const pictures::PngPicture picture =
                 pictures::decodePng(bytes.data(), bytes.size(), pictures::NameImagePngSize, path);
             result = m_composerDocument->importCircuitName(
@@ -869,6 +951,7 @@ std::optional<QString> WindowModel::ask(const Dialog& dialog, const Action& answ
     memory.fileName = chosen;
     memory.filter = dialog.filters[entry];
     memory.filterIndex = entry;
+    m_chosenFilter = memory.filter;
     if (dialog.open)
         recordChosen(chosen);
     return chosen;

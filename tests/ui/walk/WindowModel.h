@@ -160,6 +160,7 @@ private:
     QString m_lastDirectory;
     DialogMemory m_openMemory;
     DialogMemory m_saveMemory;
+    QString m_chosenFilter; // the filter entry of the last dialog answered
 
     MaskedModel m_fileName{"LAaaaaaa"};
     MaskedModel m_menuName{"LCccccccc"};
