@@ -91,7 +91,9 @@ inline const ControlInfo& info(Ctl id) {
 std::optional<Ctl> controlNamed(std::string_view name);
 
 // The keys a walk presses: in the fields of the Circuits.bin Composer tab, on the tab strip
-// (Left, Right, Tab, Backtab) and on a button (Space, Tab, Backtab).
+// (Left, Right, Tab, Backtab), on a button (Space, Tab, Backtab), and anywhere the keys that
+// select the next or the previous tab (Ctrl+Tab and Ctrl+Page Down, Ctrl+Shift+Tab and
+// Ctrl+Page Up).
 enum class Key {
     Tab,
     Backtab,
@@ -105,11 +107,22 @@ enum class Key {
     Right,
     Up,
     Down,
-    Space
+    Space,
+    CtrlTab,
+    CtrlShiftTab,
+    CtrlPageDown,
+    CtrlPageUp,
 };
 inline constexpr const char* KeyNames[] = {"Tab",    "Backtab", "Escape", "Enter", "Backspace",
                                            "Delete", "Home",    "End",    "Left",  "Right",
-                                           "Up",     "Down",    "Space"};
+                                           "Up",     "Down",    "Space",  "Ctrl+Tab",
+                                           "Ctrl+Shift+Tab",    "Ctrl+PgDn",       "Ctrl+PgUp"};
+// The keys that select another tab, and which way: 1 the next, -1 the previous, 0 none.
+constexpr int tabStep(Key key) {
+    return key == Key::CtrlTab || key == Key::CtrlPageDown   ? 1
+           : key == Key::CtrlShiftTab || key == Key::CtrlPageUp ? -1
+                                                                : 0;
+}
 
 // One gesture of a person at the window.
 struct Action {

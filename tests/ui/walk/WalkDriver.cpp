@@ -37,8 +37,15 @@ constexpr const char* PanelNames[] = {"Circuit_Bin_Panel", "IMG_Extractor_Panel"
 constexpr Qt::Key QtKeys[] = {Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Return,
                               Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_Home,   Qt::Key_End,
                               Qt::Key_Left,      Qt::Key_Right,   Qt::Key_Up,     Qt::Key_Down,
-                              Qt::Key_Space};
+                              Qt::Key_Space,     Qt::Key_Tab,     Qt::Key_Backtab, Qt::Key_PageDown,
+                              Qt::Key_PageUp};
 static_assert(std::size(QtKeys) == std::size(KeyNames));
+// The modifiers held with each key.
+Qt::KeyboardModifiers modifiersOf(Key key) {
+    if (key == Key::CtrlShiftTab)
+        return Qt::ControlModifier | Qt::ShiftModifier;
+    return tabStep(key) != 0 ? Qt::ControlModifier : Qt::NoModifier;
+}
 
 std::string quoted(const QString& text) {
     return "\"" + text.toStdString() + "\"";
@@ -250,7 +257,8 @@ private:
             test::typeKeys(test::focus(), QString::fromStdString(action.text));
             break;
         case Gesture::Press:
-            QTest::keyClick(test::focus(), QtKeys[static_cast<int>(action.key)]);
+            QTest::keyClick(test::focus(), QtKeys[static_cast<int>(action.key)],
+                            modifiersOf(action.key));
             break;
         case Gesture::Drop: {
             QMimeData data;

@@ -216,6 +216,8 @@ bool WindowModel::applicable(const Action& action) const {
     case Gesture::Type:
         return m_focus.onField();
     case Gesture::Press:
+        if (tabStep(action.key) != 0)
+            return m_focus.where != Focus::Where::Nowhere;
         switch (action.key) {
         case Key::Tab:
         case Key::Backtab:
@@ -365,6 +367,11 @@ void WindowModel::typeText(const std::string& utf8) {
 void WindowModel::press(const Action& action) {
     const Key key = action.key;
     const Ctl at = m_focus.control;
+    if (const int step = tabStep(key)) {
+        // The next or the previous tab, round the ends, as a click on it.
+        clickTab((m_tab + step + 3) % 3);
+        return;
+    }
     if (m_focus.where == Focus::Where::TabStrip) {
         // The arrows change the tab, as a click on it does; Tab goes into the tab in front.
         if (key == Key::Left || key == Key::Right)

@@ -32,6 +32,9 @@ const KeptWalk Kept[] = {
      "the keys had last typed, not where it was shown",
      "distinct",
      {"field Circuit_Bin_File_Name_MEdit", "key Right", "drop Circuit_Bin_Tga_1_edit odd.bin"}},
+    {"Ctrl+Page Down in a spin field stepped its value instead of selecting the next tab",
+     "missing",
+     {"field Circuit_Bin_Nbr_Laps_Spin", "key Ctrl+PgDn"}},
 };
 
 // A crash names the walk it happened in.
