@@ -329,6 +329,17 @@ private:
                 return differ(std::string(control.name) + " text", quoted(shown),
                               quoted(m_model->text(control.id)));
         }
+        // A screen reader hears what a step's edit shows on its Browse button, where the keyboard
+        // is.
+        for (auto [edit, browse] : {std::pair{Ctl::SourceImg, Ctl::BrowseImg},
+                                    std::pair{Ctl::ImageEdit, Ctl::BrowseImage},
+                                    std::pair{Ctl::NameEdit, Ctl::BrowseName},
+                                    std::pair{Ctl::MirroredEdit, Ctl::BrowseMirrored}}) {
+            const QString described = widget(browse)->accessibleDescription();
+            if (described != m_model->text(edit))
+                return differ(std::string(info(browse).name) + " accessible description",
+                              quoted(described), quoted(m_model->text(edit)));
+        }
         return std::nullopt;
     }
 

@@ -108,6 +108,13 @@ Bytes imgWith(int height, std::uint32_t seed, const std::function<void(Bytes&)>&
     return bytes;
 }
 
+// An Adobe colour table with its count of colours (256, big-endian) and no transparent entry.
+Bytes adobeWithCount(const Bytes& raw) {
+    Bytes bytes = raw;
+    bytes.insert(bytes.end(), {0x01, 0x00, 0xFF, 0xFF});
+    return bytes;
+}
+
 PoolEntry file(std::string name, Bytes bytes, unsigned roles) {
     return {std::move(name), PoolEntry::Type::File, std::move(bytes), false, false, roles};
 }
@@ -189,6 +196,15 @@ std::vector<PoolEntry> makeEntries() {
         file("broken.pal", Bytes{'J', 'A', 'S',  'C', '-',  'P', 'A', 'L', '\n', '0', '1',
                                  '0', '0', '\n', '2', '\n', '0', ' ', '0', ' ',  '0', '\n'},
              PaletteRole),
+        // Files whose names say another kind than their bytes: read as what the bytes hold
+        file("png168.raw", rgbPng(288, 168, image168), ImageRole),
+        file("npng.dat", rgbPng(68, 17, varied(NameBytes, 10)), NameRole),
+        file("pngpal.gpl", rgbPng(16, 16, distinctRaw), PaletteRole),
+        file("gimp.txt", colour::editorPaletteBytes(colour::EditorPalette::Gpl, distinctRaw),
+             PaletteRole),
+        file("jasc.raw", colour::editorPaletteBytes(colour::EditorPalette::Pal, distinctRaw),
+             PaletteRole),
+        file("adobe772.dat", adobeWithCount(distinctRaw), PaletteRole),
         // Track lists
         file("track.bin",
              trackList(record("Ridge", "Ridge Run", "sk_Ridge_2.tga", 2, 40, 2500, 5, 3)),
