@@ -157,7 +157,7 @@ private:
 
 class Session {
 public:
-    explicit Session(int setup)
+    explicit Session(int setup, BrokenRule broken = BrokenRule::None)
         : m_pool(poolEntries(setup)), m_places{m_poolFolder.path(), m_programFolder.path(),
                                                m_dataFolder.path()} {
         makePool(m_places, m_pool);
@@ -167,7 +167,8 @@ public:
             [this](ui::DialogRequest& request) { return answer(request); });
         const QString caption = ui::fromPath(
             platform::applicationTitle(ui::toPath(QCoreApplication::applicationFilePath())));
-        m_model = std::make_unique<WindowModel>(m_places, m_pool, caption, m_scratch.path());
+        m_model =
+            std::make_unique<WindowModel>(m_places, m_pool, caption, m_scratch.path(), broken);
         if (!test::showActive(*m_window))
             throw std::runtime_error("the window did not become active");
         QCoreApplication::processEvents();
@@ -626,8 +627,8 @@ std::string Divergence::toString(const WalkCase& walk) const {
            "): " + aspect + ": " + detail;
 }
 
-std::optional<Divergence> play(const WalkCase& walk) {
-    Session session(setupOf(walk));
+std::optional<Divergence> play(const WalkCase& walk, BrokenRule broken) {
+    Session session(setupOf(walk), broken);
     for (std::size_t i = 0; i < walk.actions.size(); ++i) {
         if (!session.model().applicable(walk.actions[i]))
             continue;
@@ -637,12 +638,12 @@ std::optional<Divergence> play(const WalkCase& walk) {
     return std::nullopt;
 }
 
-Generated generate(std::uint64_t seed, std::size_t steps) {
+Generated generate(std::uint64_t seed, std::size_t steps, BrokenRule broken) {
     Random random(seed);
     const int setup = random.below(static_cast<int>(paletteSetups().size()));
     Generated generated;
     generated.walk.palette = paletteSetups()[static_cast<std::size_t>(setup)].name;
-    Session session(setup);
+    Session session(setup, broken);
     for (std::size_t i = 0; i < steps; ++i) {
         const Action action = chooseAction(random, session.model(), session.pool());
         generated.walk.actions.push_back(action);
@@ -654,7 +655,7 @@ Generated generate(std::uint64_t seed, std::size_t steps) {
     return generated;
 }
 
-WalkCase shrink(WalkCase walk, const Divergence& divergence, int replays) {
+WalkCase shrink(WalkCase walk, const Divergence& divergence, int replays, BrokenRule broken) {
     walk.actions.resize(divergence.step + 1);
     std::size_t chunk = std::max<std::size_t>(1, walk.actions.size() / 2);
     while (replays > 0) {
@@ -665,7 +666,7 @@ WalkCase shrink(WalkCase walk, const Divergence& divergence, int replays) {
             candidate.actions.erase(from, from + static_cast<std::ptrdiff_t>(std::min(
                                                      chunk, candidate.actions.size() - start)));
             --replays;
-            const auto found = play(candidate);
+            const auto found = play(candidate, broken);
             if (found && found->aspect == divergence.aspect) {
                 candidate.actions.resize(found->step + 1);
                 walk = std::move(candidate);

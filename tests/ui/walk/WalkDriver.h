@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/walk/WalkActions.h"
+#include "ui/walk/WindowModel.h"
 
 namespace walk {
 
@@ -32,17 +33,19 @@ struct Divergence {
 
 // Plays the actions that apply in turn (an action that a person could not make at that point,
 // as a shorter walk may leave it, is skipped) and stops at the first divergence.
-std::optional<Divergence> play(const WalkCase& walk);
+// `broken`: a rule the model gets wrong, for the test of the shrinking.
+std::optional<Divergence> play(const WalkCase& walk, BrokenRule broken = BrokenRule::None);
 
 // A walk of `steps` actions chosen from `seed` as it is played, stopping at a divergence.
 struct Generated {
     WalkCase walk;
     std::optional<Divergence> divergence;
 };
-Generated generate(std::uint64_t seed, std::size_t steps);
+Generated generate(std::uint64_t seed, std::size_t steps, BrokenRule broken = BrokenRule::None);
 
 // The shortest walk found, by leaving out actions, that still diverges in the same aspect.
-// At most `replays` walks are played.
-WalkCase shrink(WalkCase walk, const Divergence& divergence, int replays = 600);
+// At most `replays` walks are played, each as play(walk, broken) plays it.
+WalkCase shrink(WalkCase walk, const Divergence& divergence, int replays = 600,
+                BrokenRule broken = BrokenRule::None);
 
 } // namespace walk

@@ -188,9 +188,9 @@ public:
 };
 
 WindowModel::WindowModel(const Places& places, const std::vector<PoolEntry>& pool,
-                         QString errorCaption, std::string scratchFolder)
+                         QString errorCaption, std::string scratchFolder, BrokenRule broken)
     : m_places(places), m_errorCaption(std::move(errorCaption)),
-      m_scratch(std::move(scratchFolder)) {
+      m_scratch(std::move(scratchFolder)), m_broken(broken) {
     for (const PoolEntry& file : pool) {
         if (file.type != PoolEntry::Type::Absent)
             m_disk[path(file.name)] = {file.type, file.bytes, file.readOnly, file.otherUser, 0};
@@ -760,7 +760,7 @@ void WindowModel::createPalette(const Action& answer) {
             if (!words)
                 throw Refusal("'" + source + "' holds no palette of 256 colours");
         }
-        if (words)
+        if (words && m_broken != BrokenRule::CreatePaletteWritesNothing)
             write(palettePath(), *words);
     });
 }

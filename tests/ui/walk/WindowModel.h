@@ -52,11 +52,18 @@ struct StepExpectation {
     std::vector<ui::MessageBoxRecord> boxes;
 };
 
+// A rule that the model can be told to get wrong, so that a test sees a divergence found and
+// shrunk; None in every real walk.
+enum class BrokenRule {
+    None,
+    CreatePaletteWritesNothing, // Create New Palette.555 leaves Palette.555 as it was
+};
+
 class WindowModel {
 public:
     // `errorCaption`: the error display's caption, the running program's title.
     WindowModel(const Places& places, const std::vector<PoolEntry>& pool, QString errorCaption,
-                std::string scratchFolder);
+                std::string scratchFolder, BrokenRule broken = BrokenRule::None);
     ~WindowModel();
 
     // Whether a person could make this gesture now (the control is on the tab in front, the keys
@@ -151,6 +158,7 @@ private:
     const Places m_places;
     const QString m_errorCaption;
     const std::string m_scratch;
+    const BrokenRule m_broken;
     std::map<std::string, DiskEntry> m_disk;
     StepExpectation m_step;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,22 +60,26 @@ struct CrashNotes {
     }
 };
 
-// Plays the walk of `seed`; on a divergence, the shortest walk that still fails, as a kept case.
-// Returns the number of actions played.
+// What a walk that diverged prints: its seed and divergence, and the shortest walk that still
+// fails, ready to keep in Kept.
+std::string divergenceReport(std::uint64_t seed, const walk::Generated& generated,
+                             walk::BrokenRule broken = walk::BrokenRule::None) {
+    const WalkCase shortest = walk::shrink(generated.walk, *generated.divergence, 600, broken);
+    const auto again = walk::play(shortest, broken);
+    return "walk of seed " + std::to_string(seed) + " diverged " +
+           generated.divergence->toString(generated.walk) + "\nshortest walk that still does, " +
+           (again ? again->toString(shortest) : std::string("(no longer fails)")) +
+           "; keep it:\n" + shortest.toString();
+}
+
+// Plays the walk of `seed`; on a divergence, the report as a failure. Returns the number of
+// actions played.
 std::size_t walkSeed(std::uint64_t seed, std::size_t steps) {
     std::snprintf(crashNote, sizeof crashNote, "\ncrashed in the window walk of seed %llu\n",
                   static_cast<unsigned long long>(seed));
     const walk::Generated generated = walk::generate(seed, steps);
-    if (generated.divergence) {
-        const WalkCase shortest = walk::shrink(generated.walk, *generated.divergence);
-        const auto again = walk::play(shortest);
-        ADD_FAILURE() << "walk of seed " << seed << " diverged "
-                      << generated.divergence->toString(generated.walk)
-                      << "\nshortest walk that still does, "
-                      << (again ? again->toString(shortest) : std::string("(no longer fails)"))
-                      << "; keep it:\n"
-                      << shortest.toString();
-    }
+    if (generated.divergence)
+        ADD_FAILURE() << divergenceReport(seed, generated);
     return generated.walk.actions.size();
 }
 
@@ -89,6 +94,103 @@ TEST(WindowWalk, KeptWalksAgreeWithTheModel) {
         }
         const auto divergence = walk::play(walkCase);
         EXPECT_FALSE(divergence) << divergence->toString(walkCase);
+    }
+}
+
+WalkCase walkOf(const char* palette, const std::vector<std::string>& lines) {
+    WalkCase walkCase{palette, {}};
+    for (const std::string& line : lines) {
+        const auto action = walk::Action::parse(line);
+        if (!action)
+            throw std::invalid_argument("not an action: " + line);
+        walkCase.actions.push_back(*action);
+    }
+    return walkCase;
+}
+
+std::vector<std::string> linesOf(const WalkCase& walkCase) {
+    std::vector<std::string> lines;
+    for (const walk::Action& action : walkCase.actions)
+        lines.push_back(action.toString());
+    return lines;
+}
+
+// A model told to get one rule wrong diverges where the walk first uses that rule, and the
+// shrinker leaves only what the divergence needs: here the tab change and the click, out of
+// thirty steps of typing and abandoning it around them.
+TEST(WindowWalk, ShrinkingLeavesOnlyTheStepsThatStillFail) {
+    const char* fields[] = {"Circuit_Bin_File_Name_MEdit", "Circuit_Bin_Name_MEdit",
+                            "Circuit_Bin_Length_MEdit", "Circuit_Bin_Nbr_Laps_Spin",
+                            "Circuit_Bin_ID2_Spin"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i) {
+        lines.push_back(std::string("field ") + fields[i % std::size(fields)]);
+        lines.push_back(i % 2 ? "type \"4b\"" : "type \"Zz 9\"");
+        lines.push_back("key Escape");
+    }
+    const std::vector<std::string> needed = {"tab 1",
+                                             "click Create_New_Palette_555_Btn distinct.raw 0"};
+    lines.insert(lines.end(), needed.begin(), needed.end());
+    lines.insert(lines.end(), {"tab 0", "field Circuit_Bin_Level_Spin", "key Up"});
+    const WalkCase longWalk = walkOf("coarse", lines);
+
+    const auto agreed = walk::play(longWalk);
+    ASSERT_FALSE(agreed) << agreed->toString(longWalk);
+    const auto broken = walk::BrokenRule::CreatePaletteWritesNothing;
+    const auto divergence = walk::play(longWalk, broken);
+    ASSERT_TRUE(divergence) << "the broken rule goes unnoticed";
+    EXPECT_EQ(divergence->step, 31u);
+    EXPECT_EQ(divergence->aspect, "program/Palette.555 bytes");
+
+    const WalkCase shortest = walk::shrink(longWalk, *divergence, 600, broken);
+    EXPECT_EQ(linesOf(shortest), needed);
+    const auto again = walk::play(shortest, broken);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->aspect, divergence->aspect);
+    EXPECT_FALSE(walk::play(shortest)) << "only the broken rule fails it";
+}
+
+// A seeded walk that diverges is reported with its seed and the shortest walk that still fails,
+// which then fails again where the report says.
+TEST(WindowWalk, ADivergentSeedIsReportedWithItsShortestWalk) {
+    const auto broken = walk::BrokenRule::CreatePaletteWritesNothing;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        const walk::Generated generated = walk::generate(seed, 60, broken);
+        if (!generated.divergence)
+            continue;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string report = divergenceReport(seed, generated, broken);
+        EXPECT_EQ(report.rfind("walk of seed " + std::to_string(seed) + " diverged after step ", 0),
+                  0u)
+            << report;
+        EXPECT_EQ(report.find("(no longer fails)"), std::string::npos) << report;
+        const WalkCase shortest = walk::shrink(generated.walk, *generated.divergence, 600, broken);
+        EXPECT_NE(report.find(shortest.toString()), std::string::npos) << report;
+        EXPECT_LE(shortest.actions.size(), generated.walk.actions.size());
+        // It ends where the palette was created: a click on the button, or Space on it.
+        const walk::Action& last = shortest.actions.back();
+        using Gesture = walk::Action::Gesture;
+        EXPECT_TRUE((last.gesture == Gesture::Click && last.control == walk::Ctl::CreatePalette) ||
+                    (last.gesture == Gesture::Press && last.key == walk::Key::Space))
+            << report;
+        return;
+    }
+    FAIL() << "no walk of seeds 1 to 40 created a palette";
+}
+
+// A failing walk is printed to be kept: every action prints as a line that parses back to it.
+TEST(WindowWalk, ActionsPrintAsLinesThatParseBack) {
+    const walk::Generated generated = walk::generate(5, 150);
+    ASSERT_FALSE(generated.divergence) << generated.divergence->toString(generated.walk);
+    const std::vector<std::string> lines = linesOf(generated.walk);
+    EXPECT_EQ(linesOf(walkOf(generated.walk.palette.c_str(), lines)), lines);
+    // And the walk as a kept case holds the same lines, quotes escaped.
+    const std::string kept = generated.walk.toString();
+    for (const std::string& line : lines) {
+        std::string escaped;
+        for (char c : line)
+            escaped += c == '"' ? std::string("\\\"") : std::string(1, c);
+        EXPECT_NE(kept.find("\"" + escaped + "\""), std::string::npos) << line;
     }
 }
 
