@@ -36,6 +36,13 @@ const char* const InvalidInput = "Invalid input value.  Use escape key to abando
 // picture names, display only, are skipped). Before the first and after the last: the tab strip.
 constexpr Ctl FocusOrder[] = {Ctl::MenuName, Ctl::CreateBin, Ctl::Laps,    Ctl::Length,  Ctl::Id1,
                               Ctl::Id2,      Ctl::Level,     Ctl::LoadBin, Ctl::FileName};
+// The same for the two IMG tabs, whose edits show and never take the focus; a disabled button is
+// passed over.
+constexpr Ctl ExtractorFocusOrder[] = {Ctl::BrowseImg,      Ctl::ExtractImage,  Ctl::ExtractName1,
+                                       Ctl::ExtractName2,   Ctl::ExtractPalette, Ctl::CreatePalette,
+                                       Ctl::ExtractPalette555};
+constexpr Ctl ComposerFocusOrder[] = {Ctl::BrowseImage, Ctl::BrowseName, Ctl::BrowseMirrored,
+                                      Ctl::ComposeImg};
 
 // Paths are file-system bytes; the window shows them as Qt decodes them.
 QString shownPath(const std::string& path) {
@@ -221,10 +228,9 @@ bool WindowModel::applicable(const Action& action) const {
         switch (action.key) {
         case Key::Tab:
         case Key::Backtab:
-            // Through the Circuits.bin Composer tab's focus order, from the tab strip too.
-            return m_tab == 0 &&
-                   (m_focus.where == Focus::Where::TabStrip ||
-                    (m_focus.where == Focus::Where::Control && info(m_focus.control).tab == 0));
+            // Through the focus order of the tab in front, from the tab strip too.
+            return m_focus.where == Focus::Where::TabStrip ||
+                   (m_focus.where == Focus::Where::Control && info(m_focus.control).tab == m_tab);
         case Key::Left:
         case Key::Right:
             return m_focus.onField() || m_focus.where == Focus::Where::TabStrip;
@@ -376,8 +382,8 @@ void WindowModel::press(const Action& action) {
         // The arrows change the tab, as a click on it does; Tab goes into the tab in front.
         if (key == Key::Left || key == Key::Right)
             clickTab(std::clamp(m_tab + (key == Key::Left ? -1 : 1), 0, 2));
-        else
-            moveFocus(Focus::on(key == Key::Tab ? FocusOrder[0] : std::end(FocusOrder)[-1]), true);
+        else if (const std::vector<Ctl> order = focusOrder(); !order.empty())
+            moveFocus(Focus::on(key == Key::Tab ? order.front() : order.back()), true);
         return;
     }
     if (key == Key::Space) {
@@ -387,10 +393,10 @@ void WindowModel::press(const Action& action) {
     if (key == Key::Tab || key == Key::Backtab) {
         if (info(at).kind == Kind::Masked && !checkField(at))
             return;
-        const auto place = std::find(std::begin(FocusOrder), std::end(FocusOrder), at);
+        const std::vector<Ctl> order = focusOrder();
+        const auto place = std::find(order.begin(), order.end(), at);
         const auto next = key == Key::Tab ? place + 1 : place - 1;
-        if (place == std::end(FocusOrder) || next < std::begin(FocusOrder) ||
-            next >= std::end(FocusOrder))
+        if (place == order.end() || place == (key == Key::Tab ? order.end() - 1 : order.begin()))
             moveFocus({Focus::Where::TabStrip}, true);
         else
             moveFocus(Focus::on(*next), true);
@@ -551,6 +557,18 @@ bool WindowModel::checkField(Ctl field) {
     }
     errorDisplay(InvalidInput);
     return false;
+}
+
+std::vector<Ctl> WindowModel::focusOrder() const {
+    std::vector<Ctl> order;
+    if (m_tab == 0)
+        order.assign(std::begin(FocusOrder), std::end(FocusOrder));
+    else if (m_tab == 1)
+        order.assign(std::begin(ExtractorFocusOrder), std::end(ExtractorFocusOrder));
+    else
+        order.assign(std::begin(ComposerFocusOrder), std::end(ComposerFocusOrder));
+    std::erase_if(order, [this](Ctl control) { return !enabled(control); });
+    return order;
 }
 
 void WindowModel::moveFocus(Focus to, bool byTab) {

@@ -118,6 +118,8 @@ private:
     SpinModel& spin(Ctl control);
     bool mayLeaveCircuitsTab();
     bool checkField(Ctl field);
+    // The enabled controls of the tab in front in the order Tab takes them.
+    std::vector<Ctl> focusOrder() const;
     void moveFocus(Focus to, bool byTab);
     void fieldChanged(Ctl field);
     void loadTrackList(const std::string& path);
