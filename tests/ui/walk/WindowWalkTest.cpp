@@ -1,6 +1,7 @@
 // Seeded random walks through the real window, each step checked against the model of the
 // window's rules: the walks kept from divergences found so far, a fixed budget of seeds on every
 // test run, and (when asked by the environment) a long run for scripts/walk-long.sh.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -194,15 +195,27 @@ TEST(WindowWalk, ActionsPrintAsLinesThatParseBack) {
     }
 }
 
-// The fixed budget of every test run: seeds 1 to Walks.
+// The fixed budget of every test run: seeds 1 to Walks, in groups of WalksAGroup, each group a
+// test of its own so that ctest runs them side by side.
 constexpr std::uint64_t Walks = 24;
+constexpr std::uint64_t WalksAGroup = 6;
 constexpr std::size_t StepsPerWalk = 150;
 
-TEST(WindowWalk, SeededWalksAgreeWithTheModel) {
+class SeededWalks : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(SeededWalks, AgreeWithTheModel) {
     CrashNotes notes;
-    for (std::uint64_t seed = 1; seed <= Walks; ++seed)
+    const std::uint64_t first = GetParam();
+    for (std::uint64_t seed = first; seed < first + WalksAGroup && seed <= Walks; ++seed)
         walkSeed(seed, StepsPerWalk);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowWalk, SeededWalks,
+                         ::testing::Range<std::uint64_t>(1, Walks + 1, WalksAGroup),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                             return "Seeds" + std::to_string(info.param) + "To" +
+                                    std::to_string(std::min(info.param + WalksAGroup - 1, Walks));
+                         });
 
 // QUARNEL_WALK_SEEDS=FIRST:COUNT [QUARNEL_WALK_STEPS=N]: COUNT walks from seed FIRST, N actions
 // each (150 unless given), with a summary for the record.
