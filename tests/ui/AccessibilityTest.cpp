@@ -198,6 +198,20 @@ TEST_F(WindowTest, ControlTabSelectsTheNextTabFromAnywhere) {
     EXPECT_EQ(tabs()->currentIndex(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(tabs()->currentIndex(), 1);
+
+    // From a spin field too, whose value Page Up and Down would otherwise step.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_EQ(tabs()->currentIndex(), 0);
+    auto* laps = test::findChild<QAbstractSpinBox>(*m_window, "Circuit_Bin_Nbr_Laps_Spin");
+    laps->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(laps, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_EQ(tabs()->currentIndex(), 0);
+    laps->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(laps, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(tabs()->currentIndex(), 2);
+    EXPECT_EQ(laps->text(), QStringLiteral("1")) << "the field's value stays";
 }
 
 } // namespace

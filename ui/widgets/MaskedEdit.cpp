@@ -106,6 +106,9 @@ void MaskedEdit::setFieldText(const QString& text) {
 }
 
 void MaskedEdit::setFieldBytes(const std::string& bytes) {
+    // The cursor stays where the user last put it (the keys that only move it reach the line
+    // edit, not the engine), at the start of a selection.
+    takeCursorFromWidget();
     m_field.setText(bytes);
     render();
     emit changed();

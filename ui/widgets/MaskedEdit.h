@@ -15,7 +15,8 @@
 // - Focus going to another window (another application, a box the window shows) is not
 //   leaving: nothing is checked.
 // - Escape restores the text that the field had when it was entered.
-// - setFieldText (the program) is neither checked nor cut.
+// - setFieldText (the program) is neither checked nor cut; the cursor stays where it was shown
+//   (clamped), at the start of a selection, which is dropped.
 // - Changed is emitted for every change of the content, by a key or by setFieldText.
 #pragma once
 
@@ -39,7 +40,8 @@ public:
     QString fieldText() const;
     // The same, as the Windows-1252 bytes that the engine holds.
     std::string fieldBytes() const { return m_field.text(); }
-    // Text set by the program. A character outside Windows-1252 becomes "?".
+    // Text set by the program; the cursor stays where it was shown. A character outside
+    // Windows-1252 becomes "?".
     void setFieldText(const QString& text);
     void setFieldBytes(const std::string& bytes);
 

@@ -87,6 +87,12 @@ QValidator::State SpinEdit::validate(QString& input, int&) const {
 void SpinEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const auto modifiers = event->modifiers();
+    // Ctrl+Page Up and Down select another tab: they step nothing here and go on to the parent.
+    if ((modifiers & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        event->ignore();
+        return;
+    }
     bool typing = !typed.isEmpty() && typed.at(0).isPrint() &&
                   (!(modifiers & Qt::ControlModifier) || (modifiers & Qt::AltModifier));
     if (typing) {

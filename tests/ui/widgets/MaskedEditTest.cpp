@@ -1,4 +1,6 @@
 // The masked edit, driven by key presses and clicks in a shown window.
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -167,6 +169,40 @@ TEST_F(Controls, MaskedEditProgramTextIsNotCut) {
     EXPECT_EQ(QStringLiteral("Ridgeline1"), menu.text());
     menu.setFieldText(QStringLiteral("Ridgeline1"));
     EXPECT_EQ(2, changed.count()) << "every text set by the program is reported";
+}
+
+TEST_F(Controls, MaskedEditProgramTextKeepsTheCursorWhereItWasShown) {
+    focusName();
+    test::typeKeys(m_name, QStringLiteral("Mountain"));
+    struct Case {
+        const char* name;
+        std::function<void()> place; // after typing, the cursor is at the end
+        int cursor;
+    };
+    const Case cases[] = {
+        {"Home", [&] { test::press(m_name, Qt::Key_Home); }, 0},
+        {"Home and Right",
+         [&] {
+             test::press(m_name, Qt::Key_Home);
+             test::press(m_name, Qt::Key_Right);
+         },
+         1},
+        {"a click at the start",
+         [&] { QTest::mouseClick(m_name, Qt::LeftButton, {}, QPoint(1, 10)); }, 0},
+        {"everything selected", [&] { test::press(m_name, Qt::Key_A, Qt::ControlModifier); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::press(m_name, Qt::Key_End);
+        c.place();
+        m_name->setFieldText(QStringLiteral("Alder"));
+        EXPECT_EQ(c.cursor, m_name->cursorPosition());
+        EXPECT_FALSE(m_name->hasSelectedText());
+        // Typing goes on where the cursor is shown.
+        test::typeKeys(m_name, QStringLiteral("E"));
+        EXPECT_EQ(c.cursor == 0 ? QStringLiteral("Elder") : QStringLiteral("AEder"),
+                  m_name->fieldText());
+    }
 }
 
 TEST_F(Controls, MaskedEditPasteGoesThroughTheMask) {

@@ -1,4 +1,6 @@
 // The spin edit, driven by key presses and clicks in a shown window.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QStyle>
@@ -101,6 +103,20 @@ TEST_F(Controls, SpinEditStepsByOneWithTheKeys) {
     EXPECT_EQ(QStringLiteral("255"), m_spin->text());
     test::press(m_spin, Qt::Key_Up);
     EXPECT_EQ(QStringLiteral("255"), m_spin->text()) << "not above the maximum";
+}
+
+TEST_F(Controls, SpinEditLeavesCtrlPageUpAndDownToItsParent) {
+    // They select another tab; the field keeps its value.
+    m_spin->setFocus(Qt::TabFocusReason);
+    m_spin->setValue(7);
+    for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(m_spin, &press);
+        EXPECT_FALSE(press.isAccepted()) << key;
+        EXPECT_EQ(7, m_spin->value()) << key;
+    }
+    test::press(m_spin, Qt::Key_PageUp);
+    EXPECT_EQ(8, m_spin->value()) << "without Ctrl it still steps";
 }
 
 TEST_F(Controls, SpinEditStepsByOneWithTheArrows) {

@@ -1,0 +1,194 @@
+// A model of the window's rules, written apart from the window: for each action what the tabs
+// then show (texts, enabled buttons, the focus), which dialogs are asked with what, which boxes
+// appear with which texts, and what the walk's folders then hold, byte for byte. The documents
+// and the bytes written come from the core's functions on bytes (img/, colour/, tracklist/, and
+// the PNG reader and writers of pictures/); the model never asks the window's code what to do.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "img/ImgFile.h"
+#include "ui/FileDialogs.h"
+#include "ui/MessageBoxes.h"
+#include "ui/walk/FieldModels.h"
+#include "ui/walk/WalkActions.h"
+#include "ui/walk/WalkPool.h"
+
+namespace walk {
+
+// A file or folder of the walk's folders as the model expects it.
+struct DiskEntry {
+    PoolEntry::Type type = PoolEntry::Type::File;
+    Bytes bytes;
+    bool readOnly = false;
+    bool otherUser = false;
+    int version = 0; // counts the model's writes
+};
+
+// Where the keyboard focus is.
+struct Focus {
+    enum class Where { Nowhere, TabStrip, Control };
+    Where where = Where::Nowhere;
+    Ctl control = Ctl::FileName;
+    static Focus on(Ctl control) { return {Where::Control, control}; }
+    bool is(Ctl c) const { return where == Where::Control && control == c; }
+    // On a control of this kind.
+    bool on(Kind kind) const { return where == Where::Control && info(control).kind == kind; }
+    // On a field whose text the keys change.
+    bool onField() const { return on(Kind::Masked) || on(Kind::Spin); }
+    friend bool operator==(const Focus&, const Focus&) = default;
+};
+
+// What a step should bring besides the state: the dialogs asked and the boxes shown, in order.
+struct StepExpectation {
+    std::vector<ui::DialogRequest> dialogs;
+    std::vector<ui::MessageBoxRecord> boxes;
+};
+
+// A rule that the model can be told to get wrong, so that a test sees a divergence found and
+// shrunk; None in every real walk.
+enum class BrokenRule {
+    None,
+    CreatePaletteWritesNothing, // Create New Palette.555 leaves Palette.555 as it was
+};
+
+class WindowModel {
+public:
+    // `errorCaption`: the error display's caption, the running program's title.
+    WindowModel(const Places& places, const std::vector<PoolEntry>& pool, QString errorCaption,
+                std::string scratchFolder, BrokenRule broken = BrokenRule::None);
+    ~WindowModel();
+
+    // Whether a person could make this gesture now (the control is on the tab in front, the keys
+    // go to a field of the Circuits.bin Composer tab).
+    bool applicable(const Action& action) const;
+    // Applies the action to the model.
+    StepExpectation apply(const Action& action);
+
+    int tab() const { return m_tab; }
+    // What a control shows: an edit's or field's text, a button's caption is not asked.
+    QString text(Ctl control) const;
+    bool enabled(Ctl control) const;
+    const Focus& focus() const { return m_focus; }
+    // The cursor of the field with the focus.
+    std::optional<Cursor> cursor() const;
+    // The IMG Extractor's source field shows the picture when hovered.
+    bool previewShown() const { return m_preview; }
+    const img::ImgFile* extractorDocument() const { return m_extractorDocument.get(); }
+    const img::ImgFile* composerDocument() const { return m_composerDocument.get(); }
+    const std::map<std::string, DiskEntry>& disk() const { return m_disk; }
+    std::string path(const std::string& poolName) const { return pathOf(m_places, poolName); }
+
+private:
+    struct DialogMemory {
+        QString fileName;
+        QString filter;
+        int filterIndex = 0;
+    };
+    struct Dialog {
+        bool open;
+        QStringList filters;
+        QString extension;
+        QString proposedName;
+    };
+    class Refusal; // what the error display shows
+
+    // Gestures.
+    void clickTab(int index);
+    void click(const Action& action);
+    void clickField(Ctl field);
+    void typeText(const std::string& utf8);
+    void press(const Action& action);
+    // What a button does, clicked or pressed with Space.
+    void runButton(Ctl button, const Action& answer);
+    void drop(Ctl target, const std::string& file);
+    void openFile(const std::string& file);
+
+    // The Circuits.bin Composer tab.
+    const MaskedModel& masked(Ctl control) const;
+    const SpinModel& spin(Ctl control) const;
+    MaskedModel& masked(Ctl control);
+    SpinModel& spin(Ctl control);
+    bool mayLeaveCircuitsTab();
+    bool checkField(Ctl field);
+    // The enabled controls of the tab in front in the order Tab takes them.
+    std::vector<Ctl> focusOrder() const;
+    void moveFocus(Focus to, bool byTab);
+    void fieldChanged(Ctl field);
+    void loadTrackList(const std::string& path);
+    void createTrackList(const Action& answer);
+    void openTrackList(const std::string& path);
+    // The IMG Extractor tab.
+    void browseImg(const Action& answer);
+    void openImg(const std::string& path);
+    void loadImg(const std::string& path);
+    void extract(Ctl button, const Action& answer);
+    void createPalette(const Action& answer);
+    void extractPalette555(const Action& answer);
+    // The IMG Composer tab.
+    void importStep(int row, const std::string& path);
+    void importImage(const std::string& path);
+    void importName(int row, const std::string& path);
+    bool stepOpen(int row) const { return m_stepsOpen > row; }
+
+    // Dialogs: the path chosen, or nothing for Cancel.
+    std::optional<QString> ask(const Dialog& dialog, const Action& answer);
+    void recordChosen(const QString& path);
+    // Boxes.
+    void box(ui::BoxKind kind, const std::string& text);
+    void errorDisplay(const std::string& message);
+    template <typename Handler> void guarded(Handler handler);
+
+    // The disk: reading a source, writing a destination (throws Refusal).
+    const DiskEntry* entry(const std::string& path) const;
+    const DiskEntry& readable(const std::string& path) const;
+    bool regularFile(const std::string& path) const;
+    bool folderExists(const std::string& folder) const;
+    void write(const std::string& path, const Bytes& bytes, bool overwriteReadOnly = false);
+    // The bytes of a PNG written by `writePng` to the path it is given.
+    Bytes pngBytes(const std::string& destination,
+                   const std::function<void(const std::string&)>& writePng);
+    std::string palettePath() const { return path("Palette.555"); }
+
+    const Places m_places;
+    const QString m_errorCaption;
+    const std::string m_scratch;
+    const BrokenRule m_broken;
+    std::map<std::string, DiskEntry> m_disk;
+    StepExpectation m_step;
+
+    int m_tab = 0;
+    // Activating the window gives the focus to the first control that takes it: the tab strip.
+    Focus m_focus{Focus::Where::TabStrip};
+    QString m_lastDirectory;
+    DialogMemory m_openMemory;
+    DialogMemory m_saveMemory;
+    QString m_chosenFilter; // the filter entry of the last dialog answered
+
+    MaskedModel m_fileName{"LAaaaaaa"};
+    MaskedModel m_menuName{"LCccccccc"};
+    MaskedModel m_length{"09999"};
+    SpinModel m_laps{1, 255, 3};
+    SpinModel m_level{2, 4, 1};
+    SpinModel m_id1{1, 3, 1};
+    SpinModel m_id2{0, 255, 3};
+    std::string m_tga[3];
+
+    bool m_imgSelected = false;
+    QString m_sourceImgText;
+    bool m_preview = false;
+    std::unique_ptr<img::ImgFile> m_extractorDocument;
+
+    std::unique_ptr<img::ImgFile> m_composerDocument;
+    int m_stepsOpen = 1; // the rows whose Browse is enabled; 4 with Create IMG File
+    QString m_stepText[3];
+};
+
+} // namespace walk
