@@ -74,6 +74,8 @@ std::string Action::toString() const {
         break;
     case Gesture::Drop:
         out << ' ' << info(control).name << ' ' << file;
+        if (entry != MenuEntry::Dismiss)
+            out << ' ' << MenuEntryNames[static_cast<int>(entry)];
         break;
     case Gesture::Open:
         out << ' ' << file;
@@ -134,9 +136,16 @@ std::optional<Action> Action::parse(std::string_view line) {
         return w.size() == 2 ? std::optional(action) : std::nullopt;
     }
     case Gesture::Drop:
-        if (w.size() != 3 || !control(1))
+        if (w.size() < 3 || w.size() > 4 || !control(1))
             return std::nullopt;
         action.file = w[2];
+        if (w.size() == 4) {
+            const auto entry =
+                std::find(std::begin(MenuEntryNames) + 1, std::end(MenuEntryNames), w[3]);
+            if (entry == std::end(MenuEntryNames))
+                return std::nullopt;
+            action.entry = static_cast<MenuEntry>(entry - std::begin(MenuEntryNames));
+        }
         return action;
     case Gesture::Open:
         if (w.size() != 2)

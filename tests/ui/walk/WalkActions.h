@@ -124,6 +124,15 @@ constexpr int tabStep(Key key) {
                                                                 : 0;
 }
 
+// What a person does with the circuit image's menu once it shows: leave it with Escape, or choose
+// one of its entries.
+enum class MenuEntry { Dismiss, Nearest, Dithered, List };
+inline constexpr const char* MenuEntryNames[] = {"escape", "nearest", "dithered", "list"};
+// The object names of the menu and of its entries (Dismiss has none).
+inline constexpr const char* CircuitImageMenuName = "Source_Circuit_Image_File_Menu";
+inline constexpr const char* MenuEntryObjectNames[] = {
+    "", "Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action", "List_Colours_Action"};
+
 // One gesture of a person at the window.
 struct Action {
     enum class Gesture {
@@ -132,7 +141,8 @@ struct Action {
         Field, // click into `control`, at its left edge
         Type,  // `text` typed, one key press a character, into the field with the focus
         Press, // `key` pressed in the control with the focus; Space on a button as Click
-        Drop,  // `file` dragged from outside and dropped on `control`
+        Drop,  // `file` dragged from outside and dropped on `control`; a menu it offers gets
+               // `entry`
         Open,  // `Quarnel file`: MainWindow::openFile
     };
     Gesture gesture = Gesture::Tab;
@@ -144,9 +154,11 @@ struct Action {
     // Cancel.
     std::string file;
     int filter = 0; // the filter entry chosen with the file, taken modulo their number
+    MenuEntry entry = MenuEntry::Dismiss;
 
     // One line: "tab 1", "click Browse_Source_IMG_File_Btn h168.img 1", "click X cancel",
     // "field NAME", "type \"ab c\"", "key Escape", "key Space h168.img 1", "drop NAME FILE",
+    // "drop NAME FILE nearest" (a menu the drop offers: an entry chosen; none for Escape),
     // "open FILE".
     std::string toString() const;
     // The action of a line that toString() wrote; nothing for anything else.

@@ -9,10 +9,13 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/Errors.h"
@@ -63,7 +66,7 @@ std::string describe(const ui::DialogRequest& request) {
 std::string describe(const ui::MessageBoxRecord& box) {
     const char* kinds[] = {"Error", "Information", "error display"};
     return std::string(kinds[static_cast<int>(box.kind)]) + " " + quoted(box.caption) + " " +
-           quoted(box.text);
+           quoted(box.text) + (box.detail.isEmpty() ? "" : " detail " + quoted(box.detail));
 }
 
 template <typename Item> std::string describe(const std::vector<Item>& items) {
@@ -114,6 +117,13 @@ std::string documentDifference(const img::ImgFile* window, const img::ImgFile* m
     return "";
 }
 
+std::string describeLines(const std::vector<std::string>& lines) {
+    std::string out = "[";
+    for (const std::string& line : lines)
+        out += (out.size() > 1 ? " | " : "") + line;
+    return out + "]";
+}
+
 bool sameRequest(const ui::DialogRequest& a, const ui::DialogRequest& b) {
     return a.kind == b.kind && a.filters == b.filters && a.selectedFilter == b.selectedFilter &&
            a.defaultSuffix == b.defaultSuffix && a.directory == b.directory &&
@@ -121,7 +131,7 @@ bool sameRequest(const ui::DialogRequest& a, const ui::DialogRequest& b) {
 }
 
 bool sameBox(const ui::MessageBoxRecord& a, const ui::MessageBoxRecord& b) {
-    return a.kind == b.kind && a.caption == b.caption && a.text == b.text;
+    return a.kind == b.kind && a.caption == b.caption && a.text == b.text && a.detail == b.detail;
 }
 
 // What identifies a file's version on disk: a replaced file is a new file.
@@ -130,6 +140,103 @@ struct Stamp {
     off_t size = 0;
     std::int64_t modified = 0;
     friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+
+// ---- Popups and modal dialogs ----------------------------------------------------------------
+
+// What a popup or a modal dialog shows, in one line: a menu its entries, a dialog its name.
+std::string describeShown(QWidget* shown) {
+    std::string line;
+    if (auto* menu = qobject_cast<QMenu*>(shown)) {
+        line = "menu " + menu->objectName().toStdString() + ":";
+        const char* separator = " ";
+        for (const QAction* action : menu->actions()) {
+            line += separator + action->text().toStdString() +
+                    (action->isEnabled() ? "" : " (disabled)");
+            separator = "; ";
+        }
+        return line;
+    }
+    return "dialog " + shown->objectName().toStdString();
+}
+
+// While a step is played, closes every popup and modal dialog that shows (their exec() would
+// block the walk) and records each: the circuit image's menu gets the entry that the action
+// chooses, the first time it shows; anything else is left with Escape or rejected, and the
+// comparison with the model reports it.
+class ShownWatch {
+public:
+    explicit ShownWatch(MenuEntry entry) : m_entry(entry) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    ~ShownWatch() { m_timer.stop(); }
+    ShownWatch(const ShownWatch&) = delete;
+    ShownWatch& operator=(const ShownWatch&) = delete;
+
+    // Stops watching and closes whatever is still open, noting it.
+    void finish() {
+        m_timer.stop();
+        for (int i = 0; i < 10; ++i) {
+            QWidget* open = openWidget();
+            if (!open)
+                break;
+            shown.push_back(describeShown(open) + " (left open)");
+            close(open);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::vector<std::string> shown;
+
+private:
+    static QWidget* openWidget() {
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible())
+            return popup;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            return modal;
+        return nullptr;
+    }
+
+    static void close(QWidget* open) {
+        if (auto* dialog = qobject_cast<QDialog*>(open))
+            dialog->reject();
+        else if (qobject_cast<QMenu*>(open))
+            QTest::keyClick(open, Qt::Key_Escape);
+        else
+            open->close();
+    }
+
+    void poll() {
+        QWidget* open = openWidget();
+        if (!open)
+            return;
+        shown.push_back(describeShown(open));
+        auto* menu = qobject_cast<QMenu*>(open);
+        // A widget that will not close is not recorded forever.
+        if (shown.size() > 20) {
+            m_timer.stop();
+            open->hide();
+            return;
+        }
+        if (menu && menu->objectName() == QLatin1String(CircuitImageMenuName) &&
+            m_entry != MenuEntry::Dismiss && !m_chosen) {
+            m_chosen = true;
+            auto* action = menu->findChild<QAction*>(
+                QString::fromLatin1(MenuEntryObjectNames[static_cast<int>(m_entry)]));
+            if (action) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        close(open);
+    }
+
+    QTimer m_timer;
+    MenuEntry m_entry;
+    bool m_chosen = false;
 };
 
 // ---- Random choices, the same on every machine for a seed -------------------------------------
@@ -195,6 +302,7 @@ public:
             m_actingButton = m_model->focus().control;
         const std::size_t asked = m_window->fileDialogs().requests().size();
         m_boxes->boxes.clear();
+        ShownWatch watch(action.entry);
         // Every handler runs inside the error display: nothing may reach the event loop.
         try {
             perform(action);
@@ -202,10 +310,14 @@ public:
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         } catch (const std::exception& error) {
+            watch.finish();
             return differ("an exception escaped", error.what(), "none");
         } catch (...) {
+            watch.finish();
             return differ("an exception escaped", "of an unknown type", "none");
         }
+        watch.finish();
+        m_shown = std::move(watch.shown);
         const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
                                                       m_window->fileDialogs().requests().end());
@@ -282,6 +394,9 @@ private:
 
     Finding compare(const StepExpectation& expected,
                     const std::vector<ui::DialogRequest>& requests) {
+        if (m_shown != expected.shown)
+            return differ("popups and modal dialogs", describeLines(m_shown),
+                          describeLines(expected.shown));
         if (requests.size() != expected.dialogs.size() ||
             !std::equal(requests.begin(), requests.end(), expected.dialogs.begin(), sameRequest))
             return differ("dialogs", describe(requests), describe(expected.dialogs));
@@ -470,6 +585,7 @@ private:
     std::unique_ptr<WindowModel> m_model;
     Action m_action;
     std::optional<Ctl> m_actingButton;
+    std::vector<std::string> m_shown; // the popups and modal dialogs of the step
     std::map<std::string, Stamp> m_stamps;
     // Files whose bytes were compared, with the stamp and the model's version then.
     std::map<std::string, std::pair<Stamp, int>> m_checked;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include <QFile>
@@ -38,9 +39,9 @@ constexpr Ctl FocusOrder[] = {Ctl::MenuName, Ctl::CreateBin, Ctl::Laps,    Ctl::
                               Ctl::Id2,      Ctl::Level,     Ctl::LoadBin, Ctl::FileName};
 // The same for the two IMG tabs, whose edits show and never take the focus; a disabled button is
 // passed over.
-constexpr Ctl ExtractorFocusOrder[] = {Ctl::BrowseImg,      Ctl::ExtractImage,  Ctl::ExtractName1,
-                                       Ctl::ExtractName2,   Ctl::ExtractPalette, Ctl::CreatePalette,
-                                       Ctl::ExtractPalette555};
+constexpr Ctl ExtractorFocusOrder[] = {
+    Ctl::BrowseImg,      Ctl::ExtractImage,  Ctl::ExtractName1,     Ctl::ExtractName2,
+    Ctl::ExtractPalette, Ctl::CreatePalette, Ctl::ExtractPalette555};
 constexpr Ctl ComposerFocusOrder[] = {Ctl::BrowseImage, Ctl::BrowseName, Ctl::BrowseMirrored,
                                       Ctl::ComposeImg};
 
@@ -206,6 +207,13 @@ WindowModel::WindowModel(const Places& places, const std::vector<PoolEntry>& poo
 
 WindowModel::~WindowModel() = default;
 
+std::string circuitImageMenuLine() {
+    // Every entry is enabled: the menu belongs to the first step, which is always open.
+    return std::string("menu ") + CircuitImageMenuName +
+           ": Fit colours to Palette.555 (nearest)…; Fit colours to Palette.555 (dithered)…; List "
+           "colours not in Palette.555…";
+}
+
 // ---- Gestures ------------------------------------------------------------------------------
 
 bool WindowModel::applicable(const Action& action) const {
@@ -262,7 +270,7 @@ StepExpectation WindowModel::apply(const Action& action) {
         press(action);
         break;
     case Gesture::Drop:
-        drop(action.control, action.file);
+        drop(action.control, action.file, action.entry);
         break;
     case Gesture::Open:
         openFile(action.file);
@@ -472,7 +480,7 @@ void WindowModel::press(const Action& action) {
         fieldChanged(at);
 }
 
-void WindowModel::drop(Ctl target, const std::string& file) {
+void WindowModel::drop(Ctl target, const std::string& file, MenuEntry menuEntry) {
     const std::string dropped = path(file);
     // Only a file is taken; a folder is refused.
     if (const DiskEntry* found = entry(dropped); found && found->type == PoolEntry::Type::Folder)
@@ -489,7 +497,12 @@ void WindowModel::drop(Ctl target, const std::string& file) {
         if (const int row = info(target).row; row >= 0 && stepOpen(row)) {
             guarded([&] {
                 recordChosen(shownPath(dropped));
-                importStep(row, dropped);
+                if (row != 0) {
+                    importName(row, dropped);
+                } else if (importImage(dropped) == img::ImageImportResult::ColourNotInPalette) {
+                    // After the box and "Error : 2", the row's menu where the picture was dropped.
+                    offerMenu(menuEntry);
+                }
             });
         }
         break;
@@ -822,7 +835,13 @@ void WindowModel::importStep(int row, const std::string& path) {
         importName(row, path);
 }
 
-void WindowModel::importImage(const std::string& path) {
+void WindowModel::offerMenu(MenuEntry entry) {
+    m_step.shown.push_back(circuitImageMenuLine());
+    if (entry != MenuEntry::Dismiss)
+        throw std::logic_error("the menu's entries are not modelled");
+}
+
+img::ImageImportResult WindowModel::importImage(const std::string& path) {
     if (!m_composerDocument) {
         m_composerDocument = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*m_composerDocument);
@@ -861,6 +880,7 @@ void WindowModel::importImage(const std::string& path) {
         m_stepText[0] = QString::fromStdString(errorField(img::resultCode(outcome.result)));
     else
         m_stepsOpen = std::max(m_stepsOpen, 2);
+    return outcome.result;
 }
 
 void WindowModel::importName(int row, const std::string& path) {
@@ -991,14 +1011,14 @@ void WindowModel::box(ui::BoxKind kind, const std::string& text) {
     m_step.boxes.push_back(
         {kind,
          kind == ui::BoxKind::Information ? QStringLiteral("Information") : QStringLiteral("Error"),
-         QString::fromStdString(text)});
+         QString::fromStdString(text), QString()});
 }
 
 void WindowModel::errorDisplay(const std::string& message) {
     // The message, and a full stop unless it ends in one or below.
     const bool stop = !message.empty() && static_cast<unsigned char>(message.back()) > '.';
     m_step.boxes.push_back({ui::BoxKind::ErrorDisplay, m_errorCaption,
-                            QString::fromStdString(message + (stop ? "." : ""))});
+                            QString::fromStdString(message + (stop ? "." : "")), QString()});
 }
 
 template <typename Handler> void WindowModel::guarded(Handler handler) {

@@ -46,11 +46,16 @@ struct Focus {
     friend bool operator==(const Focus&, const Focus&) = default;
 };
 
-// What a step should bring besides the state: the dialogs asked and the boxes shown, in order.
+// What a step should bring besides the state: the dialogs asked and the boxes shown, in order,
+// and the popups and modal dialogs that showed (a menu, a list), each described by one line.
 struct StepExpectation {
     std::vector<ui::DialogRequest> dialogs;
     std::vector<ui::MessageBoxRecord> boxes;
+    std::vector<std::string> shown;
 };
+
+// The line that describes the circuit image's menu as it shows: its object name and entries.
+std::string circuitImageMenuLine();
 
 // A rule that the model can be told to get wrong, so that a test sees a divergence found and
 // shrunk; None in every real walk.
@@ -108,7 +113,7 @@ private:
     void press(const Action& action);
     // What a button does, clicked or pressed with Space.
     void runButton(Ctl button, const Action& answer);
-    void drop(Ctl target, const std::string& file);
+    void drop(Ctl target, const std::string& file, MenuEntry menuEntry);
     void openFile(const std::string& file);
 
     // The Circuits.bin Composer tab.
@@ -134,7 +139,9 @@ private:
     void extractPalette555(const Action& answer);
     // The IMG Composer tab.
     void importStep(int row, const std::string& path);
-    void importImage(const std::string& path);
+    img::ImageImportResult importImage(const std::string& path);
+    // The circuit image's menu, shown and answered with `entry`.
+    void offerMenu(MenuEntry entry);
     void importName(int row, const std::string& path);
     bool stepOpen(int row) const { return m_stepsOpen > row; }
 

@@ -37,6 +37,11 @@ const KeptWalk Kept[] = {
     {"Ctrl+Page Down in a spin field stepped its value instead of selecting the next tab",
      "missing",
      {"field Circuit_Bin_Nbr_Laps_Spin", "key Ctrl+PgDn"}},
+    {"a picture dropped on the circuit image's row that stops at a colour not in Palette.555 "
+     "opens the row's menu, which the walks did not expect and nothing closed",
+     "coarse",
+     {"tab 2", "drop Source_Circuit_Image_File_Edit c168.raw",
+      "drop Source_Circuit_Image_File_Btn stray168.raw", "key Tab"}},
 };
 
 // A crash names the walk it happened in.
