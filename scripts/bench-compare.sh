@@ -33,7 +33,8 @@ fi
 
 # A build folder that exists keeps its own configuration (a RelWithDebInfo one is fine).
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=OFF >/dev/null
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=OFF \
+    -DQUARNEL_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$build_dir" --parallel "$(nproc)" \
   --target quarnel-cli Quarnel quarnel_bare_window quarnel_bench_fixtures quarnel_first_frame \

@@ -10,4 +10,4 @@ runtime_dir=$(mktemp -d)
 trap 'rm -rf "$runtime_dir"' EXIT
 chmod 700 "$runtime_dir"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir} \
-  "$build_dir/ui/quarnel-screenshots" docs/screenshots
+  "$build_dir/tools/quarnel-screenshots" docs/screenshots
