@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "QuarnelVersion.h"
 #include "cli/CircuitsCommands.h"
 #include "cli/CommandArguments.h"
 #include "cli/ImgCommands.h"
@@ -542,7 +543,7 @@ int CommandLine::run(const std::vector<std::string>& arguments) {
     if (m_app->get_option(VersionFlag)->count() > 0) {
         if (named)
             throw UsageError("--version goes alone, without a subcommand");
-        printOut(std::string(ProgramName) + " " + QUARNEL_VERSION);
+        printOut(std::string(ProgramName) + " " + QuarnelVersion);
         return 0;
     }
     if (!named)

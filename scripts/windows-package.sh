@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build-windows}
 objdump=x86_64-w64-mingw32-objdump
 strip=x86_64-w64-mingw32-strip
-version=$(sed -nE 's/^project\([A-Za-z]+ VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "No project version in CMakeLists.txt" >&2; exit 1; }
+# The version that the build took from project(VERSION).
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+[ -n "$version" ] || { echo "No project version in $build_dir/CMakeCache.txt: build first" >&2; exit 1; }
 name=Quarnel-$version-windows-x64
 for file in Quarnel.exe quarnel-cli.exe libquarnel-cli-qt.dll platforms/qwindows.dll \
             platforms/qoffscreen.dll styles/qwindowsvistastyle.dll; do

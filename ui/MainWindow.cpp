@@ -12,14 +12,11 @@
 #include <QStylePainter>
 #include <QTabBar>
 
+#include "QuarnelVersion.h"
 #include "colour/PalettePlace.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
-
-#ifndef QUARNEL_VERSION
-#define QUARNEL_VERSION "0.0.0"
-#endif
 
 namespace ui {
 
@@ -39,7 +36,7 @@ const QRect PanelGeometry(5, 25, 360, 225);
 } // namespace
 
 QString windowCaption() {
-    return QStringLiteral("Quarnel Composer ") + QStringLiteral(QUARNEL_VERSION);
+    return QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion);
 }
 
 void useWindowStyle() {
