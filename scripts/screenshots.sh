@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
-build_dir=${BUILD_DIR:-build}
 runtime_dir=$(mktemp -d)
 trap 'rm -rf "$runtime_dir"' EXIT
 chmod 700 "$runtime_dir"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir} \
-  "$build_dir/tools/quarnel-screenshots" docs/screenshots
+  build/tools/quarnel-screenshots docs/screenshots
