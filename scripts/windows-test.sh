@@ -61,7 +61,7 @@ if [ -f "$build_dir/Quarnel.exe" ]; then
   package_status=failed
   check=$(mktemp -d)
   trap 'rm -rf "$check"; "$wineserver" -k 2>/dev/null || true' EXIT
-  if BUILD_DIR=$build_dir scripts/windows-package.sh >"$build_dir/package.log"; then
+  if scripts/windows-package.sh >"$build_dir/package.log"; then
     zip_file=$(tail -n 1 "$build_dir/package.log")
     unzip -q "$zip_file" -d "$check"
     copy=$(echo "$check"/Quarnel-*-windows-x64)
