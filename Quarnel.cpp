@@ -24,27 +24,35 @@ bool printed(const ui::ProgramArguments& arguments) {
     return true;
 }
 
+// A command line that is refused: why, on standard error, and the exit status 1.
+int refused(const ui::ProgramArguments& arguments) {
+    std::fprintf(stderr, "%s\n", arguments.text.toLocal8Bit().constData());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Ended by a signal in the middle of a write, the program leaves no temporary file behind.
     platform::removeTemporaryFilesOnSignals();
-    // --help and --version need no display: they are answered before the window's application
-    // exists. Anything else is read again once that application has taken its own options
-    // (-platform and the like).
+    // --help, --version and a command line that is refused need no display: they are answered
+    // before the window's application exists, Qt's own options (-platform and the like) passed
+    // over. The command line is read again once that application has taken those options.
     {
         QCoreApplication core(argc, argv);
-        if (printed(ui::parseProgramArguments(QCoreApplication::arguments())))
+        const ui::ProgramArguments early =
+            ui::parseProgramArguments(QCoreApplication::arguments(), ui::QtOptions::StillThere);
+        if (printed(early))
             return 0;
+        if (early.action == Action::Error)
+            return refused(early);
     }
     QApplication application(argc, argv);
     const ui::ProgramArguments arguments = ui::parseProgramArguments(QApplication::arguments());
     if (printed(arguments))
         return 0;
-    if (arguments.action == Action::Error) {
-        std::fprintf(stderr, "%s\n", arguments.text.toLocal8Bit().constData());
-        return 1;
-    }
+    if (arguments.action == Action::Error)
+        return refused(arguments);
     ui::useWindowStyle();
     ui::MainWindow window(platform::programFolder(), platform::userDataFolder());
     window.show();

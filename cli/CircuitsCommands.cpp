@@ -10,7 +10,7 @@
 
 namespace cli {
 
-int circuitsWrite(const CommandArguments& command) {
+int circuitsWrite(const CommandArguments& command, const Output& /*output*/) {
     // Every field is checked before anything is written.
     tracklist::CircuitRecord record;
     record.fileName = trackFileName("file-name", command.required("file-name"));
@@ -33,26 +33,26 @@ int circuitsWrite(const CommandArguments& command) {
     return 0;
 }
 
-int circuitsRead(const CommandArguments& command) {
+int circuitsRead(const CommandArguments& command, const Output& output) {
     const std::string& path = command.argument;
     std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(path);
     if (!outcome) {
-        printErr("'" + path + "' is not a track list: it must be at least " +
-                 std::to_string(tracklist::CircuitsBinSize) +
-                 " bytes and begin with 01 00 00 00. Nothing was read.");
+        output.printError("'" + path + "' is not a track list: it must be at least " +
+                          std::to_string(tracklist::CircuitsBinSize) +
+                          " bytes and begin with 01 00 00 00. Nothing was read.");
         return 1;
     }
-    printOut("file_name=" + printableText(outcome->fileName));
-    printOut("menu_name=" + printableText(outcome->menuName));
-    printOut("tga_1=" + printableText(outcome->tga1));
-    printOut("tga_2=" + printableText(outcome->tga2));
-    printOut("tga_3=" + printableText(outcome->tga3));
+    output.print("file_name=" + printableText(outcome->fileName));
+    output.print("menu_name=" + printableText(outcome->menuName));
+    output.print("tga_1=" + printableText(outcome->tga1));
+    output.print("tga_2=" + printableText(outcome->tga2));
+    output.print("tga_3=" + printableText(outcome->tga3));
     if (const auto& numbers = outcome->numberFields) {
-        printOut("id1=" + std::to_string(numbers->id1));
-        printOut("id2=" + std::to_string(numbers->id2));
-        printOut("length=" + std::to_string(numbers->length));
-        printOut("laps=" + std::to_string(numbers->laps));
-        printOut("level=" + std::to_string(numbers->level));
+        output.print("id1=" + std::to_string(numbers->id1));
+        output.print("id2=" + std::to_string(numbers->id2));
+        output.print("length=" + std::to_string(numbers->length));
+        output.print("laps=" + std::to_string(numbers->laps));
+        output.print("level=" + std::to_string(numbers->level));
     }
     return 0;
 }

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "cli/CommandArguments.h"
+#include "cli/Output.h"
 
 namespace cli {
 
-int circuitsWrite(const CommandArguments& command);
-int circuitsRead(const CommandArguments& command);
+int circuitsWrite(const CommandArguments& command, const Output& output);
+int circuitsRead(const CommandArguments& command, const Output& output);
 
 } // namespace cli

@@ -6,11 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandArguments.h"
+#include "cli/Output.h"
+
 namespace CLI {
 class App;
 }
 
 namespace cli {
+
+// What a command line asks for, once parsed.
+struct Request {
+    enum class Action {
+        ProgramHelp, // --help, -h or help alone
+        CommandHelp, // SUBCOMMAND --help, or help SUBCOMMAND
+        Version,     // --version
+        Command,     // a subcommand to carry out
+    };
+    Action action = Action::ProgramHelp;
+    std::string command;        // CommandHelp and Command: the subcommand's name
+    CommandArguments arguments; // Command: its arguments and options
+};
 
 // quarnel-cli's command line: one subcommand, its options and its arguments.
 class CommandLine {
@@ -20,20 +36,20 @@ public:
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    // Carries out a command line (the arguments after the program name) and returns the exit
-    // status: 0 done, 1 the operation failed (its text is already on standard error). Throws
-    // CLI::CallForHelp when the help was asked for, and CLI::ParseError or UsageError for a
-    // command line it refuses, always before anything is written; the core's
-    // platform::IoError and platform::ConvertError pass through to the caller.
-    int run(const std::vector<std::string>& arguments);
+    // Reads a command line (the arguments after the program name). Throws UsageError, with the
+    // words that name the mistake, for a command line it refuses; it reads no file.
+    Request parse(const std::vector<std::string>& arguments);
 
-    // The help of the subcommand that the command line named, or the program's help (the list
-    // of subcommands, the exit statuses, where Palette.555 is) when it named none. Valid after
-    // Run, also when Run threw.
-    std::string help() const;
+    // Carries out a command line and returns the exit status: 0 done, 1 the operation failed
+    // (its text is already on `output`'s standard error). Prints the help or the version when
+    // they were asked for. Throws UsageError for a command line it refuses, always before
+    // anything is written; the core's platform::IoError and platform::ConvertError and the
+    // picture module's WholeBatchError pass through to the caller.
+    int run(const std::vector<std::string>& arguments, const Output& output);
 
     // The usage lines of the subcommand that the command line named, or of all of them when it
-    // named none, followed by where to find the help. Valid after Run, also when it threw.
+    // named none, followed by where to find the help. Valid after parse or run, also when they
+    // threw.
     std::string usage() const;
 
 private:

@@ -1,6 +1,5 @@
 #include "cli/CommandSupport.h"
 
-#include "cli/Output.h"
 #include "colour/PalettePlace.h"
 #include "pictures/PictureFiles.h"
 
@@ -18,24 +17,30 @@ std::string paletteToWrite(const CommandArguments& command) {
     return colour::palette555ToWrite(colour::programPalettePlaces());
 }
 
-std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
-                                                     const std::string& destination) {
+std::optional<colour::PaletteWords>
+readExactPalette(const std::string& palette, const std::string& destination, const Output& output) {
     try {
         return pictures::readExactPalette555(palette);
     } catch (const pictures::Palette555SizeError& error) {
-        printErr("Nothing was converted: " + std::string(error.what()) + "; '" + destination +
-                 "' was not written.");
+        output.printError("Nothing was converted: " + std::string(error.what()) + "; '" +
+                          destination + "' was not written.");
         return std::nullopt;
     }
 }
 
-void printBox(const std::optional<img::Message>& box) {
+void printBox(const std::optional<img::Message>& box, const std::string& about,
+              const Output& output) {
     if (!box)
         return;
     if (box->kind == img::MessageKind::Error)
-        printErr(box->text);
+        output.printError(about + ": " + box->text);
     else
-        printOut(box->text);
+        output.print(box->text);
+}
+
+std::string formatOf(const CommandArguments& command) {
+    const std::string* format = command.option("format");
+    return format ? *format : std::string();
 }
 
 std::string sizeText(int width, int height) {

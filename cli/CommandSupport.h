@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CommandArguments.h"
+#include "cli/Output.h"
 #include "colour/PaletteFile.h"
 #include "img/Results.h"
 #include "platform/Errors.h"
@@ -22,11 +23,18 @@ std::string paletteToWrite(const CommandArguments& command);
 
 // Palette.555 as 256 words, after checking that it is exactly 512 bytes; nothing when it is not
 // (the reason is then on standard error, naming `destination`, which is not written).
-std::optional<colour::PaletteWords> readExactPalette(const std::string& palette,
-                                                     const std::string& destination);
+std::optional<colour::PaletteWords>
+readExactPalette(const std::string& palette, const std::string& destination, const Output& output);
 
-// The box an import asks for: an error to standard error, information to standard output.
-void printBox(const std::optional<img::Message>& box);
+// The box an import asks for: an error to standard error after the name of the file it is about
+// (`about`: "x.raw: Circuit Image must be between 167 and 170 High"), information as it is to
+// standard output.
+void printBox(const std::optional<img::Message>& box, const std::string& about,
+              const Output& output);
+
+// The value of --format ("raw", "png", "gpl", "act", "pal": the table's choices), or "" when it
+// was not given, for pictures::kindToWrite.
+std::string formatOf(const CommandArguments& command);
 
 // "288 x 167"
 std::string sizeText(int width, int height);

@@ -1,12 +1,9 @@
 #include "cli/ImgCommands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +20,7 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PngFiles.h"
+#include "platform/CommandLine.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -45,11 +43,11 @@ std::string distanceText(double distance) {
 }
 
 void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::int32_t usable,
-                       const std::array<std::uint16_t, 256>& palette) {
+                       const std::array<std::uint16_t, 256>& palette, const Output& output) {
     const std::size_t count = colours.size();
-    printOut(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
-             " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
-             "; most frequent first:");
+    output.print(std::to_string(count) + (count == 1 ? " colour is" : " colours are") +
+                 " not in the palette, which may match entries 0 to " + std::to_string(usable - 1) +
+                 "; most frequent first:");
     for (const img::UnmatchedColour& colour : colours) {
         std::string line = rgbText(colour.colour) + ": " + std::to_string(colour.count) +
                            (colour.count == 1 ? " pixel" : " pixels") + ", first at (" +
@@ -63,7 +61,7 @@ void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::in
                     rgbText(colour::color555ToRgb(palette[entry])) + ") at distance " +
                     distanceText(colour.distance);
         }
-        printOut(line);
+        output.print(line);
     }
 }
 
@@ -71,38 +69,39 @@ std::string counted(std::int64_t count, const char* one, const char* several) {
     return std::to_string(count) + " " + (count == 1 ? one : several);
 }
 
-void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary) {
-    printOut(std::string("Remapped (") + (mode == img::RemapMode::Dither ? "dither" : "nearest") +
-             "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
-             counted(summary.colours, "colour", "colours") +
-             " that are not in the palette; largest distance " +
-             distanceText(summary.largestDistance) + " (CIELAB delta E).");
+void printRemapSummary(img::RemapMode mode, const img::RemapSummary& summary,
+                       const Output& output) {
+    output.print(std::string("Remapped (") +
+                 (mode == img::RemapMode::Dither ? "dither" : "nearest") +
+                 "): " + counted(summary.pixels, "pixel", "pixels") + " in " +
+                 counted(summary.colours, "colour", "colours") +
+                 " that are not in the palette; largest distance " +
+                 distanceText(summary.largestDistance) + " (CIELAB delta E).");
 }
 
-// The value of --remap.
+// The value of --remap, one of the table's choices.
 std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
     const std::string* text = command.option("remap");
     if (!text)
         return std::nullopt;
-    if (*text == "nearest")
-        return img::RemapMode::Nearest;
-    if (*text == "dither")
-        return img::RemapMode::Dither;
-    throw UsageError("--remap: '" + *text + "' is not a way of remapping: give nearest or dither");
+    return *text == "dither" ? img::RemapMode::Dither : img::RemapMode::Nearest;
 }
 
 // The circuit-image step of img-compose (a raw file or a PNG), with the core's result codes.
 // With the colour report, a colour not in the palette makes it list every such colour instead of
 // showing the first; with a remap, such colours are replaced and what changed is printed.
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
-                bool report, std::optional<img::RemapMode> remap) {
+                bool report, std::optional<img::RemapMode> remap, const Output& output) {
     const pictures::CircuitImageImport import =
         pictures::importCircuitImage(document, source, palettePath, pictureModule, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
     if (import.remapped && outcome.result == img::ImageImportResult::Imported)
-        printRemapSummary(*remap, *import.remapped);
+        printRemapSummary(*remap, *import.remapped, output);
     if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
-        printBox(outcome.box);
+        // A bad Palette.555 is about that file; every other box about the picture.
+        printBox(outcome.box,
+                 outcome.result == img::ImageImportResult::BadPalette ? palettePath : source,
+                 output);
         return img::resultCode(outcome.result);
     }
     const std::size_t pixels =
@@ -110,7 +109,7 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
     const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
     printColourReport(img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
                                                   document.palette, usable),
-                      usable, document.palette);
+                      usable, document.palette, output);
     return img::resultCode(outcome.result);
 }
 
@@ -119,53 +118,45 @@ int importName(img::ImgFile& document, const std::string& source, int image) {
     return img::resultCode(pictures::importCircuitName(document, image, source, pictureModule));
 }
 
-int nothingWritten(const char* option, const std::string& source) {
-    printErr(std::string("Nothing was written: the import of --") + option + " '" + source +
-             "' failed.");
+int nothingWritten(const char* option, const std::string& source, const Output& output) {
+    output.printError(std::string("Nothing was written: the import of --") + option + " '" +
+                      source + "' failed.");
     return 1;
-}
-
-// The four exports, each as PNG or raw by its destination's extension.
-void exportImage(const img::ImgFile& document, const std::string& path) {
-    pictures::exportCircuitImage(document, path, pictureModule);
-}
-void exportPalette(const img::ImgFile& document, const std::string& path) {
-    pictures::exportCircuitPalette(document, path, pictureModule);
-}
-void exportName(const img::ImgFile& document, int image, const std::string& path) {
-    pictures::exportCircuitName(document, image, path, pictureModule);
 }
 
 // "[3/20] path" on standard error, rewritten in place, when there are many files and standard
 // error is a terminal. Cleared before each summary line so that the two never share a line.
 class Progress {
 public:
-    explicit Progress(std::size_t total)
-        : m_total(total), m_shown(total > ProgressThreshold && ::isatty(STDERR_FILENO) == 1) {}
+    Progress(std::size_t total, const Output& output)
+        : m_total(total), m_stream(output.errorStream()),
+          m_shown(total > ProgressThreshold && platform::isTerminal(m_stream)) {}
     ~Progress() { clear(); }
     void show(std::size_t done, const std::string& path) {
         if (!m_shown)
             return;
         const std::string line =
             "\r\x1b[K[" + std::to_string(done + 1) + "/" + std::to_string(m_total) + "] " + path;
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        std::fwrite(line.data(), 1, line.size(), m_stream);
+        std::fflush(m_stream);
     }
     void clear() {
         if (!m_shown)
             return;
-        std::fputs("\r\x1b[K", stderr);
-        std::fflush(stderr);
+        std::fputs("\r\x1b[K", m_stream);
+        std::fflush(m_stream);
     }
 
 private:
     std::size_t m_total;
+    std::FILE* m_stream;
     bool m_shown;
 };
 
 // One failure of one file among several: its path and the reason, then the next file. A failure
 // that every file would meet the same way stops the batch instead (main reports it once).
-template <typename Body> bool forFile(const std::string& path, Progress& progress, Body body) {
+template <typename Body>
+bool forFile(const std::string& path, Progress& progress, const Output& output, Body body) {
     try {
         return body();
     } catch (const WholeBatchError&) {
@@ -174,82 +165,73 @@ template <typename Body> bool forFile(const std::string& path, Progress& progres
     } catch (const platform::IoError& error) {
         progress.clear();
         // A part written for the file is named after it: "alder.img: parts/alder_image.png: ...".
-        printErr(path + ": " +
-                 (error.path() == path ? platform::errorDisplayText(error.what())
-                                       : ioFailureText(error)));
+        output.printError(path + ": " +
+                          (error.path() == path ? platform::errorDisplayText(error.what())
+                                                : ioFailureText(error)));
     } catch (const std::exception& error) {
         progress.clear();
-        printErr(path + ": " + platform::errorDisplayText(error.what()));
+        output.printError(path + ": " + platform::errorDisplayText(error.what()));
     }
     return false;
 }
 
-// A UTF-8 path for std::filesystem, which would read a plain text in the ANSI code page on
-// Windows, and back.
-std::filesystem::path fsPath(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-std::string utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
-
-int extractToFolder(const CommandArguments& command, const std::string& folder) {
+int extractToFolder(const CommandArguments& command, const std::string& folder,
+                    const Output& output) {
     const bool raw = command.flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
     // PNG parts need the picture module: without it no file could be extracted, so that is said
     // once, before anything is made.
     if (!raw)
         pictureModule();
-    std::error_code error;
-    std::filesystem::create_directories(fsPath(folder), error);
-    if (!std::filesystem::is_directory(fsPath(folder), error)) {
-        printErr("Nothing was extracted: the folder '" + folder + "' could not be made.");
+    std::string reason;
+    try {
+        platform::makeFolders(folder, platform::NewFolders::Usual);
+    } catch (const platform::IoError& error) {
+        reason = ": " + ioFailureText(error);
+    }
+    if (!platform::folderExists(folder)) {
+        output.printError("Nothing was extracted: the folder '" + folder + "' could not be made" +
+                          (reason.empty() ? "." : reason));
         return 1;
     }
 
     const std::size_t total = command.arguments.size();
     std::size_t extracted = 0;
     std::map<std::string, std::string> names; // part name prefix -> the file that took it
-    Progress progress(total);
+    Progress progress(total, output);
     for (std::size_t i = 0; i < total; ++i) {
         const std::string& path = command.arguments[i];
         progress.show(i, path);
-        const bool done = forFile(path, progress, [&]() {
+        const bool done = forFile(path, progress, output, [&]() {
             // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
-            const std::string name = utf8Of(fsPath(path).stem());
+            const std::string name = platform::nameWithoutExtension(path);
             auto [taken, fresh] = names.try_emplace(name, path);
             if (!fresh) {
                 progress.clear();
-                printErr(path + ": skipped: its parts would replace those of '" + taken->second +
-                         "' (both are named " + name + ").");
+                output.printError(path + ": skipped: its parts would replace those of '" +
+                                  taken->second + "' (both are named " + name + ").");
                 return false;
             }
             auto document = std::make_unique<img::ImgFile>();
             const img::LoadResult result = document->loadImgFile(path);
             if (result != img::LoadResult::Loaded) {
                 progress.clear();
-                printErr(path + ": " + img::errorFieldText(result));
+                output.printError(path + ": " + img::errorFieldText(result));
                 return false;
             }
-            const std::string prefix = joinPath(folder, name);
+            const std::string prefix = platform::pathIn(folder, name);
             const std::string image = prefix + "_image" + extension;
             const std::string palette = prefix + "_palette" + extension;
             const std::string name1 = prefix + "_name1" + extension;
             const std::string name2 = prefix + "_name2" + extension;
-            exportImage(*document, image);
-            exportPalette(*document, palette);
-            exportName(*document, 0, name1);
-            exportName(*document, 1, name2);
+            const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
+            pictures::exportCircuitImage(*document, image, kind, pictureModule);
+            pictures::exportCircuitPalette(*document, palette, kind, pictureModule);
+            pictures::exportCircuitName(*document, 0, name1, kind, pictureModule);
+            pictures::exportCircuitName(*document, 1, name2, kind, pictureModule);
             progress.clear();
-            printOut(path + ": " + sizeText(document->width(), document->height()) + ", wrote " +
-                     image + ", " + palette + ", " + name1 + ", " + name2);
+            output.print(path + ": " + sizeText(document->width(), document->height()) +
+                         ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
             return true;
         });
         if (done)
@@ -257,26 +239,27 @@ int extractToFolder(const CommandArguments& command, const std::string& folder) 
     }
     progress.clear();
     if (total > 1)
-        printOut(std::to_string(extracted) + " of " + std::to_string(total) + " files extracted.");
+        output.print(std::to_string(extracted) + " of " + std::to_string(total) +
+                     " files extracted.");
     return extracted == total ? 0 : 1;
 }
 
 } // namespace
 
-int imgInfo(const CommandArguments& command) {
+int imgInfo(const CommandArguments& command, const Output& output) {
     const bool several = command.arguments.size() > 1;
-    Progress progress(command.arguments.size());
+    Progress progress(command.arguments.size(), output);
     auto info = [&](const std::string& path) {
         auto document = std::make_unique<img::ImgFile>();
         const img::LoadResult result = document->loadImgFile(path);
         progress.clear();
         if (several)
-            printOut("file: " + path);
-        printOut("result: " + std::to_string(img::resultCode(result)));
-        printOut("width: " + std::to_string(document->width()));
-        printOut("height: " + std::to_string(document->height()));
+            output.print("file: " + path);
+        output.print("result: " + std::to_string(img::resultCode(result)));
+        output.print("width: " + std::to_string(document->width()));
+        output.print("height: " + std::to_string(document->height()));
         if (result != img::LoadResult::Loaded) {
-            printErr(path + ": " + img::errorFieldText(result));
+            output.printError(path + ": " + img::errorFieldText(result));
             return false;
         }
         return true;
@@ -288,12 +271,12 @@ int imgInfo(const CommandArguments& command) {
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
         const std::string& path = command.arguments[i];
         progress.show(i, path);
-        all = forFile(path, progress, [&]() { return info(path); }) && all;
+        all = forFile(path, progress, output, [&]() { return info(path); }) && all;
     }
     return all ? 0 : 1;
 }
 
-int imgExtract(const CommandArguments& command) {
+int imgExtract(const CommandArguments& command, const Output& output) {
     const std::string* image = command.option("image");
     const std::string* palette = command.option("palette");
     const std::string* name1 = command.option("name1");
@@ -303,10 +286,18 @@ int imgExtract(const CommandArguments& command) {
     if (folder && named)
         throw UsageError("--output-dir names every part itself: leave out --image, --palette, "
                          "--name1 and --name2");
+    const std::string format = formatOf(command);
+    if (folder && !format.empty())
+        throw UsageError("--format goes with --image, --palette, --name1 and --name2; with "
+                         "--output-dir, --raw chooses raw files");
+    if (!format.empty() && pictures::paletteOnly(*pictures::kindOfFormat(format)) &&
+        (image || name1 || name2))
+        throw UsageError("--format " + format +
+                         " is an image editor's palette: it goes with --palette alone");
     if (command.flag("raw") && !folder)
         throw UsageError("--raw goes with --output-dir");
     if (folder)
-        return extractToFolder(command, *folder);
+        return extractToFolder(command, *folder, output);
     if (!named)
         throw UsageError("nothing to extract: give --output-dir, or at least one of --image, "
                          "--palette, --name1 and --name2");
@@ -317,21 +308,23 @@ int imgExtract(const CommandArguments& command) {
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadResult result = document->loadImgFile(command.argument);
     if (result != img::LoadResult::Loaded) {
-        printErr(command.argument + ": " + img::errorFieldText(result));
+        output.printError(command.argument + ": " + img::errorFieldText(result));
         return 1;
     }
+    // Each part as the kind --format names, or else its name's extension says.
+    auto kind = [&format](const std::string& path) { return pictures::kindToWrite(path, format); };
     if (image)
-        exportImage(*document, *image);
+        pictures::exportCircuitImage(*document, *image, kind(*image), pictureModule);
     if (palette)
-        exportPalette(*document, *palette);
+        pictures::exportCircuitPalette(*document, *palette, kind(*palette), pictureModule);
     if (name1)
-        exportName(*document, 0, *name1);
+        pictures::exportCircuitName(*document, 0, *name1, kind(*name1), pictureModule);
     if (name2)
-        exportName(*document, 1, *name2);
+        pictures::exportCircuitName(*document, 1, *name2, kind(*name2), pictureModule);
     return 0;
 }
 
-int imgCompose(const CommandArguments& command) {
+int imgCompose(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToRead(command);
     const bool report = command.flag("report-colours");
     const std::optional<img::RemapMode> remap = remapMode(command);
@@ -347,15 +340,15 @@ int imgCompose(const CommandArguments& command) {
         const std::string& source = command.required(steps[step]);
         int result = 0;
         try {
-            result = step == 0 ? importImage(*document, source, palettePath, report, remap)
+            result = step == 0 ? importImage(*document, source, palettePath, report, remap, output)
                                : importName(*document, source, step - 1);
         } catch (const pictures::PngError& error) {
-            printErr(platform::errorDisplayText(error.what()));
-            return nothingWritten(steps[step], source);
+            output.printError(platform::errorDisplayText(error.what()));
+            return nothingWritten(steps[step], source, output);
         }
         if (result != 0) {
-            printErr(img::errorFieldText(result));
-            return nothingWritten(steps[step], source);
+            output.printError(source + ": " + img::errorFieldText(result));
+            return nothingWritten(steps[step], source, output);
         }
     }
     document->saveImgFile(command.required("output"));

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "cli/CommandArguments.h"
+#include "cli/Output.h"
 
 namespace cli {
 
-int imgInfo(const CommandArguments& command);
-int imgExtract(const CommandArguments& command);
-int imgCompose(const CommandArguments& command);
+int imgInfo(const CommandArguments& command, const Output& output);
+int imgExtract(const CommandArguments& command, const Output& output);
+int imgCompose(const CommandArguments& command, const Output& output);
 
 } // namespace cli

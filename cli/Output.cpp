@@ -1,6 +1,6 @@
 #include "cli/Output.h"
 
-#include <cstdio>
+#include "platform/CommandLine.h"
 
 namespace cli {
 
@@ -12,11 +12,26 @@ void printLine(std::FILE* stream, const std::string& text) {
 }
 } // namespace
 
-void printOut(const std::string& text) {
-    printLine(stdout, text);
+void Output::print(const std::string& text) const {
+    printLine(m_messages, text);
 }
-void printErr(const std::string& text) {
-    printLine(stderr, text);
+
+void Output::printError(const std::string& text) const {
+    printLine(m_err, text);
+}
+
+bool Output::carries(const std::string& path) const {
+    return platform::sameFileAsStream(path, m_out);
+}
+
+Output Output::messagesToError() const {
+    Output moved = *this;
+    moved.m_messages = m_err;
+    return moved;
+}
+
+bool Output::outputFailed() const {
+    return std::fflush(m_out) != 0 || std::ferror(m_out);
 }
 
 } // namespace cli

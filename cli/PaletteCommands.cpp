@@ -3,62 +3,45 @@
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
-#include "colour/EditorPalettes.h"
-#include "colour/PaletteFile.h"
 #include "pictures/PictureFiles.h"
-#include "platform/FileSystem.h"
 
 namespace cli {
 
-// The core ignores a palette source of the wrong size without a word; here the size is judged,
-// so that a batch learns that nothing was converted.
-int paletteCreate(const CommandArguments& command) {
+namespace {
+
+int nothingConverted(const std::string& reason, const std::string& unwritten,
+                     const Output& output) {
+    output.printError("Nothing was converted: " + reason + "; '" + unwritten +
+                      "' was not written.");
+    return 1;
+}
+
+} // namespace
+
+// The source is read as what its bytes hold, whatever its name. The core's palette conversion
+// ignores a source of the wrong size without a word; here it is refused by name, so that a batch
+// learns that nothing was converted.
+int paletteCreate(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToWrite(command);
-    const std::string& source = command.argument;
-    if (colour::editorPaletteOf(source)) {
-        try {
-            pictures::createPalette555FromEditorPalette(source, palettePath);
-        } catch (const pictures::EditorPaletteError& error) {
-            printErr("Nothing was converted: " + std::string(error.what()) + "; '" + palettePath +
-                     "' was not written.");
-            return 1;
-        }
-        return 0;
+    try {
+        pictures::createPalette555From(command.argument, palettePath,
+                                       pictures::paletteKindToRead(command.argument),
+                                       pictureModule);
+    } catch (const pictures::PaletteSourceError& error) {
+        return nothingConverted(error.what(), palettePath, output);
     }
-    if (pictures::isPngPath(source)) {
-        try {
-            pictures::createPalette555FromPng(source, palettePath, pictureModule);
-        } catch (const pictures::PngSizeError& error) {
-            printErr("Nothing was converted: " + std::string(error.what()) + "; '" + palettePath +
-                     "' was not written.");
-            return 1;
-        }
-        return 0;
-    }
-    const platform::FileContents raw = platform::readFile(source, colour::RawPaletteBytes + 1);
-    const auto words = colour::palette555FromRaw(raw.bytes, raw.sizeAtOpen);
-    if (!words) {
-        printErr("Nothing was converted: '" + source + "' is " + std::to_string(raw.sizeAtOpen) +
-                 " bytes, but a raw palette must be exactly 768 bytes; '" + palettePath +
-                 "' was not written.");
-        return 1;
-    }
-    platform::replaceFile(palettePath, *words);
     return 0;
 }
 
-int paletteExtract(const CommandArguments& command) {
+int paletteExtract(const CommandArguments& command, const Output& output) {
     const std::string& destination = command.argument;
-    const auto words = readExactPalette(paletteToRead(command), destination);
-    if (!words)
-        return 1;
-    if (const auto format = colour::editorPaletteOf(destination))
-        platform::replaceFile(destination,
-                              colour::editorPaletteBytes(*format, colour::rawFromPalette(*words)));
-    else if (pictures::isPngPath(destination))
-        pictureModule().writePalettePng(*words, destination);
-    else
-        platform::replaceFile(destination, colour::rawFromPalette(*words));
+    try {
+        pictures::extractPalette555To(paletteToRead(command), destination,
+                                      pictures::kindToWrite(destination, formatOf(command)),
+                                      pictureModule);
+    } catch (const pictures::Palette555SizeError& error) {
+        return nothingConverted(error.what(), destination, output);
+    }
     return 0;
 }
 

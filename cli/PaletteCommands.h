@@ -4,10 +4,11 @@
 #pragma once
 
 #include "cli/CommandArguments.h"
+#include "cli/Output.h"
 
 namespace cli {
 
-int paletteCreate(const CommandArguments& command);
-int paletteExtract(const CommandArguments& command);
+int paletteCreate(const CommandArguments& command, const Output& output);
+int paletteExtract(const CommandArguments& command, const Output& output);
 
 } // namespace cli

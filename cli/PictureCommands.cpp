@@ -20,29 +20,29 @@ constexpr tracklist::FieldRange PreviewScale{1, 16};
 
 } // namespace
 
-int preview(const CommandArguments& command) {
+int preview(const CommandArguments& command, const Output& output) {
     int scale = 2;
     if (const std::string* text = command.option("scale"))
         scale = wholeNumber("scale", *text, PreviewScale);
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadResult result = document->loadImgFile(command.argument);
     if (result != img::LoadResult::Loaded) {
-        printErr(command.argument + ": " + img::errorFieldText(result));
+        output.printError(command.argument + ": " + img::errorFieldText(result));
         return 1;
     }
     if (!pictureModule().writePreview(*document, scale, command.required("output")))
-        printErr(NoFont);
+        output.printError(NoFont);
     return 0;
 }
 
-int paletteShow(const CommandArguments& command) {
+int paletteShow(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToRead(command);
     const std::string& destination = command.required("output");
-    const auto words = readExactPalette(palettePath, destination);
+    const auto words = readExactPalette(palettePath, destination, output);
     if (!words)
         return 1;
     if (!pictureModule().writePalettePicture(*words, "Palette.555: " + palettePath, destination))
-        printErr(NoFont);
+        output.printError(NoFont);
     return 0;
 }
 

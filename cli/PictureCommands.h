@@ -5,10 +5,11 @@
 #pragma once
 
 #include "cli/CommandArguments.h"
+#include "cli/Output.h"
 
 namespace cli {
 
-int preview(const CommandArguments& command);
-int paletteShow(const CommandArguments& command);
+int preview(const CommandArguments& command, const Output& output);
+int paletteShow(const CommandArguments& command, const Output& output);
 
 } // namespace cli

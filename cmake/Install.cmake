@@ -85,8 +85,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages, as dpkg-shlibdeps finds them from what the programs and the module load.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Fonts no library names: the window's "MS Sans Serif" comes from fonts-wine, and the pictures'
-# labels (and the window without that font) from DejaVu Sans.
+# Fonts no library names: the window's "MS Sans Serif" (at 100 %) and Tahoma (at other display
+# scales) come from fonts-wine, and the pictures' labels (and the window without those fonts)
+# from DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFont>
-#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QString>
@@ -63,6 +63,19 @@ void drawLabel(QPainter& painter, const QRect& box, const QString& text, int pix
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
+// Whether the labels' characters can be drawn. Listing font families does not tell: fontconfig
+// names its aliases ("Sans Serif", "Monospace") where it has no font file at all, and Qt then
+// draws every character as an empty box.
+bool labelsCanBeDrawn() {
+    const QFontMetrics metrics{QFont()};
+    for (const QChar character :
+         QStringLiteral("Circuit image, Name (mirrored) Palette.555: 0123456789")) {
+        if (!metrics.inFont(character))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 GuiSession::GuiSession() {
@@ -79,7 +92,7 @@ GuiSession::GuiSession() {
         qInstallMessageHandler(quietHandler);
         m_application = std::make_unique<QGuiApplication>(argumentCount, arguments);
     }
-    m_hasFont = !QFontDatabase::families().isEmpty();
+    m_hasFont = labelsCanBeDrawn();
 }
 
 GuiSession::~GuiSession() = default;

@@ -17,8 +17,8 @@ class QGuiApplication;
 namespace pictures {
 
 // While it lives, a QGuiApplication on the "offscreen" platform unless QT_QPA_PLATFORM names
-// another; where the program already has an application (the window), that one. Without any
-// font the labels are left out and a warning says why.
+// another; where the program already has an application (the window), that one. Without a font
+// that has the labels' characters, the labels are left out and a warning says why.
 class GuiSession {
 public:
     GuiSession();

@@ -69,6 +69,20 @@ FileContents readUpToLimit(InputFile& file, std::size_t limit) {
 
 } // namespace
 
+std::string pathIn(const std::string& folder, const std::string& name) {
+    if (folder.empty() || shared::isFolderSeparator(folder.back()))
+        return folder + name;
+    return folder + '/' + name;
+}
+
+std::string nameWithoutExtension(const std::string& path) {
+    const std::string name = shared::baseNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name == "..")
+        return name;
+    return name.substr(0, dot);
+}
+
 FileContents readFile(const std::string& path, std::size_t limit) {
     InputFile file(path);
     return readUpToLimit(file, limit);

@@ -158,6 +158,14 @@ std::optional<FileContents> readFileIfExists(const std::string& path, std::size_
 // The folder part of a path, with its trailing separator; empty when the path has none.
 std::string folderOf(const std::string& path);
 
+// `name` in `folder`: the two joined by '/', which every system takes, unless `folder` is empty
+// or already ends in a separator ('/', and on Windows '\' too).
+std::string pathIn(const std::string& folder, const std::string& name);
+
+// The last part of a path without its last extension: "ridge.v2" for "tracks/ridge.v2.img". A
+// name whose only dot is its first character (".hidden") is kept whole.
+std::string nameWithoutExtension(const std::string& path);
+
 // True only for an existing folder (an empty `folder` is the current one). Never throws.
 bool folderExists(const std::string& folder);
 
@@ -167,9 +175,16 @@ bool folderExists(const std::string& folder);
 // there and removed at once. An empty `folder` is the current one. Never throws.
 bool folderWritable(const std::string& folder);
 
-// Makes `folder` and each missing folder above it; those that POSIX makes are for their owner
-// only (mode 0700 before the umask), as the XDG base directories ask. Folders that exist are left
-// as they are. Throws IoError naming the first folder that could not be made.
-void makeFolders(const std::string& folder);
+// Who may use the folders that makeFolders makes (on POSIX; Windows gives every new folder its
+// parent's settings).
+enum class NewFolders {
+    OwnerOnly, // mode 0700 before the umask, as the XDG base directories ask of a data folder
+    Usual      // mode 0777 before the umask, as mkdir(1) makes them
+};
+
+// Makes `folder` and each missing folder above it. Folders that exist are left as they are.
+// Throws IoError naming the first folder that could not be made. Whether `folder` is a folder
+// at the end (a file of that name stops nothing here) is for folderExists to tell.
+void makeFolders(const std::string& folder, NewFolders access = NewFolders::OwnerOnly);
 
 } // namespace platform

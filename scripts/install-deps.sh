@@ -16,6 +16,8 @@ elif [ "${1:-}" = --gimp ]; then
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
+            # the window as a screen reader reads it, through the AT-SPI bus (scripts/atspi-check.sh)
+            python3-pyatspi at-spi2-core dbus-x11
             # installing and packaging: the checks of the desktop entry and the manual pages, and
             # what CPack's Debian package needs (dpkg-shlibdeps, file, strip) and its check
             desktop-file-utils groff-base man-db dpkg-dev file binutils lintian)

@@ -29,6 +29,10 @@ built=$(date +%s)
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
+# Wine turns file names into Linux ones in the locale's character set: without a UTF-8 locale (a
+# bare container, `env -i`) an accented or Japanese name loses its letters on the way. C.UTF-8 is
+# always there.
+export LC_ALL=C.UTF-8
 export WINEPREFIX=$(realpath "$build_dir")/wine-prefix
 export WINEDEBUG=-all
 # No Mono or Gecko installer on the first start, and no window: everything runs headless.

@@ -1,6 +1,9 @@
 // Renders the window once per tab into PNG files, for the README, and once more with an example
 // IMG loaded and its preview shown as when the source field is hovered:
-// quarnel-screenshots FOLDER.
+// quarnel-screenshots FOLDER [--without-design-font] [--without-font-files]. The display scale
+// is Qt's (QT_SCALE_FACTOR); --without-design-font draws the window as on a system that lacks
+// its design face, --without-font-files as on one without the font files it loads (fonts-wine
+// missing on Linux).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFont>
+#include <QFontInfo>
 #include <QHash>
 #include <QHelpEvent>
 #include <QImage>
@@ -130,9 +134,12 @@ QImage previewScreenshot(ui::MainWindow& window) {
     const QPixmap tipPicture = tip->grab();
     // Where a tooltip stands: a little below and to the right of the pointer.
     const QPoint tipAt = field->mapTo(&window, pointer) + QPoint(2, 16);
-    QImage page(std::max(windowPicture.width(), tipAt.x() + tipPicture.width()),
-                std::max(windowPicture.height(), tipAt.y() + tipPicture.height()),
-                QImage::Format_RGB32);
+    // In the window's pixels, at the display scale of the pictures.
+    const qreal scale = windowPicture.devicePixelRatio();
+    const QSize size(std::max(window.width(), tipAt.x() + tip->width()),
+                     std::max(window.height(), tipAt.y() + tip->height()));
+    QImage page(size * scale, QImage::Format_RGB32);
+    page.setDevicePixelRatio(scale);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.drawPixmap(0, 0, windowPicture);
@@ -146,9 +153,15 @@ QImage previewScreenshot(ui::MainWindow& window) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    ui::WindowFonts fonts = ui::systemWindowFonts();
+    if (arguments.removeAll(QStringLiteral("--without-design-font")) > 0)
+        fonts.designFace = false;
+    if (arguments.removeAll(QStringLiteral("--without-font-files")) > 0)
+        fonts = ui::WindowFonts{QString(), fonts.designFace, {}};
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: quarnel-screenshots FOLDER\n");
+        std::fprintf(stderr, "usage: quarnel-screenshots FOLDER [--without-design-font] "
+                             "[--without-font-files]\n");
         return 2;
     }
     const QDir folder(arguments[1]);
@@ -157,7 +170,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::useWindowStyle();
-    ui::MainWindow window(platform::programFolder(), platform::userDataFolder());
+    ui::MainWindow window(platform::programFolder(), platform::userDataFolder(), nullptr, fonts);
+    const QFont font = window.font();
+    std::printf("font: %s, %d px, %d %% wide\n", qPrintable(QFontInfo(font).family()),
+                font.pixelSize(), font.stretch() == QFont::AnyStretch ? 100 : font.stretch());
+    // The captions with the least room to spare.
+    QList<ui::CaptionFit> captions = ui::measureCaptions(window);
+    std::sort(captions.begin(), captions.end(),
+              [](const auto& a, const auto& b) { return a.room - a.needed < b.room - b.needed; });
+    for (const ui::CaptionFit& caption : captions.first(std::min<qsizetype>(8, captions.size())))
+        std::printf("  %s %s: %.1f in %.0f\n", qPrintable(caption.control),
+                    qPrintable(caption.what), caption.needed, caption.room);
     window.show();
     const char* const names[] = {"circuits-bin-composer.png", "img-extractor.png",
                                  "img-composer.png"};

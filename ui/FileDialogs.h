@@ -78,6 +78,9 @@ public:
     // The file name each dialog proposes next time (empty until one was chosen or set).
     const QString& openFileName() const { return m_openState.fileName; }
     const QString& saveFileName() const { return m_saveState.fileName; }
+    // The filter entry chosen in the save dialog (as Qt shows it: "PNG Images (*.png)"), the one
+    // of the last accepted save once save() has returned a path; empty until then.
+    const QString& saveFilter() const { return m_saveState.filter; }
 
     // The real dialogs, created on first use (for tests that drive them).
     QFileDialog* openDialog();

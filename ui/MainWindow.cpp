@@ -1,19 +1,13 @@
 #include "ui/MainWindow.h"
 
-#include <algorithm>
-
-#include <QApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QStyleOptionTabWidgetFrame>
-#include <QStylePainter>
-#include <QTabBar>
+#include <QWindow>
 
 #include "QuarnelVersion.h"
 #include "colour/PalettePlace.h"
+#include "ui/TabControl.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
@@ -24,13 +18,6 @@ namespace {
 
 constexpr int ClientWidth = 369;
 constexpr int ClientHeight = 255;
-// "MS Sans Serif" 8 point at 96 pixels per inch: characters 11 pixels high.
-constexpr int FontPixelSize = 11;
-// DejaVu Sans is about 15% wider: a size smaller and a little narrower, the longest captions
-// ("Load Existing Circuits.bin File") still fit their controls.
-constexpr int FallbackPixelSize = 10;
-constexpr int FallbackStretch = 94;
-
 const QRect PanelGeometry(5, 25, 360, 225);
 
 } // namespace
@@ -39,112 +26,14 @@ QString windowCaption() {
     return QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion);
 }
 
-void useWindowStyle() {
-    QApplication::setStyle(QStringLiteral("Fusion"));
-}
-
-QString defaultWindowFontFile() {
-    return QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
-}
-
-QFont windowFont(const QString& fontFile) {
-    const int id = QFontDatabase::addApplicationFont(fontFile);
-    const QStringList families =
-        id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    QFont font;
-    if (!families.isEmpty()) {
-        font = QFont(families.constFirst());
-        font.setPixelSize(FontPixelSize);
-    } else {
-        font = QFont(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(FallbackPixelSize);
-        font.setStretch(FallbackStretch);
-    }
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-QFont systemWindowFont() {
-    // "MS Sans Serif" is a bitmap font, which Qt may leave out of its list; Windows has the same
-    // face in TrueType as "Microsoft Sans Serif", and Tahoma as its dialog font after it.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Tahoma")});
-    font.setPixelSize(FontPixelSize);
-    font.setStyleHint(QFont::SansSerif);
-    // Glyph widths as designed, as on Linux: advances rounded to whole pixels by full hinting
-    // make "Load Existing Circuits.bin File" wider than its button.
-    font.setHintingPreference(QFont::PreferVerticalHinting);
-    return font;
-}
-
-QFont defaultWindowFont() {
-#ifdef _WIN32
-    // Windows has the font itself: the system's copy, never one brought along.
-    return systemWindowFont();
-#else
-    return windowFont(defaultWindowFontFile());
-#endif
-}
-
-// ---- Tab strip ----------------------------------------------------------------------------
-
-TabControl::TabControl(QWidget* parent) : QWidget(parent), m_tabs(new QTabBar(this)) {
-    m_tabs->setObjectName(QStringLiteral("Tab_Control_Tabs"));
-    m_tabs->setDrawBase(false);
-    m_tabs->setExpanding(false);
-    m_tabs->addTab(QStringLiteral("Circuits.bin Composer"));
-    m_tabs->addTab(QStringLiteral("IMG Extractor"));
-    m_tabs->addTab(QStringLiteral("IMG Composer"));
-    m_tabs->setCurrentIndex(0);
-    m_tabs->move(2, 0);
-    m_tabs->resize(m_tabs->sizeHint());
-    connect(m_tabs, &QTabBar::currentChanged, this, &TabControl::change);
-}
-
-int TabControl::tabIndex() const {
-    return m_tabs->currentIndex();
-}
-
-void TabControl::selectQuietly(int index) {
-    const QSignalBlocker blocker(m_tabs);
-    m_tabs->setCurrentIndex(index);
-}
-
-void TabControl::select(int index) {
-    m_tabs->setCurrentIndex(index);
-}
-
-void TabControl::paintEvent(QPaintEvent*) {
-    // The frame under the tabs, drawn as a tab widget draws its own.
-    QStylePainter painter(this);
-    QStyleOptionTabWidgetFrame option;
-    option.initFrom(this);
-    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    option.shape = QTabBar::RoundedNorth;
-    option.tabBarSize = m_tabs->size();
-    option.tabBarRect = m_tabs->geometry();
-    option.selectedTabRect = m_tabs->tabRect(m_tabs->currentIndex()).translated(m_tabs->pos());
-    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
-    const int top = m_tabs->geometry().bottom() + 1 - overlap;
-    // The strip is one pixel wider than the window; draw its frame where it can be seen.
-    const int visibleWidth =
-        parentWidget() ? std::min(width(), parentWidget()->width() - x()) : width();
-    option.rect = QRect(0, top, visibleWidth, height() - top);
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
-}
-
-// ---- Window -------------------------------------------------------------------------------
-
 MainWindow::MainWindow(const std::string& programFolder, const std::string& dataFolder,
-                       QWidget* parent)
+                       QWidget* parent, const WindowFonts& fonts)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_fileDialogs(programFolder, this), m_messageBoxes(this) {
+      m_fileDialogs(programFolder, this), m_messageBoxes(this), m_fonts(fonts) {
     setObjectName(QStringLiteral("Quarnel_Composer"));
     setWindowTitle(windowCaption());
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(defaultWindowFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -169,7 +58,15 @@ MainWindow::MainWindow(const std::string& programFolder, const std::string& data
     connect(m_tabControl, &TabControl::change, this, &MainWindow::showSelectedPanel);
     showSelectedPanel();
 
+    // Measured once every caption is in place.
+    fitFont();
     centreOnScreen();
+}
+
+void MainWindow::fitFont() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    fitWindowFont(*this, designFont(m_fonts), scalableFamilies(m_fonts),
+                  screen ? screen->devicePixelRatio() : 1.0);
 }
 
 MainWindow::~MainWindow() {
@@ -192,6 +89,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!m_centred) {
         m_centred = true;
         centreOnScreen();
+        // A screen of another display scale may call for another font.
+        if (QWindow* handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, this, &MainWindow::fitFont);
     }
     QWidget::showEvent(event);
 }

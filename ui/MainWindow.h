@@ -1,47 +1,28 @@
-// The program's window: the tab strip with its three tabs, and the dialogs and message boxes
-// that the tabs share.
+// The program's window: the tab strip (TabControl.h) with its three tabs, and the dialogs and
+// message boxes that the tabs share. Its font: WindowFont.h; its style: WindowStyle.h.
 #pragma once
 
 #include <string>
 
-#include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
-
-class QTabBar;
+#include "ui/WindowFont.h"
+// Whoever makes the window sets the style it is drawn in.
+#include "ui/WindowStyle.h"
 
 namespace ui {
 
 class CircuitBinPanel;
 class ImgExtractorPanel;
 class ImgComposerPanel;
-
-// The tab strip: three tabs over a framed area on which the window stacks the tab panels.
-class TabControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit TabControl(QWidget* parent);
-    int tabIndex() const;
-    // Selects a tab without reporting a change, for the window deciding on one.
-    void selectQuietly(int index);
-    // Selects a tab as a click on it does.
-    void select(int index);
-
-signals:
-    void change(int index);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QTabBar* m_tabs;
-};
+class TabControl;
 
 // The window: fixed client area 369 x 255, close box only, centred, a tab strip whose tabs each
-// bring one panel to the front.
+// bring one panel to the front. Its font is chosen from `fonts` for the display scale of the
+// screen it is on (see WindowFont.h), again whenever it moves to another screen.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +31,7 @@ public:
     // the dialogs' first initial folder; "Palette.555" is kept beside the program or in the data
     // folder, as colour/PalettePlace.h chooses.
     MainWindow(const std::string& programFolder, const std::string& dataFolder,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const WindowFonts& fonts = systemWindowFonts());
     ~MainWindow() override;
 
     // Opens a file named on the command line: a name ending in ".bin" (any case) is a track
@@ -73,6 +54,8 @@ private:
     void showSelectedPanel();
     bool panelMayBeLeft(int index);
     void centreOnScreen();
+    // Gives the window the font that fits the display scale of its screen.
+    void fitFont();
 
     // Shared by the tabs; modal to the window.
     FileDialogs m_fileDialogs;
@@ -83,27 +66,13 @@ private:
     ImgExtractorPanel* m_imgExtractorPanel = nullptr;
     ImgComposerPanel* m_imgComposerPanel = nullptr;
 
+    // Where the window's font comes from; the font itself is the widget's.
+    const WindowFonts m_fonts;
     bool m_centred = false;
     // The tab whose panel is in front (-1 before the first); only showSelectedPanel sets it,
     // and with it which panel is shown.
     int m_frontIndex = -1;
 };
-
-// The window's font: "MS Sans Serif" 11 pixels high loaded from fontFile; when that cannot be
-// loaded, a fallback small enough that every caption still fits its control.
-QFont windowFont(const QString& fontFile);
-// Where the "MS Sans Serif" font is looked for on Linux.
-QString defaultWindowFontFile();
-// The window's font as the system provides it, nothing loaded from a file: "MS Sans Serif" 11
-// pixels high, or where the system gives no such font, its TrueType twin "Microsoft Sans Serif".
-QFont systemWindowFont();
-// The window's font on this system: the system's own on Windows, else windowFont() of the
-// default font file.
-QFont defaultWindowFont();
-
-// Makes the application draw every control in the same style on every desktop, so that the
-// fixed layout fits whatever theme the desktop uses. Call once, after the QApplication.
-void useWindowStyle();
 
 // "Quarnel Composer" followed by a blank and the version.
 QString windowCaption();

@@ -16,8 +16,15 @@ struct ProgramArguments {
     QString text;
 };
 
+// Whether Qt's own options for a window program (-platform NAME, -style NAME, -reverse and the
+// others Qt documents) may still be among the arguments: they are until QApplication has taken
+// them out. Where they may be, they and their values are passed over.
+enum class QtOptions { Taken, StillThere };
+
 // Reads `arguments` (the program's name first, as QCoreApplication::arguments() gives them).
-// At most one file; an unknown option or a second file is an Error.
-ProgramArguments parseProgramArguments(const QStringList& arguments);
+// At most one file; an unknown option or a second file is an Error. Never needs a display, so
+// that help, the version and a refusal are answered before the window's application exists.
+ProgramArguments parseProgramArguments(const QStringList& arguments,
+                                       QtOptions qtOptions = QtOptions::Taken);
 
 } // namespace ui

@@ -178,7 +178,8 @@ bool folderWritable(const std::string& folder) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-void makeFolders(const std::string& folder) {
+void makeFolders(const std::string& folder, NewFolders access) {
+    const mode_t mode = access == NewFolders::OwnerOnly ? 0700 : 0777;
     // Each part of the path in turn, from the top: "/a", "/a/b", "/a/b/c".
     for (std::size_t end = 1; end <= folder.size(); ++end) {
         if (end < folder.size() && folder[end] != '/')
@@ -186,7 +187,7 @@ void makeFolders(const std::string& folder) {
         const std::string part = folder.substr(0, end);
         if (part.back() == '/')
             continue;
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
             raiseIoError(errno, part);
     }
 }

@@ -193,7 +193,7 @@ bool folderWritable(const std::string& folder) {
     return false;
 }
 
-void makeFolders(const std::string& folder) {
+void makeFolders(const std::string& folder, NewFolders) {
     // Each part of the path in turn, from the top. A drive ("C:") or a share's name cannot be
     // made and need not be: whether the whole path is a folder at the end decides, and the last
     // part that failed is named.

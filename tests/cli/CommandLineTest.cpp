@@ -10,6 +10,7 @@
 #include "CliRun.h"
 #include "QuarnelVersion.h"
 #include "img/ImgFile.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -302,7 +303,8 @@ TEST_F(CliDestinations, MissingFolderIsAnInvalidFilename) {
 }
 
 TEST_F(CliDestinations, ReadOnlyCircuitImageIsOverwritten) {
-    // The circuit-image export clears the read-only attribute first, as the window does.
+    // The circuit-image export clears the read-only attribute first, as the window does, and the
+    // file stays writable: on purpose, as the README and the help say.
     const std::string destination = m_folder.path("image-copy.raw");
     test::writeBytes(destination, test::toBytes("old"));
     test::makeReadOnly(destination);
@@ -311,6 +313,7 @@ TEST_F(CliDestinations, ReadOnlyCircuitImageIsOverwritten) {
     EXPECT_EQ(0, result.exit) << describe(result);
     EXPECT_TRUE(test::bytesEqual(test::readBytes(m_folder.path("image.raw")),
                                  test::readBytes(destination)));
+    EXPECT_FALSE(platform::isReadOnly(destination));
 }
 
 } // namespace

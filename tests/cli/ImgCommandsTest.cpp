@@ -204,13 +204,20 @@ TEST_F(CliImgCompose, FailedImportWritesNothing) {
     test::writeBytes(m_folder.path("long-name.raw"), Bytes(3471, 0x22));
 
     const std::string loaded = "Circuit Image succesfully loaded\n";
+    // What standard error holds: each message after the file it is about (a bad Palette.555 is
+    // about that file, every other message about the input), then the step that failed.
+    struct Message {
+        const char* file;
+        const char* text;
+    };
     struct Case {
         const char* image;
         const char* name1;
         const char* name2;
         const char* palette;
         std::string out;
-        std::vector<std::string> err;
+        std::vector<Message> err;
+        const char* step;
     };
     const Case cases[] = {
         {"short.raw",
@@ -218,35 +225,60 @@ TEST_F(CliImgCompose, FailedImportWritesNothing) {
          "name2.raw",
          "Palette.555",
          "",
-         {"Circuit Image must be between 167 and 170 High\n", "Error : 3\n"}},
+         {{"short.raw", "Circuit Image must be between 167 and 170 High"},
+          {"short.raw", "Error : 3"}},
+         "image"},
         {"red.raw",
          "name1.raw",
          "name2.raw",
          "Palette.555",
          "",
-         {"Color (R:255 G:0 B:0) not in Palette\n", "Error : 2\n"}},
+         {{"red.raw", "Color (R:255 G:0 B:0) not in Palette"}, {"red.raw", "Error : 2"}},
+         "image"},
         {"image.raw",
          "name1.raw",
          "name2.raw",
          "bad.555",
          "",
-         {"Bad Palette.555 file\n", "Error : 1\n"}},
-        {"missing.raw", "name1.raw", "name2.raw", "Palette.555", "", {"Error : 4\n"}},
-        {"image.raw", "long-name.raw", "name2.raw", "Palette.555", loaded, {"Error : 1\n"}},
-        {"image.raw", "name1.raw", "missing.raw", "Palette.555", loaded, {"Error : 2\n"}},
+         {{"bad.555", "Bad Palette.555 file"}, {"image.raw", "Error : 1"}},
+         "image"},
+        {"missing.raw",
+         "name1.raw",
+         "name2.raw",
+         "Palette.555",
+         "",
+         {{"missing.raw", "Error : 4"}},
+         "image"},
+        {"image.raw",
+         "long-name.raw",
+         "name2.raw",
+         "Palette.555",
+         loaded,
+         {{"long-name.raw", "Error : 1"}},
+         "name1"},
+        {"image.raw",
+         "name1.raw",
+         "missing.raw",
+         "Palette.555",
+         loaded,
+         {{"missing.raw", "Error : 2"}},
+         "name2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.image) + " " + c.name1 + " " + c.name2 + " " + c.palette);
         test::CliResult result = compose(c.image, c.name1, c.name2, c.palette);
         EXPECT_EQ(1, result.exit) << describe(result);
         EXPECT_EQ(c.out, result.out);
-        // The message box comes first, then the result code.
-        std::size_t at = 0;
-        for (const std::string& part : c.err) {
-            std::size_t found = result.err.find(part, at);
-            EXPECT_NE(std::string::npos, found) << part << " in:\n" << result.err;
-            at = found == std::string::npos ? at : found + part.size();
-        }
+        // The message box comes first, then the result code, each naming its file.
+        std::string expected;
+        for (const Message& message : c.err)
+            expected += m_folder.path(message.file) + ": " + message.text + "\n";
+        const std::string failed = std::string(c.step) == "image"   ? c.image
+                                   : std::string(c.step) == "name1" ? c.name1
+                                                                    : c.name2;
+        expected += std::string("Nothing was written: the import of --") + c.step + " '" +
+                    m_folder.path(failed) + "' failed.\n";
+        EXPECT_EQ(expected, result.err);
         EXPECT_FALSE(test::exists(m_folder.path("composed.img")));
     }
 }

@@ -136,4 +136,57 @@ TEST(CliPaletteShow, DrawsAGridOfEveryEntry) {
     EXPECT_FALSE(test::exists(folder.path("short.png")));
 }
 
+// On a system with no font at all (here an empty font folder, for fontconfig and for Qt's own
+// font folder), both pictures are drawn without their labels, never with empty boxes for
+// letters, and a warning says why.
+TEST(CliPictures, WithoutAFontTheLabelsAreLeftOutWithAWarning) {
+    test::TempFolder folder;
+    ASSERT_TRUE(test::makeFolder(folder.path("fonts")));
+    const std::string config = folder.path("fonts.conf");
+    test::writeBytes(config, test::toBytes("<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
+                                           folder.path("fonts") + "</dir><cachedir>" +
+                                           folder.path("cache") + "</cachedir></fontconfig>\n"));
+    test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 6));
+    test::writeBytes(folder.path("Palette.555"), Bytes(512, 0)); // every swatch black
+    const test::ScopedEnvironment noFonts{{"FONTCONFIG_FILE", config},
+                                          {"QT_QPA_FONTDIR", folder.path("fonts")}};
+    const std::string warning =
+        "No font was found, so the labels were left out (install fonts-dejavu-core).\n";
+
+    const test::CliResult preview =
+        runCli({"preview", folder.path("track.img"), "-o", folder.path("preview.png")});
+    ASSERT_EQ(0, preview.exit) << describe(preview);
+    EXPECT_EQ("", preview.out);
+    EXPECT_EQ(warning, preview.err);
+    const QImage page = test::loadPng(folder.path("preview.png"));
+    ASSERT_EQ(QSize(304 * 2, (167 + 73) * 2), page.size());
+    // The label's place above the circuit image is left as background.
+    const QRgb background = page.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 8 * 2; y < 24 * 2; ++y) {
+        for (int x = 8 * 2; x < 200 * 2; ++x)
+            drawn += page.pixel(x, y) != background;
+    }
+    EXPECT_EQ(0, drawn) << "pixels drawn where the label would be";
+
+    const test::CliResult show =
+        runCli({"palette-show", "--palette-file", folder.path("Palette.555"), "-o",
+                folder.path("grid.png")});
+    ASSERT_EQ(0, show.exit) << describe(show);
+    EXPECT_EQ(warning, show.err);
+    const QImage grid = test::loadPng(folder.path("grid.png"));
+    ASSERT_EQ(QSize(592, 612), grid.size());
+    // Every swatch is black throughout: no index, and no box in its place.
+    int marked = 0;
+    for (int i = 0; i < 256; ++i) {
+        const int left = 8 + (i % 16) * 36 + 1;
+        const int top = 28 + (i / 16) * 36 + 1;
+        for (int y = top; y < top + 34; ++y) {
+            for (int x = left; x < left + 34; ++x)
+                marked += grid.pixel(x, y) != qRgb(0, 0, 0);
+        }
+    }
+    EXPECT_EQ(0, marked) << "pixels drawn over the swatches";
+}
+
 } // namespace

@@ -201,7 +201,9 @@ TEST_F(CliPngMatch, RgbPngColourNotInPaletteIsRefusedAsARawOne) {
     test::CliResult result = compose("image.png");
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
-    EXPECT_TRUE(contains(result.err, "Color (R:255 G:0 B:0) not in Palette\nError : 2\n"))
+    const std::string image = m_folder.path("image.png");
+    EXPECT_TRUE(contains(result.err, image + ": Color (R:255 G:0 B:0) not in Palette\n" + image +
+                                         ": Error : 2\n"))
         << result.err;
     EXPECT_FALSE(test::exists(m_folder.path("out.img")));
 }
@@ -262,7 +264,9 @@ TEST_F(CliPngMatch, MissingOrUndecodablePng) {
     test::writeBytes(m_folder.path("no-pixels.png"), Bytes(valid.begin(), valid.begin() + 60));
     const std::pair<const char*, const char*> cases[] = {
         {"missing.png", "Error : 4\n"},
-        {"text.png", "is not a PNG image that can be read (it does not start as a PNG does)"},
+        // Bytes that do not start as a PNG does are a raw file, whatever the name: 13 bytes make
+        // no circuit image.
+        {"text.png", "text.png: Circuit Image must be between 167 and 170 High\n"},
         {"cut.png", "is not a PNG image that can be read (its header cannot be read)"},
         {"zero-wide.png", "is not a PNG image that can be read (its header cannot be read)"},
         {"no-pixels.png", "is not a PNG image that can be read"},

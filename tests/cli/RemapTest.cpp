@@ -134,9 +134,10 @@ TEST_F(CliRemap, WithoutItTheFirstColourNotInThePaletteStillStops) {
     test::CliResult result = compose("edited.raw", "out.img");
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
-    EXPECT_EQ("Color (R:240 G:10 B:10) not in Palette\nError : 2\nNothing was written: the "
-              "import of --image '" +
-                  m_folder.path("edited.raw") + "' failed.\n",
+    const std::string edited = m_folder.path("edited.raw");
+    EXPECT_EQ(edited + ": Color (R:240 G:10 B:10) not in Palette\n" + edited +
+                  ": Error : 2\nNothing was written: the import of --image '" + edited +
+                  "' failed.\n",
               result.err);
     EXPECT_FALSE(test::exists(m_folder.path("out.img")));
 }

@@ -77,7 +77,9 @@ TEST_F(CliColourReport, ListsEveryStrayColourOnceMostFrequentFirst) {
         EXPECT_EQ(expected, result.out);
         // The full list replaces the message about the first colour alone.
         EXPECT_FALSE(contains(result.err, "not in Palette")) << result.err;
-        EXPECT_TRUE(contains(result.err, "Error : 2\nNothing was written")) << result.err;
+        EXPECT_TRUE(
+            contains(result.err, m_folder.path(source) + ": Error : 2\nNothing was written"))
+            << result.err;
         EXPECT_FALSE(test::exists(m_folder.path("out.img")));
     }
 }
@@ -96,7 +98,9 @@ TEST_F(CliColourReport, OtherFailuresAreReportedAsWithoutTheOption) {
     test::CliResult result = compose("image.raw");
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
-    EXPECT_TRUE(contains(result.err, "Bad Palette.555 file\nError : 1\n")) << result.err;
+    EXPECT_TRUE(contains(result.err, m_folder.path("Palette.555") + ": Bad Palette.555 file\n" +
+                                         m_folder.path("image.raw") + ": Error : 1\n"))
+        << result.err;
 }
 
 // Three IMG files, the middle one cut short.
@@ -208,6 +212,24 @@ TEST_F(CliBatch, APartThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(m_folder.path("alder.img") + ": " + locked + ": File access denied.\n", result.err);
     EXPECT_TRUE(contains(result.out, "1 of 2 files extracted.")) << result.out;
     EXPECT_TRUE(test::bytesEqual(test::toBytes("kept"), test::readBytes(locked)));
+}
+
+// A folder that cannot be made, because a file or a file on its way has its name: nothing is
+// extracted, and the message names the folder.
+TEST_F(CliBatch, AFolderThatCannotBeMadeExtractsNothing) {
+    test::writeBytes(m_folder.path("taken"), test::toBytes("a file"));
+    for (const std::string& out : {m_folder.path("taken"), m_folder.path("taken/parts")}) {
+        SCOPED_TRACE(out);
+        test::CliResult result =
+            runCli({"img-extract", m_folder.path("alder.img"), "--output-dir", out, "--raw"});
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ("", result.out);
+        EXPECT_EQ(0u, result.err.find("Nothing was extracted: the folder '" + out +
+                                      "' could not be made"))
+            << result.err;
+        EXPECT_EQ((std::vector<std::string>{"alder.img", "broken.img", "ridge.v2.img", "taken"}),
+                  m_folder.entries());
+    }
 }
 
 TEST_F(CliBatch, SameNameTwiceIsNotOverwritten) {

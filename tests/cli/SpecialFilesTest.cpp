@@ -2,6 +2,8 @@
 // regular file is written in place (so /dev/stdout and /dev/null work) and never replaced, and
 // nothing ever waits for a pipe's other end. Each run goes through timeout(1), so that a wait
 // fails the test instead of hanging it.
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -98,6 +100,78 @@ TEST(CliSpecialFiles, PipeOrDeviceAsSourceIsRefusedAtOnce) {
     }
     EXPECT_TRUE(test::bytesEqual(palette, test::readBytes(folder.path("Palette.555"))));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"Palette.555", "pipe"}));
+}
+
+// Every command that writes a file, with that file going through a real pipe
+// (`quarnel-cli ... --output /dev/stdout | cat > FILE`): the file arrives byte for byte as a
+// command writing it to a regular file makes it, and every message that would have gone to
+// standard output goes to standard error instead.
+TEST(CliSpecialFiles, AFileThroughAPipeArrivesWhole) {
+    test::TempFolder folder;
+    Bytes img = test::makeImgBytes(168, 14);
+    const Bytes palette = test::makeDistinctPalette555();
+    std::copy(palette.begin(), palette.end(), img.begin() + 60); // every colour in Palette.555
+    test::writeBytes(folder.path("track.img"), img);
+    test::writeBytes(folder.path("Palette.555"), palette);
+    ASSERT_EQ(0, test::runCli({"img-extract", folder.path("track.img"), "--image",
+                               folder.path("image.raw"), "--palette", folder.path("palette.raw"),
+                               "--name1", folder.path("n1.raw"), "--name2", folder.path("n2.raw")})
+                     .exit);
+    Bytes painted = test::readBytes(folder.path("image.raw"));
+    painted[0] = 255, painted[1] = 1, painted[2] = 2; // one colour that is not in the palette
+    test::writeBytes(folder.path("painted.raw"), painted);
+
+    const std::string out = "@OUT";
+    const std::vector<std::string> compose = {"img-compose",
+                                              "--name1",
+                                              folder.path("n1.raw"),
+                                              "--name2",
+                                              folder.path("n2.raw"),
+                                              "--palette-file",
+                                              folder.path("Palette.555"),
+                                              "--output",
+                                              out};
+    auto with = [](std::vector<std::string> words, std::initializer_list<std::string> more) {
+        words.insert(words.end(), more);
+        return words;
+    };
+    const std::vector<std::string> commands[] = {
+        circuitsWrite(out),
+        with(compose, {"--image", folder.path("image.raw")}),
+        with(compose, {"--image", folder.path("painted.raw"), "--remap", "nearest"}),
+        {"img-extract", folder.path("track.img"), "--image", out},
+        {"img-extract", folder.path("track.img"), "--name2", out},
+        {"palette-extract", out, "--palette-file", folder.path("Palette.555")},
+        {"palette-create", folder.path("palette.raw"), "--palette-file", out},
+        {"preview", folder.path("track.img"), "-o", out},
+        {"palette-show", "--palette-file", folder.path("Palette.555"), "--output", out},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[1] + " " + command.back());
+        auto aimedAt = [&command](const std::string& destination) {
+            std::vector<std::string> words = command;
+            for (std::string& word : words)
+                word = word == "@OUT" ? destination : word;
+            return words;
+        };
+        test::removeFile(folder.path("expected"));
+        const test::CliResult direct = runCliWithinTime(aimedAt(folder.path("expected")));
+        ASSERT_EQ(0, direct.exit) << describe(direct);
+
+        std::vector<std::string> piped{
+            "20",           "/bin/bash",
+            "-c",           "set -o pipefail; out=$1; shift; \"$@\" | cat > \"$out\"",
+            "bash",         folder.path("piped"),
+            test::cliPath()};
+        const std::vector<std::string> words = aimedAt("/dev/stdout");
+        piped.insert(piped.end(), words.begin(), words.end());
+        const test::CliResult throughPipe = test::runProgram("/usr/bin/timeout", piped);
+        ASSERT_EQ(0, throughPipe.exit) << describe(throughPipe);
+        EXPECT_EQ("", throughPipe.out);
+        EXPECT_EQ(direct.out + direct.err, throughPipe.err);
+        EXPECT_TRUE(test::bytesEqual(test::readBytes(folder.path("expected")),
+                                     test::readBytes(folder.path("piped"))));
+    }
 }
 
 } // namespace

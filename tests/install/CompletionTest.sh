@@ -2,7 +2,8 @@
 # The bash completion of quarnel-cli, called as bash calls it, in a folder of files made here.
 # Usage: CompletionTest.sh COMPLETION_FILE QUARNEL_CLI
 # Also checks that every subcommand and option that quarnel-cli's own help lists is offered, and
-# nothing else, so that the completion follows the program when an option is added.
+# nothing else, and the values of an option that takes only some, so that the completion follows
+# the program (and its subcommand table) when an option is added.
 set -uo pipefail
 completion=$(realpath "$1")
 cli=$(realpath "$2")
@@ -80,6 +81,14 @@ for subcommand in $program_subcommands; do
   offered=$(complete_words quarnel-cli "$subcommand" --)
   [[ $offered == "$program_options" ]] ||
     fail "$subcommand: options offered [${offered//$'\n'/ }] differ from the program's [${program_options//$'\n'/ }]"
+  # An option that takes only some values lists them as "--name <a|b>": those are offered.
+  while read -r option choices; do
+    offered=$(complete_words quarnel-cli "$subcommand" "$option" "")
+    expected=$(tr '|' '\n' <<<"$choices" | LC_ALL=C sort)
+    [[ $offered == "$expected" ]] ||
+      fail "$subcommand $option: values offered [${offered//$'\n'/ }] differ from the program's [$choices]"
+  done < <("$cli" "$subcommand" --help | sed -n '/^Options:/,/^$/p' |
+    sed -nE 's/.*(--[a-z0-9-]+) <([a-z0-9]+(\|[a-z0-9]+)+)>.*/\1 \2/p')
 done
 
 if ((failures > 0)); then

@@ -367,6 +367,57 @@ TEST(FolderOf, KeepsTrailingSeparator) {
     EXPECT_EQ(platform::folderOf("a/"), "a/");
 }
 
+TEST(PathParts, JoinedAndWithoutExtension) {
+    const std::pair<std::pair<const char*, const char*>, const char*> joined[] = {
+        {{"parts", "alder"}, "parts/alder"},
+        {{"parts/", "alder"}, "parts/alder"},
+        {{"", "alder"}, "alder"},
+        {{"/", "alder"}, "/alder"},
+#ifdef _WIN32
+        {{"C:\\parts\\", "alder"}, "C:\\parts\\alder"},
+        {{"C:\\parts", "alder"}, "C:\\parts/alder"},
+#endif
+    };
+    for (const auto& [parts, path] : joined)
+        EXPECT_EQ(platform::pathIn(parts.first, parts.second), path) << parts.first;
+
+    const std::pair<const char*, const char*> names[] = {
+        {"tracks/ridge.v2.img", "ridge.v2"},
+        {"alder.img", "alder"},
+        {"alder", "alder"},
+        {"tracks.d/alder", "alder"},
+        {".hidden", ".hidden"},
+        {"x/.hidden.img", ".hidden"},
+        {"a.", "a"},
+        {"..", ".."},
+#ifdef _WIN32
+        {"C:\\tracks.d\\alder.img", "alder"},
+#endif
+    };
+    for (const auto& [path, name] : names)
+        EXPECT_EQ(platform::nameWithoutExtension(path), name) << path;
+}
+
+#ifndef _WIN32
+// A data folder is for its owner only; other folders are made as mkdir(1) makes them.
+TEST(MakeFolders, NewFoldersGetTheAccessAskedFor) {
+    test::TempFolder folder;
+    const mode_t previous = ::umask(022);
+    platform::makeFolders(folder.path("own/inner"));
+    platform::makeFolders(folder.path("usual/inner"), platform::NewFolders::Usual);
+    ::umask(previous);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(folder.path("own/inner").c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 07777);
+    ASSERT_EQ(0, ::stat(folder.path("own").c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 07777);
+    ASSERT_EQ(0, ::stat(folder.path("usual/inner").c_str(), &info));
+    EXPECT_EQ(0755u, info.st_mode & 07777);
+    ASSERT_EQ(0, ::stat(folder.path("usual").c_str(), &info));
+    EXPECT_EQ(0755u, info.st_mode & 07777);
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Replacing files
 

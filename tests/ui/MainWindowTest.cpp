@@ -1,18 +1,13 @@
-// The window's frame: size, caption, font, the tab strip and its panels, where message boxes
-// stand, the start state of every control on the two IMG tabs, focus order, and captions that
-// fit their controls.
+// The window's frame: size, caption, the tab strip and its panels, where message boxes stand,
+// the start state of every control on the two IMG tabs and focus order. Its font and captions:
+// WindowLookTest.cpp.
 #include <functional>
 #include <utility>
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -91,24 +86,6 @@ TEST_F(WindowTest, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
             << "box " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
             << shown.height() << ", expected centre " << expected.x() << "," << expected.y();
     }
-}
-
-TEST_F(WindowTest, UsesMsSansSerifWhereTheSystemProvidesIt) {
-#ifdef _WIN32
-    // The system's own font, by name: nothing is loaded from a file.
-    EXPECT_EQ(m_window->font().families().value(0), "MS Sans Serif");
-    EXPECT_EQ(m_window->font().pixelSize(), 11);
-    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(0).isEmpty());
-    if (!QFontDatabase::families().contains("MS Sans Serif"))
-        GTEST_SKIP() << "the system gives Qt no font named MS Sans Serif (Wine lists only its "
-                        "host's fonts), so the name alone is checked";
-#else
-    if (!QFile::exists(ui::defaultWindowFontFile()))
-        GTEST_SKIP() << "the fonts-wine package is not installed";
-#endif
-    EXPECT_EQ(m_window->font().family(), "MS Sans Serif");
-    EXPECT_EQ(QFontInfo(m_window->font()).family(), "MS Sans Serif");
-    EXPECT_EQ(m_window->font().pixelSize(), 11);
 }
 
 TEST_F(WindowTest, TabsBringTheirPanelToTheFront) {
@@ -254,62 +231,6 @@ TEST_F(WindowTest, ComposerFocusOrderRunsDownTheSteps) {
     for (QWidget* button : steps)
         button->setEnabled(true);
     EXPECT_EQ(focusWalk(findButton("Source_Circuit_Image_File_Btn"), 3), steps);
-}
-
-// Every caption on the three tabs and the tab strip is drawn whole inside its control.
-void expectCaptionsFit(const ui::MainWindow& window) {
-    QTabBar* tabs = test::findChild<QTabBar>(window, "Tab_Control_Tabs");
-    EXPECT_LE(tabs->geometry().bottom(), 24) << "the tabs reach into the panels";
-    EXPECT_LE(tabs->geometry().right(), 369);
-    for (int i = 0; i < tabs->count(); ++i)
-        EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 8,
-                  tabs->tabRect(i).width())
-            << tabs->tabText(i).toStdString();
-    for (QWidget* panel : {test::findChild(window, "Circuit_Bin_Panel"),
-                           test::findChild(window, "IMG_Extractor_Panel"),
-                           test::findChild(window, "IMG_Composer_Panel")}) {
-        for (auto* button : panel->findChildren<QPushButton*>()) {
-            const QFontMetrics metrics = button->fontMetrics();
-            EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width())
-                << button->objectName().toStdString();
-            EXPECT_LE(metrics.height() + 4, button->height()) << button->objectName().toStdString();
-        }
-        for (auto* group : panel->findChildren<QGroupBox*>()) {
-            const QFontMetrics metrics = group->fontMetrics();
-            EXPECT_LE(metrics.horizontalAdvance(group->title()) + 10, group->width())
-                << group->objectName().toStdString();
-            // The title ends above the controls of the group.
-            const QRect contents = group->contentsRect();
-            for (auto* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                EXPECT_GE(child->y(), contents.top()) << child->objectName().toStdString();
-        }
-        for (auto* edit : panel->findChildren<QLineEdit*>()) {
-            // A spin box's own edit has no frame: the spin box around it is checked instead.
-            if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) {
-                EXPECT_LE(spin->fontMetrics().height() + 4, spin->height())
-                    << spin->objectName().toStdString();
-                continue;
-            }
-            EXPECT_LE(edit->fontMetrics().height() + 4, edit->height())
-                << edit->objectName().toStdString();
-        }
-    }
-}
-
-TEST_F(WindowTest, CaptionsFitTheirControls) {
-    if (QFontDatabase::families().isEmpty())
-        GTEST_SKIP() << "this platform found no font, so text has no real width";
-    expectCaptionsFit(*m_window);
-}
-
-TEST_F(WindowTest, CaptionsFitTheirControlsInTheFallbackFont) {
-    if (QFontDatabase::families().isEmpty())
-        GTEST_SKIP() << "this platform found no font, so text has no real width";
-    const QFont fallback = ui::windowFont(m_files.path("no-such-font.ttf").c_str());
-    EXPECT_NE(fallback.family(), "MS Sans Serif");
-    m_window->setFont(fallback);
-    QApplication::processEvents();
-    expectCaptionsFit(*m_window);
 }
 
 } // namespace

@@ -46,6 +46,8 @@ TEST(ProgramArguments, AskForAFileHelpOrTheVersion) {
          "",
          "Only one file can be opened: 'a.img' and 'b.img' were given."},
         {{"Quarnel", "--bogus"}, Action::Error, "", "Unknown option 'bogus'."},
+        // Only what the program acts on is offered: Qt's --help-all would only open the window.
+        {{"Quarnel", "--help-all"}, Action::Error, "", "Unknown option 'help-all'."},
     };
     for (const auto& line : cases) {
         SCOPED_TRACE(line.arguments.join(' ').toStdString());
@@ -63,7 +65,53 @@ TEST(ProgramArguments, AskForAFileHelpOrTheVersion) {
         EXPECT_TRUE(help.text.contains("--version")) << help.text.toStdString();
         EXPECT_TRUE(help.text.simplified().contains("load on the Circuits.bin Composer tab"))
             << help.text.toStdString();
+        EXPECT_FALSE(help.text.contains("help-all")) << help.text.toStdString();
     }
+}
+
+// Before the window's application exists, Qt's own options may still be there: they and their
+// values are passed over, so that a refusal, help and the version need no display, while what is
+// left is read as it will be once the application has taken them out.
+TEST(ProgramArguments, QtOptionsArePassedOverBeforeTheApplicationTakesThem) {
+    const QString here = QDir::currentPath();
+    const struct {
+        QStringList arguments;
+        Action action;
+        QString file;
+        QString text;
+    } cases[] = {
+        {{"Quarnel", "-platform", "offscreen", "track.img"}, Action::Run, here + "/track.img", ""},
+        {{"Quarnel", "--platform", "xcb", "-style=fusion", "-reverse", "track.img"},
+         Action::Run,
+         here + "/track.img",
+         ""},
+        {{"Quarnel", "-qwindowtitle", "Quarnel", "-widgetcount"}, Action::Run, "", ""},
+        {{"Quarnel", "-platform", "offscreen", "--bogus"},
+         Action::Error,
+         "",
+         "Unknown option 'bogus'."},
+        {{"Quarnel", "-style", "fusion", "a.img", "b.img"},
+         Action::Error,
+         "",
+         "Only one file can be opened: 'a.img' and 'b.img' were given."},
+        {{"Quarnel", "-platform", "offscreen", "--version"},
+         Action::Version,
+         "",
+         ui::windowCaption() + "\n"},
+        // After "--" every word is a file, Qt's option names too.
+        {{"Quarnel", "--", "-reverse"}, Action::Run, here + "/-reverse", ""},
+    };
+    for (const auto& line : cases) {
+        SCOPED_TRACE(line.arguments.join(' ').toStdString());
+        const ui::ProgramArguments parsed =
+            ui::parseProgramArguments(line.arguments, ui::QtOptions::StillThere);
+        EXPECT_EQ(parsed.action, line.action);
+        EXPECT_EQ(parsed.file, line.file);
+        EXPECT_EQ(parsed.text, line.text);
+    }
+    EXPECT_EQ(ui::parseProgramArguments({"Quarnel", "-platform", "offscreen"}).action,
+              Action::Error)
+        << "once the application has taken them, no option of Qt's is passed over";
 }
 
 class OpenFileTest : public test::WindowTest {};

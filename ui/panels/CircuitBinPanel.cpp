@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -54,29 +55,32 @@ CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWid
     QGroupBox* box = group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
                            5, 5, 350, 212);
 
-    label(box, "Track_File_Name_Label", QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"),
-          10, 25);
+    QLabel* fileNameLabel = label(box, "Track_File_Name_Label",
+                                  QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"), 10, 25);
     m_circuitBinFileNameMEdit =
         maskedEdit(box, "Circuit_Bin_File_Name_MEdit", tracklist::FileNameMask, 220, 20, 120, 21);
-    label(box, "Track_Menu_Name_Label", QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"),
-          10, 50);
+    QLabel* menuNameLabel = label(box, "Track_Menu_Name_Label",
+                                  QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"), 10, 50);
     m_circuitBinNameMEdit =
         maskedEdit(box, "Circuit_Bin_Name_MEdit", tracklist::MenuNameMask, 220, 45, 120, 21);
-    label(box, "Laps_Per_Race_Label", QStringLiteral("Number of laps per race (Min 1 - Max 255) :"),
-          10, 75);
+    QLabel* lapsLabel =
+        label(box, "Laps_Per_Race_Label",
+              QStringLiteral("Number of laps per race (Min 1 - Max 255) :"), 10, 75);
     m_circuitBinNbrLapsSpin =
         rangeSpinEdit(box, "Circuit_Bin_Nbr_Laps_Spin", tracklist::LapsRange, 260, 70, 80, 22);
-    label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
+    QLabel* lengthLabel =
+        label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
     m_circuitBinLengthMEdit =
         maskedEdit(box, "Circuit_Bin_Length_MEdit", tracklist::LengthMask, 142, 95, 40, 21);
-    label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
+    QLabel* levelLabel =
+        label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
     m_circuitBinLevelSpin =
         rangeSpinEdit(box, "Circuit_Bin_Level_Spin", tracklist::LevelRange, 300, 95, 40, 22);
     label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
-    label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
+    QLabel* id1Label = label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
     m_circuitBinID1Spin =
         rangeSpinEdit(box, "Circuit_Bin_ID1_Spin", tracklist::Id1Range, 150, 120, 40, 22);
-    label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
+    QLabel* id2Label = label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
     m_circuitBinID2Spin =
         rangeSpinEdit(box, "Circuit_Bin_ID2_Spin", tracklist::Id2Range, 300, 120, 40, 22);
     m_circuitBinTga1Edit = displayEdit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
@@ -87,6 +91,21 @@ CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWid
                180, 150, 22);
     m_createCircuitBinBtn = button(box, "Create_Circuit_Bin_Btn",
                                    QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
+
+    // What a screen reader says for each field: its label (without one, the group's title).
+    fileNameLabel->setBuddy(m_circuitBinFileNameMEdit);
+    menuNameLabel->setBuddy(m_circuitBinNameMEdit);
+    lapsLabel->setBuddy(m_circuitBinNbrLapsSpin);
+    lengthLabel->setBuddy(m_circuitBinLengthMEdit);
+    levelLabel->setBuddy(m_circuitBinLevelSpin);
+    id1Label->setBuddy(m_circuitBinID1Spin);
+    id2Label->setBuddy(m_circuitBinID2Spin);
+    for (SpinEdit* version : {m_circuitBinID1Spin, m_circuitBinID2Spin})
+        version->setAccessibleDescription(QStringLiteral("Track version"));
+    // The picture names have no label: they are named for what they hold.
+    m_circuitBinTga1Edit->setAccessibleName(QStringLiteral("Picture Name 1"));
+    m_circuitBinTga2Edit->setAccessibleName(QStringLiteral("Picture Name 2"));
+    m_circuitBinTga3Edit->setAccessibleName(QStringLiteral("Picture Name 3"));
 
     QWidget* const focusOrder[] = {
         m_circuitBinNameMEdit,   m_createCircuitBinBtn, m_circuitBinNbrLapsSpin,

@@ -53,6 +53,10 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     m_composeImgFileBtn =
         button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
 
+    nameStep(*image, m_sourceCircuitImageFileEdit, m_sourceCircuitImageFileBtn);
+    nameStep(*name, m_sourceCircuitNameFileEdit, m_sourceCircuitNameFileBtn);
+    nameStep(*mirrored, m_sourceCircuitNameMirroredFileEdit, m_sourceCircuitNameMirroredFileBtn);
+
     setTabOrder(m_sourceCircuitImageFileEdit, m_sourceCircuitImageFileBtn);
     setTabOrder(m_sourceCircuitImageFileBtn, m_sourceCircuitNameFileEdit);
     setTabOrder(m_sourceCircuitNameFileEdit, m_sourceCircuitNameFileBtn);

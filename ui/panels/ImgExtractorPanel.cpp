@@ -4,12 +4,14 @@
 #include <QByteArray>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
+#include <QToolTip>
 
-#include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
@@ -46,6 +48,8 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     m_sourceImgFileEdit = displayEdit(source, "Source_IMG_File_Edit", 10, 20, 270, 21);
     m_browseSourceImgFileBtn =
         button(source, "Browse_Source_IMG_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
+    nameStep(*source, m_sourceImgFileEdit, m_browseSourceImgFileBtn);
+    m_browseSourceImgFileBtn->installEventFilter(this);
 
     QGroupBox* extractions = group(this, "File_IMG_Extraction_Panel",
                                    QStringLiteral("Image Extractions"), 5, 65, 350, 90);
@@ -98,6 +102,26 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 }
 
 ImgExtractorPanel::~ImgExtractorPanel() = default;
+
+bool ImgExtractorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_browseSourceImgFileBtn && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Once the focus has settled: a tooltip hides at any change of focus, this one's too.
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            QMetaObject::invokeMethod(this, &ImgExtractorPanel::showPreviewForKeyboard,
+                                      Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ImgExtractorPanel::showPreviewForKeyboard() {
+    const QString preview = m_sourceImgFileEdit->toolTip();
+    if (!m_browseSourceImgFileBtn->hasFocus() || preview.isEmpty())
+        return;
+    // Where the field's tooltip would stand for a pointer at its bottom left corner.
+    QToolTip::showText(m_sourceImgFileEdit->mapToGlobal(QPoint(0, m_sourceImgFileEdit->height())),
+                       preview, m_sourceImgFileEdit);
+}
 
 void ImgExtractorPanel::updateExtractionButtons() {
     for (QPushButton* button : {m_extractCircuitImageFromImgBtn, m_extractCircuitPaletteFromImgBtn,
@@ -159,39 +183,39 @@ void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
             if (m_currentImgFile)
-                exportPart(*m_currentImgFile, toPath(*path));
+                exportPart(*m_currentImgFile, toPath(*path), savedKind(m_dialogs, *path));
         }
     });
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitImage(document, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitImage(document, path, kind, LinkedPngFunctions);
         },
         RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitPalette(document, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitPalette(document, path, kind, LinkedPngFunctions);
         },
         PaletteFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitName(document, 0, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitName(document, 0, path, kind, LinkedPngFunctions);
         },
         RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
     extract(
-        [](const img::ImgFile& document, const std::string& path) {
-            pictures::exportCircuitName(document, 1, path, LinkedPngFunctions);
+        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
+            pictures::exportCircuitName(document, 1, path, kind, LinkedPngFunctions);
         },
         RawFilter);
 }
@@ -201,16 +225,15 @@ void ImgExtractorPanel::createNewPalette555() {
         const auto path = m_dialogs.open(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // A PNG of the wrong size or an editor's palette that is not one of 256 entries is
-        // refused with the reason; a raw file of the wrong size converts nothing without a
-        // word, as it always did.
+        // Read as what its bytes hold. A PNG of the wrong size or an editor's palette that is
+        // not one of 256 entries is refused with the reason; a raw file of the wrong size
+        // converts nothing without a word, as it always did.
         const std::string palette = colour::palette555ToWrite(m_palettePlaces);
-        if (colour::editorPaletteOf(toPath(*path)))
-            pictures::createPalette555FromEditorPalette(toPath(*path), palette);
-        else if (pictures::isPngPath(toPath(*path)))
-            pictures::createPalette555FromPng(toPath(*path), palette, LinkedPngFunctions);
-        else
+        const pictures::FileKind kind = pictures::paletteKindToRead(toPath(*path));
+        if (kind == pictures::FileKind::Raw)
             colour::createPalette555(toPath(*path), palette);
+        else
+            pictures::createPalette555From(toPath(*path), palette, kind, LinkedPngFunctions);
     });
 }
 
@@ -219,15 +242,14 @@ void ImgExtractorPanel::extractPalette555() {
         const auto path = m_dialogs.save(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // A Palette.555 of the wrong size gives an empty raw file, but no PNG or editor's
-        // palette: it is refused.
+        // The kind of the filter entry chosen. A Palette.555 of the wrong size gives an empty
+        // raw file, but no PNG or editor's palette: it is refused.
         const std::string palette = colour::palette555ToRead(m_palettePlaces);
-        if (colour::editorPaletteOf(toPath(*path)))
-            pictures::extractPalette555AsEditorPalette(palette, toPath(*path));
-        else if (pictures::isPngPath(toPath(*path)))
-            pictures::extractPalette555AsPng(palette, toPath(*path), LinkedPngFunctions);
-        else
+        const pictures::FileKind kind = savedKind(m_dialogs, *path);
+        if (kind == pictures::FileKind::Raw)
             colour::extractPalette555(palette, toPath(*path));
+        else
+            pictures::extractPalette555To(palette, toPath(*path), kind, LinkedPngFunctions);
     });
 }
 

@@ -25,7 +25,8 @@ class MessageBoxes;
 QString previewToolTip(const img::ImgFile& document);
 
 // Hovering the source field of a loaded IMG shows its preview (previewToolTip); the field has no
-// tooltip before, after a failed load or a cancelled dialog.
+// tooltip before, after a failed load or a cancelled dialog. Without a mouse, the preview shows
+// while the source's Browse button holds the focus that Tab or Shift+Tab gave it.
 class ImgExtractorPanel : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +51,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The source's Browse button reached with the keyboard shows the preview.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Click handlers, each run inside the error display.
@@ -69,6 +72,8 @@ private:
     // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
     // them.
     void updateExtractionButtons();
+    // The preview under the source field, while its Browse button has the focus.
+    void showPreviewForKeyboard();
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;

@@ -2,6 +2,7 @@
 // pixels. Each control gets its object name, by which tests and screenshots find it.
 #pragma once
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,9 +22,22 @@ inline QGroupBox* group(QWidget* parent, const char* name, const QString& captio
     return group;
 }
 
+// A label that stays as wide as its caption in whatever font the window is given.
+class CaptionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            adjustSize();
+    }
+};
+
 // A label as wide as its caption.
 inline QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new CaptionLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(left, top);
     label->adjustSize();

@@ -2,6 +2,7 @@
 // means a PNG, an IMG goes to PNGs and back unchanged, and a PNG of the wrong size is refused
 // with nothing written. The raw paths keep their own tests in the tabs' suites.
 #include <filesystem>
+#include <optional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 
+#include "colour/EditorPalettes.h"
 #include "img/ImgFile.h"
 #include "ui/WindowFixture.h"
 
@@ -23,15 +25,20 @@ QRgb unpackRgb(std::uint16_t word) {
     return qRgb(((word >> 10) & 31) << 3, ((word >> 5) & 31) << 3, (word & 31) << 3);
 }
 
+const QString AllFiles = QStringLiteral("All Files (*)");
+const QString PngEntry = QStringLiteral("PNG Images (*.png)");
+
 constexpr std::size_t PaletteOffset = 60;
 constexpr std::size_t PixelsOffset = 572;
 
 class PngPanelsTest : public test::WindowTest {
 protected:
-    // Chooses `path` in the one dialog that the button opens; the dialog offers PNG.
-    void choose(const char* button, const std::string& path) {
+    // Chooses `path` in the one dialog that the button opens, with the filter entry `entry`
+    // when one is given; the dialog offers PNG.
+    void choose(const char* button, const std::string& path,
+                std::optional<QString> entry = std::nullopt) {
         test::DialogScript script{dialogs()};
-        script.answer(q(path));
+        script.answer(q(path), entry);
         click(findButton(button));
         EXPECT_EQ(script.pending(), 0u);
         ASSERT_EQ(script.requests().size(), 1u);
@@ -85,12 +92,13 @@ TEST_F(PngPanelsTest, AnImgGoesToPngsAndComesBackByteForByte) {
     selectTab(1);
     choose("Browse_Source_IMG_File_Btn", source);
 
-    // The case of ".png" does not matter; a name that only contains it is raw.
-    choose("Extract_Circuit_Image_From_IMG_Btn", m_files.path("circuit.png"));
-    choose("Extract_Circuit_Palette_From_IMG_Btn", m_files.path("palette.PNG"));
-    choose("Extract_Circuit_Name_1_From_IMG_Btn", m_files.path("name1.Png"));
-    choose("Extract_Circuit_Name_2_From_IMG_Btn", m_files.path("name2.png"));
-    choose("Extract_Circuit_Image_From_IMG_Btn", m_files.path("circuit.png.raw"));
+    // Under "All Files" the name decides: the case of ".png" does not matter, and a name that
+    // only contains it is raw.
+    choose("Extract_Circuit_Image_From_IMG_Btn", m_files.path("circuit.png"), AllFiles);
+    choose("Extract_Circuit_Palette_From_IMG_Btn", m_files.path("palette.PNG"), AllFiles);
+    choose("Extract_Circuit_Name_1_From_IMG_Btn", m_files.path("name1.Png"), AllFiles);
+    choose("Extract_Circuit_Name_2_From_IMG_Btn", m_files.path("name2.png"), AllFiles);
+    choose("Extract_Circuit_Image_From_IMG_Btn", m_files.path("circuit.png.raw"), AllFiles);
     EXPECT_TRUE(m_boxes.boxes.empty());
 
     auto paletteWord = [&](int entry) { return test::getU16(img, PaletteOffset + 2 * entry); };
@@ -168,7 +176,7 @@ TEST_F(PngPanelsTest, PaletteConversionsTakeAndGiveASixteenBySixteenPng) {
     choose("Create_New_Palette_555_Btn", m_files.path("swatch.png"));
     EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(palettePath())));
 
-    choose("Extract_Palette_555_Btn", m_files.path("again.png"));
+    choose("Extract_Palette_555_Btn", m_files.path("again.png"), PngEntry);
     const QImage again(q(m_files.path("again.png")));
     ASSERT_EQ(again.size(), QSize(16, 16));
     int wrong = 0;
@@ -285,13 +293,62 @@ TEST_F(PngPanelsTest, AWrongSizedPngIsRefusedWithItsSizeAndNothingIsWritten) {
     // A Palette.555 of the wrong size gives no PNG (a raw destination would be left empty).
     test::writeBytes(palettePath(), Bytes(100, 1));
     m_boxes.boxes.clear();
-    choose("Extract_Palette_555_Btn", m_files.path("palette.png"));
+    choose("Extract_Palette_555_Btn", m_files.path("palette.png"), PngEntry);
     box = onlyBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->kind, ui::BoxKind::ErrorDisplay);
     EXPECT_EQ(box->text, "'" + native(palettePath()) +
                              "' is 100 bytes, but a Palette.555 must be exactly 512 bytes.");
     EXPECT_FALSE(test::exists(m_files.path("palette.png")));
+}
+
+// What the window writes is the kind of the filter entry chosen, whatever the name typed (under
+// "All Files" the name decides); what it reads is what the bytes hold, whatever the name.
+TEST_F(PngPanelsTest, TheEntryChosenDecidesWhatIsWrittenAndTheBytesWhatIsRead) {
+    const Bytes palette555 = test::makeDistinctPalette555();
+    test::writeBytes(palettePath(), palette555);
+    Bytes raw;
+    for (int i = 0; i < 256; ++i)
+        test::appendWordAsTriple(raw, test::getU16(palette555, 2 * i));
+    const Bytes jasc = colour::editorPaletteBytes(colour::EditorPalette::Pal, raw);
+    selectTab(1);
+
+    const struct {
+        const char* name;
+        QString entry;
+        Bytes expected; // empty: a PNG
+    } cases[] = {
+        {"game.pal", QStringLiteral("Raw File (*.raw)"), raw},
+        {"colours.raw", QStringLiteral("JASC Palette (*.pal)"), jasc},
+        {"named.pal", AllFiles, jasc},
+        {"swatch.raw", PngEntry, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose("Extract_Palette_555_Btn", m_files.path(c.name), c.entry);
+        const Bytes written = test::readBytes(m_files.path(c.name));
+        if (c.expected.empty())
+            EXPECT_EQ(QImage(q(m_files.path(c.name))).size(), QSize(16, 16));
+        else
+            EXPECT_TRUE(test::bytesEqual(c.expected, written));
+    }
+    // Each of them back, into a fresh Palette.555: a raw palette named .pal, JASC named .raw, a
+    // PNG named .raw.
+    for (const char* name : {"game.pal", "colours.raw", "swatch.raw"}) {
+        SCOPED_TRACE(name);
+        test::writeBytes(palettePath(), Bytes(512, 0));
+        choose("Create_New_Palette_555_Btn", m_files.path(name));
+        EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(palettePath())));
+    }
+
+    // The circuit image too: raw under "Raw File", whatever the name.
+    const Bytes img = test::makeImgBytes(167, 9);
+    test::writeBytes(m_files.path("track.img"), img);
+    choose("Browse_Source_IMG_File_Btn", m_files.path("track.img"));
+    choose("Extract_Circuit_Image_From_IMG_Btn", m_files.path("looks.png"),
+           QStringLiteral("Raw File (*.raw)"));
+    EXPECT_EQ(test::readBytes(m_files.path("looks.png")).size(), 288u * 167u * 3u);
+    EXPECT_TRUE(m_boxes.boxes.empty());
 }
 
 // The real save dialog: the PNG entry chosen in its list as a user would, a name typed without

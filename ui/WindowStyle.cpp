@@ -1,0 +1,12 @@
+#include "ui/WindowStyle.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace ui {
+
+void useWindowStyle() {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+} // namespace ui
