@@ -130,10 +130,10 @@ void exportImg(benchmark::State& state) {
     auto document = std::make_unique<img::ImgFile>();
     document->loadImgFile(files.path("track.img"));
     for (auto _ : state) {
-        document->exportCircuitImage(files.path("out-image.raw"));
-        document->exportCircuitPalette(files.path("out-palette.raw"));
-        document->exportCircuitName1(files.path("out-name1.raw"));
-        document->exportCircuitName2(files.path("out-name2.raw"));
+        document->exportRawCircuitImage(files.path("out-image.raw"));
+        document->exportRawCircuitPalette(files.path("out-palette.raw"));
+        document->exportRawCircuitName1(files.path("out-name1.raw"));
+        document->exportRawCircuitName2(files.path("out-name2.raw"));
     }
 }
 BENCHMARK(exportImg)->UseRealTime();

@@ -1,4 +1,4 @@
-// Files for the benchmarks and the comparison script, made from the IMG layout: a 170-row IMG
+// Files for the benchmarks and the comparison script, from the fixtures library: a 170-row IMG
 // whose palette holds 256 distinct non-zero colours, its raw circuit image and name images, the
 // matching Palette.555 (a full 256-entry palette), and the palette as a 256 x 1 PPM picture for
 // other programs.

@@ -44,7 +44,7 @@ std::string optionUsage(const OptionEntry& option) {
 std::string paletteHelp() {
     const colour::PalettePlaces places = colour::programPalettePlaces();
     const std::string toRead = colour::palette555ToRead(places);
-    const std::string toWrite = colour::palette555PlaceToWrite(places);
+    const std::string toWrite = colour::choosePalette555ToWrite(places);
     std::string text =
 #ifdef _WIN32
         wrapped("Palette.555: --palette-file PATH names one. Without it, quarnel-cli uses the one "

@@ -14,7 +14,7 @@ std::string paletteToRead(const CommandArguments& command) {
 std::string paletteToWrite(const CommandArguments& command) {
     if (const std::string* path = command.option("palette-file"))
         return *path;
-    return colour::palette555ToWrite(colour::programPalettePlaces());
+    return colour::preparePalette555ToWrite(colour::programPalettePlaces());
 }
 
 std::optional<colour::PaletteWords>

@@ -18,7 +18,8 @@ namespace cli {
 std::string paletteToRead(const CommandArguments& command);
 
 // The Palette.555 a command writes: --palette-file, or the program's own where
-// colour::palette555ToWrite puts it (the data folder is made then when it is chosen and missing).
+// colour::preparePalette555ToWrite puts it (the data folder is made then when it is chosen and
+// missing).
 std::string paletteToWrite(const CommandArguments& command);
 
 // Palette.555 as 256 words, after checking that it is exactly 512 bytes; nothing when it is not

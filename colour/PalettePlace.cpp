@@ -6,7 +6,7 @@
 
 namespace colour {
 
-std::string palette555PlaceToWrite(const PalettePlaces& places) {
+std::string choosePalette555ToWrite(const PalettePlaces& places) {
     const std::string beside = palette555Path(places.programFolder);
     if (places.dataFolder.empty() || platform::fileExists(beside) ||
         platform::folderWritable(places.programFolder))
@@ -27,11 +27,11 @@ std::string palette555ToRead(const PalettePlaces& places) {
         if (platform::fileExists(inData))
             return inData;
     }
-    return palette555PlaceToWrite(places);
+    return choosePalette555ToWrite(places);
 }
 
-std::string palette555ToWrite(const PalettePlaces& places) {
-    const std::string path = palette555PlaceToWrite(places);
+std::string preparePalette555ToWrite(const PalettePlaces& places) {
+    const std::string path = choosePalette555ToWrite(places);
     if (path != palette555Path(places.programFolder))
         platform::makeFolders(places.dataFolder);
     return path;

@@ -20,7 +20,7 @@ struct PalettePlaces {
 PalettePlaces programPalettePlaces();
 
 // The Palette.555 to read: the one beside the program when that file exists; otherwise the one in
-// the data folder when that file exists; otherwise the one palette555ToWrite would make, so that
+// the data folder when that file exists; otherwise the one choosePalette555ToWrite chooses, so that
 // "File not found" names the place where one is expected. Never throws.
 std::string palette555ToRead(const PalettePlaces& places);
 
@@ -28,10 +28,10 @@ std::string palette555ToRead(const PalettePlaces& places);
 // then refused by the writer, rather than a second palette made that would never be read) or when
 // the program's folder is writable; otherwise the one in the data folder. With no data folder,
 // the one beside the program. Makes nothing; never throws.
-std::string palette555PlaceToWrite(const PalettePlaces& places);
+std::string choosePalette555ToWrite(const PalettePlaces& places);
 
 // The same, with the data folder made (its new folders for their owner only) when it is chosen
 // and missing, ready for the writer. Throws platform::IoError when it cannot be made.
-std::string palette555ToWrite(const PalettePlaces& places);
+std::string preparePalette555ToWrite(const PalettePlaces& places);
 
 } // namespace colour

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "FuzzSupport.h"
+#include "fixtures/CircuitRecords.h"
 #include "tracklist/CircuitsBin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,19 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(data[128] == (3 ^ 0x50) && outcome->numberFields->id1 >= 1 &&
                    outcome->numberFields->id1 <= 3);
 
-    tracklist::CircuitRecord record;
-    record.fileName = outcome->fileName;
-    record.menuName = outcome->menuName;
-    record.tga1 = outcome->tga1;
-    record.tga2 = outcome->tga2;
-    record.tga3 = outcome->tga3;
-    if (outcome->numberFields) {
-        record.id1 = outcome->numberFields->id1;
-        record.id2 = outcome->numberFields->id2;
-        record.length = outcome->numberFields->length;
-        record.laps = outcome->numberFields->laps;
-        record.level = outcome->numberFields->level;
-    }
+    const tracklist::CircuitRecord record = fixtures::recordOf(*outcome);
     writeCircuitsBin(written, record);
     FUZZ_CHECK(fuzz::readBytes(written).size() == std::size_t(tracklist::CircuitsBinSize));
 

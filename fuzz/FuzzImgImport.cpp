@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "ImportInput.h"
+#include "fixtures/Fixtures.h"
 #include "img/ImgFile.h"
 #include "img/PaletteMatch.h"
 #include "platform/Errors.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < stored; ++i) {
             const std::uint8_t index = document->pixels[i];
             FUZZ_CHECK(index < document->paletteCount);
-            FUZZ_CHECK(document->palette[index] == colour::rgbToColor555(&input.image[3 * i]));
+            FUZZ_CHECK(document->palette[index] == fixtures::wordAt(&input.image[3 * i]));
         }
     } else if (result == img::ImageImportResult::ColourNotInPalette) {
         FUZZ_CHECK(outcome.box->kind == img::MessageKind::Error &&

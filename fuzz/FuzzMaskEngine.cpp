@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace ui;
+
 // The masks of the Circuits.bin tab, and a few more of the same syntax.
 const char* const KnownMasks[] = {"LAaaaaaa;0;_", "LCccccccc;0;_", "09999;0;_", "l", "C;1;*", "0",
                                   "Aa9c;0; "};

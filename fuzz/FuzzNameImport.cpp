@@ -6,6 +6,7 @@
 #include <span>
 
 #include "FuzzSupport.h"
+#include "fixtures/Fixtures.h"
 #include "img/ImgFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     for (std::size_t i = 0; i < std::size_t(img::ImgNameWords); ++i) {
-        const std::uint16_t expected = colour::rgbToColor555(data + 3 * i);
+        const std::uint16_t expected = fixtures::wordAt(data + 3 * i);
         FUZZ_CHECK(document->nameImages[0][i] == expected);
         FUZZ_CHECK(document->nameImages[1][i] == expected);
     }

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "colour/PaletteFile.h"
 #include "colour/Rgb555.h"
+#include "fixtures/Fixtures.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(made.size() == 512);
         for (std::size_t i = 0; i < 256; ++i) {
             std::uint16_t word = static_cast<std::uint16_t>(made[2 * i] | (made[2 * i + 1] << 8));
-            FUZZ_CHECK(word == colour::rgbToColor555(data + 3 * i));
+            FUZZ_CHECK(word == fixtures::wordAt(data + 3 * i));
         }
     } else {
         FUZZ_CHECK(made == Previous);

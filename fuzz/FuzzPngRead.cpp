@@ -15,41 +15,10 @@
 
 #include "FuzzSupport.h"
 #include "colour/Rgb555.h"
+#include "fixtures/Fixtures.h"
 #include "pictures/PngFiles.h"
 
 namespace {
-
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::uint32_t getU32BigEndian(const fuzz::Bytes& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 |
-           static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-// libpng refuses a critical chunk whose CRC is wrong, and hardly any mutation keeps a CRC
-// right: every whole chunk gets its right CRC, so that mutations reach the sizes and pixels.
-void setChunkCrcs(fuzz::Bytes& png) {
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::size_t length = getU32BigEndian(png, at);
-        if (length > png.size() - at - 12)
-            break;
-        const std::uint32_t crc = crc32(png.data() + at + 4, length + 4);
-        const std::size_t end = at + 8 + length;
-        for (int i = 0; i < 4; ++i)
-            png[end + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-        at = end + 4;
-    }
-}
 
 // libpng prints every fault of a broken file on standard error itself (Qt leaves it its
 // default error handler): a line for most inputs, hundreds of megabytes in a long run. While a
@@ -87,7 +56,7 @@ void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& 
     for (std::size_t i = 0; i < pixels; ++i) {
         FUZZ_CHECK(picture.indices[i] < picture.palette.size());
         // The RGB pixels are the colour table's colours (alpha left out).
-        FUZZ_CHECK(colour::rgbToColor555(picture.triples.data() + 3 * i) ==
+        FUZZ_CHECK(fixtures::wordAt(picture.triples.data() + 3 * i) ==
                    picture.palette[picture.indices[i]]);
     }
 }
@@ -104,7 +73,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Bytes png(data, data + size);
-    setChunkCrcs(png);
+    // libpng refuses a critical chunk whose CRC is wrong, and hardly any mutation keeps a CRC
+    // right: every whole chunk gets its right CRC, so that mutations reach the sizes and pixels.
+    fixtures::setPngChunkCrcs(png);
 
     const pictures::PngSize* const kinds[] = {
         &pictures::CircuitImagePngSize, &pictures::NameImagePngSize, &pictures::PalettePngSize};

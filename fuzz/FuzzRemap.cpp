@@ -12,6 +12,7 @@
 #include "RemapInput.h"
 #include "colour/NearestEntry.h"
 #include "colour/Rgb555.h"
+#include "fixtures/Fixtures.h"
 #include "img/PaletteMatch.h"
 #include "img/PaletteRemap.h"
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<int> exact(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* const triple = rgb + 3 * i;
-        exact[i] = match.indexOf(colour::rgbTo555(triple[0], triple[1], triple[2]));
+        exact[i] = match.indexOf(fixtures::wordAt(triple));
     }
     std::vector<std::uint8_t> wholeIndices(count);
     const std::size_t wholeMatched =
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         matchedBefore = input.matchedBefore % (first + 1);
     }
     const img::RemapResult result =
-        img::remapTriples(match, input.palette, input.paletteCount, rgb, count, input.width,
-                          input.mode, indices.data(), input.capacity, matchedBefore);
+        img::remapTriples({match, input.palette, input.paletteCount}, {rgb, count, input.width},
+                          input.mode, {indices.data(), input.capacity, matchedBefore});
 
     const int limit = std::clamp<std::int32_t>(input.paletteCount, 0, colour::PaletteEntries);
     const bool anyUsable = std::any_of(input.palette.begin(), input.palette.begin() + limit,
@@ -118,22 +119,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // Dither: the first remapped pixel taken has received nothing, so it gets the entry nearest
-    // its own colour rounded. Rows run left to right, then right to left.
+    // Dither: a pixel that fits passes on the difference between its own colour and its entry's,
+    // so the first remapped pixel taken has received nothing when every pixel taken before it
+    // shows its own colour exactly; it then gets the entry nearest its own colour rounded. Rows
+    // run left to right, then right to left.
     if (!nearestMode && !misses.empty() && input.width > 0) {
-        const std::size_t row = misses.front() / input.width;
-        std::size_t first = misses.front();
-        if (row % 2 == 1) {
-            for (const std::size_t i : misses) {
-                if (i / input.width == row)
-                    first = i;
+        bool clean = true;
+        for (std::size_t y = 0; clean && y * input.width < count; ++y) {
+            const std::size_t length = std::min(input.width, count - y * input.width);
+            for (std::size_t k = 0; k < length; ++k) {
+                const std::size_t i = y * input.width + (y % 2 == 0 ? k : length - 1 - k);
+                const std::uint8_t* const triple = rgb + 3 * i;
+                const colour::RgbTriple own{triple[0], triple[1], triple[2]};
+                if (exact[i] != img::PaletteMatch::None) {
+                    const colour::RgbTriple shown =
+                        colour::color555ToRgb(input.palette[static_cast<std::size_t>(exact[i])]);
+                    clean =
+                        shown.red == own.red && shown.green == own.green && shown.blue == own.blue;
+                    if (!clean)
+                        break;
+                    continue;
+                }
+                if (i < written) {
+                    const colour::RgbTriple rounded{roundedLevel(own.red), roundedLevel(own.green),
+                                                    roundedLevel(own.blue)};
+                    FUZZ_CHECK(indices[i] == plain.find(rounded).index);
+                }
+                clean = false;
+                break;
             }
-        }
-        if (first < written) {
-            const std::uint8_t* const triple = rgb + 3 * first;
-            const colour::RgbTriple rounded{roundedLevel(triple[0]), roundedLevel(triple[1]),
-                                            roundedLevel(triple[2])};
-            FUZZ_CHECK(indices[first] == plain.find(rounded).index);
         }
     }
 

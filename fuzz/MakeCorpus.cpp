@@ -15,6 +15,7 @@
 
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
+#include "fixtures/Fixtures.h"
 #include "tracklist/CircuitsBin.h"
 
 namespace {
@@ -22,38 +23,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-void putU16(Bytes& bytes, std::size_t offset, unsigned value) {
-    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
+using fixtures::putU16;
 
-// A valid IMG file of `height` rows: the header template, then varied palette, pixels and names.
+// A valid IMG file of `height` rows.
 Bytes img(unsigned height, unsigned seed) {
-    const unsigned b = 288 * height;
-    Bytes bytes(b + 5196, 0);
-    const unsigned header[30] = {3,          0,      (b + 4624) & 0xFFFF,
-                                 0,          1,      0,
-                                 288,        height, 0,
-                                 0,          0,      0,
-                                 0,          0,      68,
-                                 17,         1,      0,
-                                 b & 0xFFFF, 0,      0xFFFF,
-                                 0,          68,     17,
-                                 2,          0,      (b + 2312) & 0xFFFF,
-                                 0,          0xFFFF, 0};
-    for (std::size_t i = 0; i < 30; ++i)
-        putU16(bytes, 2 * i, header[i]);
-    unsigned state = seed;
-    for (std::size_t i = 60; i < bytes.size(); ++i) {
-        state = state * 1103515245u + 12345u;
-        bytes[i] = static_cast<std::uint8_t>(state >> 16);
-    }
-    // Palette and name words keep bit 15 clear, as a composed file does.
-    for (std::size_t i = 61; i < 572; i += 2)
-        bytes[i] &= 0x7F;
-    for (std::size_t i = 572 + b + 1; i < bytes.size(); i += 2)
-        bytes[i] &= 0x7F;
-    return bytes;
+    return fixtures::makeImgBytes(static_cast<int>(height), seed);
 }
 
 // The import input of ImportInput.h.
@@ -70,10 +44,10 @@ Bytes import(std::uint8_t flags, const Bytes& palette, unsigned rows, int extra,
     return bytes;
 }
 
+// The fixtures' distinct palette, cut or padded with zeros to `size` bytes.
 Bytes distinctPalette(std::size_t size) {
-    Bytes bytes(size, 0);
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        putU16(bytes, i, static_cast<unsigned>(((i / 2) * 97 + 13) % 0x7FFF + 1));
+    Bytes bytes = fixtures::makeDistinctPalette555();
+    bytes.resize(size, 0);
     return bytes;
 }
 
@@ -179,32 +153,9 @@ Bytes circuits(const tracklist::CircuitRecord& record) {
     return Bytes(encoded.begin(), encoded.end());
 }
 
-// PNG files are put together here chunk by chunk, so that every colour type and bit depth can
-// be made. Level 0 stores the pixel data as it is (a mutated pixel byte still decodes); the
-// larger pictures are compressed to stay within the target's input length.
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t count) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void appendU32BigEndian(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void appendChunk(Bytes& png, const char* type, const Bytes& data) {
-    appendU32BigEndian(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    appendU32BigEndian(png, crc32(png.data() + start, png.size() - start));
-}
-
+// PNG files are put together chunk by chunk (fixtures/Fixtures.h), so that every colour type and
+// bit depth can be made. Level 0 stores the pixel data as it is (a mutated pixel byte still
+// decodes); the larger pictures are compressed to stay within the target's input length.
 struct PngSeed {
     unsigned width = 0;
     unsigned height = 0;
@@ -235,29 +186,23 @@ Bytes png(const PngSeed& seed, unsigned values) {
             raw.append(static_cast<char>(byte));
         }
     }
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    appendU32BigEndian(header, seed.width);
-    appendU32BigEndian(header, seed.height);
-    header.insert(header.end(), {seed.depth, seed.colourType, 0, 0, 0});
-    appendChunk(png, "IHDR", header);
+    std::vector<fixtures::PngChunk> chunks;
     if (seed.colourType == 3) {
         Bytes table;
         for (unsigned i = 0; i < seed.colours; ++i)
             table.insert(table.end(),
                          {static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i),
                           static_cast<std::uint8_t>(i * 5 + 3)});
-        appendChunk(png, "PLTE", table);
+        chunks.push_back({"PLTE", table});
         if (seed.transparency)
-            appendChunk(png, "tRNS", {0, 128, 255, 7});
+            chunks.push_back({"tRNS", {0, 128, 255, 7}});
     } else if (seed.transparency && seed.colourType == 2) {
-        appendChunk(png, "tRNS", {0, 0, 0, 13, 0, 26});
+        chunks.push_back({"tRNS", {0, 0, 0, 13, 0, 26}});
     }
     // qCompress puts the length before the zlib stream.
     const QByteArray compressed = qCompress(raw, seed.level).mid(4);
-    appendChunk(png, "IDAT", Bytes(compressed.begin(), compressed.end()));
-    appendChunk(png, "IEND", {});
-    return png;
+    return fixtures::pngFile(seed.width, seed.height, seed.depth, seed.colourType,
+                             Bytes(compressed.begin(), compressed.end()), chunks);
 }
 
 Bytes png(const PngSeed& seed) {
@@ -399,13 +344,7 @@ int main(int argc, char** argv) {
                     png(pngSeed(width, height, 8, 2, 0, 9)));
     }
     // A header of 5500 x 5500 pixels before one row of data: refused from the header.
-    Bytes huge = png(pngSeed(5500, 1, 8, 0, 0, 9));
-    huge[22] = 0x15; // the height in IHDR: 5500 is 0x157C
-    huge[23] = 0x7C;
-    const std::uint32_t crc = crc32(huge.data() + 12, 17);
-    for (std::size_t i = 0; i < 4; ++i)
-        huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-    ok &= write(pngFolder, "size-5500x5500-header", huge);
+    ok &= write(pngFolder, "size-5500x5500-header", fixtures::hugePngHeader());
     Bytes pngHeaderOnly = png(pngSeed(68, 17, 8, 2));
     pngHeaderOnly.resize(33); // signature and IHDR
     ok &= write(pngFolder, "name-header-only", pngHeaderOnly);

@@ -165,20 +165,20 @@ std::vector<std::uint8_t> ImgFile::circuitNameRgb(int image) const {
     return wordsAsRgb(nameImages[image == 0 ? 0 : 1]);
 }
 
-void ImgFile::exportCircuitImage(const std::string& path) const {
+void ImgFile::exportRawCircuitImage(const std::string& path) const {
     // Kept: only this export overwrites a read-only destination; the other writers refuse one.
     platform::replaceFile(path, circuitImageRgb(), platform::ReadOnlyDestination::Overwrite);
 }
 
-void ImgFile::exportCircuitPalette(const std::string& path) const {
+void ImgFile::exportRawCircuitPalette(const std::string& path) const {
     platform::replaceFile(path, circuitPaletteRgb());
 }
 
-void ImgFile::exportCircuitName1(const std::string& path) const {
+void ImgFile::exportRawCircuitName1(const std::string& path) const {
     platform::replaceFile(path, circuitNameRgb(0));
 }
 
-void ImgFile::exportCircuitName2(const std::string& path) const {
+void ImgFile::exportRawCircuitName2(const std::string& path) const {
     platform::replaceFile(path, circuitNameRgb(1));
 }
 
@@ -231,9 +231,10 @@ ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arr
     // The remap only starts where the exact match found a colour it cannot place, so a picture
     // that fits takes the same road with it as without it.
     if (matched < complete && mode) {
-        const RemapResult remapped = remapTriples(match, palette, paletteCount, arrived.data(),
-                                                  complete, static_cast<std::size_t>(ImgWidth),
-                                                  *mode, pixels.data(), pixels.size(), matched);
+        const RemapResult remapped =
+            remapTriples({match, palette, paletteCount},
+                         {arrived.data(), complete, static_cast<std::size_t>(ImgWidth)}, *mode,
+                         {pixels.data(), pixels.size(), matched});
         matched = remapped.placed;
         *summary = remapped.summary;
     }
@@ -309,15 +310,8 @@ NameImportResult ImgFile::importCircuitName2(const std::string& path) {
 }
 
 void initComposerHeader(ImgFile& document) {
-    auto& header = document.header;
-    header.fill(0);
-    header[WordPrologueFlag] = PrologueFlag;
-    header[WordName1Width] = ImgNameWidth;
-    header[WordName1Height] = ImgNameHeight;
-    header[WordName1Flag] = NameFlag;
-    header[WordName2Width] = ImgNameWidth;
-    header[WordName2Height] = ImgNameHeight;
-    header[WordName2Flag] = NameFlag;
+    // The imports fill the words that the size decides.
+    document.header = fixedHeaderWords();
 }
 
 } // namespace img

@@ -70,13 +70,13 @@ public:
     std::vector<std::uint8_t> circuitPaletteRgb() const;
     std::vector<std::uint8_t> circuitNameRgb(int image) const;
 
-    // Raw RGB exports. exportCircuitImage overwrites a read-only destination (the new file
+    // Raw RGB exports. exportRawCircuitImage overwrites a read-only destination (the new file
     // has the attribute cleared; a failure leaves the old one with it); the other three refuse
     // one ("File access denied").
-    void exportCircuitImage(const std::string& path) const;
-    void exportCircuitPalette(const std::string& path) const;
-    void exportCircuitName1(const std::string& path) const;
-    void exportCircuitName2(const std::string& path) const;
+    void exportRawCircuitImage(const std::string& path) const;
+    void exportRawCircuitPalette(const std::string& path) const;
+    void exportRawCircuitName1(const std::string& path) const;
+    void exportRawCircuitName2(const std::string& path) const;
 
     // The circuit-image import from a raw RGB file of `fileSize` bytes, of which `arrived` came:
     // sets the size and the header words the image decides (also when the palette then fails),
@@ -129,7 +129,7 @@ private:
     NameImportResult importCircuitName(int image, const std::string& path);
 };
 
-// Clears all header words, then sets the ones that no import fills.
+// Sets the header to fixedHeaderWords(): every word that no import fills, the others 0.
 void initComposerHeader(ImgFile& document);
 
 } // namespace img

@@ -68,7 +68,12 @@ constexpr std::uint16_t Name1Number = 1;
 constexpr std::uint16_t Name2Number = 2;
 constexpr std::uint16_t NameFlag = 0xFFFF;
 
-// The header of a valid file of `height` rows. The offsets wrap at 16 bits, as they are stored.
+// The words that every valid header holds whatever its picture's size (the prologue's flag, the
+// name images' size and flags), every other word 0.
+std::array<std::uint16_t, ImgHeaderWords> fixedHeaderWords();
+
+// The header of a valid file of `height` rows: the fixed words and those that the size decides.
+// The offsets wrap at 16 bits, as they are stored.
 std::array<std::uint16_t, ImgHeaderWords> headerTemplate(std::uint16_t height);
 
 // The size a file of `height` rows must have: 288 x height + 5,196.

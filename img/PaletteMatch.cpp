@@ -154,49 +154,15 @@ bool PaletteMatch::available(Kernel kernel) {
     return false;
 }
 
-namespace {
-
-struct ThreadTable {
-    std::vector<std::uint16_t> words;
-    bool inUse = false;
-};
-
-ThreadTable& theThreadTable() {
-    thread_local ThreadTable table;
-    return table;
-}
-
-} // namespace
-
-PaletteMatch::PaletteMatch(const std::array<std::uint16_t, 256>& palette, std::int32_t count) {
-    ThreadTable& threadTable = theThreadTable();
-    if (!threadTable.inUse) {
-        if (threadTable.words.empty())
-            threadTable.words.assign(Colours, NoMatch);
-        threadTable.inUse = true;
-        m_borrowed = true;
-        m_table = threadTable.words.data();
-    } else {
-        m_ownTable.assign(Colours, NoMatch);
-        m_table = m_ownTable.data();
-    }
+PaletteMatch::PaletteMatch(const std::array<std::uint16_t, 256>& palette, std::int32_t count)
+    : m_table(Colours, NoMatch) {
     const int limit = static_cast<int>(std::clamp<std::int32_t>(count, 0, 256));
     // Walking down from the last entry lets the lowest index of a repeated colour win.
     for (int j = limit - 1; j >= 0; --j) {
         const std::uint16_t colour = palette[static_cast<std::size_t>(j)];
-        if (colour < Colours) {
+        if (colour < Colours)
             m_table[colour] = static_cast<std::uint16_t>(j);
-            m_written[m_writtenCount++] = colour;
-        }
     }
-}
-
-PaletteMatch::~PaletteMatch() {
-    if (!m_borrowed)
-        return;
-    for (std::size_t i = 0; i < m_writtenCount; ++i)
-        m_table[m_written[i]] = NoMatch;
-    theThreadTable().inUse = false;
 }
 
 std::size_t PaletteMatch::matchTriples(const std::uint8_t* rgb, std::size_t count,
@@ -210,7 +176,7 @@ std::size_t PaletteMatch::matchTriples(const std::uint8_t* rgb, std::size_t coun
         // No branch per pixel: a miss only raises the OR of the words found, looked at once
         // per run.
         std::size_t matched = length;
-        if (runKernel(m_table, source, length, 3 * (count - first), run) >= NoMatch) {
+        if (runKernel(m_table.data(), source, length, 3 * (count - first), run) >= NoMatch) {
             matched = 0;
             while (m_table[pack(source + 3 * matched)] < NoMatch)
                 ++matched;

@@ -17,9 +17,8 @@ namespace img {
 // by OR-ing what the table gave. Only the lines of the few hundred colours a palette holds are
 // ever touched, so the 64 KiB do not crowd the first-level cache.
 //
-// Filling 64 KiB costs as much as matching several rows, so each thread keeps one table filled
-// with NoMatch for its whole life: a match writes its palette's colours into it and puts
-// NoMatch back when destroyed. A second match alive on the same thread gets a table of its own.
+// Each match fills a table of its own (a few microseconds) and keeps nothing once destroyed, so
+// matches alive together or one after the other never see each other's palette.
 class PaletteMatch {
 public:
     static constexpr int None = -1;
@@ -33,9 +32,6 @@ public:
     // `count` is clamped to 0..256. Entries with bit 15 set can never equal a packed colour, so
     // they never match.
     PaletteMatch(const std::array<std::uint16_t, 256>& palette, std::int32_t count);
-    ~PaletteMatch();
-    PaletteMatch(const PaletteMatch&) = delete;
-    PaletteMatch& operator=(const PaletteMatch&) = delete;
 
     // The lowest matching index, or None. Colours with bit 15 set never match.
     int indexOf(std::uint16_t colour) const {
@@ -57,11 +53,7 @@ private:
     static constexpr std::uint16_t NoMatch = 256;
     static constexpr std::size_t Colours = 0x8000;
 
-    std::vector<std::uint16_t> m_ownTable;      // only while the thread's table is in use
-    std::uint16_t* m_table;                     // one word per 15-bit colour: its index or NoMatch
-    bool m_borrowed = false;                    // `table` is the thread's
-    std::array<std::uint16_t, 256> m_written{}; // the colours set in `table`
-    std::size_t m_writtenCount = 0;
+    std::vector<std::uint16_t> m_table; // one word per 15-bit colour: its index or NoMatch
 };
 
 } // namespace img

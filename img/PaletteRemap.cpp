@@ -1,10 +1,8 @@
 #include "img/PaletteRemap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -26,27 +24,17 @@ std::int64_t squaredBetween(const colour::LabColour& x, const colour::LabColour&
 }
 
 // Remembered by 24-bit colour, direct-mapped (a colour that lands on a taken slot replaces it):
-// an edited picture repeats its few new colours, and a dithered area its few sums, many times.
-// Forgetting everything only moves a stamp on, so that a remap does not pay for clearing slots.
+// an edited picture repeats its few new colours many times. Takes memory at its first use.
 template <typename Value> class ColourCache {
 public:
-    void forgetAll() {
-        if (m_slots.empty())
-            m_slots.resize(Slots);
-        if (++m_stamp == 0) {
-            for (Slot& slot : m_slots)
-                slot.stamp = 0;
-            m_stamp = 1;
-        }
-    }
-
     // The slot of `key`, and whether it holds that colour's value already; if not, the caller
     // fills it.
     std::pair<Value*, bool> slotOf(std::uint32_t key) {
+        if (m_slots.empty())
+            m_slots.resize(Slots);
         Slot& slot = m_slots[(key * 2654435761u) >> (32 - SlotBits)];
-        const bool known = slot.key == key && slot.stamp == m_stamp;
-        slot.key = key;
-        slot.stamp = m_stamp;
+        const bool known = slot.tag == key + 1;
+        slot.tag = key + 1;
         return {&slot.value, known};
     }
 
@@ -54,12 +42,10 @@ private:
     static constexpr int SlotBits = 10;
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
     struct Slot {
-        std::uint32_t key = 0;
-        std::uint32_t stamp = 0; // the slot holds a value only while this is the cache's
+        std::uint32_t tag = 0; // 1 + the key of the colour held, 0 while empty
         Value value{};
     };
     std::vector<Slot> m_slots;
-    std::uint32_t m_stamp = 0;
 };
 
 // The set of 24-bit colours met, for the count of distinct ones: a bit for each colour of a
@@ -69,11 +55,7 @@ private:
 // fresh page costs as much as dozens of searches for an entry).
 class ColourSet {
 public:
-    void forgetAll() {
-        m_blocks.assign(std::size_t{1} << InitialBits, Block{});
-        m_bits = InitialBits;
-        m_size = 0;
-    }
+    ColourSet() : m_blocks(std::size_t{1} << InitialBits) {}
 
     // Whether `rgb` is new; it is in the set from now on.
     bool insert(const colour::RgbTriple& rgb) {
@@ -129,212 +111,332 @@ private:
 // rounded to those: a dithered pixel wants its own colour plus what it received, nearly always a
 // colour of its own, and the search takes far longer than the rest of the pixel's work. The
 // palette cannot tell apart colours within the same step of 8 anyway, and the difference passed
-// on is taken from the colour wanted itself, so nothing of it is lost. Only the slots used are
-// cleared before the next remap.
+// on is taken from the colour wanted itself, so nothing of it is lost. The choices are kept in a
+// table of the words met (open addressing, grown as it fills), so that its memory follows what
+// the picture wants: a remap runs once in a process, where each fresh page of memory costs as
+// much as dozens of searches.
 class RoundedChoices {
 public:
-    RoundedChoices() = default;
-    RoundedChoices(const RoundedChoices&) = delete;
-    RoundedChoices& operator=(const RoundedChoices&) = delete;
-
-    void forgetAll() {
-        if (!m_entries) {
-            // Zero pages until touched: most pictures want colours from a small part of it.
-            m_entries.reset(static_cast<std::uint16_t*>(
-                std::calloc(std::size_t{1} << 15, sizeof(std::uint16_t))));
-            if (!m_entries)
-                throw std::bad_alloc();
-        }
-        for (const std::uint16_t word : m_used)
-            m_entries.get()[word] = 0;
-        m_used.clear();
-    }
+    RoundedChoices() : m_slots(std::size_t{1} << InitialBits) {}
 
     // The entry chosen for `rgb` rounded to the nearest step of 8 a channel (at most 248), with
     // `choose` asked for the word of that colour the first time.
     template <typename Choose> int entryFor(const colour::RgbTriple& rgb, Choose choose) {
         const auto step = [](std::uint8_t level) { return std::min((level + 4) >> 3, 31); };
-        const auto word = static_cast<std::uint16_t>((step(rgb.red) << 10) |
+        const auto word = static_cast<std::uint32_t>((step(rgb.red) << 10) |
                                                      (step(rgb.green) << 5) | step(rgb.blue));
-        std::uint16_t& slot = m_entries.get()[word];
-        if (slot == 0) {
-            slot = static_cast<std::uint16_t>(choose(word) + 1);
-            m_used.push_back(word);
-        }
-        return slot - 1;
+        std::uint32_t& slot = slotOf(word);
+        if (slot != 0)
+            return static_cast<int>(slot & 0xFF);
+        const int entry = choose(word);
+        slot = ((word + 1) << 8) | static_cast<std::uint32_t>(entry);
+        if (2 * ++m_size > m_slots.size())
+            grow();
+        return entry;
     }
 
 private:
-    struct Free {
-        void operator()(std::uint16_t* entries) const { std::free(entries); }
-    };
-    std::unique_ptr<std::uint16_t, Free> m_entries; // by RGB555 word: 1 + the entry, 0 unknown
-    std::vector<std::uint16_t> m_used;              // the words whose entry is known
-};
+    static constexpr int InitialBits = 11;
 
-// What a remap remembers as it goes: kept for the thread's life, so that a remap after the first
-// faults in no fresh pages.
-struct Scratch {
-    // Without dithering, the entry found for each colour; with it, each pixel's own colour in
-    // CIELAB, for the largest distance.
-    ColourCache<colour::NearestEntry::Found> found;
-    ColourCache<colour::LabColour> ownLab;
-    ColourSet changedColours;
-    RoundedChoices roundedChoices;
-    std::vector<std::size_t> misses; // the pixels that the exact match cannot place
-
-    // All but the misses, which the remap notes first.
-    void forgetAll() {
-        roundedChoices.forgetAll();
-        found.forgetAll();
-        ownLab.forgetAll();
-        changedColours.forgetAll();
+    // The slot of `word`, or the free one where it goes: (1 + the word) << 8 | the entry, 0 free.
+    std::uint32_t& slotOf(std::uint32_t word) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = ((word + 1) * 2654435761u) >> (32 - m_bits);; at = (at + 1) & mask) {
+            if (m_slots[at] == 0 || (m_slots[at] >> 8) == word + 1)
+                return m_slots[at];
+        }
     }
+
+    void grow() {
+        std::vector<std::uint32_t> slots = std::move(m_slots);
+        m_slots.assign(2 * slots.size(), 0);
+        ++m_bits;
+        for (const std::uint32_t slot : slots) {
+            if (slot != 0)
+                slotOf((slot >> 8) - 1) = slot;
+        }
+    }
+
+    std::vector<std::uint32_t> m_slots; // a power of two of them, at most half taken
+    int m_bits = InitialBits;           // log2 of m_slots.size()
+    std::size_t m_size = 0;             // the slots taken
 };
 
-std::uint8_t clampedLevel(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+// The pixels that the exact match cannot place: a bit for each pixel, so that a picture of new
+// colours takes an eighth of a byte a pixel to note them.
+class Misses {
+public:
+    explicit Misses(std::size_t pixels) : m_words((pixels + 63) / 64) {}
+
+    void add(std::size_t i) {
+        m_words[i / 64] |= std::uint64_t{1} << (i % 64);
+        ++m_count;
+    }
+    std::size_t count() const { return m_count; }
+    bool has(std::size_t i) const { return (m_words[i / 64] >> (i % 64)) & 1; }
+
+    // The first miss from `from` on, before `end`; `end` when there is none.
+    std::size_t first(std::size_t from, std::size_t end) const {
+        while (from < end) {
+            const std::uint64_t bits = m_words[from / 64] >> (from % 64);
+            if (bits != 0)
+                return std::min(end, from + static_cast<std::size_t>(std::countr_zero(bits)));
+            from = (from / 64 + 1) * 64;
+        }
+        return end;
+    }
+
+    // Calls `visit` with each miss from `from` to `end` - 1, upwards or downwards.
+    template <typename Visit>
+    void forEach(std::size_t from, std::size_t end, bool upwards, Visit visit) const {
+        if (upwards) {
+            for (std::size_t i = first(from, end); i < end; i = first(i + 1, end))
+                visit(i);
+            return;
+        }
+        for (std::size_t i = end; i > from;) {
+            // The highest miss below i: the top bits of the word that holds i - 1.
+            const std::size_t word = (i - 1) / 64;
+            const unsigned kept = static_cast<unsigned>((i - 1) % 64) + 1;
+            std::uint64_t bits = m_words[word];
+            if (kept < 64)
+                bits &= (std::uint64_t{1} << kept) - 1;
+            if (bits == 0) {
+                i = word * 64;
+                continue;
+            }
+            i = word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
+            if (i < from)
+                return;
+            visit(i);
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+    std::size_t m_count = 0;
+};
+
+// What a remap tells of the pixels it gave an entry: how many, how many distinct colours among
+// them, and the furthest any was moved.
+class ChangeTally {
+public:
+    explicit ChangeTally(const colour::NearestLabEntry& nearest) : m_nearest(nearest) {}
+
+    // `own` was given entry `index`; `squared` is the squared CIELAB distance between them when
+    // the search gave it, else -1.
+    void note(const colour::RgbTriple& own, int index, std::int64_t squared) {
+        ++m_summary.pixels;
+        if (m_colours.insert(own))
+            ++m_summary.colours;
+        if (squared < 0) {
+            const auto [lab, known] = m_ownLab.slotOf(keyOf(own));
+            if (!known)
+                *lab = colour::labOf(own);
+            squared = squaredBetween(*lab, m_nearest.labOfEntry(index));
+        }
+        m_largest = std::max(m_largest, squared);
+    }
+
+    RemapSummary summary() const {
+        RemapSummary summary = m_summary;
+        summary.largestDistance =
+            std::sqrt(static_cast<double>(m_largest)) / colour::LabUnitsPerDeltaE;
+        return summary;
+    }
+
+private:
+    const colour::NearestLabEntry& m_nearest;
+    ColourCache<colour::LabColour> m_ownLab; // each pixel's own colour in CIELAB
+    ColourSet m_colours;
+    RemapSummary m_summary;
+    std::int64_t m_largest = 0;
+};
+
+colour::RgbTriple tripleAt(const RemapSource& source, std::size_t i) {
+    const std::uint8_t* const triple = source.rgb + 3 * i;
+    return {triple[0], triple[1], triple[2]};
+}
+
+void writeIndex(const RemapDestination& destination, std::size_t i, int index) {
+    if (i < destination.capacity)
+        destination.indices[i] = static_cast<std::uint8_t>(index);
+}
+
+// Places every pixel that the exact match places, by runs at its full speed, and returns the
+// others.
+Misses placeExactly(const PaletteMatch& match, const RemapSource& source,
+                    const RemapDestination& destination) {
+    Misses misses(source.count);
+    const std::size_t count = source.count;
+    for (std::size_t i = std::min(destination.matchedBefore, count); i < count;) {
+        const std::size_t start = std::min(i, destination.capacity);
+        i += match.matchTriples(source.rgb + 3 * i, count - i, destination.indices + start,
+                                destination.capacity - start);
+        for (; i < count; ++i) {
+            const colour::RgbTriple own = tripleAt(source, i);
+            if (match.indexOf(colour::rgbTo555(own.red, own.green, own.blue)) != PaletteMatch::None)
+                break;
+            misses.add(i);
+        }
+    }
+    return misses;
+}
+
+// Each miss alone: the entry nearest its own colour.
+void remapNearest(const colour::NearestLabEntry& nearest, const RemapSource& source,
+                  const Misses& misses, const RemapDestination& destination, ChangeTally& tally) {
+    ColourCache<colour::NearestEntry::Found> found;
+    misses.forEach(0, source.count, true, [&](std::size_t i) {
+        const colour::RgbTriple own = tripleAt(source, i);
+        const auto [entry, known] = found.slotOf(keyOf(own));
+        if (!known)
+            *entry = nearest.find(colour::labOf(own));
+        tally.note(own, entry->index, entry->squared);
+        writeIndex(destination, i, entry->index);
+    });
+}
+
+// What the pixels of one row and the next received from the pixels before them, in 1/16 of an
+// 8-bit step, red, green and blue.
+class Diffusion {
+public:
+    explicit Diffusion(std::size_t width)
+        // One cell more on each side, so that the pixels at the ends need no test.
+        : m_thisRow(3 * (width + 2)), m_nextRow(m_thisRow.size()) {}
+
+    // Moves on to row `y`: what the row above passed on when it was the last row, else nothing.
+    void startRow(std::size_t y) {
+        if (m_started && y == m_row + 1) {
+            m_thisRow.swap(m_nextRow);
+        } else {
+            std::fill(m_thisRow.begin(), m_thisRow.end(), 0);
+        }
+        std::fill(m_nextRow.begin(), m_nextRow.end(), 0);
+        m_row = y;
+        m_started = true;
+    }
+
+    // The colour that pixel x of the row wants: `own` plus what it received, rounded to the
+    // nearest step and held to 0..255.
+    colour::RgbTriple wanted(std::ptrdiff_t x, const colour::RgbTriple& own) const {
+        const int* const received = cell(m_thisRow, x);
+        const auto level = [](int value, int sixteenths) {
+            return static_cast<std::uint8_t>(std::clamp(value + ((sixteenths + 8) >> 4), 0, 255));
+        };
+        return {level(own.red, received[0]), level(own.green, received[1]),
+                level(own.blue, received[2])};
+    }
+
+    // Passes on the difference of pixel x: 7/16 ahead (`step` is 1 rightwards, -1 leftwards),
+    // 3/16 below behind, 5/16 below and 1/16 below ahead.
+    void pass(std::ptrdiff_t x, std::ptrdiff_t step, const int difference[3]) {
+        int* const ahead = cell(m_thisRow, x + step);
+        int* const belowBehind = cell(m_nextRow, x - step);
+        int* const below = cell(m_nextRow, x);
+        int* const belowAhead = cell(m_nextRow, x + step);
+        for (int c = 0; c < 3; ++c) {
+            ahead[c] += 7 * difference[c];
+            belowBehind[c] += 3 * difference[c];
+            below[c] += 5 * difference[c];
+            belowAhead[c] += difference[c];
+        }
+    }
+
+private:
+    static int* cell(std::vector<int>& row, std::ptrdiff_t x) { return row.data() + 3 * (x + 1); }
+    static const int* cell(const std::vector<int>& row, std::ptrdiff_t x) {
+        return row.data() + 3 * (x + 1);
+    }
+
+    std::vector<int> m_thisRow;
+    std::vector<int> m_nextRow;
+    std::size_t m_row = 0; // the row that m_thisRow holds what it received for
+    bool m_started = false;
+};
+
+// The most that a pixel that fits passes on, in 8-bit levels a channel: four of the palette's
+// steps. It takes what it received and passes that on with its own difference, so that the
+// misses make up for what the pixels that fit cannot change (their colours' low bits, above
+// all); the bound keeps a large area that fits from piling up a difference that would turn the
+// next miss black or white.
+constexpr int FittingCarry = 32;
+
+// Every pixel, row by row, each row in its own direction, with Floyd-Steinberg error diffusion:
+// a miss is given the entry nearest to the colour it wants; a pixel that fits keeps the entry
+// that the exact match gave it.
+void remapDithered(const colour::NearestLabEntry& nearest, const RemapPalette& palette,
+                   const RemapSource& source, const Misses& misses,
+                   const RemapDestination& destination, ChangeTally& tally) {
+    const std::size_t width = std::max<std::size_t>(source.width, 1);
+    std::array<colour::RgbTriple, 256> entryColours{}; // what each entry shows
+    for (std::size_t j = 0; j < entryColours.size(); ++j)
+        entryColours[j] = colour::color555ToRgb(palette.words[j]);
+    RoundedChoices choices;
+    Diffusion diffusion(width);
+    for (std::size_t y = 0; y * width < source.count; ++y) {
+        const std::size_t length = std::min(width, source.count - y * width);
+        const bool rightwards = y % 2 == 0;
+        diffusion.startRow(y);
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t x = rightwards ? k : length - 1 - k;
+            const std::size_t i = y * width + x;
+            const colour::RgbTriple own = tripleAt(source, i);
+            const colour::RgbTriple wanted = diffusion.wanted(static_cast<std::ptrdiff_t>(x), own);
+            int difference[3] = {};
+            if (misses.has(i)) {
+                const int index = choices.entryFor(wanted, [&](std::uint32_t word) {
+                    return nearest
+                        .find(
+                            colour::labOf(colour::color555ToRgb(static_cast<std::uint16_t>(word))))
+                        .index;
+                });
+                tally.note(own, index, -1);
+                writeIndex(destination, i, index);
+                const colour::RgbTriple& given = entryColours[static_cast<std::size_t>(index)];
+                difference[0] = wanted.red - given.red;
+                difference[1] = wanted.green - given.green;
+                difference[2] = wanted.blue - given.blue;
+            } else {
+                const int index =
+                    palette.match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
+                const colour::RgbTriple& shown = entryColours[static_cast<std::size_t>(index)];
+                const auto carried = [](int value) {
+                    return std::clamp(value, -FittingCarry, FittingCarry);
+                };
+                difference[0] = carried(wanted.red - shown.red);
+                difference[1] = carried(wanted.green - shown.green);
+                difference[2] = carried(wanted.blue - shown.blue);
+            }
+            diffusion.pass(static_cast<std::ptrdiff_t>(x), rightwards ? 1 : -1, difference);
+        }
+    }
 }
 
 } // namespace
 
-RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16_t, 256>& palette,
-                         std::int32_t paletteCount, const std::uint8_t* rgb, std::size_t count,
-                         std::size_t width, RemapMode mode, std::uint8_t* indices,
-                         std::size_t capacity, std::size_t matchedBefore) {
+RemapResult remapTriples(const RemapPalette& palette, const RemapSource& source, RemapMode mode,
+                         const RemapDestination& destination) {
     RemapResult result;
-    const bool dither = mode == RemapMode::Dither;
-    // Nothing here calls back out, so no second remap can run on this thread while this one does.
-    thread_local Scratch scratch;
-
-    // First every pixel that the exact match places, by runs at its full speed; the others are
-    // noted, in file order. They are all that the remap looks at: a pixel that fits neither takes
-    // nor passes on any difference.
-    std::vector<std::size_t>& misses = scratch.misses;
-    misses.clear();
-    for (std::size_t i = std::min(matchedBefore, count); i < count;) {
-        const std::size_t start = std::min(i, capacity);
-        i += match.matchTriples(rgb + 3 * i, count - i, indices + start, capacity - start);
-        for (; i < count; ++i) {
-            const std::uint8_t* const triple = rgb + 3 * i;
-            if (match.indexOf(colour::rgbTo555(triple[0], triple[1], triple[2])) !=
-                PaletteMatch::None)
-                break;
-            misses.push_back(i);
-        }
-    }
+    const Misses misses = placeExactly(palette.match, source, destination);
     // A picture that fits needs nothing more (nor the memory that the search would touch).
-    if (misses.empty()) {
-        result.placed = count;
+    if (misses.count() == 0) {
+        result.placed = source.count;
         return result;
     }
-    colour::NearestLabEntry nearest(palette, paletteCount);
+    const colour::NearestLabEntry nearest(palette.words, palette.count);
     if (nearest.empty()) {
-        result.placed = match.matchTriples(rgb, count, indices, capacity);
+        result.placed = palette.match.matchTriples(source.rgb, source.count, destination.indices,
+                                                   destination.capacity);
         return result;
     }
-    scratch.forgetAll();
-    ColourCache<colour::NearestEntry::Found>& found = scratch.found;
-    ColourCache<colour::LabColour>& ownLab = scratch.ownLab;
-    ColourSet& changedColours = scratch.changedColours;
-    RoundedChoices& roundedChoices = scratch.roundedChoices;
-    std::array<colour::RgbTriple, 256> entryColours{}; // what each entry shows
-    if (dither) {
-        for (std::size_t j = 0; j < entryColours.size(); ++j)
-            entryColours[j] = colour::color555ToRgb(palette[j]);
-    }
-    std::int64_t largest = 0;
-    if (width == 0)
-        width = 1;
-
-    // What each pixel of this row and the next received, in 1/16 of an 8-bit step, red, green
-    // and blue; one cell more on each side, so that the pixels at the ends need no test.
-    std::vector<int> thisRow(dither ? 3 * (width + 2) : 0);
-    std::vector<int> nextRow(thisRow.size());
-    const auto cell = [](std::vector<int>& row, std::ptrdiff_t x) {
-        return row.data() + 3 * (x + 1);
-    };
-
-    // The misses row by row, each row's in its own direction.
-    std::size_t rowOfThis = 0; // the row that thisRow holds what it received for
-    for (std::size_t first = 0; first < misses.size();) {
-        const std::size_t y = misses[first] / width;
-        const std::size_t rowEnd = (y + 1) * width;
-        std::size_t last = first;
-        while (last < misses.size() && misses[last] < rowEnd)
-            ++last;
-        const bool rightwards = !dither || y % 2 == 0;
-        const std::ptrdiff_t step = rightwards ? 1 : -1;
-        if (dither) {
-            // What the row above passed on, unless it had no misses; nothing from further up.
-            if (first > 0 && y == rowOfThis + 1) {
-                thisRow.swap(nextRow);
-                std::fill(nextRow.begin(), nextRow.end(), 0);
-            } else if (first > 0) {
-                std::fill(thisRow.begin(), thisRow.end(), 0);
-                std::fill(nextRow.begin(), nextRow.end(), 0);
-            }
-            rowOfThis = y;
-        }
-        for (std::size_t n = 0; n < last - first; ++n) {
-            const std::size_t i = misses[rightwards ? first + n : last - 1 - n];
-            const auto x = static_cast<std::ptrdiff_t>(i - y * width);
-            const std::uint8_t* const triple = rgb + 3 * i;
-            const colour::RgbTriple own{triple[0], triple[1], triple[2]};
-            colour::RgbTriple wanted = own;
-            if (dither) {
-                // Round to the nearest step: the sum received is in 1/16 steps.
-                const int* received = cell(thisRow, x);
-                wanted = {clampedLevel(own.red + ((received[0] + 8) >> 4)),
-                          clampedLevel(own.green + ((received[1] + 8) >> 4)),
-                          clampedLevel(own.blue + ((received[2] + 8) >> 4))};
-            }
-            int index = 0;
-            std::int64_t squared = -1; // from `own` to the entry, when the search gave it
-            if (dither) {
-                index = roundedChoices.entryFor(wanted, [&](std::uint16_t word) {
-                    return nearest.find(colour::labOf(colour::color555ToRgb(word))).index;
-                });
-            } else {
-                const auto [entry, known] = found.slotOf(keyOf(wanted));
-                if (!known)
-                    *entry = nearest.find(colour::labOf(wanted));
-                index = entry->index;
-                squared = entry->squared;
-            }
-            if (changedColours.insert(own))
-                ++result.summary.colours;
-            if (squared < 0) {
-                const auto [lab, labKnown] = ownLab.slotOf(keyOf(own));
-                if (!labKnown)
-                    *lab = colour::labOf(own);
-                squared = squaredBetween(*lab, nearest.labOfEntry(index));
-            }
-            largest = std::max(largest, squared);
-            if (dither) {
-                const colour::RgbTriple& given = entryColours[static_cast<std::size_t>(index)];
-                const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
-                                           wanted.blue - given.blue};
-                int* const ahead = cell(thisRow, x + step);
-                int* const belowBehind = cell(nextRow, x - step);
-                int* const below = cell(nextRow, x);
-                int* const belowAhead = cell(nextRow, x + step);
-                for (int c = 0; c < 3; ++c) {
-                    ahead[c] += 7 * difference[c];
-                    belowBehind[c] += 3 * difference[c];
-                    below[c] += 5 * difference[c];
-                    belowAhead[c] += difference[c];
-                }
-            }
-            if (i < capacity)
-                indices[i] = static_cast<std::uint8_t>(index);
-        }
-        first = last;
-    }
-    result.summary.pixels = static_cast<std::int64_t>(misses.size());
-    result.placed = count;
-    result.summary.largestDistance =
-        std::sqrt(static_cast<double>(largest)) / colour::LabUnitsPerDeltaE;
+    ChangeTally tally(nearest);
+    if (mode == RemapMode::Dither)
+        remapDithered(nearest, palette, source, misses, destination, tally);
+    else
+        remapNearest(nearest, source, misses, destination, tally);
+    result.placed = source.count;
+    result.summary = tally.summary();
     return result;
 }
 

@@ -33,28 +33,46 @@ struct RemapResult {
     RemapSummary summary;
 };
 
-// Gives each of `count` RGB triples at `rgb` (rows of `width` pixels, the last row possibly
-// shorter) an index: the one `match` finds, or else the entry of palette[0 .. paletteCount - 1]
-// nearest to it that has bit 15 clear (ties: the lowest index). `match` must have been made
-// from the same palette and count.
-//
-// Dither works on the rows in serpentine order (left to right, then right to left). A remapped
-// pixel wants its colour plus what it received (each channel held to 0..255) and is given the
-// entry nearest to that colour rounded to the nearest multiple of 8 a channel (248 at most), the
-// colours that entries show. The difference between the colour wanted and its entry's colour
-// goes 7/16 to the next pixel of the row, 3/16, 5/16 and 1/16 to the three pixels below. A pixel
-// that matches exactly keeps its entry and neither takes nor passes on any difference, so the
-// pixels of the picture that already fit never change.
-//
-// The index of triple i goes to indices[i] while i < `capacity`. Reads no byte outside the
-// 3 * `count` bytes at `rgb`. Never fails.
-//
+// The palette a remap chooses from: its first `count` words, and their exact match (made from
+// the same words and count).
+struct RemapPalette {
+    const PaletteMatch& match;
+    const std::array<std::uint16_t, 256>& words;
+    std::int32_t count = 0;
+};
+
+// The pixels: `count` RGB triples at `rgb`, in rows of `width` pixels (0 is taken as 1), the
+// last row possibly shorter. Nothing is read outside the 3 * `count` bytes at `rgb`.
+struct RemapSource {
+    const std::uint8_t* rgb = nullptr;
+    std::size_t count = 0;
+    std::size_t width = 0;
+};
+
+// Where the indices go: that of triple i to indices[i] while i < `capacity`, nothing else.
 // `matchedBefore`: how many triples from the start the caller has already placed with
 // match.matchTriples (their indices written as it writes them), so that they are not matched
 // again; at most the number it returned.
-RemapResult remapTriples(const PaletteMatch& match, const std::array<std::uint16_t, 256>& palette,
-                         std::int32_t paletteCount, const std::uint8_t* rgb, std::size_t count,
-                         std::size_t width, RemapMode mode, std::uint8_t* indices,
-                         std::size_t capacity, std::size_t matchedBefore = 0);
+struct RemapDestination {
+    std::uint8_t* indices = nullptr;
+    std::size_t capacity = 0;
+    std::size_t matchedBefore = 0;
+};
+
+// Gives each triple an index: the one the exact match finds, or else the entry of
+// words[0 .. count - 1] nearest to it that has bit 15 clear (ties: the lowest index). Never
+// fails.
+//
+// Dither works on the rows in serpentine order (left to right, then right to left). Each pixel
+// wants its colour plus what it received (each channel held to 0..255). A remapped pixel is
+// given the entry nearest to that colour rounded to the nearest multiple of 8 a channel (248 at
+// most), the colours that entries show; a pixel that matches exactly keeps its entry, so the
+// pixels of the picture that already fit never change. The difference between the colour wanted
+// and its entry's colour (for a pixel that fits, at most 32 levels a channel either way) goes
+// 7/16 to the next pixel of the row, 3/16, 5/16 and 1/16 to the three pixels below, so that an
+// area keeps its average colour even where most of its pixels fit. A picture that fits entirely
+// is the exact match's, untouched.
+RemapResult remapTriples(const RemapPalette& palette, const RemapSource& source, RemapMode mode,
+                         const RemapDestination& destination);
 
 } // namespace img

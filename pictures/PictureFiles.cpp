@@ -136,7 +136,7 @@ void exportCircuitImage(const img::ImgFile& document, const std::string& path, F
     if (kind == FileKind::Png)
         png().writeCircuitImagePng(document, path);
     else
-        document.exportCircuitImage(path);
+        document.exportRawCircuitImage(path);
 }
 
 void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind,
@@ -147,7 +147,7 @@ void exportCircuitPalette(const img::ImgFile& document, const std::string& path,
     else if (kind == FileKind::Png)
         png().writePalettePng(document.palette, path);
     else
-        document.exportCircuitPalette(path);
+        document.exportRawCircuitPalette(path);
 }
 
 void exportCircuitName(const img::ImgFile& document, int image, const std::string& path,
@@ -156,9 +156,9 @@ void exportCircuitName(const img::ImgFile& document, int image, const std::strin
     if (kind == FileKind::Png)
         png().writeNamePng(document.nameImages[image == 0 ? 0 : 1], path);
     else if (image == 0)
-        document.exportCircuitName1(path);
+        document.exportRawCircuitName1(path);
     else
-        document.exportCircuitName2(path);
+        document.exportRawCircuitName2(path);
 }
 
 namespace {

@@ -27,6 +27,9 @@ std::string cutUtf8(const std::string& text, std::size_t limit) {
 
 std::string randomSuffix() {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // Kept: one generator a thread is a source of names, not a cache of results: nothing a call
+    // returns depends on an earlier call (a name that is taken is simply tried again), and it
+    // spares each name a read of the system's randomness and keeps threads from sharing it.
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
     std::string suffix(6, ' ');

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, running and testing need, if any is missing.
 # `--windows`: only what the Windows cross build, its tests under Wine and its zip need
 # (scripts/windows-test.sh); `--gimp`: GIMP, for the check of the palettes it reads
-# (scripts/gimp-check.sh). Safe to run again; works as root, or through sudo for a normal user.
+# (scripts/gimp-check.sh); `--imagemagick`: ImageMagick (scripts/dither-compare.sh). Safe to run
+# again; works as root, or through sudo for a normal user.
 set -euo pipefail
 
 if [ "${1:-}" = --windows ]; then
@@ -13,6 +14,9 @@ if [ "${1:-}" = --windows ]; then
             imagemagick)
 elif [ "${1:-}" = --gimp ]; then
   packages=(gimp)
+elif [ "${1:-}" = --imagemagick ]; then
+  # scripts/dither-compare.sh measures the dither beside ImageMagick's.
+  packages=(imagemagick)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev

@@ -345,6 +345,8 @@ ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOn
         // both, anyone else at least the group. Before fchmod, which a change of owner resets.
         const uid_t owner = ::geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1);
         if (::fchown(m_fd, owner, existing.st_gid) != 0) {
+            // Kept: not an error. A user outside the file's group may not give it that group;
+            // the replacement then has the user's own, as any new file of theirs would.
         }
         mode_t mode = existing.st_mode & 07777;
         if (readOnly == ReadOnlyDestination::Overwrite)

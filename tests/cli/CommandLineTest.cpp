@@ -213,10 +213,10 @@ protected:
         test::writeBytes(source, test::makeImgBytes(167, 5));
         auto document = std::make_unique<img::ImgFile>();
         ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
-        document->exportCircuitImage(m_folder.path("image.raw"));
-        document->exportCircuitPalette(m_folder.path("palette.raw"));
-        document->exportCircuitName1(m_folder.path("name1.raw"));
-        document->exportCircuitName2(m_folder.path("name2.raw"));
+        document->exportRawCircuitImage(m_folder.path("image.raw"));
+        document->exportRawCircuitPalette(m_folder.path("palette.raw"));
+        document->exportRawCircuitName1(m_folder.path("name1.raw"));
+        document->exportRawCircuitName2(m_folder.path("name2.raw"));
         // A palette holding every colour of the image, so that the compose reaches its save.
         test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
                                           "--palette-file", m_folder.path("Palette.555")});

@@ -82,10 +82,10 @@ TEST(CliImgExtract, WritesWhatTheExportsWrite) {
 
     auto document = std::make_unique<img::ImgFile>();
     ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
-    document->exportCircuitImage(folder.path("image.expected"));
-    document->exportCircuitPalette(folder.path("palette.expected"));
-    document->exportCircuitName1(folder.path("name1.expected"));
-    document->exportCircuitName2(folder.path("name2.expected"));
+    document->exportRawCircuitImage(folder.path("image.expected"));
+    document->exportRawCircuitPalette(folder.path("palette.expected"));
+    document->exportRawCircuitName1(folder.path("name1.expected"));
+    document->exportRawCircuitName2(folder.path("name2.expected"));
     struct Part {
         std::string name;
         std::size_t size;

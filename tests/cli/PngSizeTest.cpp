@@ -1,11 +1,9 @@
 // A PNG of the wrong size is refused from its header alone: however large a picture it
-// describes, quarnel-cli never decodes it. What shows this is the child's peak memory.
+// describes, quarnel-cli never decodes it. What shows this is the message (a picture decoded
+// first would be found cut short) and the child's peak memory.
 #include <QImage>
-#include <QString>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,32 +14,17 @@ namespace {
 
 using test::Bytes;
 
-// One decoded copy of the big picture takes 5500 * 5500 * 4 bytes = 121 MB, and decoding it
-// took quarnel-cli to 250 to 310 MB (360 to 430 MB with AddressSanitizer). A refused small
-// PNG peaks at about 18 MB (46 MB with AddressSanitizer).
-constexpr int BigSide = 5500;
+// A decoded 5500 x 5500 picture takes 5500 * 5500 * 4 bytes = 121 MB, and decoding one took
+// quarnel-cli to 250 to 310 MB (360 to 430 MB with AddressSanitizer). A refused small PNG peaks
+// at about 18 MB (46 MB with AddressSanitizer). The file holds the header of such a picture and
+// the data of one row: refused from the header, it gives the size's message; decoded first, it
+// would give another.
 constexpr long PeakBoundKib = 80 * 1024;
-
-// One colour compresses to about a hundred kilobytes. The picture is made in a child process:
-// a spawned quarnel-cli starts with this process's peak as its own, so this one stays small.
-void saveBigPng(const std::string& path) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        QImage image(BigSide, BigSide, QImage::Format_RGB32);
-        image.fill(qRgb(40, 80, 120));
-        ::_exit(image.save(QString::fromStdString(path), "PNG") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-}
 
 TEST(CliPngSize, LargePictureOfTheWrongSizeIsRefusedWithoutDecoding) {
     test::TempFolder folder;
     const std::string big = folder.path("big.png");
-    saveBigPng(big);
-    ASSERT_FALSE(HasFatalFailure());
+    test::writeBytes(big, fixtures::hugePngHeader(5500));
     ASSERT_LT(test::readBytes(big).size(), std::size_t{1024 * 1024});
     // A valid circuit image, so that the name image's step is reached.
     QImage circuit(288, 167, QImage::Format_Indexed8);

@@ -12,13 +12,11 @@
 
 namespace test {
 
+using fixtures::imgWithDistinctPalette;
+using fixtures::makePng;
+using fixtures::unpack;
 // An RGB555 word as the tool unpacks it: each channel's 5 bits times 8.
-std::array<std::uint8_t, 3> unpack(std::uint16_t word);
 QRgb unpackRgb(std::uint16_t word);
-
-// A valid IMG whose palette holds 256 distinct non-zero words: every pixel comes back from an
-// export, an exact palette match and an import with its own index.
-Bytes imgWithDistinctPalette(int height, std::uint32_t seed);
 
 // The palette word, pixel index and name words of an IMG file's bytes.
 std::uint16_t paletteWord(const Bytes& img, int entry);
@@ -29,12 +27,6 @@ std::uint16_t nameWord(const Bytes& img, int image, int x, int y);
 void savePng(const QImage& image, const std::string& path);
 // Decodes a PNG; a null image when it cannot.
 QImage loadPng(const std::string& path);
-
-// A PNG built byte by byte, for kinds QImage never writes (such as 1-bit grey): the header
-// with `bitDepth` and `colourType`, the rows as given (each row's bytes, without the filter
-// byte, which is added as 0), and the end.
-Bytes makePng(int width, int height, std::uint8_t bitDepth, std::uint8_t colourType,
-              const std::vector<Bytes>& rows);
 
 // The pixels of a raw RGB file (3 bytes a pixel, `width` a row) as a 32-bit RGB picture.
 QImage imageFromRaw(const Bytes& raw, int width, int height);

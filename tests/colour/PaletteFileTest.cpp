@@ -153,6 +153,36 @@ TEST_F(PaletteFile, CreateIgnoresSourceOfWrongSize) {
 
 // A source that grew or shrank after its size was taken is no raw palette: only 768 bytes that
 // arrived from a file of 768 bytes convert.
+// The palette runs up to and including the first zero entry after entry 0; a word with only
+// bit 15 set is not zero, wherever it stands.
+TEST(UsableEntries, EndAtTheFirstZeroAfterEntryZero) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::size_t, std::uint16_t>> words; // over a palette of 1s
+        std::int32_t expected;
+    } cases[] = {
+        {"no zero", {}, 256},
+        {"entry 1 zero", {{1, 0}}, 2},
+        {"entry 0 zero does not count", {{0, 0}, {100, 0}}, 101},
+        {"entry 254 zero", {{254, 0}}, 255},
+        {"entry 255 zero", {{255, 0}}, 255},
+        {"entry 255 0x8000", {{255, 0x8000}}, 256},
+        {"entry 100 0x8000, entry 200 zero", {{100, 0x8000}, {200, 0}}, 201},
+        {"entry 1 0x8000, entry 2 zero", {{1, 0x8000}, {2, 0}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        colour::PaletteWords palette{};
+        palette.fill(1);
+        for (const auto& [entry, word] : c.words)
+            palette[entry] = word;
+        EXPECT_EQ(c.expected, colour::usableEntries(palette));
+    }
+    colour::PaletteWords allBit15{};
+    allBit15.fill(0x8000);
+    EXPECT_EQ(256, colour::usableEntries(allBit15));
+}
+
 TEST(PaletteFromRaw, NeedsAsManyBytesAsTheSizePromised) {
     const Bytes raw = makeRawPalette();
     Bytes grown = raw;

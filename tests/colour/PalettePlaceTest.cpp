@@ -107,7 +107,7 @@ TEST_P(PalettePlace, ReadsAndWritesWhereTheRuleSays) {
     }
 
     EXPECT_EQ(c.readsBeside ? beside : inData, colour::palette555ToRead(places()));
-    const std::string written = colour::palette555ToWrite(places());
+    const std::string written = colour::preparePalette555ToWrite(places());
     EXPECT_EQ(c.writesBeside ? beside : inData, written);
     // The data folder is made only for a palette that goes there.
     EXPECT_EQ(c.dataExists || !c.writesBeside, platform::folderExists(dataFolder()));
@@ -138,7 +138,7 @@ TEST(PalettePlaceWithoutDataFolder, StaysBesideTheProgram) {
     test::TempFolder root;
     const colour::PalettePlaces places{root.path("gone/"), ""};
     EXPECT_EQ(root.path("gone/Palette.555"), colour::palette555ToRead(places));
-    EXPECT_EQ(root.path("gone/Palette.555"), colour::palette555ToWrite(places));
+    EXPECT_EQ(root.path("gone/Palette.555"), colour::preparePalette555ToWrite(places));
 }
 
 #ifndef _WIN32
@@ -149,7 +149,7 @@ TEST(PalettePlaceFolders, DataFolderIsMadeForItsOwnerOnly) {
     test::TempFolder home;
     const std::string data = platform::dataFolderFor("", home.path());
     const colour::PalettePlaces places{program.path("gone/"), data};
-    ASSERT_EQ(data + "Palette.555", colour::palette555ToWrite(places));
+    ASSERT_EQ(data + "Palette.555", colour::preparePalette555ToWrite(places));
     for (const std::string& folder :
          {home.path(".local"), home.path(".local/share"), home.path(".local/share/quarnel")}) {
         SCOPED_TRACE(folder);
@@ -167,7 +167,7 @@ TEST(PalettePlaceFolders, DataFolderThatCannotBeMadeIsAnError) {
     test::writeBytes(home.path(".local"), Bytes(1, 0));
     const colour::PalettePlaces places{program.path("gone/"),
                                        platform::dataFolderFor("", home.path())};
-    EXPECT_THROW(colour::palette555ToWrite(places), platform::IoError);
+    EXPECT_THROW(colour::preparePalette555ToWrite(places), platform::IoError);
 }
 
 // A real folder without write permission (an installed program's) and one that has it. Root may
@@ -184,7 +184,7 @@ TEST(PalettePlaceFolders, FolderWithoutWritePermissionSendsWritesToTheDataFolder
     const int status = test::runInChild([&] {
         if (!test::leaveRootInChild())
             return 2;
-        if (colour::palette555ToWrite(places) != inData ||
+        if (colour::preparePalette555ToWrite(places) != inData ||
             colour::palette555ToRead(places) != inData)
             return 3;
         return 0;
@@ -201,7 +201,7 @@ TEST(PalettePlaceFolders, FolderWithoutWritePermissionSendsWritesToTheDataFolder
     const int withBeside = test::runInChild([&] {
         if (!test::leaveRootInChild())
             return 2;
-        return colour::palette555ToWrite(places) == beside &&
+        return colour::preparePalette555ToWrite(places) == beside &&
                        colour::palette555ToRead(places) == beside
                    ? 0
                    : 4;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/Rgb555.h"
+#include "fixtures/Fixtures.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
     EXPECT_EQ(mismatches, 0) << "first: " << first;
 }
 
-// The three-argument form packs exactly as the array form does.
+// Both forms give the word of the channels' top five bits (worked out here by shifts).
 TEST(Colour555, SeparateChannelsPackAsTheArrayForm) {
     for (int r = 0; r < 256; r += 5) {
         for (int g = 0; g < 256; g += 3) {
@@ -91,7 +92,9 @@ TEST(Colour555, SeparateChannelsPackAsTheArrayForm) {
                 const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
                                              static_cast<std::uint8_t>(g),
                                              static_cast<std::uint8_t>(b)};
-                ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), colour::rgbToColor555(rgb));
+                const std::uint16_t expected = fixtures::word(r, g, b);
+                ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), expected);
+                ASSERT_EQ(colour::rgbToColor555(rgb), expected);
             }
         }
     }

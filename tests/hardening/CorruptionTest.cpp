@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/CircuitRecords.h"
 #include "img/ImgFile.h"
 #include "support/TestSupport.h"
 #include "tracklist/CircuitsBin.h"
@@ -82,13 +83,13 @@ protected:
         std::array<std::uint16_t, img::ImgHeaderWords> header = document->header;
         if (!m_exportedHeaders.insert(header).second)
             return;
-        document->exportCircuitImage(m_exported);
+        document->exportRawCircuitImage(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 3 * pixels);
-        document->exportCircuitPalette(m_exported);
+        document->exportRawCircuitPalette(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 768u);
-        document->exportCircuitName1(m_exported);
+        document->exportRawCircuitName1(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
-        document->exportCircuitName2(m_exported);
+        document->exportRawCircuitName2(m_exported);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
     }
 
@@ -215,19 +216,7 @@ protected:
         EXPECT_LE(outcome->tga2.size(), 13u);
         EXPECT_LE(outcome->tga3.size(), 14u);
 
-        tracklist::CircuitRecord record;
-        record.fileName = outcome->fileName;
-        record.menuName = outcome->menuName;
-        record.tga1 = outcome->tga1;
-        record.tga2 = outcome->tga2;
-        record.tga3 = outcome->tga3;
-        if (outcome->numberFields) {
-            record.id1 = outcome->numberFields->id1;
-            record.id2 = outcome->numberFields->id2;
-            record.length = outcome->numberFields->length;
-            record.laps = outcome->numberFields->laps;
-            record.level = outcome->numberFields->level;
-        }
+        const tracklist::CircuitRecord record = fixtures::recordOf(*outcome);
         tracklist::writeCircuitsBin(m_written, record);
         std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(m_written);
         ASSERT_TRUE(again.has_value());

@@ -65,14 +65,20 @@ const std::vector<Writer>& writers() {
         {"SaveIMGFile",
          [](const Sources& s, const std::string& path) { s.document->saveImgFile(path); }},
         {"ExportCircuitImage",
-         [](const Sources& s, const std::string& path) { s.document->exportCircuitImage(path); },
+         [](const Sources& s, const std::string& path) { s.document->exportRawCircuitImage(path); },
          true},
         {"ExportCircuitPalette",
-         [](const Sources& s, const std::string& path) { s.document->exportCircuitPalette(path); }},
+         [](const Sources& s, const std::string& path) {
+             s.document->exportRawCircuitPalette(path);
+         }},
         {"ExportCircuitName1",
-         [](const Sources& s, const std::string& path) { s.document->exportCircuitName1(path); }},
+         [](const Sources& s, const std::string& path) {
+             s.document->exportRawCircuitName1(path);
+         }},
         {"ExportCircuitName2",
-         [](const Sources& s, const std::string& path) { s.document->exportCircuitName2(path); }},
+         [](const Sources& s, const std::string& path) {
+             s.document->exportRawCircuitName2(path);
+         }},
         {"CreatePalette555",
          // Its destination is wherever "Palette.555" is kept.
          [](const Sources& s, const std::string& path) {

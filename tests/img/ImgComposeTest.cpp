@@ -108,12 +108,12 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
               img::NameImportResult::Imported);
     document->saveImgFile(folder.path("composed.img"));
 
-    Bytes expected = wordsToBytes(test::imgHeaderTemplate(height));
+    Bytes expected = fixtures::wordsAsBytes(test::imgHeaderTemplate(height));
     const Bytes paletteBytes = paletteFile(palette);
     expected.insert(expected.end(), paletteBytes.begin(), paletteBytes.end());
     expected.insert(expected.end(), indices.begin(), indices.end());
     for (const auto& name : names) {
-        const Bytes nameBytes = wordsToBytes(name);
+        const Bytes nameBytes = fixtures::wordsAsBytes(name);
         expected.insert(expected.end(), nameBytes.begin(), nameBytes.end());
     }
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
@@ -132,8 +132,8 @@ TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     test::writeBytes(folder.path("source.img"), file);
     auto source = newDocument();
     ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
-    source->exportCircuitName1(folder.path("name1.raw"));
-    source->exportCircuitName2(folder.path("name2.raw"));
+    source->exportRawCircuitName1(folder.path("name1.raw"));
+    source->exportRawCircuitName2(folder.path("name2.raw"));
 
     auto target = newDocument();
     ASSERT_EQ(target->importCircuitName1(folder.path("name1.raw")),
@@ -168,7 +168,7 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
 
         auto source = newDocument();
         ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
-        source->exportCircuitImage(folder.path("circuit.raw"));
+        source->exportRawCircuitImage(folder.path("circuit.raw"));
         auto target = newDocument();
         ASSERT_EQ(target->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
                   img::ImageImportResult::Imported);
@@ -208,8 +208,7 @@ TEST(ImgCompose, TableMatchEqualsPlainLowestIndexSearch) {
     }
 }
 
-// Each thread reuses one table; a match alive beside another, or made after one, must see only
-// its own palette.
+// A match alive beside another, or made after one, sees only its own palette.
 TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
     const auto expectMatches = [](const img::PaletteMatch& match,
                                   const colour::PaletteWords& palette, int count) {
@@ -240,7 +239,14 @@ TEST(ImgCompose, MatchesAliveTogetherOrInTurnSeeOnlyTheirOwnPalette) {
 // the plain search, pixel by pixel, up to the first colour without a match, and not a byte
 // written past that pixel or the capacity. The triples sit in a buffer of exactly their size, so
 // a read past them shows under the address sanitizer.
-TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
+using Kernel = img::PaletteMatch::Kernel;
+
+class BlockMatch : public ::testing::TestWithParam<Kernel> {};
+
+TEST_P(BlockMatch, StopsAtFirstMissAndWritesNothingAfter) {
+    const Kernel kernel = GetParam();
+    if (!img::PaletteMatch::available(kernel))
+        GTEST_SKIP() << "a kernel this processor lacks";
     colour::PaletteWords palette = awkwardPalette(3);
     palette[0] = 0x1234;
     const int count = 200;
@@ -266,43 +272,52 @@ TEST(ImgCompose, BlockMatchStopsAtFirstMissAndWritesNothingAfter) {
         {8, 7, 8},          {9, 8, 9},          {16, 5, 16},        {7, none, 7},
         {15, none, 15},     {1031, 1027, 1031}, {1031, none, 1031}, {48960, 48959, 48960},
     };
-    using Kernel = img::PaletteMatch::Kernel;
-    for (const Kernel kernel : {Kernel::Automatic, Kernel::Portable, Kernel::Ssse3}) {
-        if (!img::PaletteMatch::available(kernel)) {
-            std::cout << "[ SKIPPED  ] a kernel this processor lacks\n";
-            continue;
+    Random random{77};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)) + ", pixels " +
+                     std::to_string(c.pixels) + ", miss " +
+                     std::to_string(static_cast<long>(c.miss)) + ", capacity " +
+                     std::to_string(c.capacity));
+        // Random low bits in every channel: packing drops them.
+        const std::size_t size = 3 * c.pixels;
+        const auto rgb = std::make_unique<std::uint8_t[]>(size);
+        std::vector<std::uint16_t> colours;
+        for (std::size_t i = 0; i < c.pixels; ++i) {
+            const std::uint32_t r = random.next();
+            const std::uint16_t colour = i == c.miss ? absent : matchable[r % matchable.size()];
+            colours.push_back(colour);
+            const colour::RgbTriple triple = tripleOf(colour);
+            rgb[3 * i] = static_cast<std::uint8_t>(triple.red | ((r >> 8) & 7));
+            rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.green | ((r >> 11) & 7));
+            rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.blue | ((r >> 14) & 7));
         }
-        Random random{77};
-        for (const auto& c : cases) {
-            SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)) + ", pixels " +
-                         std::to_string(c.pixels) + ", miss " +
-                         std::to_string(static_cast<long>(c.miss)) + ", capacity " +
-                         std::to_string(c.capacity));
-            // Random low bits in every channel: packing drops them.
-            const std::size_t size = 3 * c.pixels;
-            const auto rgb = std::make_unique<std::uint8_t[]>(size);
-            std::vector<std::uint16_t> colours;
-            for (std::size_t i = 0; i < c.pixels; ++i) {
-                const std::uint32_t r = random.next();
-                const std::uint16_t colour = i == c.miss ? absent : matchable[r % matchable.size()];
-                colours.push_back(colour);
-                const colour::RgbTriple triple = tripleOf(colour);
-                rgb[3 * i] = static_cast<std::uint8_t>(triple.red | ((r >> 8) & 7));
-                rgb[3 * i + 1] = static_cast<std::uint8_t>(triple.green | ((r >> 11) & 7));
-                rgb[3 * i + 2] = static_cast<std::uint8_t>(triple.blue | ((r >> 14) & 7));
-            }
-            Bytes indices(c.pixels + 16, 0xEE);
-            const std::size_t matched =
-                match.matchTriples(rgb.get(), c.pixels, indices.data(), c.capacity, kernel);
-            EXPECT_EQ(matched, c.miss == none ? c.pixels : c.miss);
-            const std::size_t written = std::min(matched, c.capacity);
-            for (std::size_t i = 0; i < written; ++i)
-                ASSERT_EQ(indices[i], plainSearch(palette, count, colours[i])) << "pixel " << i;
-            for (std::size_t i = written; i < indices.size(); ++i)
-                ASSERT_EQ(indices[i], 0xEE) << "written past the end at " << i;
-        }
+        Bytes indices(c.pixels + 16, 0xEE);
+        const std::size_t matched =
+            match.matchTriples(rgb.get(), c.pixels, indices.data(), c.capacity, kernel);
+        EXPECT_EQ(matched, c.miss == none ? c.pixels : c.miss);
+        const std::size_t written = std::min(matched, c.capacity);
+        for (std::size_t i = 0; i < written; ++i)
+            ASSERT_EQ(indices[i], plainSearch(palette, count, colours[i])) << "pixel " << i;
+        for (std::size_t i = written; i < indices.size(); ++i)
+            ASSERT_EQ(indices[i], 0xEE) << "written past the end at " << i;
     }
 }
+
+std::string kernelName(const ::testing::TestParamInfo<Kernel>& info) {
+    switch (info.param) {
+    case Kernel::Automatic:
+        return "Automatic";
+    case Kernel::Portable:
+        return "Portable";
+    case Kernel::Ssse3:
+        return "Ssse3";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BlockMatch,
+                         ::testing::Values(Kernel::Automatic, Kernel::Portable, Kernel::Ssse3),
+                         kernelName);
 
 TEST(ImgCompose, ImportMatchesLikePlainSearch) {
     test::TempFolder folder;

@@ -52,7 +52,7 @@ TEST(ImgExport, CircuitImageHasThreeBytesPerPixel) {
         auto document = loaded(folder, file);
         const std::string path = folder.path("circuit.raw");
         test::writeBytes(path, Bytes(10, 0xEE)); // an old file is replaced
-        document->exportCircuitImage(path);
+        document->exportRawCircuitImage(path);
         Bytes written = test::readBytes(path);
         EXPECT_EQ(written.size(), c.size);
         EXPECT_TRUE(test::bytesEqual(expectedCircuitImage(file, c.height), written));
@@ -66,7 +66,7 @@ TEST(ImgExport, WhiteEntryIsWrittenAs248) {
     file[572] = 9;
     file[572 + 1] = 9;
     auto document = loaded(folder, file);
-    document->exportCircuitImage(folder.path("white.raw"));
+    document->exportRawCircuitImage(folder.path("white.raw"));
     Bytes written = test::readBytes(folder.path("white.raw"));
     ASSERT_GE(written.size(), 6u);
     EXPECT_EQ((Bytes(written.begin(), written.begin() + 6)), (Bytes{248, 248, 248, 248, 248, 248}));
@@ -82,9 +82,9 @@ TEST(ImgExport, PaletteAndNameImages) {
     test::putU16(file, name2At(height) + 2, 0xFC00);
     auto document = loaded(folder, file);
 
-    document->exportCircuitPalette(folder.path("palette.raw"));
-    document->exportCircuitName1(folder.path("name1.raw"));
-    document->exportCircuitName2(folder.path("name2.raw"));
+    document->exportRawCircuitPalette(folder.path("palette.raw"));
+    document->exportRawCircuitName1(folder.path("name1.raw"));
+    document->exportRawCircuitName2(folder.path("name2.raw"));
 
     Bytes palette = test::readBytes(folder.path("palette.raw"));
     EXPECT_EQ(palette.size(), 768u);
@@ -123,7 +123,7 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
         auto document = patternedDocument();
         ASSERT_EQ(document->loadImgFile(folder.path("bad.img")), img::LoadResult::BadHeader);
         EXPECT_GT(static_cast<std::size_t>(document->width()) * document->height(), 48960u);
-        document->exportCircuitImage(folder.path("circuit.raw"));
+        document->exportRawCircuitImage(folder.path("circuit.raw"));
         Bytes expected;
         for (std::uint8_t index : document->pixels)
             appendTriple(expected, document->paletteRgb[index]);

@@ -80,11 +80,13 @@ TEST(ImgFile, PackingAndUnpackingColours) {
     EXPECT_EQ(colour::rgbTo555(7, 7, 7), 0);
     EXPECT_EQ(colour::rgbTo555(8, 16, 24), 0x0443);
     EXPECT_EQ(colour::rgbTo555(255, 0, 0), 0x7C00);
-    // The two packing forms agree on every channel value.
+    // Both packing forms give, for every channel value, the word of the channels' top five bits.
     for (int value = 0; value < 256; ++value) {
         auto v = static_cast<std::uint8_t>(value);
         const std::uint8_t rgb[3] = {v, static_cast<std::uint8_t>(255 - value), v};
-        ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), colour::rgbToColor555(rgb)) << value;
+        const std::uint16_t expected = fixtures::word(value, 255 - value, value);
+        ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), expected) << value;
+        ASSERT_EQ(colour::rgbToColor555(rgb), expected) << value;
     }
 
     const std::uint16_t words[] = {0x7FFF, 0x8000, 0x0443, 0xFFFF, 0x0000, 0x7C00};
@@ -348,6 +350,9 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
         // The size judged is the one taken at the open, not the one the file reaches later.
         {"short at the open, whole when read", valid - 1, valid, 2},
         {"long at the open, right when read", valid + 1, valid, 2},
+        // A size beyond 32 bits that would wrap to the right one, and one past 2^31.
+        {"the right size plus 2^32", valid + (std::int64_t{1} << 32), valid, 2},
+        {"the right size plus 2^31", valid + (std::int64_t{1} << 31), valid, 2},
     };
     // What the file holds after the change: another image of the same height, then filler.
     Bytes changed = test::makeImgBytes(height, 32);

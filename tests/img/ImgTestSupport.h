@@ -39,12 +39,11 @@ inline std::unique_ptr<img::ImgFile> newDocument() {
     return std::make_unique<img::ImgFile>();
 }
 
-// The triple that packs to `word` (bit 15 ignored), computed here independently of the code
-// under test.
+// The triple that packs to `word` (bit 15 ignored), computed independently of the code under
+// test.
 inline colour::RgbTriple tripleOf(std::uint16_t word) {
-    return {static_cast<std::uint8_t>(((word >> 10) & 31) << 3),
-            static_cast<std::uint8_t>(((word >> 5) & 31) << 3),
-            static_cast<std::uint8_t>((word & 31) << 3)};
+    const auto rgb = fixtures::unpack(word);
+    return {rgb[0], rgb[1], rgb[2]};
 }
 
 inline void appendTriple(Bytes& out, const colour::RgbTriple& rgb) {
@@ -53,15 +52,8 @@ inline void appendTriple(Bytes& out, const colour::RgbTriple& rgb) {
     out.push_back(rgb.blue);
 }
 
-inline Bytes wordsToBytes(const std::vector<std::uint16_t>& words) {
-    Bytes out(words.size() * 2);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        test::putU16(out, 2 * i, words[i]);
-    return out;
-}
-
 inline Bytes paletteFile(const colour::PaletteWords& words) {
-    return wordsToBytes(std::vector<std::uint16_t>(words.begin(), words.end()));
+    return fixtures::palette555Of(words);
 }
 
 inline colour::PaletteWords paletteOf(const Bytes& paletteFile) {
@@ -71,10 +63,7 @@ inline colour::PaletteWords paletteOf(const Bytes& paletteFile) {
     return words;
 }
 
-// 256 distinct words, none zero and none with bit 15.
-inline colour::PaletteWords distinctPaletteWords() {
-    return paletteOf(test::makeDistinctPalette555());
-}
+using fixtures::distinctPaletteWords;
 
 // A raw circuit image of `pixels` triples: pixel i has the colour of palette[indexOf(i)].
 inline Bytes rawImage(std::size_t pixels, const colour::PaletteWords& palette,

@@ -13,6 +13,7 @@
 
 #include "ImgTestSupport.h"
 #include "colour/NearestEntry.h"
+#include "fixtures/Pictures.h"
 #include "img/ImgFile.h"
 #include "img/PaletteMatch.h"
 #include "img/PaletteRemap.h"
@@ -62,8 +63,8 @@ Remapped remap(const colour::PaletteWords& palette, std::int32_t count, const By
                                          remapped.indices.size())
                     : 0;
     remapped.result =
-        img::remapTriples(match, palette, count, pixels.data(), pixels.size() / 3, width, mode,
-                          remapped.indices.data(), remapped.indices.size(), matched);
+        img::remapTriples({match, palette, count}, {pixels.data(), pixels.size() / 3, width}, mode,
+                          {remapped.indices.data(), remapped.indices.size(), matched});
     return remapped;
 }
 
@@ -218,6 +219,35 @@ TEST(PaletteRemap, DitherKeepsTheAverageColourOfAFlatArea) {
     }
 }
 
+// A photo-like picture of which about three fifths fit a palette made from its own colours: every
+// pixel that fits keeps its entry, and yet the picture's average stays within 1.5 levels a
+// channel. The pixels that fit show their colour without its low bits, darker by 3.5 levels on
+// average; the others make up for it.
+TEST(PaletteRemap, DitherKeepsAPhotosAverageWhereMostPixelsFit) {
+    const Bytes photo = fixtures::photoLikePicture(288, 170);
+    const colour::PaletteWords palette = fixtures::partlyFittingPalette(photo);
+    const Remapped remapped = remap(palette, 256, photo, 288, RemapMode::Dither);
+    const std::size_t count = photo.size() / 3;
+    ASSERT_EQ(count, remapped.result.placed);
+    const img::PaletteMatch match(palette, 256);
+    std::size_t fits = 0;
+    std::array<double, 3> error{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const int exact = match.indexOf(fixtures::wordAt(&photo[3 * i]));
+        if (exact != img::PaletteMatch::None) {
+            ++fits;
+            ASSERT_EQ(exact, remapped.indices[i]) << i;
+        }
+        const auto shown = fixtures::unpack(palette[remapped.indices[i]]);
+        for (std::size_t c = 0; c < 3; ++c)
+            error[c] += static_cast<double>(shown[c]) - photo[3 * i + c];
+    }
+    EXPECT_GT(fits, count / 2);
+    EXPECT_EQ(static_cast<std::int64_t>(count - fits), remapped.result.summary.pixels);
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_LT(std::abs(error[c] / static_cast<double>(count)), 1.5) << "channel " << c;
+}
+
 TEST(PaletteRemap, DitherLeavesEveryPixelThatFitsAlone) {
     // A picture in the palette's colours with a band of a colour that is not in it, as a line
     // drawn over an extracted picture.
@@ -295,8 +325,8 @@ TEST(PaletteRemap, WritesNoIndexPastTheCapacity) {
         const colour::PaletteWords palette = coarsePalette();
         const img::PaletteMatch match(palette, 27);
         std::vector<std::uint8_t> indices(10, 0xEE);
-        const img::RemapResult result =
-            img::remapTriples(match, palette, 27, pixels.data(), 10, 4, mode, indices.data(), 6);
+        const img::RemapResult result = img::remapTriples(
+            {match, palette, 27}, {pixels.data(), 10, 4}, mode, {indices.data(), 6});
         EXPECT_EQ(10u, result.placed);
         EXPECT_EQ(10, result.summary.pixels);
         EXPECT_EQ((std::vector<std::uint8_t>(4, 0xEE)),
@@ -308,7 +338,8 @@ TEST(PaletteRemap, WritesNoIndexPastTheCapacity) {
 // ---- The remap against a plain one ----------------------------------------------------------
 
 // The remap done the plain way: every usable entry scanned in index order for each pixel that the
-// exact match cannot place, the same error diffusion, and the summary from a set of the colours.
+// exact match cannot place, the same error diffusion over every pixel, and the summary from a
+// set of the colours.
 // The fast remap must agree with it index for index and in every figure of the summary.
 img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t count,
                             const Bytes& pixels, std::size_t width, RemapMode mode,
@@ -357,44 +388,48 @@ img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t co
             const std::size_t i = y * width + x;
             const RgbTriple own{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]};
             int index = match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
-            if (index == img::PaletteMatch::None) {
-                RgbTriple wanted = own;
-                if (dither) {
-                    const auto level = [&](int value, int c) {
-                        return static_cast<std::uint8_t>(
-                            std::clamp(value + ((received[i][c] + 8) >> 4), 0, 255));
-                    };
-                    wanted = {level(own.red, 0), level(own.green, 1), level(own.blue, 2)};
-                    index = nearestOf(roundedToEntryColour(wanted));
-                } else {
-                    index = nearestOf(wanted);
-                }
+            const bool fits = index != img::PaletteMatch::None;
+            RgbTriple wanted = own;
+            if (dither) {
+                const auto level = [&](int value, int c) {
+                    return static_cast<std::uint8_t>(
+                        std::clamp(value + ((received[i][c] + 8) >> 4), 0, 255));
+                };
+                wanted = {level(own.red, 0), level(own.green, 1), level(own.blue, 2)};
+            }
+            if (!fits) {
+                index = nearestOf(dither ? roundedToEntryColour(wanted) : wanted);
                 ++result.summary.pixels;
                 colours.insert((std::uint32_t{own.red} << 16) | (own.green << 8) | own.blue);
                 largest = std::max(largest, squaredBetween(colour::labOf(own), labOfEntry(index)));
-                if (dither) {
-                    const RgbTriple given =
-                        colour::color555ToRgb(palette[static_cast<std::size_t>(index)]);
-                    const int difference[3] = {wanted.red - given.red, wanted.green - given.green,
-                                               wanted.blue - given.blue};
-                    // Ahead in the row, then behind, below and ahead in the next row.
-                    const auto pass = [&](std::ptrdiff_t dx, std::size_t dy, int weight) {
-                        const std::ptrdiff_t to =
-                            static_cast<std::ptrdiff_t>(x) + (rightwards ? dx : -dx);
-                        const std::size_t toRow = y + dy;
-                        if (to < 0 || to >= static_cast<std::ptrdiff_t>(width) ||
-                            toRow * width + static_cast<std::size_t>(to) >= total)
-                            return;
-                        for (int c = 0; c < 3; ++c)
-                            received[toRow * width + static_cast<std::size_t>(to)][c] +=
-                                weight * difference[c];
-                    };
-                    if (k + 1 < length)
-                        pass(1, 0, 7);
-                    pass(-1, 1, 3);
-                    pass(0, 1, 5);
-                    pass(1, 1, 1);
-                }
+            }
+            if (dither) {
+                // A pixel that fits passes on at most 32 levels a channel either way.
+                const RgbTriple given =
+                    colour::color555ToRgb(palette[static_cast<std::size_t>(index)]);
+                const auto bounded = [fits](int value) {
+                    return fits ? std::clamp(value, -32, 32) : value;
+                };
+                const int difference[3] = {bounded(wanted.red - given.red),
+                                           bounded(wanted.green - given.green),
+                                           bounded(wanted.blue - given.blue)};
+                // Ahead in the row, then behind, below and ahead in the next row.
+                const auto pass = [&](std::ptrdiff_t dx, std::size_t dy, int weight) {
+                    const std::ptrdiff_t to =
+                        static_cast<std::ptrdiff_t>(x) + (rightwards ? dx : -dx);
+                    const std::size_t toRow = y + dy;
+                    if (to < 0 || to >= static_cast<std::ptrdiff_t>(width) ||
+                        toRow * width + static_cast<std::size_t>(to) >= total)
+                        return;
+                    for (int c = 0; c < 3; ++c)
+                        received[toRow * width + static_cast<std::size_t>(to)][c] +=
+                            weight * difference[c];
+                };
+                if (k + 1 < length)
+                    pass(1, 0, 7);
+                pass(-1, 1, 3);
+                pass(0, 1, 5);
+                pass(1, 1, 1);
             }
             indices[i] = static_cast<std::uint8_t>(index);
         }

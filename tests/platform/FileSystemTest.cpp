@@ -459,6 +459,36 @@ TEST(ReplacingFile, ExistingFileKeepsItsMode) {
 #endif
 }
 
+// Root replacing another user's file keeps that user as its owner, its group and its mode (set
+// after the owner, since a change of owner may clear bits of it).
+TEST(ReplacingFile, ExistingFileKeepsItsOwnerAndGroupAsRoot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "owners and groups are POSIX";
+#else
+    if (!test::runningAsRoot())
+        GTEST_SKIP() << "giving a file to another user needs root";
+    // daemon's, bin's with daemon's group, and numbers that no account has.
+    const std::pair<uid_t, gid_t> owners[] = {{1, 1}, {2, 1}, {54321, 54322}};
+    for (const auto& [user, group] : owners) {
+        SCOPED_TRACE(::testing::Message() << "owner " << user << ":" << group);
+        test::TempFolder folder;
+        const std::string path = folder.path("theirs.bin");
+        test::writeBytes(path, pattern(300, 1));
+        ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const Bytes content = pattern(20, 9);
+        platform::replaceFile(path, content);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, user);
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
+        EXPECT_EQ(folder.entries(), (Names{"theirs.bin"}));
+    }
+#endif
+}
+
 TEST(ReplacingFile, SymbolicLinkReplacesItsTargetAndStaysALink) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links need a privilege on Windows";
@@ -624,7 +654,7 @@ TEST(ReplacingFile, FatalSignalRemovesTemporaryFiles) {
 #endif
 }
 
-TEST(ReplacingFile, FullDiskKeepsOldContent) {
+TEST(ReplacingFile, FullDiskKeepsOldContentAsRoot) {
 #ifdef _WIN32
     GTEST_SKIP() << "mounting a small tmpfs is Linux only";
 #else

@@ -7,13 +7,11 @@
 #include <initializer_list>
 
 #include "colour/PaletteFile.h"
+#include "fixtures/Fixtures.h"
 
 namespace test {
 
-// The RGB555 word of an 8-bit colour, its low three bits of each channel dropped.
-constexpr std::uint16_t word(int red, int green, int blue) {
-    return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
-}
+using fixtures::word;
 
 // A palette whose first entries are `words`, the rest zero.
 inline colour::PaletteWords paletteOf(std::initializer_list<std::uint16_t> words) {

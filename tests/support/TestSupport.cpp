@@ -237,68 +237,6 @@ bool removeFile(const std::string& path) {
     return ::testing::AssertionFailure() << out.str();
 }
 
-void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
-    bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
-    bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
-}
-
-std::uint16_t getU16(const Bytes& bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
-}
-
-std::vector<std::uint16_t> imgHeaderTemplate(int height) {
-    auto b = static_cast<std::uint16_t>(288 * height);
-    std::vector<std::uint16_t> words(30, 0);
-    words[0] = 3;
-    words[2] = static_cast<std::uint16_t>(b + 4624);
-    words[4] = 1;
-    words[6] = 288;
-    words[7] = static_cast<std::uint16_t>(height);
-    words[14] = 68;
-    words[15] = 17;
-    words[16] = 1;
-    words[18] = b;
-    words[20] = 0xFFFF;
-    words[22] = 68;
-    words[23] = 17;
-    words[24] = 2;
-    words[26] = static_cast<std::uint16_t>(b + 2312);
-    words[28] = 0xFFFF;
-    return words;
-}
-
-Bytes makeImgBytes(int height, std::uint32_t seed) {
-    Bytes bytes(static_cast<std::size_t>(288 * height + 5196), 0);
-    auto header = imgHeaderTemplate(height);
-    for (std::size_t i = 0; i < header.size(); ++i)
-        putU16(bytes, 2 * i, header[i]);
-    std::uint32_t state = seed ? seed : 1;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    for (std::size_t i = 0; i < 256; ++i)
-        putU16(bytes, 60 + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
-    std::size_t pixels = static_cast<std::size_t>(288 * height);
-    for (std::size_t i = 0; i < pixels; ++i)
-        bytes[572 + i] = static_cast<std::uint8_t>(next());
-    for (std::size_t i = 0; i < 2 * 1156; ++i)
-        putU16(bytes, 572 + pixels + 2 * i, static_cast<std::uint16_t>(next() & 0x7FFF));
-    return bytes;
-}
-
-Bytes makeDistinctPalette555() {
-    Bytes bytes(512, 0);
-    for (std::size_t i = 0; i < 256; ++i) {
-        // Spread over the colour cube so that every entry is distinct and non-zero.
-        auto word = static_cast<std::uint16_t>(((i * 97 + 13) % 0x7FFF) + 1);
-        putU16(bytes, 2 * i, word);
-    }
-    return bytes;
-}
-
 #ifndef _WIN32
 int runInChild(const std::function<int()>& body) {
     std::fflush(nullptr);

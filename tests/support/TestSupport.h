@@ -1,5 +1,5 @@
-// Shared helpers for the test suites: temporary folders, byte files,
-// byte comparison that names the first difference, and IMG fixtures built from the layout.
+// Shared helpers for the test suites: temporary folders, byte files, byte comparison that names
+// the first difference; the files themselves come from the fixtures library.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/Fixtures.h"
+
 namespace test {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = fixtures::Bytes;
 
 // A fresh folder under the system's temporary folder, removed with its content at the end. On
 // Windows it is made through the Windows API (under Wine the Linux /tmp is no Windows path).
@@ -42,18 +44,12 @@ bool removeFile(const std::string& path); // false when it could not be removed
 // Equal, or a failure that names the first differing offset and both sizes.
 ::testing::AssertionResult bytesEqual(const Bytes& expected, const Bytes& actual);
 
-void putU16(Bytes& bytes, std::size_t offset, std::uint16_t value);
-std::uint16_t getU16(const Bytes& bytes, std::size_t offset);
-
-// The 30 header words of a valid IMG of `height` rows (offsets wrap at 16 bits).
-std::vector<std::uint16_t> imgHeaderTemplate(int height);
-
-// A complete, valid IMG file of `height` rows whose palette, pixels and name images are filled
-// with varied values derived from `seed` (palette words with bit 15 clear).
-Bytes makeImgBytes(int height, std::uint32_t seed = 1);
-
-// 256 distinct RGB555 words, none zero and none with bit 15, as a 512-byte "Palette.555".
-Bytes makeDistinctPalette555();
+// The fixtures library's files (fixtures/Fixtures.h), under the tests' own names.
+using fixtures::getU16;
+using fixtures::imgHeaderTemplate;
+using fixtures::makeDistinctPalette555;
+using fixtures::makeImgBytes;
+using fixtures::putU16;
 
 // True when the test runs as root (who ignores permission bits). Never on Windows.
 bool runningAsRoot();

@@ -349,6 +349,8 @@ TEST_F(CircuitsBinRead, BadStartOrShortFileIsRejected) {
         {"first byte 02", changed(0, 2)},
         {"first byte 00", changed(0, 0)},
         {"second byte 01", changed(1, 1)},
+        {"third byte 01", changed(2, 1)},
+        {"third byte 50", changed(2, 0x50)},
         {"fourth byte 01", changed(3, 1)},
         {"start stored with the XOR", changed(0, 0x51)},
     };

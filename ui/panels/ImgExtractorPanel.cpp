@@ -228,7 +228,7 @@ void ImgExtractorPanel::createNewPalette555() {
         // Read as what its bytes hold. A PNG of the wrong size or an editor's palette that is
         // not one of 256 entries is refused with the reason; a raw file of the wrong size
         // converts nothing without a word, as it always did.
-        const std::string palette = colour::palette555ToWrite(m_palettePlaces);
+        const std::string palette = colour::preparePalette555ToWrite(m_palettePlaces);
         const pictures::FileKind kind = pictures::paletteKindToRead(toPath(*path));
         if (kind == pictures::FileKind::Raw)
             colour::createPalette555(toPath(*path), palette);

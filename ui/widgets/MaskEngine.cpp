@@ -4,6 +4,8 @@
 
 #include "tracklist/Charset.h"
 
+namespace ui {
+
 namespace {
 
 bool isDigit(std::uint8_t byte) {
@@ -254,3 +256,5 @@ void MaskField::trimExtra() {
     while (m_cells.size() > m_mask.positions.size() && !m_cells.back())
         m_cells.pop_back();
 }
+
+} // namespace ui

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ui {
+
 enum class MaskKind : std::uint8_t {
     LetterRequired,    // L
     LetterOptional,    // l
@@ -126,3 +128,5 @@ private:
     std::size_t m_selectionLength = 0;
     bool m_modified = false;
 };
+
+} // namespace ui

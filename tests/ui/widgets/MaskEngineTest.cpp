@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace ui;
+
 constexpr const char* FileNameMask = "LAaaaaaa;0;_";
 constexpr const char* MenuNameMask = "LCccccccc;0;_";
 constexpr const char* LengthMask = "09999;0;_";
