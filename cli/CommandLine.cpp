@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "QuarnelVersion.h"
 #include "cli/CommandHelp.h"
 #include "cli/CommandTable.h"
 #include "cli/UsageError.h"
@@ -223,7 +224,7 @@ int CommandLine::run(const std::vector<std::string>& arguments, const Output& ou
         output.print(commandHelp(*findCommand(request.command)));
         return 0;
     case Request::Action::Version:
-        output.print(std::string(ProgramName) + " " + QUARNEL_VERSION);
+        output.print(std::string(ProgramName) + " " + QuarnelVersion);
         return 0;
     case Request::Action::Command:
         break;

@@ -23,34 +23,52 @@ if(MINGW)
   endforeach()
 endif()
 
+# The Qt plugins that the programs load: the offscreen and windows platforms (offscreen serves
+# quarnel-cli's pictures, which need no display) and the Windows style. Beside the build's
+# programs, and in the zip (cmake/WindowsPackage.cmake).
+set(QUARNEL_WINDOWS_QT_PLUGINS Qt6::QOffscreenIntegrationPlugin Qt6::QWindowsIntegrationPlugin
+                               Qt6::QWindowsVistaStylePlugin)
+
 # quarnel_windows_qt_program(TARGET): a program with Qt, run from the build folder as it is run
 # from a copy of the program. Qt's DLLs use the shared MinGW runtime, and so does TARGET. Before
-# it is linked, the runtime and Qt DLLs are copied into the folder of the build's programs (Qt
-# puts every program there on Windows), with the offscreen and windows platform plugins in
-# platforms/ and the Windows style in styles/: once for all programs, so that no two copy the
-# same file at once.
+# it is linked, the DLLs that the build's Qt programs load (the Qt DLLs that each links,
+# $<TARGET_RUNTIME_DLLS>, and the MinGW runtime) are copied into the folder of the build's
+# programs (Qt puts every program there on Windows), with the plugins in platforms/ and
+# styles/: by one target for all programs, made once every program is known, so that no two
+# copy the same file at once.
 function(quarnel_windows_qt_program target)
-  if(NOT TARGET quarnel_windows_qt_runtime)
-    if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
-      set(folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-    else()
-      set(folder ${CMAKE_BINARY_DIR})
-    endif()
-    set(files ${QUARNEL_WINDOWS_RUNTIME_DLLS})
-    foreach(library Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test)
-      list(APPEND files $<TARGET_FILE:${library}>)
-    endforeach()
-    set(commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${folder})
-    foreach(plugin Qt6::QOffscreenIntegrationPlugin Qt6::QWindowsIntegrationPlugin
-                   Qt6::QWindowsVistaStylePlugin)
-      get_target_property(type ${plugin} QT_PLUGIN_TYPE)
-      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${type}
-                           COMMAND ${CMAKE_COMMAND} -E copy_if_different
-                                   $<TARGET_FILE:${plugin}> ${folder}/${type})
-    endforeach()
-    add_custom_target(quarnel_windows_qt_runtime ${commands} VERBATIM)
+  get_property(programs GLOBAL PROPERTY QUARNEL_WINDOWS_QT_PROGRAMS)
+  if(NOT programs)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _quarnel_windows_qt_runtime)
   endif()
+  set_property(GLOBAL APPEND PROPERTY QUARNEL_WINDOWS_QT_PROGRAMS ${target})
   add_dependencies(${target} quarnel_windows_qt_runtime)
+endfunction()
+
+function(_quarnel_windows_qt_runtime)
+  if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    set(folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  else()
+    set(folder ${CMAKE_BINARY_DIR})
+  endif()
+  get_property(programs GLOBAL PROPERTY QUARNEL_WINDOWS_QT_PROGRAMS)
+  set(dlls)
+  foreach(program IN LISTS programs)
+    list(APPEND dlls $<TARGET_RUNTIME_DLLS:${program}>)
+  endforeach()
+  set(plugin_commands)
+  foreach(plugin IN LISTS QUARNEL_WINDOWS_QT_PLUGINS)
+    get_target_property(type ${plugin} QT_PLUGIN_TYPE)
+    list(APPEND plugin_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/${type}
+                                COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                                        $<TARGET_FILE:${plugin}> ${folder}/${type})
+  endforeach()
+  # The list of DLLs stays one argument here, and becomes one argument a DLL when run.
+  add_custom_target(quarnel_windows_qt_runtime
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUARNEL_WINDOWS_RUNTIME_DLLS}
+            "$<REMOVE_DUPLICATES:${dlls}>" ${folder}
+    ${plugin_commands}
+    COMMAND_EXPAND_LISTS VERBATIM)
 endfunction()
 
 # CLI11 is header-only, but Debian installs it for the build machine: its package configuration

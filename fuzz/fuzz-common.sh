@@ -23,10 +23,12 @@ fuzz_final_lines() {
   grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+== ?ERROR|SUMMARY:|Done [0-9]+ runs)' "$1" || true
 }
 
+# The fuzz build, CMakePresets.json's "fuzz": build-fuzz/, with clang.
+build_dir=build-fuzz
+
 fuzz_build() {
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-        -DQUARNEL_FUZZ=ON -DQUARNEL_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build_dir" --target quarnel_fuzzers --parallel "$(nproc)"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --parallel "$(nproc)"
   rm -rf "$build_dir/seeds"
   "$build_dir/fuzz/quarnel_make_corpus" "$build_dir/seeds"
   mkdir -p "$build_dir/artifacts"

@@ -3,13 +3,13 @@
 # session of its own: every field of the Circuits.bin tab named after its label, every Browse
 # after its step, an IMG Extractor step's "Error : 2" readable, and the text of a message box.
 # Prints the tree that a screen reader sees (scripts/atspi-tree.py checks it). Builds first when
-# build/ (or $BUILD_DIR) has no program yet.
+# build/ (CMakePresets.json's "default") has no program yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != --in-session ]; then
   scripts/install-deps.sh
-  build_dir=${BUILD_DIR:-build}
+  build_dir=build
   [ -x "$build_dir/Quarnel" ] || scripts/build.sh >/dev/null
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT

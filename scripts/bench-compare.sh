@@ -10,7 +10,8 @@
 #     first top-level window. (xdotool takes hundreds of milliseconds a call here, too coarse.)
 # Each figure is the median of RUNS runs (default 20), the two programs of a pair taking turns.
 # Installs ImageMagick and Xvfb when missing (apt-get, through sudo when not root).
-# Builds what it times in build-bench/ (Release), or in the existing build folder $BUILD_DIR.
+# Builds what it times in build-bench/ (Release, CMakePresets.json's "bench"), or in the existing
+# build folder $BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-20}
@@ -33,7 +34,7 @@ fi
 
 # A build folder that exists keeps its own configuration (a RelWithDebInfo one is fine).
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=OFF >/dev/null
+  cmake --preset bench -B "$build_dir" >/dev/null
 fi
 cmake --build "$build_dir" --parallel "$(nproc)" \
   --target quarnel-cli Quarnel quarnel_bare_window quarnel_bench_fixtures quarnel_first_frame \

@@ -5,7 +5,7 @@
 # error of each channel and the mean CIEDE2000 (between pixels, and between 8 x 8 blocks'
 # averages), then the time of each whole command (RUNS runs each, default 20, taking turns).
 # Installs ImageMagick when missing (scripts/install-deps.sh). Builds in $BUILD_DIR (default
-# build/).
+# build/, configured by the preset "default" when it is new).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
@@ -13,6 +13,11 @@ runs=${RUNS:-20}
 # ImageMagick's own program, from Debian's package.
 imagemagick=/usr/bin/convert
 scripts/install-deps.sh --imagemagick
+# A build folder that exists keeps its own configuration; a new one is the test command's (the
+# benchmarks on).
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake --preset default -B "$build_dir" >/dev/null
+fi
 cmake --build "$build_dir" --parallel "$(nproc)" \
   --target quarnel_dither_quality quarnel_run_time quarnel-cli >/dev/null
 

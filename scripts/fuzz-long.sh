@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Long fuzzing runs: scripts/fuzz-long.sh <seconds per target> [target...]
-# Builds the targets into build-fuzz/ (or $BUILD_DIR) and runs the named ones (all by default)
-# one after another, each for the given time. The corpus grows in build-fuzz/corpus/<target>
+# Builds the targets into build-fuzz/ and runs the named ones (all by default) one after
+# another, each for the given time. The corpus grows in build-fuzz/corpus/<target>
 # across runs, and a finding is kept in build-fuzz/artifacts/. Every run is appended to the
 # fuzzing record, fuzz/record.txt: a line naming the target, the commit fuzzed ("+changes" when
 # the work tree differed from it), the date, the seconds and the result, then the final lines
@@ -15,7 +15,6 @@ fi
 seconds=$1
 shift
 scripts/install-deps.sh
-build_dir=${BUILD_DIR:-build-fuzz}
 source fuzz/fuzz-common.sh
 
 commit=$(git rev-parse --short=12 HEAD 2>/dev/null || echo unknown)

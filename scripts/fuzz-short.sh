@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets into build-fuzz/ (or $BUILD_DIR) and runs each for a few
-# seconds ($FUZZ_SECONDS, default 8) from the seed corpus with a fixed seed: about a minute in
-# all. Any finding fails the run and is kept in build-fuzz/artifacts/.
+# Builds the libFuzzer targets into build-fuzz/ and runs each for a few seconds ($FUZZ_SECONDS,
+# default 8) from the seed corpus with a fixed seed: about a minute in all. Any finding fails the
+# run and is kept in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-build_dir=${BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-8}
 source fuzz/fuzz-common.sh
 

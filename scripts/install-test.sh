@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The installed programs, after scripts/test.sh: builds the Debian package from the same build
-# folder (build/, or $BUILD_DIR), installs that build into a staging folder with DESTDIR, runs the
+# folder (build/), installs that build into a staging folder with DESTDIR, runs the
 # staged quarnel-cli and Quarnel from there (a PNG round trip through the installed PNG module,
 # the window offscreen), validates the staged desktop entry and manual pages, and checks what the
 # package holds. A broken install layout fails here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build}
+build_dir=build
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   echo "No build in $build_dir: run scripts/test.sh first." >&2
   exit 1
@@ -21,7 +21,7 @@ fail() {
 }
 
 # The package first: it gives the build Debian's layout under /usr, which the staging then has too.
-BUILD_DIR=$build_dir scripts/package.sh
+scripts/package.sh
 deb=$(ls "$build_dir"/package/quarnel-composer_*.deb)
 
 work=$(mktemp -d)

@@ -7,14 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
-build_dir=${BUILD_DIR:-build}
 runtime_dir=$(mktemp -d)
 scaled_dir=$(mktemp -d)
 trap 'rm -rf "$runtime_dir" "$scaled_dir"' EXIT
 chmod 700 "$runtime_dir"
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime_dir}
-QT_SCALE_FACTOR=1 "$build_dir/ui/quarnel-screenshots" docs/screenshots
-QT_SCALE_FACTOR=2 "$build_dir/ui/quarnel-screenshots" "$scaled_dir" | grep -v '\.png$'
+QT_SCALE_FACTOR=1 build/tools/quarnel-screenshots docs/screenshots
+QT_SCALE_FACTOR=2 build/tools/quarnel-screenshots "$scaled_dir" | grep -v '\.png$'
 for tab in circuits-bin-composer img-extractor img-composer; do
   cp "$scaled_dir/$tab.png" "docs/screenshots/$tab-200.png"
   echo "docs/screenshots/$tab-200.png"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test with ctest.
+# Installs what is missing, builds, and runs every test with ctest (CMakePresets.json's preset
+# "default", in build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-cd build
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --preset default --parallel "$(nproc)"

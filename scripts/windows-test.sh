@@ -1,35 +1,30 @@
 #!/usr/bin/env bash
 # Cross-builds the core, quarnel-cli and the tests that already run on Windows for 64-bit
-# Windows into build-windows/ (or $BUILD_DIR) with MinGW-w64, then runs them under Wine with
-# ctest: one persistent wineserver for the whole run, in a Wine prefix of the build folder's own
-# (so ~/.wine is never touched). Installs what is missing, as root directly, else through sudo.
-# Fails on any failed test.
+# Windows into build-windows/ with MinGW-w64 (CMakePresets.json's "windows"), then runs them under
+# Wine with ctest: one persistent wineserver for the whole run, in a Wine prefix of the build
+# folder's own (so ~/.wine is never touched). Installs what is missing, as root directly, else
+# through sudo. Fails on any failed test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
 scripts/install-deps.sh --windows
 
-build_dir=${BUILD_DIR:-build-windows}
+build_dir=build-windows
 # Qt for Windows, unpacked once into the build folder (never into the shared folder it comes
-# from); without the archive the core and quarnel-cli are built without PNG, as before.
+# from), where the preset looks for it; without the archive the core and quarnel-cli are built
+# without PNG, as before.
 qt_archive=${QT_WINDOWS_ARCHIVE:-../shared/qt6-mingw-6.4.2.tar.xz}
-qt_options=()
 mkdir -p "$build_dir"
 if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ] && [ -f "$qt_archive" ]; then
   rm -rf "$build_dir/qt6-mingw"
   tar -C "$build_dir" -xJf "$qt_archive"
 fi
-if [ -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ]; then
-  qt=$(realpath "$build_dir/qt6-mingw")
-  qt_options=(-DQT_WINDOWS_PREFIX="$qt" -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr
-              -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
-else
+if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   echo "No Qt for Windows ($qt_archive): building without the window and PNG" >&2
 fi
-cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release "${qt_options[@]}" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --parallel "$(nproc)"
 built=$(date +%s)
 
 wine=/usr/lib/wine/wine64
@@ -59,10 +54,8 @@ for font in ms_sans_serif.ttf tahoma.ttf tahomabd.ttf; do
   fi
 done
 
-cd "$build_dir"
 status=0
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 | tee ctest.log || status=1
-cd - >/dev/null
+ctest --preset windows --parallel "$(nproc)" | tee "$build_dir/ctest.log" || status=1
 finished=$(date +%s)
 
 # The portable copy, when the window was built: the zip is made, unpacked into a fresh folder
@@ -72,7 +65,7 @@ if [ -f "$build_dir/Quarnel.exe" ]; then
   package_status=failed
   check=$(mktemp -d)
   trap 'rm -rf "$check"; "$wineserver" -k 2>/dev/null || true' EXIT
-  if BUILD_DIR=$build_dir scripts/windows-package.sh >"$build_dir/package.log"; then
+  if scripts/windows-package.sh >"$build_dir/package.log"; then
     zip_file=$(tail -n 1 "$build_dir/package.log")
     unzip -q "$zip_file" -d "$check"
     copy=$(echo "$check"/Quarnel-*-windows-x64)

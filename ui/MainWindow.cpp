@@ -5,15 +5,12 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "QuarnelVersion.h"
 #include "colour/PalettePlace.h"
 #include "ui/TabControl.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
-
-#ifndef QUARNEL_VERSION
-#define QUARNEL_VERSION "0.0.0"
-#endif
 
 namespace ui {
 
@@ -26,7 +23,7 @@ const QRect PanelGeometry(5, 25, 360, 225);
 } // namespace
 
 QString windowCaption() {
-    return QStringLiteral("Quarnel Composer ") + QStringLiteral(QUARNEL_VERSION);
+    return QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion);
 }
 
 MainWindow::MainWindow(const std::string& programFolder, const std::string& dataFolder,

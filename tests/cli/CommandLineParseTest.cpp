@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QuarnelVersion.h"
 #include "cli/CommandHelp.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
@@ -277,7 +278,7 @@ TEST(CliProgram, StatusesAndWhereTheirTextsGo) {
     {
         CapturedOutput captured;
         EXPECT_EQ(0, cli::runProgram({"--version"}, captured.output()));
-        EXPECT_EQ(std::string("quarnel-cli ") + QUARNEL_VERSION + "\n", captured.out());
+        EXPECT_EQ(std::string("quarnel-cli ") + QuarnelVersion + "\n", captured.out());
     }
     {
         CapturedOutput captured;

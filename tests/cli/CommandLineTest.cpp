@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
+#include "QuarnelVersion.h"
 #include "img/ImgFile.h"
 #include "platform/FileSystem.h"
 
@@ -70,7 +71,7 @@ TEST(CliHelp, HelpListsTheSubcommandsAndTheExitStatuses) {
 TEST(CliHelp, VersionIsTheProjectVersion) {
     test::CliResult result = runCli({"--version"});
     EXPECT_EQ(0, result.exit) << describe(result);
-    EXPECT_EQ(std::string("quarnel-cli ") + QUARNEL_VERSION + "\n", result.out);
+    EXPECT_EQ(std::string("quarnel-cli ") + QuarnelVersion + "\n", result.out);
     EXPECT_EQ("", result.err);
 }
 
