@@ -333,13 +333,14 @@ public:
         }
         watch.finish();
         m_shown = std::move(watch.shown);
-        // On a desktop the window manager gives the activation back to the window once a modal
-        // dialog has closed, and the window its focus back; offscreen nothing does.
-        if (QApplication::activeWindow() != m_window.get() &&
-            std::any_of(m_shown.begin(), m_shown.end(),
-                        [](const std::string& line) { return line.rfind("dialog ", 0) == 0; })) {
+        // On a desktop a menu never takes the activation from the window, and the window manager
+        // gives it back once a modal dialog has closed; offscreen the platform activates every
+        // window that shows and gives nothing back, sooner or later as the events come: the walk
+        // gives it back, and the window then gives its focus back to the control that had it.
+        if (!m_shown.empty() && QApplication::activeWindow() != m_window.get()) {
             m_window->activateWindow();
-            QCoreApplication::processEvents();
+            QTest::qWaitFor([this] { return QApplication::activeWindow() == m_window.get(); },
+                            1000);
         }
         const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
