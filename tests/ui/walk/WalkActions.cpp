@@ -11,7 +11,8 @@ namespace {
 using Gesture = Action::Gesture;
 
 // The first word of each gesture, in the order of Gesture.
-constexpr const char* GestureWords[] = {"tab", "click", "field", "type", "key", "drop", "open"};
+constexpr const char* GestureWords[] = {"tab", "click", "field", "type",
+                                        "key", "drop",  "open",  "menu"};
 
 // The words of a line; a "quoted text" is one word, without its quotes.
 std::vector<std::string> words(std::string_view line) {
@@ -79,6 +80,12 @@ std::string Action::toString() const {
         break;
     case Gesture::Open:
         out << ' ' << file;
+        break;
+    case Gesture::Menu:
+        out << ' ' << MenuWayNames[static_cast<int>(way)] << ' '
+            << MenuEntryNames[static_cast<int>(entry)];
+        if (entry != MenuEntry::Dismiss)
+            out << ' ' << answer();
         break;
     }
     return out.str();
@@ -152,6 +159,19 @@ std::optional<Action> Action::parse(std::string_view line) {
             return std::nullopt;
         action.file = w[1];
         return action;
+    case Gesture::Menu: {
+        if (w.size() < 3)
+            return std::nullopt;
+        const auto way = std::find(std::begin(MenuWayNames), std::end(MenuWayNames), w[1]);
+        const auto entry = std::find(std::begin(MenuEntryNames), std::end(MenuEntryNames), w[2]);
+        if (way == std::end(MenuWayNames) || entry == std::end(MenuEntryNames))
+            return std::nullopt;
+        action.way = static_cast<MenuWay>(way - std::begin(MenuWayNames));
+        action.entry = static_cast<MenuEntry>(entry - std::begin(MenuEntryNames));
+        if (action.entry == MenuEntry::Dismiss)
+            return w.size() == 3 ? std::optional(action) : std::nullopt;
+        return answer(3) ? std::optional(action) : std::nullopt;
+    }
     }
     return std::nullopt;
 }

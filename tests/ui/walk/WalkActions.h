@@ -133,6 +133,13 @@ inline constexpr const char* CircuitImageMenuName = "Source_Circuit_Image_File_M
 inline constexpr const char* MenuEntryObjectNames[] = {
     "", "Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action", "List_Colours_Action"};
 
+// How a person opens that menu: a right click on the row's field (which reaches its group) or on
+// its Browse button, or, with the focus on Browse, the context-menu key or Shift+F10. Printed
+// as the control clicked or the key.
+enum class MenuWay { RightClickField, RightClickBrowse, MenuKey, ShiftF10 };
+inline constexpr const char* MenuWayNames[] = {
+    "Source_Circuit_Image_File_Edit", "Source_Circuit_Image_File_Btn", "Menu", "Shift+F10"};
+
 // One gesture of a person at the window.
 struct Action {
     enum class Gesture {
@@ -144,6 +151,8 @@ struct Action {
         Drop,  // `file` dragged from outside and dropped on `control`; a menu it offers gets
                // `entry`
         Open,  // `Quarnel file`: MainWindow::openFile
+        Menu,  // the circuit image's menu opened `way` and answered with `entry`; the dialog of
+               // a fit or a list gets `file`
     };
     Gesture gesture = Gesture::Tab;
     int index = 0;
@@ -155,11 +164,13 @@ struct Action {
     std::string file;
     int filter = 0; // the filter entry chosen with the file, taken modulo their number
     MenuEntry entry = MenuEntry::Dismiss;
+    MenuWay way = MenuWay::RightClickField;
 
     // One line: "tab 1", "click Browse_Source_IMG_File_Btn h168.img 1", "click X cancel",
     // "field NAME", "type \"ab c\"", "key Escape", "key Space h168.img 1", "drop NAME FILE",
     // "drop NAME FILE nearest" (a menu the drop offers: an entry chosen; none for Escape),
-    // "open FILE".
+    // "open FILE", "menu Shift+F10 escape", "menu Menu list cancel",
+    // "menu Source_Circuit_Image_File_Btn nearest c168.raw 0".
     std::string toString() const;
     // The action of a line that toString() wrote; nothing for anything else.
     static std::optional<Action> parse(std::string_view line);

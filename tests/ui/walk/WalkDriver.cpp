@@ -9,8 +9,11 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
@@ -156,6 +159,18 @@ std::string describeShown(QWidget* shown) {
             separator = "; ";
         }
         return line;
+    }
+    if (shown->objectName() == QLatin1String("Unmatched_Colours_Dlg")) {
+        const auto* file =
+            shown->findChild<QLabel*>(QStringLiteral("Unmatched_Colours_File_Label"));
+        const auto* heading = shown->findChild<QLabel*>(QStringLiteral("Unmatched_Colours_Label"));
+        const auto* list = shown->findChild<QListWidget*>(QStringLiteral("Unmatched_Colours_List"));
+        if (file && heading && list) {
+            std::vector<QString> lines;
+            for (int row = 0; row < list->count(); ++row)
+                lines.push_back(list->item(row)->text());
+            return colourListLine(file->text(), heading->text(), lines);
+        }
     }
     return "dialog " + shown->objectName().toStdString();
 }
@@ -318,6 +333,15 @@ public:
         }
         watch.finish();
         m_shown = std::move(watch.shown);
+        // On a desktop a menu never takes the activation from the window, and the window manager
+        // gives it back once a modal dialog has closed; offscreen the platform activates every
+        // window that shows and gives nothing back, sooner or later as the events come: the walk
+        // gives it back, and the window then gives its focus back to the control that had it.
+        if (!m_shown.empty() && QApplication::activeWindow() != m_window.get()) {
+            m_window->activateWindow();
+            QTest::qWaitFor([this] { return QApplication::activeWindow() == m_window.get(); },
+                            1000);
+        }
         const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
                                                       m_window->fileDialogs().requests().end());
@@ -352,6 +376,31 @@ private:
                           target->mapTo(m_window.get(), local));
     }
 
+    void openMenu(MenuWay way) {
+        switch (way) {
+        case MenuWay::RightClickField:
+        case MenuWay::RightClickBrowse: {
+            // Through the window, which makes a context-menu event of the right button.
+            QWidget* target =
+                widget(way == MenuWay::RightClickField ? Ctl::ImageEdit : Ctl::BrowseImage);
+            QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              target->mapTo(m_window.get(), target->rect().center()));
+            break;
+        }
+        case MenuWay::MenuKey: {
+            // What the system sends for the context-menu key: to the focused control.
+            QWidget* focused = test::focus();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                    focused->mapToGlobal(QPoint(0, 0)));
+            QApplication::sendEvent(focused, &event);
+            break;
+        }
+        case MenuWay::ShiftF10:
+            QTest::keyClick(test::focus(), Qt::Key_F10, Qt::ShiftModifier);
+            break;
+        }
+    }
+
     void perform(const Action& action) {
         switch (action.gesture) {
         case Gesture::Tab:
@@ -383,6 +432,9 @@ private:
         }
         case Gesture::Open:
             m_window->openFile(test::q(pathOf(m_places, action.file)));
+            break;
+        case Gesture::Menu:
+            openMenu(action.way);
             break;
         }
     }
@@ -635,6 +687,15 @@ void chooseAnswer(Random& random, const std::vector<PoolEntry>& pool, Ctl button
     action.filter = random.below(6);
 }
 
+// What is done with the circuit image's menu: mostly a fit.
+MenuEntry chooseEntry(Random& random) {
+    const int roll = random.below(10);
+    return roll < 2   ? MenuEntry::Dismiss
+           : roll < 5 ? MenuEntry::Nearest
+           : roll < 8 ? MenuEntry::Dithered
+                      : MenuEntry::List;
+}
+
 // Characters a person might type into the fields: letters (accented ones too), digits, blanks,
 // signs, the separators, the field's blank "_", and characters that no field takes.
 const std::vector<std::string> Letters = {"a",        "k",        "Z",        "m",       "\xC3\xA9",
@@ -680,6 +741,22 @@ Action chooseAction(Random& random, const WindowModel& model, const std::vector<
                                  model.tab() == 0   ? TrackRole
                                  : model.tab() == 1 ? ImgRole
                                                     : roleOf(action.control));
+        // The answer to the menu that a picture not in the palette brings.
+        if (info(action.control).row == 0)
+            action.entry = chooseEntry(random);
+    } else if (model.tab() == 2 && roll < 24) {
+        action.gesture = Gesture::Menu;
+        std::vector<MenuWay> ways;
+        for (MenuWay way : {MenuWay::RightClickField, MenuWay::RightClickBrowse, MenuWay::MenuKey,
+                            MenuWay::ShiftF10}) {
+            action.way = way;
+            if (model.applicable(action))
+                ways.push_back(way);
+        }
+        action.way = random.of(ways);
+        action.entry = chooseEntry(random);
+        if (action.entry != MenuEntry::Dismiss)
+            chooseAnswer(random, pool, Ctl::BrowseImage, action);
     } else if (model.tab() == 0 && onField && roll < 50) {
         action.gesture = Gesture::Type;
         action.text = chooseText(random, info(focus.control).kind == Kind::Spin ||

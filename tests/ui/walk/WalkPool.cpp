@@ -64,6 +64,38 @@ Bytes rgbPng(int width, int height, const Bytes& raw) {
     return fixtures::makePng(width, height, 8, 2, rows);
 }
 
+// The raw image with a few colours that no palette here holds, as a soft brush leaves them: a
+// band of 12 x 6 pixels blending two of its colours, in four shades.
+Bytes softened(Bytes raw) {
+    for (std::size_t y = 40; y < 46; ++y) {
+        for (std::size_t x = 100; x < 112; ++x) {
+            const std::size_t at = 3 * (y * 288 + x);
+            const int shade = static_cast<int>(x % 4);
+            raw[at] = static_cast<std::uint8_t>(61 + 3 * shade);
+            raw[at + 1] = static_cast<std::uint8_t>(130 - 5 * shade);
+            raw[at + 2] = static_cast<std::uint8_t>(199 + shade);
+        }
+    }
+    return raw;
+}
+
+// An RGBA PNG of the raw image's 288 x 168 pixels, the first `transparent` of them less than
+// opaque.
+Bytes rgbaPng(const Bytes& raw, int transparent) {
+    std::vector<Bytes> rows;
+    for (std::size_t y = 0; y < 168; ++y) {
+        Bytes row;
+        for (std::size_t x = 0; x < 288; ++x) {
+            const std::size_t at = 3 * (y * 288 + x);
+            row.insert(row.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                       raw.begin() + static_cast<std::ptrdiff_t>(at + 3));
+            row.push_back(static_cast<int>(y * 288 + x) < transparent ? 128 : 255);
+        }
+        rows.push_back(std::move(row));
+    }
+    return fixtures::makePng(288, 168, 8, 6, rows);
+}
+
 // An indexed PNG of 288 x `height` pixels with the distinct palette as its colour table.
 Bytes indexedPng(int height) {
     Bytes table;
@@ -163,10 +195,12 @@ std::vector<PoolEntry> makeEntries() {
         file("c100.raw", rawImage(distinct(), 256, 100 * Row), ImageRole),
         file("coarse168.raw", rawImage(coarse, 27, 168 * Row), ImageRole),
         file("stray168.raw", stray, ImageRole),
+        // A few colours off the palette, for the fits; and with transparency, which is ignored
+        file("soft168.raw", softened(image168), ImageRole),
+        file("soft168a.png", rgbaPng(softened(image168), 300), ImageRole),
         file("c168.png", rgbPng(288, 168, image168), ImageRole | Any),
         file("c167i.png", indexedPng(167), ImageRole),
-        file("c100.png", rgbPng(288, 100, rawImage(distinct(), 256, 100 * Row)),
-             ImageRole),
+        file("c100.png", rgbPng(288, 100, rawImage(distinct(), 256, 100 * Row)), ImageRole),
         file("notpng.png", distinctRaw, ImageRole | NameRole | PaletteRole),
         // Name images
         file("n1.raw", varied(NameBytes, 1), NameRole | Any),

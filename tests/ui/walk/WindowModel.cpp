@@ -10,6 +10,8 @@
 
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
+#include "img/ColourReport.h"
+#include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureFunctions.h"
 #include "pictures/PngFiles.h"
@@ -214,6 +216,15 @@ std::string circuitImageMenuLine() {
            "colours not in Palette.555…";
 }
 
+std::string colourListLine(const QString& picture, const QString& heading,
+                           const std::vector<QString>& lines) {
+    std::string line =
+        "dialog Unmatched_Colours_Dlg: " + picture.toStdString() + " | " + heading.toStdString();
+    for (const QString& colour : lines)
+        line += " | " + colour.toStdString();
+    return line;
+}
+
 // ---- Gestures ------------------------------------------------------------------------------
 
 bool WindowModel::applicable(const Action& action) const {
@@ -224,6 +235,11 @@ bool WindowModel::applicable(const Action& action) const {
     case Gesture::Click:
     case Gesture::Drop:
         return info(action.control).tab == m_tab;
+    case Gesture::Menu:
+        // The keys open it from the focused Browse button.
+        return m_tab == 2 &&
+               (action.way == MenuWay::RightClickField || action.way == MenuWay::RightClickBrowse ||
+                m_focus.is(Ctl::BrowseImage));
     case Gesture::Field:
         return info(action.control).tab == 0 && m_tab == 0 &&
                (info(action.control).kind == Kind::Masked ||
@@ -274,6 +290,9 @@ StepExpectation WindowModel::apply(const Action& action) {
         break;
     case Gesture::Open:
         openFile(action.file);
+        break;
+    case Gesture::Menu:
+        openMenu(action);
         break;
     }
     return std::move(m_step);
@@ -501,7 +520,7 @@ void WindowModel::drop(Ctl target, const std::string& file, MenuEntry menuEntry)
                     importName(row, dropped);
                 } else if (importImage(dropped) == img::ImageImportResult::ColourNotInPalette) {
                     // After the box and "Error : 2", the row's menu where the picture was dropped.
-                    offerMenu(menuEntry);
+                    offerMenu(menuEntry, {}, dropped);
                 }
             });
         }
@@ -835,13 +854,100 @@ void WindowModel::importStep(int row, const std::string& path) {
         importName(row, path);
 }
 
-void WindowModel::offerMenu(MenuEntry entry) {
-    m_step.shown.push_back(circuitImageMenuLine());
-    if (entry != MenuEntry::Dismiss)
-        throw std::logic_error("the menu's entries are not modelled");
+void WindowModel::openMenu(const Action& action) {
+    // A right click on Browse gives it the focus first; one on the field, display only, does
+    // not.
+    if (action.way == MenuWay::RightClickBrowse && !m_focus.is(Ctl::BrowseImage))
+        moveFocus(Focus::on(Ctl::BrowseImage), false);
+    guarded([&] { offerMenu(action.entry, action); });
 }
 
-img::ImageImportResult WindowModel::importImage(const std::string& path) {
+void WindowModel::offerMenu(MenuEntry entry, const Action& answer,
+                            const std::optional<std::string>& dropped) {
+    m_step.shown.push_back(circuitImageMenuLine());
+    if (entry == MenuEntry::Dismiss)
+        return;
+    // The picture dropped, or else the one chosen as Browse chooses it.
+    std::optional<std::string> picture = dropped;
+    if (!picture) {
+        if (const auto chosen = ask({true, test::RawOrPngFilters, "raw", {}}, answer))
+            picture = filePath(*chosen);
+    }
+    if (!picture)
+        return;
+    if (entry == MenuEntry::List)
+        listColours(*picture);
+    else
+        importImage(*picture,
+                    entry == MenuEntry::Nearest ? img::RemapMode::Nearest : img::RemapMode::Dither);
+}
+
+WindowModel::Picture WindowModel::readPicture(const std::string& path) const {
+    Picture picture;
+    const Bytes& bytes = entry(path)->bytes;
+    if (!pngSigned(bytes)) {
+        picture.triples = bytes;
+        picture.size = static_cast<std::int64_t>(bytes.size());
+        return picture;
+    }
+    // A PNG of the wrong size is refused before the document changes.
+    picture.png =
+        pictures::decodePng(bytes.data(), bytes.size(), pictures::CircuitImagePngSize, path);
+    picture.indexed = picture.png.indexed;
+    picture.triples = picture.png.triples;
+    picture.size = static_cast<std::int64_t>(picture.triples.size());
+    picture.notOpaque = picture.png.notOpaque;
+    return picture;
+}
+
+void WindowModel::listColours(const std::string& path) {
+    // Matched as the import matches it, into a document of its own: the one being composed stays
+    // as it is.
+    img::ImgFile scratch;
+    img::initComposerHeader(scratch);
+    const img::ImgFile::PaletteReader readPalette = [this] {
+        const Bytes& bytes = readable(palettePath()).bytes;
+        return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
+    };
+    img::ImageImportOutcome outcome{img::ImageImportResult::NoSuchFile, std::nullopt};
+    Picture picture;
+    if (regularFile(path)) {
+        picture = readPicture(path);
+        if (picture.indexed) {
+            scratch.placeIndexedImage(picture.png.height, picture.png.indices, picture.png.palette);
+            outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
+        } else {
+            outcome = scratch.importCircuitImage(picture.triples, picture.size, readPalette);
+        }
+    }
+    if (outcome.result == img::ImageImportResult::ColourNotInPalette) {
+        const std::int32_t usable = std::clamp<std::int32_t>(scratch.paletteCount, 0, 256);
+        const std::size_t pixels =
+            std::min(picture.triples.size(),
+                     static_cast<std::size_t>(std::max<std::int64_t>(picture.size, 0))) /
+            3;
+        const std::vector<img::UnmatchedColour> colours = img::reportUnmatchedColours(
+            picture.triples.data(), pixels, img::ImgWidth, scratch.palette, usable);
+        std::vector<QString> lines;
+        for (const img::UnmatchedColour& colour : colours)
+            lines.push_back(
+                QString::fromStdString(img::unmatchedColourText(colour, scratch.palette)));
+        m_step.shown.push_back(colourListLine(
+            shownPath(path),
+            QString::fromStdString(img::colourReportHeading(colours.size(), usable)), lines));
+    } else if (outcome.result == img::ImageImportResult::Imported) {
+        box(ui::BoxKind::Information, "Every colour of the picture is in Palette.555.");
+    } else if (outcome.box) {
+        box(outcome.box->kind == img::MessageKind::Information ? ui::BoxKind::Information
+                                                               : ui::BoxKind::Error,
+            outcome.box->text);
+    } else {
+        box(ui::BoxKind::Error, errorField(img::resultCode(outcome.result)));
+    }
+}
+
+img::ImageImportResult WindowModel::importImage(const std::string& path,
+                                                std::optional<img::RemapMode> remap) {
     if (!m_composerDocument) {
         m_composerDocument = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*m_composerDocument);
@@ -853,29 +959,37 @@ img::ImageImportResult WindowModel::importImage(const std::string& path) {
         return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
     };
     img::ImageImportOutcome outcome{img::ImageImportResult::NoSuchFile, std::nullopt};
+    std::optional<img::RemapSummary> remapped;
+    std::int64_t notOpaque = 0;
     if (regularFile(path)) {
-        const Bytes& bytes = entry(path)->bytes;
-        if (pngSigned(bytes)) {
-            // A PNG of the wrong size is refused before the document changes.
-            pictures::PngPicture picture = pictures::decodePng(bytes.data(), bytes.size(),
-                                                               pictures::CircuitImagePngSize, path);
-            if (picture.indexed) {
-                document.placeIndexedImage(picture.height, picture.indices, picture.palette);
-                outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
-            } else {
-                outcome = document.importCircuitImage(
-                    picture.triples, static_cast<std::int64_t>(picture.triples.size()),
-                    readPalette);
-            }
+        const Picture picture = readPicture(path);
+        notOpaque = picture.notOpaque;
+        if (picture.indexed && !remap) {
+            // Its indices and its own palette; a fit matches its colours instead.
+            document.placeIndexedImage(picture.png.height, picture.png.indices,
+                                       picture.png.palette);
+            outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
+        } else if (remap) {
+            img::RemapSummary summary;
+            outcome = document.importCircuitImage(picture.triples, picture.size, readPalette,
+                                                  *remap, summary);
+            remapped = summary;
         } else {
-            outcome = document.importCircuitImage(bytes, static_cast<std::int64_t>(bytes.size()),
-                                                  readPalette);
+            outcome = document.importCircuitImage(picture.triples, picture.size, readPalette);
         }
+    }
+    // Below a successful import's text: what the fit changed, and the pixels not opaque.
+    std::string detail;
+    if (outcome.result == img::ImageImportResult::Imported) {
+        if (remapped)
+            detail = img::remapSummaryText(*remap, *remapped);
+        if (notOpaque > 0)
+            detail += (detail.empty() ? "" : "\n") + pictures::notOpaqueText(notOpaque);
     }
     if (outcome.box)
         box(outcome.box->kind == img::MessageKind::Information ? ui::BoxKind::Information
                                                                : ui::BoxKind::Error,
-            outcome.box->text);
+            outcome.box->text, detail);
     if (outcome.result != img::ImageImportResult::Imported)
         m_stepText[0] = QString::fromStdString(errorField(img::resultCode(outcome.result)));
     else
@@ -1007,11 +1121,11 @@ void WindowModel::recordChosen(const QString& path) {
     m_lastDirectory = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void WindowModel::box(ui::BoxKind kind, const std::string& text) {
+void WindowModel::box(ui::BoxKind kind, const std::string& text, const std::string& detail) {
     m_step.boxes.push_back(
         {kind,
          kind == ui::BoxKind::Information ? QStringLiteral("Information") : QStringLiteral("Error"),
-         QString::fromStdString(text), QString()});
+         QString::fromStdString(text), QString::fromStdString(detail)});
 }
 
 void WindowModel::errorDisplay(const std::string& message) {

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "img/ImgFile.h"
+#include "pictures/PngFiles.h"
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/walk/FieldModels.h"
@@ -56,6 +57,10 @@ struct StepExpectation {
 
 // The line that describes the circuit image's menu as it shows: its object name and entries.
 std::string circuitImageMenuLine();
+// The line that describes the list of a picture's colours that are not in Palette.555: the
+// picture's path, the heading, and each colour's line.
+std::string colourListLine(const QString& picture, const QString& heading,
+                           const std::vector<QString>& lines);
 
 // A rule that the model can be told to get wrong, so that a test sees a divergence found and
 // shrunk; None in every real walk.
@@ -139,9 +144,26 @@ private:
     void extractPalette555(const Action& answer);
     // The IMG Composer tab.
     void importStep(int row, const std::string& path);
-    img::ImageImportResult importImage(const std::string& path);
-    // The circuit image's menu, shown and answered with `entry`.
-    void offerMenu(MenuEntry entry);
+    // The circuit image's import; with `remap`, the fit to Palette.555.
+    img::ImageImportResult importImage(const std::string& path,
+                                       std::optional<img::RemapMode> remap = std::nullopt);
+    // The circuit image's menu opened by a gesture.
+    void openMenu(const Action& action);
+    // The menu shown and answered with `entry`; a fit or a list asks for the picture with
+    // `answer`, unless the menu was offered for a `dropped` one.
+    void offerMenu(MenuEntry entry, const Action& answer,
+                   const std::optional<std::string>& dropped = std::nullopt);
+    // The list of the picture's colours that are not in Palette.555, or the box instead.
+    void listColours(const std::string& path);
+    // A circuit image's pixels as an import reads them.
+    struct Picture {
+        bool indexed = false; // an indexed PNG, whose own palette the import takes
+        pictures::PngPicture png;
+        Bytes triples;
+        std::int64_t size = 0;
+        std::int64_t notOpaque = 0;
+    };
+    Picture readPicture(const std::string& path) const;
     void importName(int row, const std::string& path);
     bool stepOpen(int row) const { return m_stepsOpen > row; }
 
@@ -149,7 +171,7 @@ private:
     std::optional<QString> ask(const Dialog& dialog, const Action& answer);
     void recordChosen(const QString& path);
     // Boxes.
-    void box(ui::BoxKind kind, const std::string& text);
+    void box(ui::BoxKind kind, const std::string& text, const std::string& detail = {});
     void errorDisplay(const std::string& message);
     template <typename Handler> void guarded(Handler handler);
 
