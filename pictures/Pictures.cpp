@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "colour/Rgb555.h"
@@ -98,7 +99,8 @@ GuiSession::GuiSession() {
 GuiSession::~GuiSession() = default;
 
 QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
-    const int height = document.height();
+    // Never more rows than the document holds, whatever its header says.
+    const int height = std::min<int>(document.height(), img::ImgMaxHeight);
     QImage page(PreviewWidth * scale, (height + PreviewExtraHeight) * scale, QImage::Format_RGB32);
     page.fill(Background);
 
@@ -113,8 +115,10 @@ QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
     const int namesTop = PreviewImageTop + height + PreviewNamesBelowImage;
 
     QPainter painter(&page);
-    painter.drawImage(QPoint(PreviewMargin * scale, PreviewImageTop * scale),
-                      scaled(circuit, scale));
+    // An IMG of no rows is valid: it has no circuit image to draw.
+    if (height > 0)
+        painter.drawImage(QPoint(PreviewMargin * scale, PreviewImageTop * scale),
+                          scaled(circuit, scale));
     painter.drawImage(
         QPoint(PreviewMargin * scale, namesTop * scale),
         scaled(wordsImage(document.nameImages[0], img::ImgNameWidth, img::ImgNameHeight), scale));

@@ -40,6 +40,8 @@ constexpr int PreviewImageTop = 24;        // circuit image, below its label
 constexpr int PreviewNamesBelowImage = 24; // name images start H + 24 below the image
 constexpr int PreviewName2Left = 152;
 
+// Rows beyond the 170 that a document holds are not drawn, whatever its header says; an IMG of
+// no rows gives the labels and name images alone.
 QImage previewPicture(const img::ImgFile& document, int scale, bool labels);
 
 // The grid: a margin of 8, a 20-pixel title, then 16 x 16 cells of 36 pixels, each a 34-pixel

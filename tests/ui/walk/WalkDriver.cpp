@@ -40,9 +40,9 @@ using Gesture = Action::Gesture;
 
 constexpr const char* PanelNames[] = {"Circuit_Bin_Panel", "IMG_Extractor_Panel",
                                       "IMG_Composer_Panel"};
-constexpr Qt::Key QtKeys[] = {Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_Escape, Qt::Key_Return,
-                              Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_Home,   Qt::Key_End,
-                              Qt::Key_Left,      Qt::Key_Right,   Qt::Key_Up,     Qt::Key_Down,
+constexpr Qt::Key QtKeys[] = {Qt::Key_Tab,       Qt::Key_Backtab, Qt::Key_Escape,  Qt::Key_Return,
+                              Qt::Key_Backspace, Qt::Key_Delete,  Qt::Key_Home,    Qt::Key_End,
+                              Qt::Key_Left,      Qt::Key_Right,   Qt::Key_Up,      Qt::Key_Down,
                               Qt::Key_Space,     Qt::Key_Tab,     Qt::Key_Backtab, Qt::Key_PageDown,
                               Qt::Key_PageUp};
 static_assert(std::size(QtKeys) == std::size(KeyNames));
@@ -339,8 +339,9 @@ public:
         // gives it back, and the window then gives its focus back to the control that had it.
         if (!m_shown.empty() && QApplication::activeWindow() != m_window.get()) {
             m_window->activateWindow();
-            QTest::qWaitFor([this] { return QApplication::activeWindow() == m_window.get(); },
-                            1000);
+            // A window that stays inactive shows below as a difference in the focus.
+            [[maybe_unused]] const bool active = QTest::qWaitFor(
+                [this] { return QApplication::activeWindow() == m_window.get(); }, 1000);
         }
         const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
