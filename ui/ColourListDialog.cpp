@@ -1,5 +1,7 @@
 #include "ui/ColourListDialog.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QDialogButtonBox>
 #include <QIcon>
@@ -8,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "colour/Rgb555.h"
@@ -83,7 +87,17 @@ ColourListDialog::ColourListDialog(const QString& picture,
     layout->addWidget(heading);
     layout->addWidget(list);
     layout->addWidget(buttons);
-    resize(620, 360);
+    // Wide enough for the longest line, so that the distance at its end is read without
+    // scrolling, as far as the screen allows.
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()));
+    const int chrome = list->iconSize().width() + 4 * list->spacing() + 2 * list->frameWidth() +
+                       list->verticalScrollBar()->sizeHint().width() + 24;
+    const QMargins margins = layout->contentsMargins();
+    const int wanted = widest + chrome + margins.left() + margins.right();
+    const int available = screen()->availableGeometry().width() * 9 / 10;
+    resize(std::clamp(wanted, 620, std::max(620, available)), 360);
 }
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "img/ImgFile.h"
@@ -536,6 +537,8 @@ TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNot
             const QRgb expected = Painted[row];
             swatches += own.rgb() == (expected | 0xFF000000u) && entry.rgb() != own.rgb();
         }
+        // Each line is read whole, without scrolling sideways.
+        EXPECT_EQ(colours->horizontalScrollBar()->maximum(), 0);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     openMenu([&](QMenu* shown) { choose(shown, "List_Colours_Action"); });
