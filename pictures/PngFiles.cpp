@@ -49,8 +49,9 @@ QImage wordsImage(const std::array<std::uint16_t, N>& words, int width, int heig
     return image;
 }
 
-// The CRC-32 that ends every PNG chunk (over its type and data). The tests build their PNG files
-// with a CRC of their own, so that a fault here cannot hide in both.
+// The CRC-32 that ends every PNG chunk (over its type and data).
+// Kept: the test fixtures build their PNG files with a CRC of their own, so that a fault here
+// cannot hide in both.
 std::uint32_t chunkCrc(const std::uint8_t* bytes, std::size_t count) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < count; ++i) {
