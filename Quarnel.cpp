@@ -11,6 +11,7 @@
 #include "platform/Program.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramArguments.h"
+#include "ui/WindowStyle.h"
 
 namespace {
 

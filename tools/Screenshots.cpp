@@ -29,6 +29,7 @@
 #include "platform/Program.h"
 #include "ui/FilePaths.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowStyle.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "ui/FileDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WindowFont.h"
-// Whoever makes the window sets the style it is drawn in.
-#include "ui/WindowStyle.h"
 
 namespace ui {
 

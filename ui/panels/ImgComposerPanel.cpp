@@ -189,34 +189,29 @@ bool ImgComposerPanel::eventFilter(QObject* watched, QEvent* event) {
 void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
                                              const std::optional<QString>& dropped) {
     const QAction* chosen = m_circuitImageMenu->exec(globalPosition);
-    if (chosen == m_fitNearestAction)
-        fitCircuitImage(img::RemapMode::Nearest, dropped);
-    else if (chosen == m_fitDitheredAction)
-        fitCircuitImage(img::RemapMode::Dither, dropped);
-    else if (chosen == m_listColoursAction)
-        listCircuitImageColours(dropped);
-}
-
-void ImgComposerPanel::fitCircuitImage(img::RemapMode mode, const std::optional<QString>& dropped) {
-    const std::optional<QString> path = dropped ? dropped : m_dialogs.open(RawFilter, RawExtension);
-    if (path)
-        importCircuitImage(*path, mode);
-}
-
-void ImgComposerPanel::listCircuitImageColours(const std::optional<QString>& dropped) {
+    if (!chosen)
+        return;
     const std::optional<QString> path = dropped ? dropped : m_dialogs.open(RawFilter, RawExtension);
     if (!path)
         return;
+    if (chosen == m_listColoursAction)
+        listCircuitImageColours(*path);
+    else
+        importCircuitImage(*path, chosen == m_fitNearestAction ? img::RemapMode::Nearest
+                                                               : img::RemapMode::Dither);
+}
+
+void ImgComposerPanel::listCircuitImageColours(const QString& path) {
     // The picture is matched as the import matches it, into a document of its own, so that the
     // one being composed stays as it is.
     auto scratch = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*scratch);
     const pictures::CircuitImageImport import = pictures::importCircuitImage(
-        *scratch, toPath(*path), colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
+        *scratch, toPath(path), colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
     const img::ImageImportResult result = import.outcome.result;
     if (result == img::ImageImportResult::ColourNotInPalette) {
-        ColourListDialog list(*path, pictures::unmatchedColours(*scratch, import), scratch->palette,
-                              std::clamp(scratch->paletteCount, 0, 256), this);
+        ColourListDialog list(path, pictures::unmatchedColours(*scratch, import), scratch->palette,
+                              scratch->paletteCount, this);
         list.exec();
     } else if (result == img::ImageImportResult::Imported) {
         m_boxes.showMessageBox(BoxKind::Information,

@@ -71,9 +71,8 @@ private:
     // dropped; otherwise the open dialog asks for it. Run inside the error display.
     void offerCircuitImageMenu(const QPoint& globalPosition,
                                const std::optional<QString>& dropped = std::nullopt);
-    void fitCircuitImage(img::RemapMode mode, const std::optional<QString>& dropped);
     // Lists the picture's colours that are not in Palette.555; the document is not touched.
-    void listCircuitImageColours(const std::optional<QString>& dropped);
+    void listCircuitImageColours(const QString& path);
     void importCircuitName(QLineEdit* edit, int image, int nextStep, const QString& path);
     // The step (0 to 2) whose group is at `position`, while its Browse is enabled; -1 elsewhere.
     int stepAt(const QPoint& position) const;
