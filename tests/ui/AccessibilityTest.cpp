@@ -135,11 +135,7 @@ TEST_F(WindowTest, AStepsOutcomeIsReadWhereTheKeyboardIs) {
 TEST_F(WindowTest, ABoxSaysItsTextToAScreenReader) {
     ui::MessageBoxes& messageBoxes = m_window->messageBoxes();
     // A real box for this test.
-    struct RealBoxes {
-        ui::MessageBoxes& boxes;
-        ui::MessageBoxRecorder saved = boxes.setRecorder({});
-        ~RealBoxes() { boxes.setRecorder(std::move(saved)); }
-    } realBoxes{messageBoxes};
+    const test::RealBoxes realBoxes(messageBoxes);
     QStringList texts;
     QAccessible::Role role = QAccessible::NoRole;
     test::ModalHandler handler([&](QWidget* modal) {

@@ -59,11 +59,7 @@ TEST_F(WindowTest, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
 
     // Real boxes instead of recorded ones, for this test only.
     ui::MessageBoxes& messageBoxes = m_window->messageBoxes();
-    struct RealBoxes {
-        ui::MessageBoxes& boxes;
-        ui::MessageBoxRecorder saved = boxes.setRecorder({});
-        ~RealBoxes() { boxes.setRecorder(std::move(saved)); }
-    } realBoxes{messageBoxes};
+    const test::RealBoxes realBoxes(messageBoxes);
 
     const BoxPlaceCase cases[] = {
         {"error", [&] { messageBoxes.showMessageBox(img::heightOutOfRangeMessage()); }, true},

@@ -81,6 +81,12 @@ BoxRecorder::~BoxRecorder() {
     m_boxes.setRecorder(std::move(m_previous));
 }
 
+RealBoxes::RealBoxes(ui::MessageBoxes& boxes) : m_boxes(boxes), m_previous(boxes.setRecorder({})) {}
+
+RealBoxes::~RealBoxes() {
+    m_boxes.setRecorder(std::move(m_previous));
+}
+
 DropOutcome dragAndDrop(QWidget& window, const QPoint& position, const QMimeData& data) {
     DropOutcome outcome;
     QWidget* target = window.childAt(position);

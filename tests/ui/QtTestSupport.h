@@ -86,6 +86,20 @@ private:
     ui::MessageBoxRecorder m_previous;
 };
 
+// Real message boxes of `boxes` instead of recorded ones while it lives; the recorder that was
+// set comes back at its end.
+class RealBoxes {
+public:
+    explicit RealBoxes(ui::MessageBoxes& boxes);
+    ~RealBoxes();
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+private:
+    ui::MessageBoxes& m_boxes;
+    ui::MessageBoxRecorder m_previous;
+};
+
 // What became of a drag over a window and its drop.
 struct DropOutcome {
     bool moveAccepted = false; // the pointer showed that the drop would be taken
