@@ -100,8 +100,8 @@ std::string usageLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-std::string wrapped(const std::string& paragraph) {
-    return hanging("", "", paragraph, HelpWidth);
+std::string wrapped(const std::string& paragraph, std::size_t width) {
+    return hanging("", "", paragraph, width);
 }
 
 const std::vector<std::string>& programUsage() {

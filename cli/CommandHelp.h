@@ -13,9 +13,9 @@ namespace cli {
 // Help lines are at most this long.
 inline constexpr std::size_t HelpWidth = 84;
 
-// A paragraph of help, broken between words into lines of at most HelpWidth characters, each
+// A paragraph of help, broken between words into lines of at most `width` characters, each
 // ending in a line break.
-std::string wrapped(const std::string& paragraph);
+std::string wrapped(const std::string& paragraph, std::size_t width = HelpWidth);
 
 // The program's ways of being called, one a line without "Usage:":
 // "quarnel-cli SUBCOMMAND [options] [argument...]", "quarnel-cli help [SUBCOMMAND]", ...

@@ -87,30 +87,11 @@ std::string markdownItem(const std::string& name, const std::string& what) {
     return text + line + "\n";
 }
 
-std::string markdownParagraph(const std::string& paragraph) {
-    std::string text;
-    std::string line;
-    std::size_t start = 0;
-    while (start < paragraph.size()) {
-        std::size_t end = paragraph.find(' ', start);
-        if (end == std::string::npos)
-            end = paragraph.size();
-        const std::string word = paragraph.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > ReferenceWidth) {
-            text += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    return text + line + "\n";
-}
-
 std::string markdownCommand(const CommandEntry& entry) {
     std::string text;
     for (const std::string& line : synopsisLines(entry))
         text += markdownUsage(line);
-    text += "\n" + markdownParagraph(entry.summary) + "\n";
+    text += "\n" + wrapped(entry.summary, ReferenceWidth) + "\n";
     if (entry.argument)
         text += markdownItem(entry.argument, entry.argumentDescription);
     for (const OptionEntry& option : entry.options)

@@ -1,6 +1,5 @@
 #include "cli/ImgCommands.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +30,11 @@ namespace {
 // More files than this get a progress line on a terminal.
 constexpr std::size_t ProgressThreshold = 5;
 
-void printColourReport(const std::vector<img::UnmatchedColour>& colours, std::int32_t usable,
-                       const std::array<std::uint16_t, 256>& palette, const Output& output) {
-    output.print(img::colourReportHeading(colours.size(), usable));
+void printColourReport(const std::vector<img::UnmatchedColour>& colours,
+                       const img::ImgFile& document, const Output& output) {
+    output.print(img::colourReportHeading(colours.size(), document.paletteCount));
     for (const img::UnmatchedColour& colour : colours)
-        output.print(img::unmatchedColourText(colour, palette));
+        output.print(img::unmatchedColourText(colour, document.palette));
 }
 
 // The value of --remap, one of the table's choices.
@@ -65,9 +64,7 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
                  output);
         return img::resultCode(outcome.result);
     }
-    const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
-    printColourReport(pictures::unmatchedColours(document, import), usable, document.palette,
-                      output);
+    printColourReport(pictures::unmatchedColours(document, import), document, output);
     return img::resultCode(outcome.result);
 }
 

@@ -77,7 +77,8 @@ std::string distanceText(double distance) {
 
 std::string colourReportHeading(std::size_t colours, std::int32_t paletteCount) {
     return std::to_string(colours) + (colours == 1 ? " colour is" : " colours are") +
-           " not in the palette, which may match entries 0 to " + std::to_string(paletteCount - 1) +
+           " not in the palette, which may match entries 0 to " +
+           std::to_string(std::clamp<std::int32_t>(paletteCount, 0, 256) - 1) +
            "; most frequent first:";
 }
 

@@ -36,7 +36,8 @@ std::vector<UnmatchedColour> reportUnmatchedColours(const std::uint8_t* triples,
                                                     std::int32_t paletteCount);
 
 // The texts of the report, as quarnel-cli prints it and the window lists it. The first line:
-// "3 colours are not in the palette, which may match entries 0 to 255; most frequent first:".
+// "3 colours are not in the palette, which may match entries 0 to 255; most frequent first:"
+// (`paletteCount` held to 0..256, as the report holds it).
 std::string colourReportHeading(std::size_t colours, std::int32_t paletteCount);
 // One colour: "R:250 G:3 B:4: 12 pixels, first at (5, 0), nearest entry 7 (R:248 G:0 B:0) at
 // distance 5.0", or "..., no palette entry can match" when it has no nearest entry.

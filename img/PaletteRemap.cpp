@@ -187,30 +187,11 @@ public:
         return end;
     }
 
-    // Calls `visit` with each miss from `from` to `end` - 1, upwards or downwards.
-    template <typename Visit>
-    void forEach(std::size_t from, std::size_t end, bool upwards, Visit visit) const {
-        if (upwards) {
-            for (std::size_t i = first(from, end); i < end; i = first(i + 1, end))
-                visit(i);
-            return;
-        }
-        for (std::size_t i = end; i > from;) {
-            // The highest miss below i: the top bits of the word that holds i - 1.
-            const std::size_t word = (i - 1) / 64;
-            const unsigned kept = static_cast<unsigned>((i - 1) % 64) + 1;
-            std::uint64_t bits = m_words[word];
-            if (kept < 64)
-                bits &= (std::uint64_t{1} << kept) - 1;
-            if (bits == 0) {
-                i = word * 64;
-                continue;
-            }
-            i = word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
-            if (i < from)
-                return;
+    // Calls `visit` with each miss, in order.
+    template <typename Visit> void forEach(Visit visit) const {
+        const std::size_t end = m_words.size() * 64;
+        for (std::size_t i = first(0, end); i < end; i = first(i + 1, end))
             visit(i);
-        }
     }
 
 private:
@@ -288,7 +269,7 @@ Misses placeExactly(const PaletteMatch& match, const RemapSource& source,
 void remapNearest(const colour::NearestLabEntry& nearest, const RemapSource& source,
                   const Misses& misses, const RemapDestination& destination, ChangeTally& tally) {
     ColourCache<colour::NearestEntry::Found> found;
-    misses.forEach(0, source.count, true, [&](std::size_t i) {
+    misses.forEach([&](std::size_t i) {
         const colour::RgbTriple own = tripleAt(source, i);
         const auto [entry, known] = found.slotOf(keyOf(own));
         if (!known)
@@ -306,16 +287,10 @@ public:
         // One cell more on each side, so that the pixels at the ends need no test.
         : m_thisRow(3 * (width + 2)), m_nextRow(m_thisRow.size()) {}
 
-    // Moves on to row `y`: what the row above passed on when it was the last row, else nothing.
-    void startRow(std::size_t y) {
-        if (m_started && y == m_row + 1) {
-            m_thisRow.swap(m_nextRow);
-        } else {
-            std::fill(m_thisRow.begin(), m_thisRow.end(), 0);
-        }
+    // Moves on to the next row (the first, at the start): what the row above passed on.
+    void startRow() {
+        m_thisRow.swap(m_nextRow);
         std::fill(m_nextRow.begin(), m_nextRow.end(), 0);
-        m_row = y;
-        m_started = true;
     }
 
     // The colour that pixel x of the row wants: `own` plus what it received, rounded to the
@@ -352,8 +327,6 @@ private:
 
     std::vector<int> m_thisRow;
     std::vector<int> m_nextRow;
-    std::size_t m_row = 0; // the row that m_thisRow holds what it received for
-    bool m_started = false;
 };
 
 // The most that a pixel that fits passes on, in 8-bit levels a channel: four of the palette's
@@ -378,7 +351,7 @@ void remapDithered(const colour::NearestLabEntry& nearest, const RemapPalette& p
     for (std::size_t y = 0; y * width < source.count; ++y) {
         const std::size_t length = std::min(width, source.count - y * width);
         const bool rightwards = y % 2 == 0;
-        diffusion.startRow(y);
+        diffusion.startRow();
         for (std::size_t k = 0; k < length; ++k) {
             const std::size_t x = rightwards ? k : length - 1 - k;
             const std::size_t i = y * width + x;

@@ -220,9 +220,8 @@ std::vector<img::UnmatchedColour> unmatchedColours(const img::ImgFile& document,
         std::min(import.triples.size(),
                  static_cast<std::size_t>(std::max<std::int64_t>(import.size, 0))) /
         3;
-    const std::int32_t usable = std::clamp<std::int32_t>(document.paletteCount, 0, 256);
     return img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
-                                       document.palette, usable);
+                                       document.palette, document.paletteCount);
 }
 
 std::string notOpaqueText(std::int64_t pixels) {
