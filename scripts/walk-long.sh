@@ -18,7 +18,8 @@ walks=$2
 steps=${3:-150}
 scripts/install-deps.sh
 build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A build folder that exists keeps its own configuration; a new one is the test command's.
+[ -f "$build_dir/CMakeCache.txt" ] || cmake --preset default -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)" --target window_walk_tests >/dev/null
 
 commit=$(git rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
