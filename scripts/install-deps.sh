@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing need, if any is missing.
 # `--windows`: only what the Windows cross build, its tests under Wine and its zip need
 # (scripts/windows-test.sh); `--gimp`: GIMP, for the check of the palettes it reads
-# (scripts/gimp-check.sh); `--imagemagick`: ImageMagick (scripts/dither-compare.sh). Safe to run
-# again; works as root, or through sudo for a normal user.
+# (scripts/gimp-check.sh); `--imagemagick`: ImageMagick (scripts/bench-compare.sh,
+# scripts/dither-compare.sh); `--style`: clang-format and clang-tidy (scripts/style-check.sh).
+# Safe to run again; works as root, or through sudo for a normal user.
 set -euo pipefail
 
 if [ "${1:-}" = --windows ]; then
@@ -15,8 +16,11 @@ if [ "${1:-}" = --windows ]; then
 elif [ "${1:-}" = --gimp ]; then
   packages=(gimp)
 elif [ "${1:-}" = --imagemagick ]; then
-  # scripts/dither-compare.sh measures the dither beside ImageMagick's.
+  # scripts/bench-compare.sh and scripts/dither-compare.sh measure beside ImageMagick.
   packages=(imagemagick)
+elif [ "${1:-}" = --style ]; then
+  # One version of each, so that every machine formats alike (run-clang-tidy comes with tidy).
+  packages=(clang-format-14 clang-tidy-14)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
