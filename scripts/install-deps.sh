@@ -19,11 +19,13 @@ elif [ "${1:-}" = --imagemagick ]; then
   # scripts/bench-compare.sh and scripts/dither-compare.sh measure beside ImageMagick.
   packages=(imagemagick)
 elif [ "${1:-}" = --style ]; then
-  # One version of each, so that every machine formats alike (run-clang-tidy comes with tidy).
+  # One version of each, so that every machine formats and checks alike.
   packages=(clang-format-14 clang-tidy-14)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
+            # the layout check of the test command (scripts/style-check.sh --format)
+            clang-format-14
             # the window as a screen reader reads it, through the AT-SPI bus (scripts/atspi-check.sh)
             python3-pyatspi at-spi2-core dbus-x11
             # installing and packaging: the checks of the desktop entry and the manual pages, and
