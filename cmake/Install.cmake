@@ -1,7 +1,8 @@
 # cmake --install: the programs in bin/, quarnel-cli's picture module in its private folder
 # (cmake/InstallLayout.cmake), the desktop entry and its icon, the manual pages, the bash
-# completion, the README and the licence. The Debian package (CPack, scripts/package.sh) is made
-# from the same rules.
+# completion, the README, the user's guide, the command-line reference and the licence. The
+# Debian package (CPack, scripts/package.sh) is made from the same rules, and
+# scripts/install-test.sh compares the two.
 
 # The installed programs and module load nothing of their own through a search path (the module
 # is opened by its full path), so they carry none: not the build folder's (CMake drops it on
@@ -30,7 +31,8 @@ install(FILES data/quarnel-composer.svg
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
 install(FILES data/bash-completion/quarnel-cli
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
-install(FILES README.md docs/cli.md data/copyright DESTINATION ${QUARNEL_DOC_INSTALL_DIR})
+install(FILES README.md docs/using.md docs/cli.md data/copyright
+        DESTINATION ${QUARNEL_DOC_INSTALL_DIR})
 
 # The manual pages and the package's change log are installed compressed, as Debian keeps them;
 # gzip -n leaves out the time, so that the same file gives the same bytes.

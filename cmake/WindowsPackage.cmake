@@ -1,7 +1,8 @@
 # The portable Windows copy, Quarnel-<version>-windows-x64.zip, made by CPack (cpack --preset
 # windows; scripts/windows-package.sh): Quarnel.exe, quarnel-cli.exe with its picture module,
 # the Qt DLLs that they link ($<TARGET_RUNTIME_DLLS>) and the MinGW runtime that these load, the
-# platform and style plugins in their folders, and the README. `cmake --install` puts the same
+# platform and style plugins in their folders, the README, and in docs/ the user's guide with its
+# pictures and the command-line reference. `cmake --install` puts the same
 # files at the top of its prefix. Included by the top-level CMakeLists.txt last, when the window
 # is built for Windows: its last step strips the copy and checks it on its own, following every
 # file's imports (cmake/WindowsCopyCheck.cmake).
@@ -19,6 +20,10 @@ foreach(plugin IN LISTS QUARNEL_WINDOWS_QT_PLUGINS)
   install(IMPORTED_RUNTIME_ARTIFACTS ${plugin} LIBRARY DESTINATION ${type})
 endforeach()
 install(FILES README.md DESTINATION .)
+# The user's guide with its pictures and the command-line reference, where the README's links
+# find them.
+install(FILES docs/using.md docs/cli.md DESTINATION docs)
+install(DIRECTORY docs/screenshots DESTINATION docs)
 
 # Windows' own DLLs, for the check: on a Linux build machine Wine's (Debian's wine64 keeps them as
 # Windows DLLs); on Windows, system32, where CMake looks without being told.

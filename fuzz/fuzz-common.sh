@@ -1,18 +1,11 @@
 # Sourced by scripts/fuzz-short.sh and scripts/fuzz-long.sh: builds the fuzz targets into
 # $build_dir and runs one of them. Not meant to be run on its own.
 
-# Each target with the longest input it needs (a height-170 IMG file is 54,156 bytes).
-fuzz_targets=(fuzz_img_load fuzz_img_import fuzz_name_import fuzz_palette fuzz_circuits_bin
-              fuzz_mask_engine fuzz_png_read fuzz_remap fuzz_editor_palette)
-declare -A fuzz_max_len=([fuzz_img_load]=55000 [fuzz_img_import]=2048 [fuzz_name_import]=4096
-                         [fuzz_palette]=1100 [fuzz_circuits_bin]=4600 [fuzz_mask_engine]=512
-                         [fuzz_png_read]=65536 [fuzz_remap]=4096 [fuzz_editor_palette]=8192)
-# The seed corpus folder of each target, as quarnel_make_corpus names it.
-declare -A fuzz_corpus=([fuzz_img_load]=img_load [fuzz_img_import]=img_import
-                        [fuzz_name_import]=name_import [fuzz_palette]=palette
-                        [fuzz_circuits_bin]=circuits_bin [fuzz_mask_engine]=mask_engine
-                        [fuzz_png_read]=png_read [fuzz_remap]=remap
-                        [fuzz_editor_palette]=editor_palette)
+# The targets, in the order they run, and the longest input each needs: read from the list
+# that fuzz/CMakeLists.txt writes into the build (fuzz_build fills both). A target's seed
+# corpus folder is its name without "fuzz_", as quarnel_make_corpus names it.
+fuzz_targets=()
+declare -A fuzz_max_len=()
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -29,6 +22,17 @@ build_dir=build-fuzz
 fuzz_build() {
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz --parallel "$(nproc)"
+  fuzz_targets=()
+  fuzz_max_len=()
+  local name max_len
+  while read -r name max_len; do
+    fuzz_targets+=("$name")
+    fuzz_max_len[$name]=$max_len
+  done <"$build_dir/fuzz/targets.txt"
+  if [ ${#fuzz_targets[@]} -eq 0 ]; then
+    echo "No fuzz targets listed in $build_dir/fuzz/targets.txt" >&2
+    return 1
+  fi
   rm -rf "$build_dir/seeds"
   "$build_dir/fuzz/quarnel_make_corpus" "$build_dir/seeds"
   mkdir -p "$build_dir/artifacts"
@@ -51,7 +55,7 @@ fuzz_run() {
   "$binary" -seed="$seed" -max_total_time="$seconds" -max_len="${fuzz_max_len[$target]}" \
             -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
             -artifact_prefix="$build_dir/artifacts/$target-" \
-            "$work" "$build_dir/seeds/${fuzz_corpus[$target]}" >"$log" 2>&1 || result=$?
+            "$work" "$build_dir/seeds/${target#fuzz_}" >"$log" 2>&1 || result=$?
   fuzz_final_lines "$log"
   if [ $result -ne 0 ]; then
     echo "$target FAILED (exit $result); the end of $log:"

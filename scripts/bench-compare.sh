@@ -9,28 +9,19 @@
 #     bench/FirstFrame.cpp: from just before the process starts until the X server maps its
 #     first top-level window. (xdotool takes hundreds of milliseconds a call here, too coarse.)
 # Each figure is the median of RUNS runs (default 20), the two programs of a pair taking turns.
-# Installs ImageMagick and Xvfb when missing (apt-get, through sudo when not root).
-# Builds what it times in build-bench/ (Release, CMakePresets.json's "bench"), or in the existing
-# build folder $BUILD_DIR.
+# Installs what is missing (scripts/install-deps.sh: the build's packages, Xvfb among them, and
+# ImageMagick). Builds what it times in build-bench/ (Release, CMakePresets.json's "bench"), or in
+# the existing build folder $BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-20}
 build_dir=${BUILD_DIR:-build-bench}
 
-missing=()
+scripts/install-deps.sh
+scripts/install-deps.sh --imagemagick
 # ImageMagick's own program, from Debian's package: a `convert` found earlier on PATH may be a
 # script in front of it, whose start would be timed as ImageMagick's.
 imagemagick=/usr/bin/convert
-[ -x "$imagemagick" ] || missing+=(imagemagick)
-command -v xvfb-run >/dev/null 2>&1 || missing+=(xvfb xauth)
-command -v xauth >/dev/null 2>&1 || missing+=(xauth)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
 
 # A build folder that exists keeps its own configuration (a RelWithDebInfo one is fine).
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then

@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing need, if any is missing.
 # `--windows`: only what the Windows cross build, its tests under Wine and its zip need
 # (scripts/windows-test.sh); `--gimp`: GIMP, for the check of the palettes it reads
-# (scripts/gimp-check.sh); `--imagemagick`: ImageMagick (scripts/dither-compare.sh). Safe to run
-# again; works as root, or through sudo for a normal user.
+# (scripts/gimp-check.sh); `--imagemagick`: ImageMagick (scripts/bench-compare.sh,
+# scripts/dither-compare.sh); `--style`: clang-format and clang-tidy (scripts/style-check.sh).
+# Safe to run again; works as root, or through sudo for a normal user.
 set -euo pipefail
 
 if [ "${1:-}" = --windows ]; then
@@ -15,11 +16,16 @@ if [ "${1:-}" = --windows ]; then
 elif [ "${1:-}" = --gimp ]; then
   packages=(gimp)
 elif [ "${1:-}" = --imagemagick ]; then
-  # scripts/dither-compare.sh measures the dither beside ImageMagick's.
+  # scripts/bench-compare.sh and scripts/dither-compare.sh measure beside ImageMagick.
   packages=(imagemagick)
+elif [ "${1:-}" = --style ]; then
+  # One version of each, so that every machine formats and checks alike.
+  packages=(clang-format-14 clang-tidy-14)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
+            # the layout check of the test command (scripts/style-check.sh --format)
+            clang-format-14
             # the window as a screen reader reads it, through the AT-SPI bus (scripts/atspi-check.sh)
             python3-pyatspi at-spi2-core dbus-x11
             # installing and packaging: the checks of the desktop entry and the manual pages, and

@@ -2,8 +2,10 @@
 # The installed programs, after scripts/test.sh: builds the Debian package from the same build
 # folder (build/), installs that build into a staging folder with DESTDIR, runs the
 # staged quarnel-cli and Quarnel from there (a PNG round trip through the installed PNG module,
-# the window offscreen), validates the staged desktop entry and manual pages, and checks what the
-# package holds. A broken install layout fails here.
+# the window offscreen), validates the staged desktop entry and manual pages, and checks that
+# the package holds what the install rules install (cmake/Install.cmake is the one list: the
+# staged install's manifest) and nothing else. Every version met must be the project's, taken
+# from the build (project(VERSION) in CMakeLists.txt). A broken install layout fails here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=build
@@ -20,13 +22,20 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The version, from the one place that names it (as the build read it); every other is checked
+# against it: the package's name and control, both programs, the change log.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+[ -n "$version" ] || { echo "No project version in $build_dir/CMakeCache.txt" >&2; exit 1; }
+
 # The package first: it gives the build Debian's layout under /usr, which the staging then has too.
 scripts/package.sh
-deb=$(ls "$build_dir"/package/quarnel-composer_*.deb)
+deb=$build_dir/package/quarnel-composer_${version}_amd64.deb
+[ -f "$deb" ] || { echo "No package $deb for version $version" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/stage
+rm -f "$build_dir/install_manifest.txt"
 DESTDIR=$stage cmake --install "$build_dir" >/dev/null
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build_dir/CMakeCache.txt")
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build_dir/CMakeCache.txt")
@@ -34,35 +43,42 @@ root=$stage$prefix
 echo "Staged under $root"
 
 # ---- What is installed, and where ----
-expected=(
-  bin/Quarnel
-  bin/quarnel-cli
-  "$libdir/quarnel/libquarnel-cli-qt.so"
-  share/applications/quarnel-composer.desktop
-  share/icons/hicolor/scalable/apps/quarnel-composer.svg
-  share/man/man1/quarnel.1.gz
-  share/man/man1/Quarnel.1.gz
-  share/man/man1/quarnel-cli.1.gz
-  share/bash-completion/completions/quarnel-cli
-  share/doc/quarnel-composer/README.md
-  share/doc/quarnel-composer/copyright
-  share/doc/quarnel-composer/changelog.gz
-)
-for file in "${expected[@]}"; do
-  [ -f "$root/$file" ] || fail "not installed: $prefix/$file"
+# What the install rules installed, as `cmake --install` recorded it, relative to the prefix:
+# the one list, which the package must hold exactly.
+mapfile -t installed < <(sed -e "s|^$stage/|/|" "$build_dir/install_manifest.txt" |
+  sed -n "s|^$prefix/||p" | LC_ALL=C sort)
+[ ${#installed[@]} -gt 0 ] || fail "nothing recorded as installed under $root"
+for file in "${installed[@]}"; do
+  [ -e "$root/$file" ] || [ -L "$root/$file" ] || fail "recorded but not staged: $prefix/$file"
 done
-changelog_version=$(zcat "$root/share/doc/quarnel-composer/changelog.gz" | dpkg-parsechangelog -l - -S Version)
-# Nothing may point into the build folder: no RPATH or RUNPATH in the installed programs or
-# module names it (or any folder at all, with Qt from the system).
-for file in bin/Quarnel bin/quarnel-cli "$libdir/quarnel/libquarnel-cli-qt.so"; do
+# installed FILE: FILE (relative to the prefix) was installed; a check that uses it says so first.
+installed() {
+  printf '%s\n' "${installed[@]}" | grep -qxF -- "$1" || { fail "not installed: $prefix/$1"; return 1; }
+}
+module=$libdir/quarnel/libquarnel-cli-qt.so
+for file in bin/Quarnel bin/quarnel-cli "$module"; do
+  installed "$file" || continue
+  # Nothing may point into the build folder: no RPATH or RUNPATH in the installed programs or
+  # module names it (or any folder at all, with Qt from the system).
   paths=$(readelf -d "$root/$file" | grep -E 'RPATH|RUNPATH' || true)
   [ -z "$paths" ] || fail "$file has a run-time search path: $paths"
 done
+doc=share/doc/quarnel-composer
+for file in "$doc/README.md" "$doc/using.md" "$doc/cli.md" "$doc/copyright"; do
+  installed "$file" || true
+done
+if installed "$doc/changelog.gz"; then
+  changelog_version=$(zcat "$root/$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+  [ "$changelog_version" = "$version" ] ||
+    fail "the change log's last entry is $changelog_version, the project is $version"
+fi
 
 # ---- The staged quarnel-cli ----
 cli=$root/bin/quarnel-cli
 "$cli" --help >"$work/help.txt" || fail "quarnel-cli --help exited with $?"
 grep -q '^Subcommands:' "$work/help.txt" || fail "quarnel-cli --help lists no subcommands"
+printed=$("$cli" --version) || fail "quarnel-cli --version exited with $?"
+[ "$printed" = "quarnel-cli $version" ] || fail "quarnel-cli --version printed '$printed'"
 
 # Fixtures made here from the format: a palette of 256 distinct colours that RGB555 keeps exactly
 # (every channel a multiple of 8), a 288 x 167 circuit image of palette colours and two 68 x 17
@@ -95,21 +111,17 @@ run_cli img-extract track.img --image image.png --name1 name1.png --name2 name2.
 run_cli img-compose --image image.png --name1 name1.png --name2 name2.png --output again.img
 cmp track.img again.img || fail "the IMG composed from the extracted PNGs differs"
 # The PNGs came from the staged module: without it a PNG command fails and names it.
-module=$root/$libdir/quarnel/libquarnel-cli-qt.so
-mv "$module" "$module.away"
+mv "$root/$module" "$root/$module.away"
 if "$cli" img-extract track.img --image missing.png >"$work/out.txt" 2>&1; then
   fail "a PNG command worked without the staged module: it was found elsewhere"
 fi
-mv "$module.away" "$module"
+mv "$root/$module.away" "$root/$module"
 cd "$source_dir"
 
 # ---- The staged Quarnel, offscreen ----
 window=$root/bin/Quarnel
-version=$(QT_QPA_PLATFORM=offscreen "$window" --version) || fail "Quarnel --version exited with $?"
-project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
-[ "$version" = "Quarnel Composer $project_version" ] || fail "Quarnel --version printed '$version'"
-[ "$changelog_version" = "$project_version" ] ||
-  fail "the change log's last entry is $changelog_version, the project is $project_version"
+printed=$(QT_QPA_PLATFORM=offscreen "$window" --version) || fail "Quarnel --version exited with $?"
+[ "$printed" = "Quarnel Composer $version" ] || fail "Quarnel --version printed '$printed'"
 QT_QPA_PLATFORM=offscreen "$window" --help >/dev/null || fail "Quarnel --help exited with $?"
 # The window starts and stays up until it is stopped.
 status=0
@@ -132,17 +144,23 @@ done
 echo "Package: $deb"
 dpkg-deb -I "$deb" >"$work/info.txt"
 dpkg-deb -c "$deb" >"$work/contents.txt"
-for field in 'Package: quarnel-composer' "Version: $project_version" 'Architecture: amd64' \
+for field in 'Package: quarnel-composer' "Version: $version" 'Architecture: amd64' \
   'Section: graphics' 'Maintainer: ' 'Description: ' 'Depends: .*libqt6gui6' \
   'Depends: .*fonts-wine'; do
   grep -Eq "^ $field" "$work/info.txt" || fail "the package's control has no '$field'"
 done
-for file in "${expected[@]}"; do
-  grep -Eq " \./usr/$file( -> .*)?\$" "$work/contents.txt" || fail "not in the package: /usr/$file"
-done
 if grep -v ' \./usr/' "$work/contents.txt" | grep -v ' \./$'; then
   fail "the package holds files outside /usr"
 fi
+# The package holds what was installed, and nothing more: its files (not its folders) under /usr.
+mapfile -t packaged < <(awk '{ print $6 }' "$work/contents.txt" | grep -v '/$' |
+  sed -n 's|^\./usr/||p' | LC_ALL=C sort)
+while read -r file; do
+  fail "installed but not in the package: /usr/$file"
+done < <(LC_ALL=C comm -23 <(printf '%s\n' "${installed[@]}") <(printf '%s\n' "${packaged[@]}"))
+while read -r file; do
+  fail "in the package but not installed: /usr/$file"
+done < <(LC_ALL=C comm -13 <(printf '%s\n' "${installed[@]}") <(printf '%s\n' "${packaged[@]}"))
 if grep -Fq -e "$build_path" -e "$source_dir" "$work/contents.txt"; then
   fail "the package names the build or the source folder"
 fi
