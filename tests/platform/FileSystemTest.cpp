@@ -1,4 +1,5 @@
-// The file layer against real failures of the operating system: no mocks.
+// The file layer against real failures of the operating system: no mocks. Only a flush to disk
+// that fails is made to (support/FailingFsync.h), since no file system here fails one on demand.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -23,6 +24,10 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "support/TestSupport.h"
+
+#ifndef _WIN32
+#include "support/FailingFsync.h"
+#endif
 
 namespace {
 
@@ -689,6 +694,37 @@ TEST(ReplacingFile, FullDiskKeepsOldContentAsRoot) {
     EXPECT_TRUE(test::bytesEqual(old, test::readBytes(path)));
 
     EXPECT_EQ(entriesOf(disk), (Names{"file.bin"})) << "a temporary file was left";
+#endif
+}
+
+// The content is put on disk before the new name replaces the old one: when the system cannot
+// flush it (a disk error, or a quota or a full disk found only then), the old file stays whole,
+// and a file that did not exist is not made.
+TEST(ReplacingFile, FailedFlushToDiskKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fsync is POSIX; Windows flushes with FlushFileBuffers";
+#else
+    const std::pair<int, const char*> errors[] = {
+        {EIO, "I/O error 5"}, {ENOSPC, "I/O error 28"}, {EDQUOT, "I/O error 122"}};
+    for (const auto& [error, text] : errors) {
+        SCOPED_TRACE(text);
+        test::TempFolder folder;
+        const std::string old = folder.path("old.bin");
+        test::writeBytes(old, pattern(300, 1));
+        {
+            test::FailingFsync failing(error);
+            expectIoError([&] { platform::replaceFile(old, pattern(20, 9)); }, text);
+            expectIoError([&] { platform::replaceFile(folder.path("new.bin"), pattern(20, 9)); },
+                          text);
+            EXPECT_EQ(2, failing.failures());
+        }
+        EXPECT_TRUE(test::bytesEqual(pattern(300, 1), test::readBytes(old)));
+        EXPECT_EQ(folder.entries(), (Names{"old.bin"}));
+    }
+    // Flushing works again: the file is replaced.
+    test::TempFolder folder;
+    platform::replaceFile(folder.path("old.bin"), pattern(20, 9));
+    EXPECT_TRUE(test::bytesEqual(pattern(20, 9), test::readBytes(folder.path("old.bin"))));
 #endif
 }
 
