@@ -5,7 +5,6 @@
 
 #include "FuzzSupport.h"
 #include "colour/PaletteFile.h"
-#include "colour/Rgb555.h"
 #include "fixtures/Fixtures.h"
 
 namespace {
@@ -45,11 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes extracted = fuzz::readBytes(raw);
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
+        // Each word as its definition unpacks it: five bits a channel times 8, bit 15 ignored.
         for (std::size_t i = 0; i < 256; ++i) {
-            colour::RgbTriple rgb = colour::color555ToRgb(
-                static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
-            FUZZ_CHECK(extracted[3 * i] == rgb.red && extracted[3 * i + 1] == rgb.green &&
-                       extracted[3 * i + 2] == rgb.blue);
+            const unsigned word = data[2 * i] | (data[2 * i + 1] << 8);
+            FUZZ_CHECK(extracted[3 * i] == ((word & 0x7C00) >> 7) &&
+                       extracted[3 * i + 1] == ((word & 0x03E0) >> 2) &&
+                       extracted[3 * i + 2] == ((word & 0x001F) << 3));
         }
     } else {
         FUZZ_CHECK(extracted.empty());

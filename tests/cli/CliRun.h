@@ -14,10 +14,6 @@ struct CliResult {
     int exit = -1; // the exit status, or 128 + signal (POSIX)
     std::string out;
     std::string err;
-    // The child's peak resident memory in KiB (wait4's ru_maxrss). The kernel starts a spawned
-    // child's peak at its parent's, so it says something only while this process stays small.
-    // Not measured on Windows.
-    long peakKib = 0;
 };
 
 // The quarnel-cli executable of this build.

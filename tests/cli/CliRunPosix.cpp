@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,14 +77,12 @@ CliResult run(const std::string& program, const std::vector<std::string>& argume
         throw std::runtime_error("cannot start " + program);
 
     int status = 0;
-    struct rusage usage {};
-    while (::wait4(child, &status, 0, &usage) < 0) {
+    while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
             throw std::runtime_error("cannot wait for quarnel-cli");
     }
     CliResult result;
     result.exit = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-    result.peakKib = usage.ru_maxrss;
     Bytes out = readBytes(outPath);
     result.out.assign(out.begin(), out.end());
     return result;

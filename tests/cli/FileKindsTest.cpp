@@ -176,4 +176,21 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
     }
 }
 
+// What the window and quarnel-cli say below an import about pixels that are not opaque; nothing
+// at all when there were none.
+TEST(FileKinds, PixelsNotOpaqueAreCountedInWords) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, ""},
+        {-1, ""},
+        {1, "1 pixel is not opaque: their colour is taken as it is, the transparency ignored."},
+        {2, "2 pixels are not opaque: their colour is taken as it is, the transparency ignored."},
+        {48960,
+         "48960 pixels are not opaque: their colour is taken as it is, the transparency ignored."},
+    };
+    for (const auto& [pixels, text] : cases) {
+        SCOPED_TRACE(pixels);
+        EXPECT_EQ(text, pictures::notOpaqueText(pixels));
+    }
+}
+
 } // namespace

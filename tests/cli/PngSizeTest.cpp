@@ -1,9 +1,11 @@
 // A PNG of the wrong size is refused from its header alone: however large a picture it
 // describes, quarnel-cli never decodes it. What shows this is the message (a picture decoded
-// first would be found cut short) and the child's peak memory.
+// first would be found cut short) and the child's peak memory, measured by a small program of
+// its own (measure-peak), so that it holds however large this test's process has grown.
 #include <QImage>
 
-#include <sys/resource.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +37,7 @@ TEST(CliPngSize, LargePictureOfTheWrongSizeIsRefusedWithoutDecoding) {
     const std::string out = folder.path("out.img");
     const std::string palette = folder.path("Palette.555");
 
-    struct rusage self {};
-    ::getrusage(RUSAGE_SELF, &self);
-    ASSERT_LT(self.ru_maxrss, PeakBoundKib / 2) << "this process is too large to measure a child";
+    const std::string peakFile = folder.path("peak");
 
     const std::string found = "'" + big + "' is 5500 x 5500 pixels, but ";
     struct Case {
@@ -70,11 +70,18 @@ TEST(CliPngSize, LargePictureOfTheWrongSizeIsRefusedWithoutDecoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const test::CliResult result = test::runCli(c.arguments);
+        std::vector<std::string> measured{peakFile, test::cliPath()};
+        measured.insert(measured.end(), c.arguments.begin(), c.arguments.end());
+        test::removeFile(peakFile);
+        const test::CliResult result = test::runProgram(QUARNEL_MEASURE_PEAK, measured);
         EXPECT_EQ(1, result.exit) << describe(result);
         EXPECT_EQ(c.out, result.out);
         EXPECT_EQ(c.err, result.err);
-        EXPECT_LT(result.peakKib, PeakBoundKib) << "KiB at the peak";
+        const Bytes peak = test::readBytes(peakFile);
+        ASSERT_FALSE(peak.empty()) << "no peak measured";
+        const long peakKib = std::stol(std::string(peak.begin(), peak.end()));
+        EXPECT_GT(peakKib, 0);
+        EXPECT_LT(peakKib, PeakBoundKib) << "KiB at the peak";
         EXPECT_FALSE(test::exists(out));
         EXPECT_FALSE(test::exists(palette));
     }

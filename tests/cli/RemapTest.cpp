@@ -2,14 +2,13 @@
 // are not in the palette are replaced and counted, and refused values change nothing.
 #include <QImage>
 
-#include <cstdio>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
 #include "PngSupport.h"
-#include "colour/NearestEntry.h"
+#include "colour/Rgb555.h"
 #include "support/PaletteFixtures.h"
 
 namespace {
@@ -181,29 +180,23 @@ TEST_F(CliRemap, WithoutItTheFirstColourNotInThePaletteStillStops) {
     EXPECT_FALSE(test::exists(m_folder.path("out.img")));
 }
 
+// Nearest by eye, worked out from the CIELAB formulas apart from the tool: the band's green,
+// (90, 170, 40), is entry 3, (0, 128, 0), at 18.0; the stray red, (240, 10, 10), is entry 18,
+// (248, 0, 0), at 5.1.
 TEST_F(CliRemap, NearestReplacesEachColourByItsNearestEntry) {
-    const colour::NearestEntry nearest(m_palette, 28, colour::Distance::Lab);
-    const colour::NearestEntry::Found band = nearest.find(Band);
-    const colour::NearestEntry::Found stray = nearest.find(Stray);
-    ASSERT_EQ(StrayEntry, stray.index);
-    char largest[16];
-    std::snprintf(largest, sizeof largest, "%.1f",
-                  std::max(nearest.distanceOf(band), nearest.distanceOf(stray)));
-    const std::size_t bandPixels = 288 * 10;
-
+    constexpr int BandEntry = 3;
     for (const char* source : {"edited.raw", "edited.png"}) {
         SCOPED_TRACE(source);
         test::CliResult result = compose(source, "out.img", {"--remap", "nearest"});
         ASSERT_EQ(0, result.exit) << describe(result);
-        EXPECT_EQ("Remapped (nearest): " + std::to_string(bandPixels + 3) +
-                      " pixels in 2 colours that are not in the palette; largest distance " +
-                      largest + " (CIELAB delta E).\nCircuit Image succesfully loaded\n",
+        EXPECT_EQ("Remapped (nearest): 2883 pixels in 2 colours that are not in the palette; "
+                  "largest distance 18.0 (CIELAB delta E).\nCircuit Image succesfully loaded\n",
                   result.out);
         const Bytes img = test::readBytes(m_folder.path("out.img"));
         ASSERT_EQ(288 * Height + 5196u, img.size());
         for (std::size_t i = 0; i < Pixels; ++i) {
             const bool stray = i == Strays[0] || i == Strays[1] || i == Strays[2];
-            const int expected = stray ? StrayEntry : inBand(i) ? band.index : indexOf(i);
+            const int expected = stray ? StrayEntry : inBand(i) ? BandEntry : indexOf(i);
             ASSERT_EQ(expected, indexIn(img, i)) << i;
         }
     }

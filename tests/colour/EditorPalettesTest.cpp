@@ -99,6 +99,46 @@ TEST(EditorPalettes, JascPaletteFollowsItsLayout) {
     EXPECT_TRUE(text.ends_with("\r\n255 0 219\r\n")) << text.substr(text.size() - 20);
 }
 
+// The whole file of each format for a palette of three colours and black elsewhere, spelled out:
+// the header lines, then one line an entry in entry order.
+TEST(EditorPalettes, EachWriterGivesTheFileSpelledOut) {
+    Bytes raw(768, 0);
+    const Bytes first = {255, 0, 0, 0, 128, 7};
+    std::copy(first.begin(), first.end(), raw.begin());
+    raw[765] = 1;
+    raw[766] = 2;
+    raw[767] = 3;
+
+    std::string gimp = "GIMP Palette\n"
+                       "Name: Palette.555\n"
+                       "Columns: 16\n"
+                       "# Entry i of the palette is colour i, from 0\n"
+                       "255 0 0\tEntry 0\n"
+                       "0 128 7\tEntry 1\n";
+    std::string jasc = "JASC-PAL\r\n"
+                       "0100\r\n"
+                       "256\r\n"
+                       "255 0 0\r\n"
+                       "0 128 7\r\n";
+    for (int entry = 2; entry <= 254; ++entry) {
+        gimp += "0 0 0\tEntry " + std::to_string(entry) + "\n";
+        jasc += "0 0 0\r\n";
+    }
+    gimp += "1 2 3\tEntry 255\n";
+    jasc += "1 2 3\r\n";
+    EXPECT_EQ(gimp, textOf(colour::editorPaletteBytes(EditorPalette::Gpl, raw)));
+    EXPECT_EQ(jasc, textOf(colour::editorPaletteBytes(EditorPalette::Pal, raw)));
+
+    // Adobe's table is the triples themselves, without the count.
+    Bytes act(768, 0);
+    const Bytes actHead = {0xFF, 0x00, 0x00, 0x00, 0x80, 0x07};
+    std::copy(actHead.begin(), actHead.end(), act.begin());
+    act[765] = 0x01;
+    act[766] = 0x02;
+    act[767] = 0x03;
+    EXPECT_TRUE(test::bytesEqual(act, colour::editorPaletteBytes(EditorPalette::Act, raw)));
+}
+
 TEST(EditorPalettes, GimpReaderTakesWhatGimpWrites) {
     std::string text =
         "GIMP Palette\r\nName: Track colours\r\nColumns: 8\r\n#\r\n# made by hand\r\n";

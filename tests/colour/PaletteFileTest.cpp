@@ -89,6 +89,58 @@ TEST_F(PaletteFile, CreateConvertsRawPaletteToWords) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"Palette.555", "in.raw"}));
 }
 
+// Bytes in the order given, then `zeros` zero bytes, then `tail`.
+Bytes spelled(const Bytes& head, std::size_t zeros, const Bytes& tail = {}) {
+    Bytes bytes = head;
+    bytes.resize(head.size() + zeros, 0);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+// A few entries worked out by hand from the word layout (red in bits 10 to 14, green 5 to 9,
+// blue 0 to 4, each channel's low three bits dropped; stored low byte first), both ways, in
+// memory and through files.
+TEST_F(PaletteFile, BothConversionsGiveTheBytesWorkedOutByHand) {
+    const Bytes raw = spelled(
+        {
+            255, 255, 255, // 0x7FFF
+            8, 16, 24,     // 0x0443
+            7, 7, 7,       // 0x0000
+            128, 64, 32,   // 0x4104
+            249, 6, 135,   // 0x7C10
+        },
+        768 - 15 - 3, {1, 2, 255}); // 0x001F
+    const Bytes words = spelled({0xFF, 0x7F, 0x43, 0x04, 0x00, 0x00, 0x04, 0x41, 0x10, 0x7C},
+                                512 - 10 - 2, {0x1F, 0x00});
+    const auto made = colour::palette555FromRaw(raw, 768);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(test::bytesEqual(words, *made));
+    test::writeBytes(path("in.raw"), raw);
+    create(path("in.raw"));
+    EXPECT_TRUE(test::bytesEqual(words, test::readBytes(palettePath())));
+
+    // Bit 15 is ignored; each channel comes back as its five bits times 8.
+    const Bytes stored = spelled(
+        {0xFF, 0x7F, 0x00, 0x80, 0x43, 0x04, 0xFF, 0xFF, 0x10, 0x7C, 0x01, 0x00, 0xE0, 0x03},
+        512 - 14 - 2, {0x1F, 0x00});
+    const Bytes back = spelled(
+        {
+            248, 248, 248, // 0x7FFF
+            0,   0,   0,   // 0x8000
+            8,   16,  24,  // 0x0443
+            248, 248, 248, // 0xFFFF
+            248, 0,   128, // 0x7C10
+            0,   0,   8,   // 0x0001
+            0,   248, 0,   // 0x03E0
+        },
+        768 - 21 - 3, {0, 0, 248}); // 0x001F
+    EXPECT_TRUE(test::bytesEqual(
+        back, colour::rawFromPalette(colour::palette555FromBytes(stored, 512).words())));
+    test::writeBytes(palettePath(), stored);
+    extract(path("out.raw"));
+    EXPECT_TRUE(test::bytesEqual(back, test::readBytes(path("out.raw"))));
+}
+
 TEST_F(PaletteFile, CreateReplacesAnExistingPalette) {
     test::writeBytes(palettePath(), pattern(512, 1));
     Bytes raw = makeRawPalette();

@@ -1,8 +1,8 @@
 // Every writer against real failures of the system and destinations that are not plain files of
 // the caller's: a read-only destination, a missing folder, a folder without write permission, a
-// read-only file system, a full disk, no file handle left, another user's file, a device and a
-// named pipe. A refused or failed write shows the failure's text, keeps the destination's
-// content, permissions and owner, and leaves no temporary file behind.
+// read-only file system, a full disk, no file handle left, another user's file, a device, a
+// named pipe, and a flush to disk that fails. A refused or failed write shows the failure's text,
+// keeps the destination's content, permissions and owner, and leaves no temporary file behind.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "platform/Errors.h"
+#include "support/FailingFsync.h"
 #include "support/TestSupport.h"
 #include "tracklist/CircuitsBin.h"
 
@@ -454,6 +455,25 @@ TEST_P(WriterFault, TooManyOpenFiles) {
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.shown, "Too many open files.");
     expectUntouched(m_target.path(), before, {"out"});
+}
+
+// The system cannot put the new content on disk (a disk error found only at the flush): the
+// old file stays whole, a new destination is not made, and no temporary file is left.
+TEST_P(WriterFault, FlushToDiskFails) {
+    const std::string destination = m_target.path("out");
+    test::writeBytes(destination, PreviousContent);
+    const FileState before = stateOf(destination);
+    test::FailingFsync failing(EIO);
+    Outcome outcome = runWriter([&] { write(destination); });
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.shown, "I/O error 5.");
+    expectUntouched(m_target.path(), before, {"out"});
+
+    outcome = runWriter([&] { write(m_target.path("new")); });
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.shown, "I/O error 5.");
+    EXPECT_EQ(m_target.entries(), std::vector<std::string>{"out"});
+    EXPECT_EQ(2, failing.failures());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFault, ::testing::ValuesIn(writers()),

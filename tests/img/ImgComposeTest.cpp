@@ -123,6 +123,74 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
     EXPECT_EQ(loaded->header, document->header);
 }
 
+// Bytes in the order given, then `count` bytes of `fill`.
+Bytes then(Bytes bytes, std::size_t count, std::uint8_t fill = 0) {
+    bytes.insert(bytes.end(), count, fill);
+    return bytes;
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A composed file of 167 rows spelled out byte by byte (B = 288 x 167 = 48,096 = 0xBBE0): three
+// palette colours, a circuit image of entry 0 with entry 1 first and entry 2 last, a white name
+// and a black one with one dot.
+TEST(ImgCompose, ComposedFileIsTheOneSpelledOut) {
+    const Bytes palette555 = then({0x43, 0x04, 0x00, 0x7C, 0x1F, 0x00}, 512 - 6);
+    Bytes circuit;
+    for (std::size_t i = 0; i < 288 * 167; ++i) {
+        if (i == 0)
+            circuit.insert(circuit.end(), {255, 7, 0}); // 0x7C00, entry 1
+        else if (i == 288 * 167 - 1)
+            circuit.insert(circuit.end(), {0, 0, 255}); // 0x001F, entry 2
+        else
+            circuit.insert(circuit.end(), {8, 16, 24}); // 0x0443, entry 0
+    }
+    const Bytes white(3468, 255);
+    const Bytes dot = then({15, 23, 31}, 3468 - 3); // 0x0443, then black
+    auto document = newDocument();
+    img::initComposerHeader(*document);
+    const auto readPalette = [&] { return colour::palette555FromBytes(palette555, 512); };
+    ASSERT_EQ(img::ImageImportResult::Imported,
+              document->importCircuitImage(circuit, 144288, readPalette).result);
+    ASSERT_EQ(img::NameImportResult::Imported, document->importCircuitName(0, white, 3468));
+    ASSERT_EQ(img::NameImportResult::Imported, document->importCircuitName(1, dot, 3468));
+
+    const Bytes header = {
+        0x03, 0x00, 0x00, 0x00, // 3 pictures
+        0xF0, 0xCD, 0x00, 0x00, // B + 4,624 bytes after the palette
+        0x01, 0x00, 0x00, 0x00, //
+        0x20, 0x01, 0xA7, 0x00, // 288 x 167
+        0x00, 0x00, 0x00, 0x00, // picture 0
+        0x00, 0x00, 0x00, 0x00, // at 0
+        0x00, 0x00, 0x00, 0x00, //
+        0x44, 0x00, 0x11, 0x00, // 68 x 17
+        0x01, 0x00, 0x00, 0x00, // picture 1
+        0xE0, 0xBB, 0x00, 0x00, // at B
+        0xFF, 0xFF, 0x00, 0x00, //
+        0x44, 0x00, 0x11, 0x00, // 68 x 17
+        0x02, 0x00, 0x00, 0x00, // picture 2
+        0xE8, 0xC4, 0x00, 0x00, // at B + 2,312
+        0xFF, 0xFF, 0x00, 0x00, //
+    };
+    ASSERT_EQ(60u, header.size());
+    Bytes names;
+    for (int i = 0; i < 1156; ++i)
+        names.insert(names.end(), {0xFF, 0x7F});
+    const Bytes expected =
+        joined({header, palette555, then({0x01}, 48094), {0x02}, names, then({0x43, 0x04}, 2310)});
+    ASSERT_EQ(53292u, expected.size());
+    EXPECT_TRUE(test::bytesEqual(expected, document->imgFileBytes()));
+
+    test::TempFolder folder;
+    document->saveImgFile(folder.path("composed.img"));
+    EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
+}
+
 TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     test::TempFolder folder;
     Bytes file = test::makeImgBytes(167, 55);

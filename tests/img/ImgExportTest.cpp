@@ -102,6 +102,58 @@ TEST(ImgExport, PaletteAndNameImages) {
     EXPECT_EQ((Bytes(name2.begin() + 3, name2.begin() + 6)), (Bytes{248, 0, 0}));
 }
 
+Bytes then(Bytes bytes, std::size_t zeros, const Bytes& tail = {}) {
+    bytes.insert(bytes.end(), zeros, 0);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+// A document of 2 x 3 pixels and a few colours, each export spelled out triple by triple (each
+// channel's five bits times 8, bit 15 ignored), in memory and in the files.
+TEST(ImgExport, EachExportGivesTheBytesSpelledOut) {
+    auto document = newDocument();
+    document->setSize(2, 3);
+    document->palette[0] = 0x7FFF;
+    document->palette[1] = 0x0443;
+    document->palette[2] = 0xFC10;
+    document->palette[255] = 0x001F;
+    document->paletteToRgb();
+    const std::uint8_t pixels[] = {1, 0, 2, 255, 1, 3};
+    std::copy(std::begin(pixels), std::end(pixels), document->pixels.begin());
+    document->pixels[6] = 2; // past width x height: never exported
+    document->nameImages[0][0] = 0x7FFF;
+    document->nameImages[0][1] = 0x8443;
+    document->nameImages[0][1155] = 0x03E0;
+    document->nameImages[1][0] = 0x0001;
+    document->nameImages[1][1155] = 0x7C00;
+
+    const Bytes image = {
+        8,   16,  24,  // entry 1
+        248, 248, 248, // entry 0
+        248, 0,   128, // entry 2
+        0,   0,   248, // entry 255
+        8,   16,  24,  // entry 1
+        0,   0,   0,   // entry 3
+    };
+    const Bytes palette = then({248, 248, 248, 8, 16, 24, 248, 0, 128}, 768 - 9 - 3, {0, 0, 248});
+    const Bytes name1 = then({248, 248, 248, 8, 16, 24}, 3468 - 6 - 3, {0, 248, 0});
+    const Bytes name2 = then({0, 0, 8}, 3468 - 3 - 3, {248, 0, 0});
+    EXPECT_TRUE(test::bytesEqual(image, document->circuitImageRgb()));
+    EXPECT_TRUE(test::bytesEqual(palette, document->circuitPaletteRgb()));
+    EXPECT_TRUE(test::bytesEqual(name1, document->circuitNameRgb(0)));
+    EXPECT_TRUE(test::bytesEqual(name2, document->circuitNameRgb(1)));
+
+    test::TempFolder folder;
+    document->exportRawCircuitImage(folder.path("image.raw"));
+    document->exportRawCircuitPalette(folder.path("palette.raw"));
+    document->exportRawCircuitName1(folder.path("name1.raw"));
+    document->exportRawCircuitName2(folder.path("name2.raw"));
+    EXPECT_TRUE(test::bytesEqual(image, test::readBytes(folder.path("image.raw"))));
+    EXPECT_TRUE(test::bytesEqual(palette, test::readBytes(folder.path("palette.raw"))));
+    EXPECT_TRUE(test::bytesEqual(name1, test::readBytes(folder.path("name1.raw"))));
+    EXPECT_TRUE(test::bytesEqual(name2, test::readBytes(folder.path("name2.raw"))));
+}
+
 TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
     test::TempFolder folder;
     const struct {

@@ -188,6 +188,55 @@ TEST(PaletteRemap, LargestDistanceIsThatOfTheFurthestPixel) {
                        .result.summary.largestDistance);
 }
 
+// Two pictures of 3 x 2 greys dithered by hand to black and white, from the rules that the
+// remap's header gives: rows in serpentine order; a pixel wants its grey plus what it received,
+// held to 0..255; a pixel that fits keeps its entry and passes on the difference held to 32
+// levels either way; any other takes the entry nearest its wanted grey rounded to a step of 8
+// (black up to 112, white from 120: by eye the two meet at 116) and passes on the whole
+// difference; 7/16 of it goes ahead in the row, 3/16 behind in the row below, 5/16 below and
+// 1/16 ahead below. Every wanted grey of a remapped pixel lies at least 4 levels from 116, so how
+// the sixteenths are rounded cannot change an entry.
+TEST(PaletteRemap, DitherGivesThePixelsWorkedOutByHand) {
+    const colour::PaletteWords blackAndWhite = paletteOf({word(0, 0, 0), word(248, 248, 248)});
+    const struct {
+        const char* how;
+        std::vector<int> greys; // two rows of three
+        std::vector<std::uint8_t> indices;
+        std::int64_t changedPixels;
+        std::int64_t changedColours;
+    } cases[] = {
+        {"160 takes white and passes -88: 38.5 ahead, 27.5 below, 5.5 ahead below. 248 fits; it "
+         "wants 209.5 and passes -32, not -38.5: 14 ahead, 6 behind below, 10 below, 2 ahead "
+         "below. 136 wants 122: white, passing -126: 23.6 behind below, 39.4 below. The second "
+         "row runs from the right: 0 fits and wants -41.4, held to 0: it passes nothing. 160 "
+         "wants 160 - 39.1 = 120.9: white, passing -127.1: 55.6 ahead. 200 wants "
+         "200 - 89.1 = 110.9: black.",
+         {160, 248, 136, 200, 160, 0},
+         {1, 1, 1, 0, 1, 0},
+         4,
+         3},
+        {"The first row fits exactly and passes nothing. The second runs from the right: 136 "
+         "takes white and passes -112: 49 ahead. 248 fits; it wants 199 and passes -32, not -49: "
+         "14 ahead. 136 wants 122: white (with -21.4 it would want 114.6: black).",
+         {0, 248, 0, 136, 248, 136},
+         {0, 1, 0, 1, 1, 1},
+         2,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::vector<RgbTriple> pixels;
+        for (const int grey : c.greys)
+            pixels.push_back({static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
+                              static_cast<std::uint8_t>(grey)});
+        const Remapped remapped = remap(blackAndWhite, 2, triplesOf(pixels), 3, RemapMode::Dither);
+        EXPECT_EQ(c.indices, remapped.indices);
+        EXPECT_EQ(6u, remapped.result.placed);
+        EXPECT_EQ(c.changedPixels, remapped.result.summary.pixels);
+        EXPECT_EQ(c.changedColours, remapped.result.summary.colours);
+    }
+}
+
 TEST(PaletteRemap, DitherKeepsTheAverageColourOfAFlatArea) {
     const colour::PaletteWords palette = coarsePalette();
     // Colours well inside the palette's range: near its edge, what a pixel wants with what it

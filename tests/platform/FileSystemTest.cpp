@@ -1,4 +1,5 @@
-// The file layer against real failures of the operating system: no mocks.
+// The file layer against real failures of the operating system: no mocks. Only a flush to disk
+// that fails is made to (support/FailingFsync.h), since no file system here fails one on demand.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -23,6 +24,10 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "support/TestSupport.h"
+
+#ifndef _WIN32
+#include "support/FailingFsync.h"
+#endif
 
 namespace {
 
@@ -399,22 +404,31 @@ TEST(PathParts, JoinedAndWithoutExtension) {
 }
 
 #ifndef _WIN32
-// A data folder is for its owner only; other folders are made as mkdir(1) makes them.
+// A data folder is for its owner only; other folders are made as mkdir(1) makes them: 0777 less
+// the umask, whatever the umask is.
 TEST(MakeFolders, NewFoldersGetTheAccessAskedFor) {
-    test::TempFolder folder;
-    const mode_t previous = ::umask(022);
-    platform::makeFolders(folder.path("own/inner"));
-    platform::makeFolders(folder.path("usual/inner"), platform::NewFolders::Usual);
-    ::umask(previous);
-    struct stat info {};
-    ASSERT_EQ(0, ::stat(folder.path("own/inner").c_str(), &info));
-    EXPECT_EQ(0700u, info.st_mode & 07777);
-    ASSERT_EQ(0, ::stat(folder.path("own").c_str(), &info));
-    EXPECT_EQ(0700u, info.st_mode & 07777);
-    ASSERT_EQ(0, ::stat(folder.path("usual/inner").c_str(), &info));
-    EXPECT_EQ(0755u, info.st_mode & 07777);
-    ASSERT_EQ(0, ::stat(folder.path("usual").c_str(), &info));
-    EXPECT_EQ(0755u, info.st_mode & 07777);
+    const struct {
+        mode_t umask;
+        mode_t own;
+        mode_t usual;
+    } cases[] = {{022, 0700, 0755},
+                 {002, 0700, 0775},
+                 {0, 0700, 0777},
+                 {027, 0700, 0750},
+                 {077, 0700, 0700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << c.umask);
+        test::TempFolder folder;
+        {
+            UmaskScope scope(c.umask);
+            platform::makeFolders(folder.path("own/inner"));
+            platform::makeFolders(folder.path("usual/inner"), platform::NewFolders::Usual);
+        }
+        EXPECT_EQ(c.own, modeOf(folder.path("own/inner")));
+        EXPECT_EQ(c.own, modeOf(folder.path("own")));
+        EXPECT_EQ(c.usual, modeOf(folder.path("usual/inner")));
+        EXPECT_EQ(c.usual, modeOf(folder.path("usual")));
+    }
 }
 #endif
 
@@ -455,6 +469,43 @@ TEST(ReplacingFile, ExistingFileKeepsItsMode) {
         EXPECT_EQ(modeOf(path), mode);
         EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
         EXPECT_EQ(folder.entries(), (Names{"old.bin"}));
+    }
+#endif
+}
+
+// Set-user-id, set-group-id and sticky bits are part of the mode a replacement keeps. (For
+// anyone but root the system itself clears the first two when the new content is written.)
+TEST(ReplacingFile, ExistingFileKeepsItsSpecialModeBitsAsRoot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX; Windows attributes are in WindowsFileSystemTest";
+#else
+    if (!test::runningAsRoot())
+        GTEST_SKIP() << "setting set-user-id on a file and keeping it through a write needs root";
+    for (mode_t mode : {mode_t(04755), mode_t(02755), mode_t(01777), mode_t(06750), mode_t(07777),
+                        mode_t(04444)}) {
+        SCOPED_TRACE(::testing::Message() << "mode 0" << std::oct << mode);
+        for (const auto readOnly :
+             {platform::ReadOnlyDestination::Refuse, platform::ReadOnlyDestination::Overwrite}) {
+            test::TempFolder folder;
+            const std::string path = folder.path("old.bin");
+            test::writeBytes(path, pattern(300, 1));
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+            ASSERT_EQ(modeOf(path), mode);
+            const Bytes content = pattern(20, 9);
+            if ((mode & S_IWUSR) == 0 && readOnly == platform::ReadOnlyDestination::Refuse) {
+                expectIoError([&] { platform::replaceFile(path, content, readOnly); },
+                              "File access denied");
+                EXPECT_EQ(modeOf(path), mode);
+                continue;
+            }
+            platform::replaceFile(path, content, readOnly);
+            // Overwriting a read-only file gives back the owner's write permission, no more.
+            const mode_t kept =
+                readOnly == platform::ReadOnlyDestination::Overwrite ? (mode | S_IWUSR) : mode;
+            EXPECT_EQ(modeOf(path), kept) << "0" << std::oct << modeOf(path);
+            EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
+            EXPECT_EQ(folder.entries(), (Names{"old.bin"}));
+        }
     }
 #endif
 }
@@ -689,6 +740,37 @@ TEST(ReplacingFile, FullDiskKeepsOldContentAsRoot) {
     EXPECT_TRUE(test::bytesEqual(old, test::readBytes(path)));
 
     EXPECT_EQ(entriesOf(disk), (Names{"file.bin"})) << "a temporary file was left";
+#endif
+}
+
+// The content is put on disk before the new name replaces the old one: when the system cannot
+// flush it (a disk error, or a quota or a full disk found only then), the old file stays whole,
+// and a file that did not exist is not made.
+TEST(ReplacingFile, FailedFlushToDiskKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fsync is POSIX; Windows flushes with FlushFileBuffers";
+#else
+    const std::pair<int, const char*> errors[] = {
+        {EIO, "I/O error 5"}, {ENOSPC, "I/O error 28"}, {EDQUOT, "I/O error 122"}};
+    for (const auto& [error, text] : errors) {
+        SCOPED_TRACE(text);
+        test::TempFolder folder;
+        const std::string old = folder.path("old.bin");
+        test::writeBytes(old, pattern(300, 1));
+        {
+            test::FailingFsync failing(error);
+            expectIoError([&] { platform::replaceFile(old, pattern(20, 9)); }, text);
+            expectIoError([&] { platform::replaceFile(folder.path("new.bin"), pattern(20, 9)); },
+                          text);
+            EXPECT_EQ(2, failing.failures());
+        }
+        EXPECT_TRUE(test::bytesEqual(pattern(300, 1), test::readBytes(old)));
+        EXPECT_EQ(folder.entries(), (Names{"old.bin"}));
+    }
+    // Flushing works again: the file is replaced.
+    test::TempFolder folder;
+    platform::replaceFile(folder.path("old.bin"), pattern(20, 9));
+    EXPECT_TRUE(test::bytesEqual(pattern(20, 9), test::readBytes(folder.path("old.bin"))));
 #endif
 }
 

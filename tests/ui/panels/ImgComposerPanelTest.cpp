@@ -345,15 +345,13 @@ protected:
 
     // The IMG that the core makes of `picture` fitted with `mode` and the two name images: what
     // the window must write.
-    Bytes coreImg(const std::string& picture, img::RemapMode mode, std::string* summary) {
+    Bytes coreImg(const std::string& picture, img::RemapMode mode) {
         auto document = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*document);
         const pictures::CircuitImageImport import = pictures::importCircuitImage(
             *document, picture, palettePath(), pictures::pictureFunctions, mode);
         EXPECT_EQ(import.outcome.result, img::ImageImportResult::Imported);
         EXPECT_TRUE(import.remapped.has_value());
-        if (import.remapped)
-            *summary = img::remapSummaryText(mode, *import.remapped);
         for (int image = 0; image < 2; ++image)
             pictures::importCircuitName(*document, image,
                                         m_files.path(image == 0 ? "name1.raw" : "name2.raw"),
@@ -439,19 +437,25 @@ TEST_F(ComposerFitTest, TheMenuIsOnTheRowByMouseAndKeyboardAndChangesNothingWhen
 TEST_F(ComposerFitTest, AFitGoesOnAsASuccessfulImportAndWritesWhatTheCoreMakes) {
     nameImage("name1.raw", 1);
     nameImage("name2.raw", 2);
-    const std::pair<const char*, img::RemapMode> modes[] = {
-        {"Fit_Colours_Nearest_Action", img::RemapMode::Nearest},
-        {"Fit_Colours_Dithered_Action", img::RemapMode::Dither}};
-    for (const auto& [action, mode] : modes) {
+    // The five painted pixels in their three colours; the furthest is the red, (250, 3, 4), from
+    // the entry both fits give it, (184, 8, 8): 26.7 in CIELAB (worked out from the CIELAB
+    // formulas apart from the tool).
+    const struct {
+        const char* action;
+        img::RemapMode mode;
+        const char* summary;
+    } fits[] = {
+        {"Fit_Colours_Nearest_Action", img::RemapMode::Nearest,
+         "Remapped (nearest): 5 pixels in 3 colours that are not in the palette; largest distance "
+         "26.7 (CIELAB delta E)."},
+        {"Fit_Colours_Dithered_Action", img::RemapMode::Dither,
+         "Remapped (dither): 5 pixels in 3 colours that are not in the palette; largest distance "
+         "26.7 (CIELAB delta E)."},
+    };
+    for (const auto& [action, mode, summary] : fits) {
         SCOPED_TRACE(action);
         m_boxes.boxes.clear();
-        std::string summary;
-        const Bytes expected = coreImg(m_painted, mode, &summary);
-        ASSERT_EQ(0u, summary.find(mode == img::RemapMode::Nearest
-                                       ? "Remapped (nearest): 5 pixels in 3 colours that are not "
-                                         "in the palette; largest distance "
-                                       : "Remapped (dither): "))
-            << summary;
+        const Bytes expected = coreImg(m_painted, mode);
 
         test::DialogScript script{dialogs()};
         script.answer(q(m_painted));
@@ -465,7 +469,7 @@ TEST_F(ComposerFitTest, AFitGoesOnAsASuccessfulImportAndWritesWhatTheCoreMakes) 
         EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Information);
         EXPECT_EQ(m_boxes.boxes[0].caption, "Information");
         EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image succesfully loaded");
-        EXPECT_EQ(m_boxes.boxes[0].detail, q(summary) + "\n" + TranslucentText);
+        EXPECT_EQ(m_boxes.boxes[0].detail, QString(summary) + "\n" + TranslucentText);
         // The state after any successful import: the path shown, the next step open.
         EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), q(m_painted));
         EXPECT_EQ(findButton("Source_Circuit_Image_File_Btn")->accessibleDescription(),
@@ -544,21 +548,18 @@ TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNot
     openMenu([&](QMenu* shown) { choose(shown, "List_Colours_Action"); });
     EXPECT_TRUE(list.handled());
 
-    // The lines quarnel-cli img-compose --report-colours prints for the same picture.
-    auto document = std::make_unique<img::ImgFile>();
-    img::initComposerHeader(*document);
-    const pictures::CircuitImageImport import = pictures::importCircuitImage(
-        *document, m_painted, palettePath(), pictures::pictureFunctions);
-    const std::vector<img::UnmatchedColour> colours = pictures::unmatchedColours(*document, import);
-    ASSERT_EQ(colours.size(), 3u);
-    QStringList expected;
-    for (const img::UnmatchedColour& colour : colours)
-        expected << QString::fromStdString(img::unmatchedColourText(colour, document->palette));
+    // The lines quarnel-cli img-compose --report-colours prints for the same picture: each
+    // painted colour with its nearest entry of the distinct palette by straight-line distance in
+    // RGB (worked out apart from the tool).
     EXPECT_EQ(heading, "3 colours are not in the palette, which may match entries 0 to 255; most "
                        "frequent first:");
-    EXPECT_EQ(shownLines, expected);
-    EXPECT_EQ(0, shownLines.value(0).indexOf("R:250 G:3 B:4: 2 pixels, first at (0, 0), nearest "
-                                             "entry "));
+    EXPECT_EQ(shownLines,
+              QStringList({"R:250 G:3 B:4: 2 pixels, first at (0, 0), nearest entry 243 (R:184 "
+                           "G:8 B:8) at distance 66.3",
+                           "R:3 G:250 B:5: 2 pixels, first at (1, 0), nearest entry 20 (R:8 G:232 "
+                           "B:16) at distance 21.7",
+                           "R:120 G:121 B:122: 1 pixel, first at (100, 50), nearest entry 163 "
+                           "(R:120 G:112 B:136) at distance 16.6"}));
     EXPECT_EQ(swatches, 3);
     // Nothing was imported.
     EXPECT_TRUE(m_boxes.boxes.empty());
