@@ -27,9 +27,9 @@
 #include "colour/Rgb555.h"
 #include "img/ImgFile.h"
 #include "platform/Program.h"
-#include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
-#include "ui/WindowStyle.h"
+#include "ui/services/FilePaths.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/WindowStyle.h"
 
 namespace {
 

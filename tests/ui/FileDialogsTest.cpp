@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/FileDialogs.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WindowFixture.h"
+#include "ui/services/FileDialogs.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WindowFixture.h"
+#include "ui/services/MessageBoxes.h"
 
 namespace {
 

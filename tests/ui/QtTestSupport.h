@@ -14,8 +14,8 @@
 #include <QObject>
 #include <QString>
 
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/MessageBoxes.h"
 
 class QMimeData;
 class QPoint;

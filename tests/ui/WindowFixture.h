@@ -16,11 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/services/FilePaths.h"
+#include "ui/shell/MainWindow.h"
 
 namespace test {
 

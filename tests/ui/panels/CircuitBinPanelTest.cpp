@@ -16,11 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/panels/CircuitBinPanel.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
 

@@ -23,13 +23,13 @@
 
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
-#include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/WindowFixture.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/services/FilePaths.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/walk/WindowModel.h"
 
 namespace walk {

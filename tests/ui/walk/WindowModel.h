@@ -16,8 +16,8 @@
 
 #include "img/ImgFile.h"
 #include "pictures/PngFiles.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/walk/FieldModels.h"
 #include "ui/walk/WalkActions.h"
 #include "ui/walk/WalkPool.h"

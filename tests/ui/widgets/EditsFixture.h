@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
 

@@ -1,16 +1,16 @@
-#include "ui/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
-#include "QuarnelVersion.h"
 #include "colour/PalettePlace.h"
-#include "ui/TabControl.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/shell/TabControl.h"
+#include "ui/shell/WindowCaption.h"
 
 namespace ui {
 
@@ -21,10 +21,6 @@ constexpr int ClientHeight = 255;
 const QRect PanelGeometry(5, 25, 360, 225);
 
 } // namespace
-
-QString windowCaption() {
-    return QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion);
-}
 
 MainWindow::MainWindow(const std::string& programFolder, const std::string& dataFolder,
                        QWidget* parent, const WindowFonts& fonts)

@@ -1,4 +1,4 @@
-#include "ui/FileDialogs.h"
+#include "ui/services/FileDialogs.h"
 
 #include <utility>
 
@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 #include "platform/FileSystem.h"
-#include "ui/FilePaths.h"
+#include "ui/services/FilePaths.h"
 
 namespace ui {
 

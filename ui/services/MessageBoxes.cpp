@@ -1,4 +1,4 @@
-#include "ui/MessageBoxes.h"
+#include "ui/services/MessageBoxes.h"
 
 #include <exception>
 #include <utility>
@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include "platform/Errors.h"
-#include "ui/FilePaths.h"
+#include "ui/services/FilePaths.h"
 
 namespace ui {
 

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/WindowFont.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/MessageBoxes.h"
+#include "ui/shell/WindowFont.h"
 
 namespace ui {
 
@@ -71,8 +71,5 @@ private:
     // and with it which panel is shown.
     int m_frontIndex = -1;
 };
-
-// "Quarnel Composer" followed by a blank and the version.
-QString windowCaption();
 
 } // namespace ui
