@@ -28,6 +28,7 @@
 #include "img/ImgFile.h"
 #include "platform/Program.h"
 #include "ui/services/FilePaths.h"
+#include "ui/services/WidgetPrompts.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/WindowStyle.h"
 
@@ -171,7 +172,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::useWindowStyle();
-    ui::MainWindow window(platform::programFolder(), platform::userDataFolder(), nullptr, fonts);
+    ui::WidgetPrompts prompts;
+    ui::MainWindow window(prompts, platform::programFolder(), platform::userDataFolder(), nullptr,
+                          fonts);
     const QFont font = window.font();
     std::printf("font: %s, %d px, %d %% wide\n", qPrintable(QFontInfo(font).family()),
                 font.pixelSize(), font.stretch() == QFont::AnyStretch ? 100 : font.stretch());

@@ -1,12 +1,5 @@
 #include "ui/services/FileDialogs.h"
 
-#include <utility>
-
-#include <QDialog>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 #include "platform/FileSystem.h"
@@ -59,38 +52,11 @@ QString entryExtension(const QString& entry, const QString& actionExtension) {
     return match.hasMatch() ? match.captured(1) : actionExtension;
 }
 
-FileDialogs::FileDialogs(const std::string& programFolder, QWidget* parent)
-    : m_programFolder(fromPath(programFolder)), m_parent(parent) {}
-
-FileDialogs::~FileDialogs() {
-    delete m_openDialog;
-    delete m_saveDialog;
-}
-
-QFileDialog* FileDialogs::makeDialog(bool open) {
-    auto* dialog = new QFileDialog(m_parent);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    // A typed name of a missing file is handed to the action, which reports it.
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    return dialog;
-}
-
-QFileDialog* FileDialogs::openDialog() {
-    if (!m_openDialog)
-        m_openDialog = makeDialog(true);
-    return m_openDialog;
-}
-
-QFileDialog* FileDialogs::saveDialog() {
-    if (!m_saveDialog)
-        m_saveDialog = makeDialog(false);
-    return m_saveDialog;
-}
+FileDialogs::FileDialogs(Prompts& prompts, const std::string& programFolder, QWidget* parent)
+    : m_prompts(prompts), m_programFolder(fromPath(programFolder)), m_parent(parent) {}
 
 std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension) {
-    std::optional<QString> path = execute(true, m_openState, filter, defaultExtension);
+    std::optional<QString> path = execute(DialogKind::Open, m_openState, filter, defaultExtension);
     if (path)
         recordChosen(*path);
     return path;
@@ -105,13 +71,14 @@ std::optional<QString> FileDialogs::save(const QString& filter, const QString& d
                                          const QString& proposedName) {
     if (!proposedName.isEmpty())
         m_saveState.fileName = proposedName;
-    return execute(false, m_saveState, filter, defaultExtension);
+    return execute(DialogKind::Save, m_saveState, filter, defaultExtension);
 }
 
-std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const QString& filter,
+std::optional<QString> FileDialogs::execute(DialogKind kind, DialogState& state,
+                                            const QString& filter,
                                             const QString& defaultExtension) {
     DialogRequest request;
-    request.kind = open ? DialogKind::Open : DialogKind::Save;
+    request.kind = kind;
     request.filters = nameFilters(filter);
     if (!request.filters.isEmpty()) {
         request.selectedFilter =
@@ -120,60 +87,20 @@ std::optional<QString> FileDialogs::execute(bool open, DialogState& state, const
                 : request.filters.value(state.filterIndex, request.filters.constFirst());
     }
     request.defaultSuffix = entryExtension(request.selectedFilter, defaultExtension);
+    request.actionExtension = defaultExtension;
     request.directory = m_lastDirectory.isEmpty() ? m_programFolder : m_lastDirectory;
     request.proposedName = state.fileName;
 
-    std::optional<QString> chosen;
-    QString chosenFilter;
-    if (m_answerer) {
-        m_requests.push_back(request);
-        DialogRequest answered = request;
-        chosen = m_answerer(answered);
-        chosenFilter = answered.selectedFilter;
-    } else {
-        QFileDialog* dialog = open ? openDialog() : saveDialog();
-        dialog->setNameFilters(request.filters);
-        if (!request.selectedFilter.isEmpty())
-            dialog->selectNameFilter(request.selectedFilter);
-        dialog->setDefaultSuffix(request.defaultSuffix);
-        dialog->setDirectory(request.directory);
-        // The remembered name goes into the name field as it is, without leaving the initial
-        // folder; a name in that folder is shown without it.
-        QString proposed = request.proposedName;
-        if (!proposed.isEmpty() &&
-            QFileInfo(proposed).absolutePath() == QDir(request.directory).absolutePath())
-            proposed = QFileInfo(proposed).fileName();
-        if (auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            nameEdit->setText(proposed);
-        else if (!proposed.isEmpty())
-            dialog->selectFile(proposed);
-        // Another entry chosen in the dialog brings its own extension.
-        const QMetaObject::Connection followEntry =
-            QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                             [dialog, defaultExtension](const QString& entry) {
-                                 dialog->setDefaultSuffix(entryExtension(entry, defaultExtension));
-                             });
-        const bool accepted = dialog->exec() == QDialog::Accepted;
-        QObject::disconnect(followEntry);
-        if (accepted && !dialog->selectedFiles().isEmpty()) {
-            chosen = dialog->selectedFiles().constFirst();
-            chosenFilter = dialog->selectedNameFilter();
-        }
+    const std::optional<DialogAnswer> answer = m_prompts.askForFile(m_parent, request);
+    if (!answer)
+        return std::nullopt;
+    state.fileName = answer->path;
+    const qsizetype index = request.filters.indexOf(answer->filter);
+    if (index >= 0) {
+        state.filter = answer->filter;
+        state.filterIndex = static_cast<int>(index);
     }
-    if (chosen) {
-        state.fileName = *chosen;
-        const qsizetype index = request.filters.indexOf(chosenFilter);
-        if (index >= 0) {
-            state.filter = chosenFilter;
-            state.filterIndex = static_cast<int>(index);
-        }
-    }
-    return chosen;
-}
-
-DialogAnswerer FileDialogs::setAnswerer(DialogAnswerer newAnswerer) {
-    m_requests.clear();
-    return std::exchange(m_answerer, std::move(newAnswerer));
+    return answer->path;
 }
 
 } // namespace ui

@@ -22,11 +22,11 @@ const QRect PanelGeometry(5, 25, 360, 225);
 
 } // namespace
 
-MainWindow::MainWindow(const std::string& programFolder, const std::string& dataFolder,
-                       QWidget* parent, const WindowFonts& fonts)
+MainWindow::MainWindow(Prompts& prompts, const std::string& programFolder,
+                       const std::string& dataFolder, QWidget* parent, const WindowFonts& fonts)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_fileDialogs(programFolder, this), m_messageBoxes(this), m_fonts(fonts) {
+      m_fileDialogs(prompts, programFolder, this), m_messageBoxes(prompts, this), m_fonts(fonts) {
     setObjectName(QStringLiteral("Quarnel_Composer"));
     setWindowTitle(windowCaption());
     setFixedSize(ClientWidth, ClientHeight);

@@ -61,12 +61,13 @@ std::string describe(const ui::DialogRequest& request) {
     std::ostringstream out;
     out << (request.kind == ui::DialogKind::Open ? "open" : "save") << " ["
         << request.filters.join(QStringLiteral(", ")).toStdString() << "] selected "
-        << quoted(request.selectedFilter) << " suffix " << quoted(request.defaultSuffix) << " in "
-        << quoted(request.directory) << " proposing " << quoted(request.proposedName);
+        << quoted(request.selectedFilter) << " suffix " << quoted(request.defaultSuffix)
+        << " (action's " << quoted(request.actionExtension) << ") in " << quoted(request.directory)
+        << " proposing " << quoted(request.proposedName);
     return out.str();
 }
 
-std::string describe(const ui::MessageBoxRecord& box) {
+std::string describe(const ui::BoxRequest& box) {
     const char* kinds[] = {"Error", "Information", "error display"};
     return std::string(kinds[static_cast<int>(box.kind)]) + " " + quoted(box.caption) + " " +
            quoted(box.text) + (box.detail.isEmpty() ? "" : " detail " + quoted(box.detail));
@@ -129,11 +130,11 @@ std::string describeLines(const std::vector<std::string>& lines) {
 
 bool sameRequest(const ui::DialogRequest& a, const ui::DialogRequest& b) {
     return a.kind == b.kind && a.filters == b.filters && a.selectedFilter == b.selectedFilter &&
-           a.defaultSuffix == b.defaultSuffix && a.directory == b.directory &&
-           a.proposedName == b.proposedName;
+           a.defaultSuffix == b.defaultSuffix && a.actionExtension == b.actionExtension &&
+           a.directory == b.directory && a.proposedName == b.proposedName;
 }
 
-bool sameBox(const ui::MessageBoxRecord& a, const ui::MessageBoxRecord& b) {
+bool sameBox(const ui::BoxRequest& a, const ui::BoxRequest& b) {
     return a.kind == b.kind && a.caption == b.caption && a.text == b.text && a.detail == b.detail;
 }
 
@@ -283,10 +284,9 @@ public:
         : m_pool(poolEntries(setup)), m_places{m_poolFolder.path(), m_programFolder.path(),
                                                m_dataFolder.path()} {
         makePool(m_places, m_pool);
-        m_window = std::make_unique<ui::MainWindow>(m_places.program, m_places.data);
-        m_boxes = std::make_unique<test::BoxRecorder>(m_window->messageBoxes());
-        m_window->fileDialogs().setAnswerer(
-            [this](ui::DialogRequest& request) { return answer(request); });
+        m_window = std::make_unique<ui::MainWindow>(m_prompts, m_places.program, m_places.data);
+        m_boxes = std::make_unique<test::BoxRecorder>(m_prompts);
+        m_prompts.setAnswerer([this](ui::DialogRequest& request) { return answer(request); });
         const QString caption = ui::fromPath(
             platform::applicationTitle(ui::toPath(QCoreApplication::applicationFilePath())));
         m_model =
@@ -298,7 +298,7 @@ public:
     }
 
     ~Session() {
-        m_window->fileDialogs().setAnswerer({});
+        m_prompts.setAnswerer({});
         m_boxes.reset();
         m_window.reset();
     }
@@ -315,7 +315,7 @@ public:
             m_actingButton = action.control;
         else if (action.gesture == Gesture::Press && action.key == Key::Space)
             m_actingButton = m_model->focus().control;
-        const std::size_t asked = m_window->fileDialogs().requests().size();
+        const std::size_t asked = m_prompts.requests().size();
         m_boxes->boxes.clear();
         ShownWatch watch(action.entry);
         // Every handler runs inside the error display: nothing may reach the event loop.
@@ -343,9 +343,9 @@ public:
             [[maybe_unused]] const bool active = QTest::qWaitFor(
                 [this] { return QApplication::activeWindow() == m_window.get(); }, 1000);
         }
-        const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
+        const std::vector<ui::DialogRequest> requests(m_prompts.requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
-                                                      m_window->fileDialogs().requests().end());
+                                                      m_prompts.requests().end());
         const StepExpectation expected = m_model->apply(action);
         return compare(expected, requests);
     }
@@ -633,6 +633,8 @@ private:
     test::TempFolder m_dataFolder;
     test::TempFolder m_scratch;
     Places m_places;
+    // The window's dialogs answered with the action's file, its boxes recorded.
+    test::TestPrompts m_prompts;
     std::unique_ptr<ui::MainWindow> m_window;
     std::unique_ptr<test::BoxRecorder> m_boxes;
     std::unique_ptr<WindowModel> m_model;

@@ -1100,6 +1100,7 @@ std::optional<QString> WindowModel::ask(const Dialog& dialog, const Action& answ
                                  ? memory.filter
                                  : dialog.filters.value(memory.filterIndex, dialog.filters.first());
     request.defaultSuffix = entryExtension(request.selectedFilter, dialog.extension);
+    request.actionExtension = dialog.extension;
     request.directory = m_lastDirectory.isEmpty() ? shownPath(m_places.program) : m_lastDirectory;
     request.proposedName = memory.fileName;
     m_step.dialogs.push_back(request);

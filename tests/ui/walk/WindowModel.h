@@ -16,8 +16,7 @@
 
 #include "img/ImgFile.h"
 #include "pictures/PngFiles.h"
-#include "ui/services/FileDialogs.h"
-#include "ui/services/MessageBoxes.h"
+#include "ui/services/Prompts.h"
 #include "ui/walk/FieldModels.h"
 #include "ui/walk/WalkActions.h"
 #include "ui/walk/WalkPool.h"
@@ -51,7 +50,7 @@ struct Focus {
 // and the popups and modal dialogs that showed (a menu, a list), each described by one line.
 struct StepExpectation {
     std::vector<ui::DialogRequest> dialogs;
-    std::vector<ui::MessageBoxRecord> boxes;
+    std::vector<ui::BoxRequest> boxes;
     std::vector<std::string> shown;
 };
 

@@ -50,8 +50,9 @@ protected:
     ui::SpinEdit* m_spin = nullptr;
     QLineEdit* m_other = nullptr;
     QPushButton* m_button = nullptr;
-    ui::MessageBoxes m_messageBoxes{nullptr};
-    BoxRecorder m_boxes{m_messageBoxes};
+    TestPrompts m_prompts;
+    ui::MessageBoxes m_messageBoxes{m_prompts, nullptr};
+    BoxRecorder m_boxes{m_prompts};
 };
 
 } // namespace test
