@@ -7,15 +7,20 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QByteArray>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -170,7 +175,7 @@ std::string describeShown(QWidget* shown) {
             std::vector<QString> lines;
             for (int row = 0; row < list->count(); ++row)
                 lines.push_back(list->item(row)->text());
-            return colourListLine(file->text(), heading->text(), lines);
+            return colourListLine(shown->windowTitle(), file->text(), heading->text(), lines);
         }
     }
     return "dialog " + shown->objectName().toStdString();
@@ -466,12 +471,12 @@ private:
         }
         if (auto found = compareControls())
             return found;
+        if (auto found = compareCaptions())
+            return found;
         if (auto found = compareFocus())
             return found;
-        const bool preview = !widget(Ctl::SourceImg)->toolTip().isEmpty();
-        if (preview != m_model->previewShown())
-            return differ("Source_IMG_File_Edit preview", preview ? "shown" : "none",
-                          m_model->previewShown() ? "shown" : "none");
+        if (auto found = comparePreview())
+            return found;
         const auto& extractor = *test::findChild<ui::ImgExtractorPanel>(*m_window, PanelNames[1]);
         if (auto d = documentDifference(extractor.currentImgFile(), m_model->extractorDocument());
             !d.empty())
@@ -509,6 +514,66 @@ private:
                 return differ(std::string(info(browse).name) + " accessible description",
                               quoted(described), quoted(m_model->text(edit)));
         }
+        return std::nullopt;
+    }
+
+    // The texts that no action changes: captions, titles and labels, the tabs' and the window's.
+    Finding compareCaptions() {
+        for (const Caption& caption : captions()) {
+            const QObject* control = test::findChild<QObject>(*m_window, caption.control);
+            QString shown;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                shown = button->text();
+            else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+                shown = group->title();
+            else if (const auto* label = qobject_cast<const QLabel*>(control))
+                shown = label->text();
+            else
+                return differ(std::string(caption.control) + " caption", "no caption", "one");
+            if (shown != QString::fromUtf8(caption.text))
+                return differ(std::string(caption.control) + " caption", quoted(shown),
+                              quoted(QString::fromUtf8(caption.text)));
+        }
+        QStringList titles;
+        for (int i = 0; i < tabs()->count(); ++i)
+            titles << tabs()->tabText(i);
+        if (titles != tabTitles())
+            return differ("tab titles", quoted(titles.join(QStringLiteral(" | "))),
+                          quoted(tabTitles().join(QStringLiteral(" | "))));
+        if (m_window->windowTitle() != windowTitle())
+            return differ("window title", quoted(m_window->windowTitle()), quoted(windowTitle()));
+        return std::nullopt;
+    }
+
+    // What hovering the source field shows: the picture the tooltip holds, pixel for pixel.
+    Finding comparePreview() {
+        const QString toolTip = widget(Ctl::SourceImg)->toolTip();
+        const QImage& expected = m_model->preview();
+        if (toolTip.isEmpty() != expected.isNull())
+            return differ("Source_IMG_File_Edit preview", toolTip.isEmpty() ? "none" : "shown",
+                          expected.isNull() ? "none" : "shown");
+        if (toolTip.isEmpty())
+            return std::nullopt;
+        // Decoded again only when the tooltip or the model's picture has changed.
+        if (toolTip == m_previewChecked.first && expected.cacheKey() == m_previewChecked.second)
+            return std::nullopt;
+        static const QRegularExpression Picture(
+            QStringLiteral("^<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\">$"));
+        const QRegularExpressionMatch match = Picture.match(toolTip);
+        if (!match.hasMatch())
+            return differ("Source_IMG_File_Edit preview", "a tooltip of no picture",
+                          "a PNG picture");
+        const QImage shown =
+            QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+        const QImage wanted = expected.convertToFormat(QImage::Format_ARGB32);
+        if (shown.size() != wanted.size())
+            return differ("Source_IMG_File_Edit preview size",
+                          std::to_string(shown.width()) + " x " + std::to_string(shown.height()),
+                          std::to_string(wanted.width()) + " x " + std::to_string(wanted.height()));
+        if (shown.convertToFormat(QImage::Format_ARGB32) != wanted)
+            return differ("Source_IMG_File_Edit preview pixels", "other pixels",
+                          "the document's preview");
+        m_previewChecked = {toolTip, expected.cacheKey()};
         return std::nullopt;
     }
 
@@ -641,6 +706,8 @@ private:
     Action m_action;
     std::optional<Ctl> m_actingButton;
     std::vector<std::string> m_shown; // the popups and modal dialogs of the step
+    // The tooltip whose picture last agreed with the model's, and the model's picture then.
+    std::pair<QString, qint64> m_previewChecked;
     std::map<std::string, Stamp> m_stamps;
     // Files whose bytes were compared, with the stamp and the model's version then.
     std::map<std::string, std::pair<Stamp, int>> m_checked;
