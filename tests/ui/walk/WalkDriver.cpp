@@ -292,10 +292,9 @@ public:
         m_window = std::make_unique<ui::MainWindow>(m_prompts, m_places.program, m_places.data);
         m_boxes = std::make_unique<test::BoxRecorder>(m_prompts);
         m_prompts.setAnswerer([this](ui::DialogRequest& request) { return answer(request); });
-        const QString caption = ui::fromPath(
-            platform::applicationTitle(ui::toPath(QCoreApplication::applicationFilePath())));
-        m_model =
-            std::make_unique<WindowModel>(m_places, m_pool, caption, m_scratch.path(), broken);
+        // The error display's caption: this program's file name, already in lower case.
+        m_model = std::make_unique<WindowModel>(
+            m_places, m_pool, QStringLiteral("window_walk_tests"), m_scratch.path(), broken);
         if (!test::showActive(*m_window))
             throw std::runtime_error("the window did not become active");
         QCoreApplication::processEvents();

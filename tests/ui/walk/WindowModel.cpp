@@ -213,7 +213,7 @@ WindowModel::WindowModel(const Places& places, const std::vector<PoolEntry>& poo
 WindowModel::~WindowModel() = default;
 
 const std::vector<Caption>& captions() {
-    static const std::vector<Caption> all = {
+    static const std::vector<Caption> All = {
         // Circuits.bin Composer
         {"Circuit_Information_Group", "Circuit Information"},
         {"Track_File_Name_Label", "Track File Name (Min 2 - Max 8 Char) :"},
@@ -246,7 +246,7 @@ const std::vector<Caption>& captions() {
         {"Source_Circuit_Name_Mirrored_File_Btn", "Browse"},
         {"Compose_IMG_File_Btn", "Create IMG File"},
     };
-    return all;
+    return All;
 }
 
 QStringList tabTitles() {
