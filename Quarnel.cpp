@@ -9,9 +9,10 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgramArguments.h"
-#include "ui/WindowStyle.h"
+#include "ui/services/WidgetPrompts.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/ProgramArguments.h"
+#include "ui/shell/WindowStyle.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
     if (arguments.action == Action::Error)
         return refused(arguments);
     ui::useWindowStyle();
-    ui::MainWindow window(platform::programFolder(), platform::userDataFolder());
+    ui::WidgetPrompts prompts;
+    ui::MainWindow window(prompts, platform::programFolder(), platform::userDataFolder());
     window.show();
     // Once the window is up, so that a message box about the file stands over it.
     if (!arguments.file.isEmpty()) {

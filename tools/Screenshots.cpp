@@ -27,9 +27,10 @@
 #include "colour/Rgb555.h"
 #include "img/ImgFile.h"
 #include "platform/Program.h"
-#include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
-#include "ui/WindowStyle.h"
+#include "ui/services/FilePaths.h"
+#include "ui/services/WidgetPrompts.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/WindowStyle.h"
 
 namespace {
 
@@ -171,7 +172,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::useWindowStyle();
-    ui::MainWindow window(platform::programFolder(), platform::userDataFolder(), nullptr, fonts);
+    ui::WidgetPrompts prompts;
+    ui::MainWindow window(prompts, platform::programFolder(), platform::userDataFolder(), nullptr,
+                          fonts);
     const QFont font = window.font();
     std::printf("font: %s, %d px, %d %% wide\n", qPrintable(QFontInfo(font).family()),
                 font.pixelSize(), font.stretch() == QFont::AnyStretch ? 100 : font.stretch());

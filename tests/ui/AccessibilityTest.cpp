@@ -112,7 +112,7 @@ TEST_F(WindowTest, AStepsOutcomeIsReadWhereTheKeyboardIs) {
     QLineEdit* source = findEdit("Source_IMG_File_Edit");
     test::writeBytes(m_files.path("short.img"), test::Bytes(100, 1));
     {
-        test::DialogScript script{dialogs(), {test::q(m_files.path("short.img"))}};
+        test::DialogScript script{prompts(), {test::q(m_files.path("short.img"))}};
         click(browse);
     }
     // The edit is display only and never has the focus: its text is its value, and the button
@@ -124,7 +124,7 @@ TEST_F(WindowTest, AStepsOutcomeIsReadWhereTheKeyboardIs) {
     // A missing circuit image on the composer tab: the same.
     selectTab(2);
     {
-        test::DialogScript script{dialogs(), {test::q(m_files.path("no-such.raw"))}};
+        test::DialogScript script{prompts(), {test::q(m_files.path("no-such.raw"))}};
         click(findButton("Source_Circuit_Image_File_Btn"));
     }
     EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "Error : 4");
@@ -133,9 +133,9 @@ TEST_F(WindowTest, AStepsOutcomeIsReadWhereTheKeyboardIs) {
 }
 
 TEST_F(WindowTest, ABoxSaysItsTextToAScreenReader) {
-    ui::MessageBoxes& messageBoxes = m_window->messageBoxes();
-    // A real box for this test.
-    const test::RealBoxes realBoxes(messageBoxes);
+    // A real box for this test, modal to the window as the window's own.
+    ui::MessageBoxes messageBoxes{prompts(), m_window.get()};
+    const test::RealBoxes realBoxes(prompts());
     QStringList texts;
     QAccessible::Role role = QAccessible::NoRole;
     test::ModalHandler handler([&](QWidget* modal) {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/FileDialogs.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WindowFixture.h"
+#include "ui/services/FileDialogs.h"
 
 namespace {
 
@@ -83,11 +83,12 @@ protected:
     // The program folder, the first initial folder.
     test::TempFolder m_program;
     test::TempFolder m_files;
-    ui::FileDialogs m_dialogs{m_program.path(), nullptr};
+    test::TestPrompts m_prompts;
+    ui::FileDialogs m_dialogs{m_prompts, m_program.path(), nullptr};
 };
 
 TEST_F(FileDialogsTest, OpenRecordsTheFolderAndSaveNeverDoes) {
-    test::DialogScript script{m_dialogs};
+    test::DialogScript script{m_prompts};
     script.answer(q(m_files.path("first/a.img")));
     script.answer(q(m_files.path("elsewhere/b.raw")));
     script.answer(std::nullopt);
@@ -112,7 +113,7 @@ TEST_F(FileDialogsTest, OpenRecordsTheFolderAndSaveNeverDoes) {
 }
 
 TEST_F(FileDialogsTest, EachDialogProposesItsOwnLastChosenNameUnlessTheActionGivesOne) {
-    test::DialogScript script{m_dialogs};
+    test::DialogScript script{m_prompts};
     script.answer(q(m_files.path("a.img")));
     script.answer(q(m_files.path("out/b.raw")));
     script.answer(std::nullopt);
@@ -142,7 +143,7 @@ TEST_F(FileDialogsTest, EachDialogProposesItsOwnLastChosenNameUnlessTheActionGiv
 }
 
 TEST_F(FileDialogsTest, EachDialogRemembersTheFilterEntryLastChosen) {
-    test::DialogScript script{m_dialogs};
+    test::DialogScript script{m_prompts};
     script.answer(q(m_files.path("a")), QStringLiteral("All Files (*)"));
     script.answer(q(m_files.path("b.raw")));
     script.answer(std::nullopt);
@@ -171,7 +172,7 @@ TEST_F(FileDialogsTest, AChosenEntryStaysChosenWhereTheFilterHasItAndBringsItsEx
     const QString raw =
         QStringLiteral("Raw File (*.raw)|*.raw|PNG Images (*.png)|*.png|All Files (*.*)|*.*");
     const QString imgFilter = QStringLiteral("IMG File (*.img)|*.img|All Files (*.*)|*.*");
-    test::DialogScript script{m_dialogs};
+    test::DialogScript script{m_prompts};
     script.answer(q(m_files.path("a.png")), QStringLiteral("PNG Images (*.png)"));
     script.answer(q(m_files.path("b.png")));
     script.answer(q(m_files.path("c")), QStringLiteral("All Files (*)"));
@@ -242,7 +243,7 @@ TEST_F(FileDialogsTest, RealOpenDialogTakesATypedMissingNameWithItsDefaultExtens
     test::ModalHandler handler([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog, m_dialogs.openDialog());
+        EXPECT_EQ(dialog, m_prompts.real().fileDialog(ui::DialogKind::Open, nullptr));
         EXPECT_EQ(dialog->directory().absolutePath() + "/", q(m_files.path()));
         EXPECT_EQ(dialog->selectedNameFilter(), "All Files (*)");
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -259,7 +260,7 @@ TEST_F(FileDialogsTest, RealSaveDialogReplacesAnExistingFileWithoutAsking) {
     test::writeBytes(m_files.path("old.raw"), {1, 2, 3});
     {
         // An open dialog records the folder.
-        test::DialogScript script{m_dialogs, {q(m_files.path("old.raw"))}};
+        test::DialogScript script{m_prompts, {q(m_files.path("old.raw"))}};
         ASSERT_EQ(m_dialogs.open("Raw File (*.raw)|*.raw", "raw"), q(m_files.path("old.raw")));
     }
     test::ModalHandler handler([&](QWidget* modal) {

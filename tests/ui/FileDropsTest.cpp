@@ -7,8 +7,8 @@
 
 #include "img/ImgFile.h"
 #include "tracklist/CircuitsBin.h"
-#include "ui/FileDrops.h"
 #include "ui/WindowFixture.h"
+#include "ui/services/FileDrops.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
 

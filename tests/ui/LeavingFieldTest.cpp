@@ -92,7 +92,7 @@ public:
 TEST_F(LeavingFieldTest, TabChangeIsRefusedWhileTheMenuNameFailsItsCheck) {
     // The error stands under the tab of the field it is about.
     int tabUnderBox = -1;
-    m_boxes.onBox = [&](const ui::MessageBoxRecord&) { tabUnderBox = tabIndex(); };
+    m_boxes.onBox = [&](const ui::BoxRequest&) { tabUnderBox = tabIndex(); };
     for (const TabRoute& route : Routes) {
         SCOPED_TRACE(route.name);
         tabs()->setCurrentIndex(0);

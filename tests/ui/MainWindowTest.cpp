@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -37,9 +36,6 @@ TEST_F(WindowTest, FrameIsFixedCentredWithCloseBoxOnly) {
         << " screen " << screen.width() << "x" << screen.height();
     EXPECT_EQ(m_window->palette().color(QPalette::Window),
               m_window->palette().color(QPalette::Button));
-    // The dialogs belong to the window.
-    EXPECT_EQ(dialogs().openDialog()->parentWidget(), m_window.get());
-    EXPECT_EQ(dialogs().saveDialog()->parentWidget(), m_window.get());
 }
 
 // Where a real box stands, with the window moved into the top left corner of the screen.
@@ -57,9 +53,10 @@ TEST_F(WindowTest, ImportBoxesStandAtTheCentreOfTheScreenWhereverTheWindowIs) {
     ASSERT_GT((m_window->frameGeometry().center() - screen.center()).manhattanLength(), 100)
         << "the screen is too small to tell the two places apart";
 
-    // Real boxes instead of recorded ones, for this test only.
-    ui::MessageBoxes& messageBoxes = m_window->messageBoxes();
-    const test::RealBoxes realBoxes(messageBoxes);
+    // Real boxes instead of recorded ones, for this test only, modal to the window as the
+    // window's own.
+    ui::MessageBoxes messageBoxes{prompts(), m_window.get()};
+    const test::RealBoxes realBoxes(prompts());
 
     const BoxPlaceCase cases[] = {
         {"error", [&] { messageBoxes.showMessageBox(img::heightOutOfRangeMessage()); }, true},
@@ -192,7 +189,7 @@ TEST_F(WindowTest, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
     QPushButton* const browse = findButton("Browse_Source_IMG_File_Btn");
     {
         // Any chosen file enables the extractions.
-        test::DialogScript script{dialogs(), {test::q(m_files.path("missing.img"))}};
+        test::DialogScript script{prompts(), {test::q(m_files.path("missing.img"))}};
         click(browse);
     }
     EXPECT_EQ(focusWalk(browse, 6), (std::vector<QWidget*>{
@@ -205,7 +202,7 @@ TEST_F(WindowTest, ExtractorFocusOrderLeavesThePaletteButtonForLast) {
                                     }));
     // As at start, the disabled extraction buttons are skipped.
     {
-        test::DialogScript script{dialogs(), {std::nullopt}};
+        test::DialogScript script{prompts(), {std::nullopt}};
         click(browse);
     }
     EXPECT_EQ(focusWalk(browse, 2), (std::vector<QWidget*>{

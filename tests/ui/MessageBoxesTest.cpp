@@ -11,15 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WindowFixture.h"
+#include "ui/services/MessageBoxes.h"
 
 namespace {
 
 class MessageBoxesTest : public ::testing::Test {
 protected:
-    ui::MessageBoxes m_messageBoxes{nullptr};
+    test::TestPrompts m_prompts;
+    ui::MessageBoxes m_messageBoxes{m_prompts, nullptr};
 };
 
 struct FailureCase {
@@ -50,7 +51,7 @@ TEST_F(MessageBoxesTest, RunGuardedStopsAtTheFailingStepAndShowsTheErrorDisplay)
     };
     for (const auto& failure : cases) {
         SCOPED_TRACE(failure.name);
-        test::BoxRecorder boxes{m_messageBoxes};
+        test::BoxRecorder boxes{m_prompts};
         int steps = 0;
         EXPECT_NO_THROW(m_messageBoxes.runGuarded([&] {
             ++steps;
@@ -66,7 +67,7 @@ TEST_F(MessageBoxesTest, RunGuardedStopsAtTheFailingStepAndShowsTheErrorDisplay)
 }
 
 TEST_F(MessageBoxesTest, RunGuardedShowsNothingWhenTheHandlerSucceeds) {
-    test::BoxRecorder boxes{m_messageBoxes};
+    test::BoxRecorder boxes{m_prompts};
     bool ran = false;
     m_messageBoxes.runGuarded([&] { ran = true; });
     EXPECT_TRUE(ran);
@@ -74,7 +75,7 @@ TEST_F(MessageBoxesTest, RunGuardedShowsNothingWhenTheHandlerSucceeds) {
 }
 
 TEST_F(MessageBoxesTest, ImportMessagesBecomeErrorAndInformationBoxes) {
-    test::BoxRecorder boxes{m_messageBoxes};
+    test::BoxRecorder boxes{m_prompts};
     m_messageBoxes.showMessageBox(img::Message{img::MessageKind::Error, "Bad Palette.555 file"});
     m_messageBoxes.showMessageBox(
         img::Message{img::MessageKind::Information, "Circuit Image succesfully loaded"});

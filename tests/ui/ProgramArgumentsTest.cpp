@@ -1,10 +1,12 @@
 // The window program's command line, and the file it names opened on its tab.
 #include <QDir>
 
+#include "QuarnelVersion.h"
+
 #include "img/ImgFile.h"
 #include "tracklist/CircuitsBin.h"
-#include "ui/ProgramArguments.h"
 #include "ui/WindowFixture.h"
+#include "ui/shell/ProgramArguments.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
 
@@ -16,6 +18,10 @@ void PrintTo(ProgramArguments::Action action, std::ostream* out) {
 } // namespace ui
 
 namespace {
+
+// What --version prints: the window's caption, "Quarnel Composer" and the version.
+const QString VersionLine =
+    QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion) + QLatin1Char('\n');
 
 using Action = ui::ProgramArguments::Action;
 using test::Bytes;
@@ -40,7 +46,7 @@ TEST(ProgramArguments, AskForAFileHelpOrTheVersion) {
         {{"Quarnel", absolute}, Action::Run, absolute, ""},
         // A file whose name starts with a dash, after "--".
         {{"Quarnel", "--", "-odd.img"}, Action::Run, here + "/-odd.img", ""},
-        {{"Quarnel", "--version"}, Action::Version, "", ui::windowCaption() + "\n"},
+        {{"Quarnel", "--version"}, Action::Version, "", VersionLine},
         {{"Quarnel", "a.img", "b.img"},
          Action::Error,
          "",
@@ -94,10 +100,7 @@ TEST(ProgramArguments, QtOptionsArePassedOverBeforeTheApplicationTakesThem) {
          Action::Error,
          "",
          "Only one file can be opened: 'a.img' and 'b.img' were given."},
-        {{"Quarnel", "-platform", "offscreen", "--version"},
-         Action::Version,
-         "",
-         ui::windowCaption() + "\n"},
+        {{"Quarnel", "-platform", "offscreen", "--version"}, Action::Version, "", VersionLine},
         // After "--" every word is a file, Qt's option names too.
         {{"Quarnel", "--", "-reverse"}, Action::Run, here + "/-reverse", ""},
     };

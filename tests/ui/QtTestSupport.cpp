@@ -43,12 +43,40 @@ void PrintTo(DialogKind kind, std::ostream* out) {
 
 namespace test {
 
-DialogScript::DialogScript(ui::FileDialogs& dialogs,
+std::optional<ui::DialogAnswer> TestPrompts::askForFile(QWidget* parent,
+                                                        const ui::DialogRequest& request) {
+    if (!m_answerer)
+        return m_real.askForFile(parent, request);
+    m_requests.push_back(request);
+    ui::DialogRequest answered = request;
+    std::optional<QString> path = m_answerer(answered);
+    if (!path)
+        return std::nullopt;
+    return ui::DialogAnswer{*path, answered.selectedFilter};
+}
+
+void TestPrompts::showBox(QWidget* parent, const ui::BoxRequest& box) {
+    if (m_recorder)
+        m_recorder(box);
+    else
+        m_real.showBox(parent, box);
+}
+
+TestPrompts::Answerer TestPrompts::setAnswerer(Answerer answerer) {
+    m_requests.clear();
+    return std::exchange(m_answerer, std::move(answerer));
+}
+
+TestPrompts::Recorder TestPrompts::setRecorder(Recorder recorder) {
+    return std::exchange(m_recorder, std::move(recorder));
+}
+
+DialogScript::DialogScript(TestPrompts& prompts,
                            std::initializer_list<std::optional<QString>> initial)
-    : m_dialogs(dialogs) {
+    : m_prompts(prompts) {
     for (const auto& path : initial)
         m_answers.push_back({path, std::nullopt});
-    m_previous = dialogs.setAnswerer([this](ui::DialogRequest& request) -> std::optional<QString> {
+    m_previous = prompts.setAnswerer([this](ui::DialogRequest& request) -> std::optional<QString> {
         if (m_answers.empty()) {
             ADD_FAILURE() << "a file dialog was shown that the test did not expect";
             return std::nullopt;
@@ -62,15 +90,15 @@ DialogScript::DialogScript(ui::FileDialogs& dialogs,
 }
 
 DialogScript::~DialogScript() {
-    m_dialogs.setAnswerer(std::move(m_previous));
+    m_prompts.setAnswerer(std::move(m_previous));
 }
 
 void DialogScript::answer(std::optional<QString> path, std::optional<QString> filter) {
     m_answers.push_back({std::move(path), std::move(filter)});
 }
 
-BoxRecorder::BoxRecorder(ui::MessageBoxes& boxes) : m_boxes(boxes) {
-    m_previous = boxes.setRecorder([this](const ui::MessageBoxRecord& box) {
+BoxRecorder::BoxRecorder(TestPrompts& prompts) : m_prompts(prompts) {
+    m_previous = prompts.setRecorder([this](const ui::BoxRequest& box) {
         this->boxes.push_back(box);
         if (onBox)
             onBox(box);
@@ -78,13 +106,14 @@ BoxRecorder::BoxRecorder(ui::MessageBoxes& boxes) : m_boxes(boxes) {
 }
 
 BoxRecorder::~BoxRecorder() {
-    m_boxes.setRecorder(std::move(m_previous));
+    m_prompts.setRecorder(std::move(m_previous));
 }
 
-RealBoxes::RealBoxes(ui::MessageBoxes& boxes) : m_boxes(boxes), m_previous(boxes.setRecorder({})) {}
+RealBoxes::RealBoxes(TestPrompts& prompts)
+    : m_prompts(prompts), m_previous(prompts.setRecorder({})) {}
 
 RealBoxes::~RealBoxes() {
-    m_boxes.setRecorder(std::move(m_previous));
+    m_prompts.setRecorder(std::move(m_previous));
 }
 
 DropOutcome dragAndDrop(QWidget& window, const QPoint& position, const QMimeData& data) {

@@ -1,6 +1,6 @@
 // Helpers for the window's tests: printing Qt texts in gtest messages, finding controls by
-// name, answering the file dialogs from a script, recording message boxes, and closing a real
-// modal dialog that a click opens.
+// name, the window's dialogs and boxes answered from a script and recorded (or the real ones),
+// and closing a real modal dialog that a click opens.
 #pragma once
 
 #include <deque>
@@ -14,8 +14,8 @@
 #include <QObject>
 #include <QString>
 
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
+#include "ui/services/Prompts.h"
+#include "ui/services/WidgetPrompts.h"
 
 class QMimeData;
 class QPoint;
@@ -40,12 +40,48 @@ template <typename Control = QWidget> Control* findChild(const QObject& root, co
     return control;
 }
 
-// Answers the file dialogs of `dialogs` in turn from a list of answers (a path for OK,
+// The dialogs and boxes that a test hands a window (or FileDialogs, MessageBoxes): each dialog
+// answered by the answerer installed and each box taken by the recorder installed, and where
+// none is, the real dialog or box shown (WidgetPrompts), for a test that drives it.
+class TestPrompts final : public ui::Prompts {
+public:
+    // Answers a dialog with a path for OK or std::nullopt for Cancel. It may change
+    // request.selectedFilter to one of request.filters, as a user choosing another filter entry
+    // would; that entry is then the one chosen.
+    using Answerer = std::function<std::optional<QString>(ui::DialogRequest& request)>;
+    using Recorder = std::function<void(const ui::BoxRequest& box)>;
+
+    TestPrompts() = default;
+    TestPrompts(const TestPrompts&) = delete;
+    TestPrompts& operator=(const TestPrompts&) = delete;
+
+    std::optional<ui::DialogAnswer> askForFile(QWidget* parent,
+                                               const ui::DialogRequest& request) override;
+    void showBox(QWidget* parent, const ui::BoxRequest& box) override;
+
+    // Installs an answerer (an empty one brings the real dialogs back), clears the record of
+    // requests and returns the previous answerer.
+    Answerer setAnswerer(Answerer answerer);
+    // Installs a recorder (an empty one brings the real boxes back) and returns the previous one.
+    Recorder setRecorder(Recorder recorder);
+    // Every request answered since the answerer was installed, as the dialog was given it.
+    const std::vector<ui::DialogRequest>& requests() const { return m_requests; }
+    // The real dialogs and boxes, shown where no answerer or recorder is installed.
+    ui::WidgetPrompts& real() { return m_real; }
+
+private:
+    ui::WidgetPrompts m_real;
+    Answerer m_answerer;
+    Recorder m_recorder;
+    std::vector<ui::DialogRequest> m_requests;
+};
+
+// Answers the file dialogs of `prompts` in turn from a list of answers (a path for OK,
 // std::nullopt for Cancel) while it lives, and keeps what each dialog was given. A dialog beyond
 // the list is a test failure and is cancelled.
 class DialogScript {
 public:
-    explicit DialogScript(ui::FileDialogs& dialogs,
+    explicit DialogScript(TestPrompts& prompts,
                           std::initializer_list<std::optional<QString>> answers = {});
     ~DialogScript();
     DialogScript(const DialogScript&) = delete;
@@ -55,7 +91,7 @@ public:
     void answer(std::optional<QString> path, std::optional<QString> filter = std::nullopt);
     void cancel() { answer(std::nullopt); }
     // The requests seen so far, in order.
-    const std::vector<ui::DialogRequest>& requests() const { return m_dialogs.requests(); }
+    const std::vector<ui::DialogRequest>& requests() const { return m_prompts.requests(); }
     // Answers not used yet.
     std::size_t pending() const { return m_answers.size(); }
 
@@ -64,40 +100,40 @@ private:
         std::optional<QString> path;
         std::optional<QString> filter;
     };
-    ui::FileDialogs& m_dialogs;
+    TestPrompts& m_prompts;
     std::deque<Entry> m_answers;
-    ui::DialogAnswerer m_previous;
+    TestPrompts::Answerer m_previous;
 };
 
-// Records every message box of `boxes` (core messages and the error display) while it lives. A
-// callback, when set, runs at each box, while the box would be on screen.
+// Records every message box of `prompts` (core messages and the error display) while it lives.
+// A callback, when set, runs at each box, while the box would be on screen.
 class BoxRecorder {
 public:
-    explicit BoxRecorder(ui::MessageBoxes& boxes);
+    explicit BoxRecorder(TestPrompts& prompts);
     ~BoxRecorder();
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    std::vector<ui::MessageBoxRecord> boxes;
-    std::function<void(const ui::MessageBoxRecord&)> onBox;
+    std::vector<ui::BoxRequest> boxes;
+    std::function<void(const ui::BoxRequest&)> onBox;
 
 private:
-    ui::MessageBoxes& m_boxes;
-    ui::MessageBoxRecorder m_previous;
+    TestPrompts& m_prompts;
+    TestPrompts::Recorder m_previous;
 };
 
-// Real message boxes of `boxes` instead of recorded ones while it lives; the recorder that was
+// Real message boxes of `prompts` instead of recorded ones while it lives; the recorder that was
 // set comes back at its end.
 class RealBoxes {
 public:
-    explicit RealBoxes(ui::MessageBoxes& boxes);
+    explicit RealBoxes(TestPrompts& prompts);
     ~RealBoxes();
     RealBoxes(const RealBoxes&) = delete;
     RealBoxes& operator=(const RealBoxes&) = delete;
 
 private:
-    ui::MessageBoxes& m_boxes;
-    ui::MessageBoxRecorder m_previous;
+    TestPrompts& m_prompts;
+    TestPrompts::Recorder m_previous;
 };
 
 // What became of a drag over a window and its drop.

@@ -16,11 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/services/FilePaths.h"
+#include "ui/shell/MainWindow.h"
 
 namespace test {
 
@@ -62,7 +62,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
-    ui::FileDialogs& dialogs() { return m_window->fileDialogs(); }
+    // The window's dialogs and boxes: answered and recorded, or the real ones.
+    TestPrompts& prompts() { return m_prompts; }
+    // What the window's dialogs remember.
+    const ui::FileDialogs& dialogs() const { return m_window->fileDialogs(); }
     // Where "Palette.555" lives.
     std::string palettePath() const { return m_program.path("Palette.555"); }
 
@@ -97,9 +100,10 @@ protected:
     TempFolder m_data;
     // Where a test keeps its own files.
     TempFolder m_files;
+    TestPrompts m_prompts;
     std::unique_ptr<ui::MainWindow> m_window =
-        std::make_unique<ui::MainWindow>(m_program.path(), m_data.path());
-    BoxRecorder m_boxes{m_window->messageBoxes()};
+        std::make_unique<ui::MainWindow>(m_prompts, m_program.path(), m_data.path());
+    BoxRecorder m_boxes{m_prompts};
 };
 
 } // namespace test

@@ -22,7 +22,7 @@
 #include <QWindow>
 
 #include "ui/WindowFixture.h"
-#include "ui/WindowFont.h"
+#include "ui/shell/WindowFont.h"
 
 namespace {
 

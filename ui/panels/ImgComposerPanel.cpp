@@ -16,12 +16,12 @@
 #include "img/ImgFile.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
-#include "ui/ColourListDialog.h"
-#include "ui/FileDialogs.h"
-#include "ui/FileDrops.h"
-#include "ui/FilePaths.h"
-#include "ui/MessageBoxes.h"
+#include "ui/panels/ColourListDialog.h"
 #include "ui/panels/ImgPanelParts.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/FileDrops.h"
+#include "ui/services/FilePaths.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/widgets/Controls.h"
 
 namespace ui {

@@ -16,11 +16,11 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/Pictures.h"
-#include "ui/FileDialogs.h"
-#include "ui/FileDrops.h"
-#include "ui/FilePaths.h"
-#include "ui/MessageBoxes.h"
 #include "ui/panels/ImgPanelParts.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/FileDrops.h"
+#include "ui/services/FilePaths.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/widgets/Controls.h"
 
 namespace ui {

@@ -10,8 +10,8 @@
 
 #include "img/Results.h"
 #include "pictures/PictureFiles.h"
-#include "ui/FileDialogs.h"
-#include "ui/FilePaths.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/FilePaths.h"
 
 namespace ui {
 

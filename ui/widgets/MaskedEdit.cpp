@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/Cp1252Text.h"
+#include "ui/services/Cp1252Text.h"
 
 namespace ui {
 

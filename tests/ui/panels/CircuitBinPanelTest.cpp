@@ -16,11 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/panels/CircuitBinPanel.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
 
@@ -130,9 +130,10 @@ protected:
 
     test::TempFolder m_folder;
     // The program folder is never shown: every dialog is answered.
-    ui::FileDialogs m_fileDialogs{m_folder.path(), nullptr};
-    ui::MessageBoxes m_messageBoxes{nullptr};
-    test::BoxRecorder m_boxes{m_messageBoxes};
+    test::TestPrompts m_prompts;
+    ui::FileDialogs m_fileDialogs{m_prompts, m_folder.path(), nullptr};
+    ui::MessageBoxes m_messageBoxes{m_prompts, nullptr};
+    test::BoxRecorder m_boxes{m_prompts};
     std::unique_ptr<QWidget> m_window;
     CircuitBinPanel* m_panel = nullptr;
 };
@@ -316,7 +317,7 @@ TEST_F(CircuitBinTab, LapsOf300Shows255WhenLeft) {
 }
 
 TEST_F(CircuitBinTab, HalfFilledFileNameKeepsTheFocus) {
-    test::DialogScript dialogs{m_fileDialogs}; // no dialog may open
+    test::DialogScript dialogs{m_prompts}; // no dialog may open
     fill(fileName(), QStringLiteral("a"));
     leave();
     ASSERT_EQ(1u, m_boxes.boxes.size());
@@ -371,8 +372,7 @@ TEST_F(CircuitBinTab, CreateAndLoadFirstCheckAChangedField) {
         m_boxes.boxes.clear();
         QPushButton* button = c.load ? loadButton() : createButton();
         // The answer is ready: a dialog that opened would load or write at once.
-        test::DialogScript dialogs{m_fileDialogs,
-                                   {QString::fromStdString(c.load ? source : target)}};
+        test::DialogScript dialogs{m_prompts, {QString::fromStdString(c.load ? source : target)}};
         // Entered afresh: Escape goes back to the text it has now.
         laps()->setFocus(Qt::TabFocusReason);
         const QString before = menu->fieldText();
@@ -428,7 +428,7 @@ TEST_F(CircuitBinTab, CreateWritesTheFields) {
     fill(level(), QStringLiteral("4"));
 
     const QString path = pathOf("Circuits.bin");
-    test::DialogScript dialogs{m_fileDialogs, {path}};
+    test::DialogScript dialogs{m_prompts, {path}};
     test::clickInWindow(createButton());
     EXPECT_TRUE(m_boxes.boxes.empty());
 
@@ -459,7 +459,7 @@ TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
     ASSERT_EQ(QString(), laps()->text());
 
     const QString path = pathOf("Circuits.bin");
-    test::DialogScript dialogs{m_fileDialogs, {path}};
+    test::DialogScript dialogs{m_prompts, {path}};
     test::clickInWindow(createButton());
     EXPECT_EQ(QString(), laps()->text()) << "no number, so kept";
     Track expected{"", "", "", "", ""};
@@ -470,7 +470,7 @@ TEST_F(CircuitBinTab, EmptiedLapsIsWrittenAsOne) {
 
 TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
     const QString path = pathOf("Circuits.bin");
-    test::DialogScript dialogs{m_fileDialogs, {path}};
+    test::DialogScript dialogs{m_prompts, {path}};
     test::clickInWindow(createButton());
     EXPECT_EQ(1u, dialogs.requests().size());
     ASSERT_EQ(1u, m_boxes.boxes.size());
@@ -482,7 +482,7 @@ TEST_F(CircuitBinTab, CreateRightAfterStartRaisesTheConversionError) {
 
 TEST_F(CircuitBinTab, CreateCancelledWritesNothing) {
     fill(length(), QStringLiteral("2500"));
-    test::DialogScript dialogs{m_fileDialogs, {std::nullopt}};
+    test::DialogScript dialogs{m_prompts, {std::nullopt}};
     createButton()->click();
     EXPECT_EQ(1u, dialogs.requests().size());
     EXPECT_TRUE(m_boxes.boxes.empty());
@@ -495,7 +495,7 @@ TEST_F(CircuitBinTab, CreateKeepsAReadOnlyFile) {
     test::writeBytes(path, original);
     test::makeReadOnly(path);
     fill(length(), QStringLiteral("2500"));
-    test::DialogScript dialogs{m_fileDialogs, {QString::fromStdString(path)}};
+    test::DialogScript dialogs{m_prompts, {QString::fromStdString(path)}};
     test::clickInWindow(createButton());
     ASSERT_EQ(1u, m_boxes.boxes.size());
     EXPECT_EQ(QStringLiteral("File access denied."), m_boxes.boxes[0].text);
@@ -515,7 +515,7 @@ TEST_F(CircuitBinTab, LoadSetsEveryField) {
     const std::string path = m_folder.path("track.bin");
     test::writeBytes(path, trackFile(track));
 
-    test::DialogScript dialogs{m_fileDialogs, {QString::fromStdString(path)}};
+    test::DialogScript dialogs{m_prompts, {QString::fromStdString(path)}};
     test::clickInWindow(loadButton());
     EXPECT_TRUE(m_boxes.boxes.empty());
     ASSERT_EQ(1u, dialogs.requests().size());
@@ -555,13 +555,13 @@ TEST_F(CircuitBinTab, WrittenFileLoadsBack) {
     leave();
     const QString path = pathOf("Circuits.bin");
     {
-        test::DialogScript dialogs{m_fileDialogs, {path}};
+        test::DialogScript dialogs{m_prompts, {path}};
         test::clickInWindow(createButton());
     }
     ASSERT_TRUE(m_boxes.boxes.empty());
 
     buildWindow();
-    test::DialogScript dialogs{m_fileDialogs, {path}};
+    test::DialogScript dialogs{m_prompts, {path}};
     loadButton()->click();
     // "éLANDRIV" is stored as "élandriv": only A to Z change case.
     const std::vector<QString> expected = {QString::fromUtf8("élandriv"),
@@ -603,7 +603,7 @@ TEST_F(CircuitBinTab, RejectedFileChangesNoControl) {
         c.damage(bytes);
         const std::string path = m_folder.path("bad.bin");
         test::writeBytes(path, bytes);
-        test::DialogScript dialogs{m_fileDialogs, {QString::fromStdString(path)}};
+        test::DialogScript dialogs{m_prompts, {QString::fromStdString(path)}};
         test::clickInWindow(loadButton());
         EXPECT_EQ(1u, dialogs.requests().size());
         EXPECT_EQ(before, snapshot());
@@ -635,7 +635,7 @@ TEST_F(CircuitBinTab, BadByte128Or129FillsOnlyTheTexts) {
         track.level = 3;
         const std::string path = m_folder.path("numbers.bin");
         test::writeBytes(path, trackFile(track));
-        test::DialogScript dialogs{m_fileDialogs, {QString::fromStdString(path)}};
+        test::DialogScript dialogs{m_prompts, {QString::fromStdString(path)}};
         loadButton()->click();
         const std::vector<QString> expected = {"Mountain", "Ridge", "1",  "",   "2",
                                                "1",        "0",     "t1", "t2", "t3"};
@@ -663,7 +663,7 @@ TEST_F(CircuitBinTab, LoadedNumbersAreBroughtIntoRange) {
         track.id1 = c.id1;
         const std::string path = m_folder.path("range.bin");
         test::writeBytes(path, trackFile(track));
-        test::DialogScript dialogs{m_fileDialogs, {QString::fromStdString(path)}};
+        test::DialogScript dialogs{m_prompts, {QString::fromStdString(path)}};
         loadButton()->click();
         EXPECT_EQ(QString::fromLatin1(c.lapsShown), laps()->text());
         EXPECT_EQ(QString::fromLatin1(c.levelShown), level()->text());
@@ -675,11 +675,11 @@ TEST_F(CircuitBinTab, LoadOfAMissingFileShowsFileNotFound) {
     const QString path = pathOf("missing.bin");
     const auto before = snapshot();
     {
-        test::DialogScript dialogs{m_fileDialogs, {std::nullopt}};
+        test::DialogScript dialogs{m_prompts, {std::nullopt}};
         loadButton()->click();
         EXPECT_EQ(QString(), m_fileDialogs.lastDirectory()) << "Cancel records nothing";
     }
-    test::DialogScript dialogs{m_fileDialogs, {path}};
+    test::DialogScript dialogs{m_prompts, {path}};
     loadButton()->click();
     ASSERT_EQ(1u, m_boxes.boxes.size());
     EXPECT_EQ(QStringLiteral("File not found."), m_boxes.boxes[0].text);

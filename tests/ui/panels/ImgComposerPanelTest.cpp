@@ -60,7 +60,7 @@ protected:
     }
 
     void choose(QPushButton* button, const std::optional<QString>& path) {
-        test::DialogScript script{dialogs()};
+        test::DialogScript script{prompts()};
         script.answer(path);
         click(button);
         EXPECT_EQ(script.pending(), 0u);
@@ -144,7 +144,7 @@ TEST_F(ComposerTest, TheWholeRoadWritesAFileThatTheExtractorLoads) {
     EXPECT_EQ(dialogs().lastDirectory(), q(m_files.path()));
 
     selectTab(1);
-    test::DialogScript script{dialogs(), {q(destination)}};
+    test::DialogScript script{prompts(), {q(destination)}};
     click(findButton("Browse_Source_IMG_File_Btn"));
     EXPECT_EQ(findEdit("Source_IMG_File_Edit")->text(), q(destination));
     EXPECT_TRUE(findButton("Extract_Circuit_Image_From_IMG_Btn")->isEnabled());
@@ -154,7 +154,7 @@ TEST_F(ComposerTest, TheWholeRoadWritesAFileThatTheExtractorLoads) {
 TEST_F(ComposerTest, ACircuitImageOf100RowsShowsTheHeightBoxThenErrorThree) {
     const std::string path = circuitImage(100);
     QString editDuringBox;
-    m_boxes.onBox = [&](const ui::MessageBoxRecord&) {
+    m_boxes.onBox = [&](const ui::BoxRequest&) {
         editDuringBox = findEdit("Source_Circuit_Image_File_Edit")->text();
     };
     choose(findButton("Source_Circuit_Image_File_Btn"), q(path));
@@ -407,7 +407,7 @@ TEST_F(ComposerFitTest, TheMenuIsOnTheRowByMouseAndKeyboardAndChangesNothingWhen
              QTest::keyClick(browse, Qt::Key_F10, Qt::ShiftModifier);
          }},
     };
-    test::DialogScript noDialog{dialogs()};
+    test::DialogScript noDialog{prompts()};
     for (const Opener& opener : openers) {
         SCOPED_TRACE(opener.name);
         test::ModalHandler popup(
@@ -457,7 +457,7 @@ TEST_F(ComposerFitTest, AFitGoesOnAsASuccessfulImportAndWritesWhatTheCoreMakes) 
         m_boxes.boxes.clear();
         const Bytes expected = coreImg(m_painted, mode);
 
-        test::DialogScript script{dialogs()};
+        test::DialogScript script{prompts()};
         script.answer(q(m_painted));
         openMenu([&](QMenu* shown) { choose(shown, action); });
         ASSERT_EQ(script.requests().size(), 1u);
@@ -510,7 +510,7 @@ TEST_F(ComposerFitTest, CancellingTheDialogOfAFitOrAListChangesNothing) {
     for (const char* action :
          {"Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action", "List_Colours_Action"}) {
         SCOPED_TRACE(action);
-        test::DialogScript script{dialogs()};
+        test::DialogScript script{prompts()};
         script.cancel();
         openMenu([&](QMenu* shown) { choose(shown, action); });
         EXPECT_EQ(script.pending(), 0u);
@@ -522,7 +522,7 @@ TEST_F(ComposerFitTest, CancellingTheDialogOfAFitOrAListChangesNothing) {
 }
 
 TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNothing) {
-    test::DialogScript script{dialogs()};
+    test::DialogScript script{prompts()};
     script.answer(q(m_painted));
     QStringList shownLines;
     QString heading;
@@ -582,7 +582,7 @@ TEST_F(ComposerFitTest, APictureDroppedThatDoesNotFitIsOfferedTheMenuForItself) 
     data->setUrls({QUrl::fromLocalFile(q(m_painted))});
     QLineEdit* edit = findEdit("Source_Circuit_Image_File_Edit");
     const QPoint position = edit->mapTo(m_window.get(), edit->rect().center());
-    test::DialogScript noDialog{dialogs()};
+    test::DialogScript noDialog{prompts()};
 
     // Closed without a choice: the step stays as the failed import left it.
     {

@@ -45,7 +45,7 @@ protected:
 
     // Chooses `path` through the Browse button.
     void browse(const std::optional<QString>& path) {
-        test::DialogScript script{dialogs()};
+        test::DialogScript script{prompts()};
         script.answer(path);
         click(findButton("Browse_Source_IMG_File_Btn"));
         EXPECT_EQ(script.pending(), 0u);
@@ -190,7 +190,7 @@ TEST_F(ExtractorTest, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
     };
     for (const auto& extraction : cases) {
         SCOPED_TRACE(extraction.file);
-        test::DialogScript script{dialogs()};
+        test::DialogScript script{prompts()};
         const std::string destination = m_files.path("out/") + extraction.file;
         std::filesystem::create_directories(m_files.path("out"));
         script.answer(q(destination));
@@ -210,7 +210,7 @@ TEST_F(ExtractorTest, ExtractionsWriteTheDocumentsPartsAsRawFiles) {
     EXPECT_TRUE(m_boxes.boxes.empty());
 
     // A cancelled extraction writes nothing.
-    test::DialogScript script{dialogs(), {std::nullopt}};
+    test::DialogScript script{prompts(), {std::nullopt}};
     click(findButton("Extract_Circuit_Image_From_IMG_Btn"));
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(m_files.entries(), (std::vector<std::string>{"out", "track.img"}));
@@ -223,7 +223,7 @@ TEST_F(ExtractorTest, AReadOnlyPaletteDestinationShowsFileAccessDenied) {
     const std::string destination = m_files.path("locked.raw");
     test::writeBytes(destination, {9, 9, 9});
     test::makeReadOnly(destination);
-    test::DialogScript script{dialogs(), {q(destination)}};
+    test::DialogScript script{prompts(), {q(destination)}};
     click(findButton("Extract_Circuit_Palette_From_IMG_Btn"));
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::ErrorDisplay);
@@ -242,7 +242,7 @@ TEST_F(ExtractorTest, PaletteConversionsWorkWithoutAnImgFile) {
     std::filesystem::create_directories(m_files.path("in"));
     test::writeBytes(source, rawPalette);
 
-    test::DialogScript script{dialogs()};
+    test::DialogScript script{prompts()};
     script.answer(q(source));
     click(findButton("Create_New_Palette_555_Btn"));
     Bytes expected555;
@@ -277,7 +277,7 @@ TEST_F(ExtractorTest, PaletteConversionsWorkWithoutAnImgFile) {
 TEST_F(ExtractorTest, PaletteDialogsTakeAndGiveImageEditorsPalettes) {
     const Bytes palette555 = test::makeDistinctPalette555();
     test::writeBytes(palettePath(), palette555);
-    test::DialogScript script{dialogs()};
+    test::DialogScript script{prompts()};
 
     // Out as a JASC palette, chosen by its entry in the dialog.
     script.answer(q(m_files.path("colours.PAL")), QStringLiteral("JASC Palette (*.pal)"));
@@ -314,7 +314,7 @@ TEST_F(ExtractorTest, PaletteDialogsTakeAndGiveImageEditorsPalettes) {
 TEST_F(ExtractorTest, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
     const Bytes oldPalette = test::makeDistinctPalette555();
     test::writeBytes(palettePath(), oldPalette);
-    test::DialogScript script{dialogs(), {q(m_files.path("sub/missing.raw"))}};
+    test::DialogScript script{prompts(), {q(m_files.path("sub/missing.raw"))}};
     std::filesystem::create_directories(m_files.path("sub"));
     click(findButton("Create_New_Palette_555_Btn"));
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
@@ -327,7 +327,7 @@ TEST_F(ExtractorTest, CreatingAPaletteFromAMissingFileShowsFileNotFound) {
 }
 
 TEST_F(ExtractorTest, ExtractingAMissingPaletteShowsFileNotFoundAndCreatesNothing) {
-    test::DialogScript script{dialogs(), {q(m_files.path("palette.raw"))}};
+    test::DialogScript script{prompts(), {q(m_files.path("palette.raw"))}};
     click(findButton("Extract_Palette_555_Btn"));
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(m_boxes.boxes[0].text, "File not found.");
@@ -345,7 +345,7 @@ TEST_F(ExtractorTest, PaletteGoesToTheDataFolderWhenTheProgramFolderCannotBeWrit
         test::appendWordAsTriple(rawPalette, test::getU16(palette555, 2 * i));
     test::writeBytes(m_files.path("palette.raw"), rawPalette);
 
-    test::DialogScript script{dialogs()};
+    test::DialogScript script{prompts()};
     script.answer(q(m_files.path("palette.raw")));
     click(findButton("Create_New_Palette_555_Btn"));
     EXPECT_TRUE(m_boxes.boxes.empty());
@@ -365,7 +365,7 @@ TEST_F(ExtractorTest, TheRememberedFolderFollowsOpenDialogsOnly) {
     std::filesystem::create_directories(folderB);
     test::writeBytes(folderA + "track.img", test::makeImgBytes(167));
 
-    test::DialogScript script{dialogs()};
+    test::DialogScript script{prompts()};
     script.cancel();                         // first open dialog after start, cancelled
     script.answer(q(folderA + "track.img")); // open in a
     script.answer(q(folderB + "image.raw")); // save in b
@@ -460,7 +460,7 @@ TEST_F(ExtractorTest, RealDialogAndErrorDisplayEndToEnd) {
         QTest::keyClick(nameEdit, Qt::Key_Return);
     };
     {
-        m_window->messageBoxes().setRecorder({});
+        prompts().setRecorder({});
         test::ModalHandler dialogHandler([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);

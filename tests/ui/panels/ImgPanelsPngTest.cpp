@@ -37,7 +37,7 @@ protected:
     // when one is given; the dialog offers PNG.
     void choose(const char* button, const std::string& path,
                 std::optional<QString> entry = std::nullopt) {
-        test::DialogScript script{dialogs()};
+        test::DialogScript script{prompts()};
         script.answer(q(path), entry);
         click(findButton(button));
         EXPECT_EQ(script.pending(), 0u);
@@ -78,7 +78,7 @@ protected:
         return raw;
     }
 
-    const ui::MessageBoxRecord* onlyBox() {
+    const ui::BoxRequest* onlyBox() {
         EXPECT_EQ(m_boxes.boxes.size(), 1u);
         return m_boxes.boxes.size() == 1 ? &m_boxes.boxes[0] : nullptr;
     }
@@ -152,7 +152,7 @@ TEST_F(PngPanelsTest, AnImgGoesToPngsAndComesBackByteForByte) {
     ASSERT_FALSE(test::exists(palettePath()));
     selectTab(2);
     choose("Source_Circuit_Image_File_Btn", m_files.path("circuit.png"));
-    const ui::MessageBoxRecord* box = onlyBox();
+    const ui::BoxRequest* box = onlyBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->kind, ui::BoxKind::Information);
     EXPECT_EQ(box->text, "Circuit Image succesfully loaded");
@@ -212,7 +212,7 @@ TEST_F(PngPanelsTest, AnRgbPngIsMatchedAgainstPalette555AsARawFileIs) {
 
         m_boxes.boxes.clear();
         choose("Source_Circuit_Image_File_Btn", raw);
-        const std::vector<ui::MessageBoxRecord> rawBoxes = m_boxes.boxes;
+        const std::vector<ui::BoxRequest> rawBoxes = m_boxes.boxes;
         const QString rawEdit = findEdit("Source_Circuit_Image_File_Edit")->text();
         ASSERT_NE(composer().composedImgFile(), nullptr);
         const img::ImgFile fromRaw = *composer().composedImgFile();
@@ -251,7 +251,7 @@ TEST_F(PngPanelsTest, AWrongSizedPngIsRefusedWithItsSizeAndNothingIsWritten) {
 
     selectTab(2);
     choose("Source_Circuit_Image_File_Btn", m_files.path("short.png"));
-    const ui::MessageBoxRecord* box = onlyBox();
+    const ui::BoxRequest* box = onlyBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->kind, ui::BoxKind::ErrorDisplay);
     EXPECT_EQ(box->caption, test::TestProgramTitle);
@@ -358,7 +358,7 @@ TEST_F(PngPanelsTest, TheRealDialogWithThePngEntryChosenWritesAPng) {
     test::writeBytes(m_files.path("track.img"), img);
     selectTab(1);
     choose("Browse_Source_IMG_File_Btn", m_files.path("track.img"));
-    m_window->messageBoxes().setRecorder({});
+    prompts().setRecorder({});
 
     auto chooseEntryAndType = [](QWidget* modal, const QString& name) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);

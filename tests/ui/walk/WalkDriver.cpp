@@ -7,15 +7,20 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QByteArray>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -23,13 +28,13 @@
 
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
-#include "ui/FilePaths.h"
-#include "ui/MainWindow.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
 #include "ui/WindowFixture.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/services/FilePaths.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/walk/WindowModel.h"
 
 namespace walk {
@@ -61,12 +66,13 @@ std::string describe(const ui::DialogRequest& request) {
     std::ostringstream out;
     out << (request.kind == ui::DialogKind::Open ? "open" : "save") << " ["
         << request.filters.join(QStringLiteral(", ")).toStdString() << "] selected "
-        << quoted(request.selectedFilter) << " suffix " << quoted(request.defaultSuffix) << " in "
-        << quoted(request.directory) << " proposing " << quoted(request.proposedName);
+        << quoted(request.selectedFilter) << " suffix " << quoted(request.defaultSuffix)
+        << " (action's " << quoted(request.actionExtension) << ") in " << quoted(request.directory)
+        << " proposing " << quoted(request.proposedName);
     return out.str();
 }
 
-std::string describe(const ui::MessageBoxRecord& box) {
+std::string describe(const ui::BoxRequest& box) {
     const char* kinds[] = {"Error", "Information", "error display"};
     return std::string(kinds[static_cast<int>(box.kind)]) + " " + quoted(box.caption) + " " +
            quoted(box.text) + (box.detail.isEmpty() ? "" : " detail " + quoted(box.detail));
@@ -129,11 +135,11 @@ std::string describeLines(const std::vector<std::string>& lines) {
 
 bool sameRequest(const ui::DialogRequest& a, const ui::DialogRequest& b) {
     return a.kind == b.kind && a.filters == b.filters && a.selectedFilter == b.selectedFilter &&
-           a.defaultSuffix == b.defaultSuffix && a.directory == b.directory &&
-           a.proposedName == b.proposedName;
+           a.defaultSuffix == b.defaultSuffix && a.actionExtension == b.actionExtension &&
+           a.directory == b.directory && a.proposedName == b.proposedName;
 }
 
-bool sameBox(const ui::MessageBoxRecord& a, const ui::MessageBoxRecord& b) {
+bool sameBox(const ui::BoxRequest& a, const ui::BoxRequest& b) {
     return a.kind == b.kind && a.caption == b.caption && a.text == b.text && a.detail == b.detail;
 }
 
@@ -169,7 +175,7 @@ std::string describeShown(QWidget* shown) {
             std::vector<QString> lines;
             for (int row = 0; row < list->count(); ++row)
                 lines.push_back(list->item(row)->text());
-            return colourListLine(file->text(), heading->text(), lines);
+            return colourListLine(shown->windowTitle(), file->text(), heading->text(), lines);
         }
     }
     return "dialog " + shown->objectName().toStdString();
@@ -283,14 +289,12 @@ public:
         : m_pool(poolEntries(setup)), m_places{m_poolFolder.path(), m_programFolder.path(),
                                                m_dataFolder.path()} {
         makePool(m_places, m_pool);
-        m_window = std::make_unique<ui::MainWindow>(m_places.program, m_places.data);
-        m_boxes = std::make_unique<test::BoxRecorder>(m_window->messageBoxes());
-        m_window->fileDialogs().setAnswerer(
-            [this](ui::DialogRequest& request) { return answer(request); });
-        const QString caption = ui::fromPath(
-            platform::applicationTitle(ui::toPath(QCoreApplication::applicationFilePath())));
-        m_model =
-            std::make_unique<WindowModel>(m_places, m_pool, caption, m_scratch.path(), broken);
+        m_window = std::make_unique<ui::MainWindow>(m_prompts, m_places.program, m_places.data);
+        m_boxes = std::make_unique<test::BoxRecorder>(m_prompts);
+        m_prompts.setAnswerer([this](ui::DialogRequest& request) { return answer(request); });
+        // The error display's caption: this program's file name, already in lower case.
+        m_model = std::make_unique<WindowModel>(
+            m_places, m_pool, QStringLiteral("window_walk_tests"), m_scratch.path(), broken);
         if (!test::showActive(*m_window))
             throw std::runtime_error("the window did not become active");
         QCoreApplication::processEvents();
@@ -298,7 +302,7 @@ public:
     }
 
     ~Session() {
-        m_window->fileDialogs().setAnswerer({});
+        m_prompts.setAnswerer({});
         m_boxes.reset();
         m_window.reset();
     }
@@ -315,7 +319,7 @@ public:
             m_actingButton = action.control;
         else if (action.gesture == Gesture::Press && action.key == Key::Space)
             m_actingButton = m_model->focus().control;
-        const std::size_t asked = m_window->fileDialogs().requests().size();
+        const std::size_t asked = m_prompts.requests().size();
         m_boxes->boxes.clear();
         ShownWatch watch(action.entry);
         // Every handler runs inside the error display: nothing may reach the event loop.
@@ -343,9 +347,9 @@ public:
             [[maybe_unused]] const bool active = QTest::qWaitFor(
                 [this] { return QApplication::activeWindow() == m_window.get(); }, 1000);
         }
-        const std::vector<ui::DialogRequest> requests(m_window->fileDialogs().requests().begin() +
+        const std::vector<ui::DialogRequest> requests(m_prompts.requests().begin() +
                                                           static_cast<std::ptrdiff_t>(asked),
-                                                      m_window->fileDialogs().requests().end());
+                                                      m_prompts.requests().end());
         const StepExpectation expected = m_model->apply(action);
         return compare(expected, requests);
     }
@@ -466,12 +470,12 @@ private:
         }
         if (auto found = compareControls())
             return found;
+        if (auto found = compareCaptions())
+            return found;
         if (auto found = compareFocus())
             return found;
-        const bool preview = !widget(Ctl::SourceImg)->toolTip().isEmpty();
-        if (preview != m_model->previewShown())
-            return differ("Source_IMG_File_Edit preview", preview ? "shown" : "none",
-                          m_model->previewShown() ? "shown" : "none");
+        if (auto found = comparePreview())
+            return found;
         const auto& extractor = *test::findChild<ui::ImgExtractorPanel>(*m_window, PanelNames[1]);
         if (auto d = documentDifference(extractor.currentImgFile(), m_model->extractorDocument());
             !d.empty())
@@ -509,6 +513,66 @@ private:
                 return differ(std::string(info(browse).name) + " accessible description",
                               quoted(described), quoted(m_model->text(edit)));
         }
+        return std::nullopt;
+    }
+
+    // The texts that no action changes: captions, titles and labels, the tabs' and the window's.
+    Finding compareCaptions() {
+        for (const Caption& caption : captions()) {
+            const QObject* control = test::findChild<QObject>(*m_window, caption.control);
+            QString shown;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                shown = button->text();
+            else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+                shown = group->title();
+            else if (const auto* label = qobject_cast<const QLabel*>(control))
+                shown = label->text();
+            else
+                return differ(std::string(caption.control) + " caption", "no caption", "one");
+            if (shown != QString::fromUtf8(caption.text))
+                return differ(std::string(caption.control) + " caption", quoted(shown),
+                              quoted(QString::fromUtf8(caption.text)));
+        }
+        QStringList titles;
+        for (int i = 0; i < tabs()->count(); ++i)
+            titles << tabs()->tabText(i);
+        if (titles != tabTitles())
+            return differ("tab titles", quoted(titles.join(QStringLiteral(" | "))),
+                          quoted(tabTitles().join(QStringLiteral(" | "))));
+        if (m_window->windowTitle() != windowTitle())
+            return differ("window title", quoted(m_window->windowTitle()), quoted(windowTitle()));
+        return std::nullopt;
+    }
+
+    // What hovering the source field shows: the picture the tooltip holds, pixel for pixel.
+    Finding comparePreview() {
+        const QString toolTip = widget(Ctl::SourceImg)->toolTip();
+        const QImage& expected = m_model->preview();
+        if (toolTip.isEmpty() != expected.isNull())
+            return differ("Source_IMG_File_Edit preview", toolTip.isEmpty() ? "none" : "shown",
+                          expected.isNull() ? "none" : "shown");
+        if (toolTip.isEmpty())
+            return std::nullopt;
+        // Decoded again only when the tooltip or the model's picture has changed.
+        if (toolTip == m_previewChecked.first && expected.cacheKey() == m_previewChecked.second)
+            return std::nullopt;
+        static const QRegularExpression Picture(
+            QStringLiteral("^<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\">$"));
+        const QRegularExpressionMatch match = Picture.match(toolTip);
+        if (!match.hasMatch())
+            return differ("Source_IMG_File_Edit preview", "a tooltip of no picture",
+                          "a PNG picture");
+        const QImage shown =
+            QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
+        const QImage wanted = expected.convertToFormat(QImage::Format_ARGB32);
+        if (shown.size() != wanted.size())
+            return differ("Source_IMG_File_Edit preview size",
+                          std::to_string(shown.width()) + " x " + std::to_string(shown.height()),
+                          std::to_string(wanted.width()) + " x " + std::to_string(wanted.height()));
+        if (shown.convertToFormat(QImage::Format_ARGB32) != wanted)
+            return differ("Source_IMG_File_Edit preview pixels", "other pixels",
+                          "the document's preview");
+        m_previewChecked = {toolTip, expected.cacheKey()};
         return std::nullopt;
     }
 
@@ -633,12 +697,16 @@ private:
     test::TempFolder m_dataFolder;
     test::TempFolder m_scratch;
     Places m_places;
+    // The window's dialogs answered with the action's file, its boxes recorded.
+    test::TestPrompts m_prompts;
     std::unique_ptr<ui::MainWindow> m_window;
     std::unique_ptr<test::BoxRecorder> m_boxes;
     std::unique_ptr<WindowModel> m_model;
     Action m_action;
     std::optional<Ctl> m_actingButton;
     std::vector<std::string> m_shown; // the popups and modal dialogs of the step
+    // The tooltip whose picture last agreed with the model's, and the model's picture then.
+    std::pair<QString, qint64> m_previewChecked;
     std::map<std::string, Stamp> m_stamps;
     // Files whose bytes were compared, with the stamp and the model's version then.
     std::map<std::string, std::pair<Stamp, int>> m_checked;

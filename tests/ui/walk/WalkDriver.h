@@ -1,7 +1,7 @@
-// Plays walks on the real window, offscreen, through the seams the window's tests use (answered
-// dialogs, recorded boxes, drops, MainWindow::openFile), and compares the window with the model
-// after every step. Walks are generated from a seed, replayed from their actions, and shrunk to
-// the shortest sequence that still fails.
+// Plays walks on the real window, offscreen, as the window's tests drive it (its dialogs answered
+// and its boxes recorded through the test's Prompts, drops, MainWindow::openFile), and compares
+// the window with the model after every step. Walks are generated from a seed, replayed from their
+// actions, and shrunk to the shortest sequence that still fails.
 #pragma once
 
 #include <cstdint>

@@ -6,14 +6,17 @@
 #include <utility>
 
 #include <QFile>
+#include <QLatin1String>
 #include <QRegularExpression>
 
+#include "QuarnelVersion.h"
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "img/ColourReport.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureFunctions.h"
+#include "pictures/Pictures.h"
 #include "pictures/PngFiles.h"
 #include "support/TestSupport.h"
 #include "tracklist/Charset.h"
@@ -209,6 +212,53 @@ WindowModel::WindowModel(const Places& places, const std::vector<PoolEntry>& poo
 
 WindowModel::~WindowModel() = default;
 
+const std::vector<Caption>& captions() {
+    static const std::vector<Caption> All = {
+        // Circuits.bin Composer
+        {"Circuit_Information_Group", "Circuit Information"},
+        {"Track_File_Name_Label", "Track File Name (Min 2 - Max 8 Char) :"},
+        {"Track_Menu_Name_Label", "Track Menu Name (Min 2 - Max 9 Char) :"},
+        {"Laps_Per_Race_Label", "Number of laps per race (Min 1 - Max 255) :"},
+        {"Track_Length_Label", "Track Length (meters) : "},
+        {"Track_Level_Label", "Track Level (2 - 4) :"},
+        {"Track_Version_Label", "Track version : "},
+        {"ID1_Label", "ID1 (1 - 3) :"},
+        {"ID2_Label", "ID2 (0 - 255) :"},
+        {"Load_Circuit_Bin_Btn", "Load Existing Circuits.bin File"},
+        {"Create_Circuit_Bin_Btn", "Create Circuits.bin File"},
+        // IMG Extractor
+        {"Source_IMG_File_Panel", "Source IMG File"},
+        {"Browse_Source_IMG_File_Btn", "Browse"},
+        {"File_IMG_Extraction_Panel", "Image Extractions"},
+        {"Extract_Circuit_Image_From_IMG_Btn", "Extract Circuit Image"},
+        {"Extract_Circuit_Palette_From_IMG_Btn", "Extract Circuit Palette"},
+        {"Extract_Circuit_Name_1_From_IMG_Btn", "Extract Circuit Name Normal"},
+        {"Extract_Circuit_Name_2_From_IMG_Btn", "Extract Circuit Name Mirrored"},
+        {"Empty_IMG_Extraction_Panel", "Other Extractions"},
+        {"Create_New_Palette_555_Btn", "Create New Palette.555"},
+        {"Extract_Palette_555_Btn", "Extract Palette.555"},
+        // IMG Composer
+        {"Source_Circuit_Image_File_Panel", "Source Circuit Image File"},
+        {"Source_Circuit_Image_File_Btn", "Browse"},
+        {"Source_Circuit_Name_File_Panel", "Source Circuit Name File"},
+        {"Source_Circuit_Name_File_Btn", "Browse"},
+        {"Source_Circuit_Name_Mirrored_File_Panel", "Source Circuit Name Mirrored File"},
+        {"Source_Circuit_Name_Mirrored_File_Btn", "Browse"},
+        {"Compose_IMG_File_Btn", "Create IMG File"},
+    };
+    return All;
+}
+
+QStringList tabTitles() {
+    return {QStringLiteral("Circuits.bin Composer"), QStringLiteral("IMG Extractor"),
+            QStringLiteral("IMG Composer")};
+}
+
+QString windowTitle() {
+    // "Quarnel Composer", a blank and the version that the build is made of.
+    return QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion);
+}
+
 std::string circuitImageMenuLine() {
     // Every entry is enabled: the menu belongs to the first step, which is always open.
     return std::string("menu ") + CircuitImageMenuName +
@@ -216,10 +266,10 @@ std::string circuitImageMenuLine() {
            "colours not in Palette.555…";
 }
 
-std::string colourListLine(const QString& picture, const QString& heading,
+std::string colourListLine(const QString& title, const QString& picture, const QString& heading,
                            const std::vector<QString>& lines) {
-    std::string line =
-        "dialog Unmatched_Colours_Dlg: " + picture.toStdString() + " | " + heading.toStdString();
+    std::string line = "dialog Unmatched_Colours_Dlg \"" + title.toStdString() +
+                       "\": " + picture.toStdString() + " | " + heading.toStdString();
     for (const QString& colour : lines)
         line += " | " + colour.toStdString();
     return line;
@@ -702,7 +752,7 @@ void WindowModel::browseImg(const Action& answer) {
         } else {
             m_imgSelected = false;
             m_sourceImgText.clear();
-            m_preview = false;
+            m_preview = QImage();
         }
     });
 }
@@ -717,7 +767,7 @@ void WindowModel::openImg(const std::string& path) {
 void WindowModel::loadImg(const std::string& path) {
     m_imgSelected = true;
     m_sourceImgText = shownPath(path);
-    m_preview = false;
+    m_preview = QImage();
     m_extractorDocument = std::make_unique<img::ImgFile>();
     // A folder counts as no file.
     const img::LoadResult result =
@@ -725,10 +775,14 @@ void WindowModel::loadImg(const std::string& path) {
             ? m_extractorDocument->loadImgFile(entry(path)->bytes,
                                                static_cast<std::int64_t>(entry(path)->bytes.size()))
             : img::LoadResult::NoSuchFile;
-    if (result != img::LoadResult::Loaded)
+    if (result != img::LoadResult::Loaded) {
         m_sourceImgText = QString::fromStdString(errorField(img::resultCode(result)));
-    else
-        m_preview = true;
+    } else {
+        // The page that quarnel-cli's preview draws, at its own size, labelled where a font has
+        // the labels' characters.
+        const pictures::GuiSession gui;
+        m_preview = pictures::previewPicture(*m_extractorDocument, 1, gui.hasFont());
+    }
 }
 
 void WindowModel::extract(Ctl button, const Action& answer) {
@@ -933,7 +987,7 @@ void WindowModel::listColours(const std::string& path) {
             lines.push_back(
                 QString::fromStdString(img::unmatchedColourText(colour, scratch.palette)));
         m_step.shown.push_back(colourListLine(
-            shownPath(path),
+            QStringLiteral("Colours not in Palette.555"), shownPath(path),
             QString::fromStdString(img::colourReportHeading(colours.size(), usable)), lines));
     } else if (outcome.result == img::ImageImportResult::Imported) {
         box(ui::BoxKind::Information, "Every colour of the picture is in Palette.555.");
@@ -1100,6 +1154,7 @@ std::optional<QString> WindowModel::ask(const Dialog& dialog, const Action& answ
                                  ? memory.filter
                                  : dialog.filters.value(memory.filterIndex, dialog.filters.first());
     request.defaultSuffix = entryExtension(request.selectedFilter, dialog.extension);
+    request.actionExtension = dialog.extension;
     request.directory = m_lastDirectory.isEmpty() ? shownPath(m_places.program) : m_lastDirectory;
     request.proposedName = memory.fileName;
     m_step.dialogs.push_back(request);

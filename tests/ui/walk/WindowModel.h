@@ -1,8 +1,10 @@
 // A model of the window's rules, written apart from the window: for each action what the tabs
-// then show (texts, enabled buttons, the focus), which dialogs are asked with what, which boxes
-// appear with which texts, and what the walk's folders then hold, byte for byte. The documents
-// and the bytes written come from the core's functions on bytes (img/, colour/, tracklist/, and
-// the PNG reader and writers of pictures/); the model never asks the window's code what to do.
+// then show (texts, enabled buttons, the focus, the captions, the preview of a loaded IMG), which
+// dialogs are asked with what, which boxes appear with which texts, and what the walk's folders
+// then hold, byte for byte. The documents, the preview and the bytes written come from the
+// core's functions on bytes (img/, colour/, tracklist/, and the PNG reader and writers and the
+// preview of pictures/); the captions are written out here; the model never asks the window's
+// code what to do.
 #pragma once
 
 #include <functional>
@@ -12,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include "img/ImgFile.h"
 #include "pictures/PngFiles.h"
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
+#include "ui/services/Prompts.h"
 #include "ui/walk/FieldModels.h"
 #include "ui/walk/WalkActions.h"
 #include "ui/walk/WalkPool.h"
@@ -51,16 +54,28 @@ struct Focus {
 // and the popups and modal dialogs that showed (a menu, a list), each described by one line.
 struct StepExpectation {
     std::vector<ui::DialogRequest> dialogs;
-    std::vector<ui::MessageBoxRecord> boxes;
+    std::vector<ui::BoxRequest> boxes;
     std::vector<std::string> shown;
 };
 
 // The line that describes the circuit image's menu as it shows: its object name and entries.
 std::string circuitImageMenuLine();
-// The line that describes the list of a picture's colours that are not in Palette.555: the
-// picture's path, the heading, and each colour's line.
-std::string colourListLine(const QString& picture, const QString& heading,
+// The line that describes the list of a picture's colours that are not in Palette.555: its
+// title, the picture's path, the heading, and each colour's line.
+std::string colourListLine(const QString& title, const QString& picture, const QString& heading,
                            const std::vector<QString>& lines);
+
+// A text of the window that no action changes, by the object name of the control that shows it:
+// a button's caption, a group's title, a label.
+struct Caption {
+    const char* control;
+    const char* text;
+};
+// Every such text of the three tabs, as the window must show it.
+const std::vector<Caption>& captions();
+// The tabs' titles, in order, and the window's title.
+QStringList tabTitles();
+QString windowTitle();
 
 // A rule that the model can be told to get wrong, so that a test sees a divergence found and
 // shrunk; None in every real walk.
@@ -89,8 +104,9 @@ public:
     const Focus& focus() const { return m_focus; }
     // The cursor of the field with the focus.
     std::optional<Cursor> cursor() const;
-    // The IMG Extractor's source field shows the picture when hovered.
-    bool previewShown() const { return m_preview; }
+    // What hovering the IMG Extractor's source field shows: the loaded document's picture, as
+    // the preview draws it; a null image for none.
+    const QImage& preview() const { return m_preview; }
     const img::ImgFile* extractorDocument() const { return m_extractorDocument.get(); }
     const img::ImgFile* composerDocument() const { return m_composerDocument.get(); }
     const std::map<std::string, DiskEntry>& disk() const { return m_disk; }
@@ -212,7 +228,7 @@ private:
 
     bool m_imgSelected = false;
     QString m_sourceImgText;
-    bool m_preview = false;
+    QImage m_preview;
     std::unique_ptr<img::ImgFile> m_extractorDocument;
 
     std::unique_ptr<img::ImgFile> m_composerDocument;

@@ -223,9 +223,10 @@ TEST(WindowWalk, ActionsPrintAsLinesThatParseBack) {
 }
 
 // The fixed budget of every test run: seeds 1 to Walks, in groups of WalksAGroup, each group a
-// test of its own so that ctest runs them side by side.
-constexpr std::uint64_t Walks = 24;
-constexpr std::uint64_t WalksAGroup = 6;
+// test of its own so that ctest runs them side by side. A fault that one walk in 200 finds is
+// missed by N walks with the chance (199/200)^N: 600 walks miss it once in 20 runs.
+constexpr std::uint64_t Walks = 600;
+constexpr std::uint64_t WalksAGroup = 20;
 constexpr std::size_t StepsPerWalk = 150;
 
 class SeededWalks : public ::testing::TestWithParam<std::uint64_t> {};

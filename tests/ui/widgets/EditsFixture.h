@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/MessageBoxes.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
+#include "ui/services/MessageBoxes.h"
 #include "ui/widgets/MaskedEdit.h"
 #include "ui/widgets/SpinEdit.h"
 
@@ -50,8 +50,9 @@ protected:
     ui::SpinEdit* m_spin = nullptr;
     QLineEdit* m_other = nullptr;
     QPushButton* m_button = nullptr;
-    ui::MessageBoxes m_messageBoxes{nullptr};
-    BoxRecorder m_boxes{m_messageBoxes};
+    TestPrompts m_prompts;
+    ui::MessageBoxes m_messageBoxes{m_prompts, nullptr};
+    BoxRecorder m_boxes{m_prompts};
 };
 
 } // namespace test

@@ -1,4 +1,4 @@
-#include "ui/FileDrops.h"
+#include "ui/services/FileDrops.h"
 
 #include <QDropEvent>
 #include <QFileInfo>

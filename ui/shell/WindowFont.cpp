@@ -1,4 +1,4 @@
-#include "ui/WindowFont.h"
+#include "ui/shell/WindowFont.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,18 +1,16 @@
 // The window's open dialog and save dialog, with what they remember between actions: the last
 // folder chosen in an open dialog, and each dialog's last file name and filter entry. One per
-// window; its dialogs are modal to it.
+// window; its dialogs are modal to it, and shown by the Prompts it is given.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QFileDialog;
+#include "ui/services/Prompts.h"
+
 class QWidget;
 
 namespace ui {
@@ -28,35 +26,17 @@ QStringList nameFilters(const QString& filter);
 // "All Files (*)", say).
 QString entryExtension(const QString& entry, const QString& actionExtension);
 
-enum class DialogKind { Open, Save };
-
-// What a dialog is given just before it is shown.
-struct DialogRequest {
-    DialogKind kind = DialogKind::Open;
-    QStringList filters;    // the Qt name filters as set
-    QString selectedFilter; // the entry selected when shown
-    QString defaultSuffix;  // the selected entry's extension (entryExtension)
-    QString directory;      // the initial folder
-    QString proposedName;   // the file name the dialog proposes
-};
-
-// Test seam: answers a dialog instead of showing it, with a path for OK or std::nullopt for
-// Cancel. The answerer may change request.selectedFilter to one of request.Filters, as a user
-// choosing another filter entry would; the dialogs then remember that entry.
-using DialogAnswerer = std::function<std::optional<QString>(DialogRequest& request)>;
-
-// Each dialog is created once and reused by every action. Every call sets the filter and
-// default extension it is given, and as initial folder lastDirectory(), or the program folder
-// while lastDirectory() is empty. Each dialog remembers the last chosen file name (a full
-// path, proposed again next time unless the caller gives one) and the last chosen filter entry:
-// the same entry where the new filter has it, otherwise the entry at the same place. The default
-// extension follows the chosen entry (entryExtension). Neither asks before replacing a file nor
-// checks that a chosen file exists; neither sets a title of its own.
+// Every call gives its dialog the filter and default extension it is given, and as initial
+// folder lastDirectory(), or the program folder while lastDirectory() is empty. Each dialog
+// remembers the last chosen file name (a full path, proposed again next time unless the caller
+// gives one) and the last chosen filter entry: the same entry where the new filter has it,
+// otherwise the entry at the same place. The default extension follows the chosen entry
+// (entryExtension).
 class FileDialogs {
 public:
-    // `programFolder` with its trailing separator, as platform::programFolder() gives it.
-    FileDialogs(const std::string& programFolder, QWidget* parent);
-    ~FileDialogs();
+    // `programFolder` with its trailing separator, as platform::programFolder() gives it. The
+    // dialogs are shown by `prompts`, modal to `parent`.
+    FileDialogs(Prompts& prompts, const std::string& programFolder, QWidget* parent);
     FileDialogs(const FileDialogs&) = delete;
     FileDialogs& operator=(const FileDialogs&) = delete;
 
@@ -82,36 +62,21 @@ public:
     // of the last accepted save once save() has returned a path; empty until then.
     const QString& saveFilter() const { return m_saveState.filter; }
 
-    // The real dialogs, created on first use (for tests that drive them).
-    QFileDialog* openDialog();
-    QFileDialog* saveDialog();
-
-    // Test seam: installs an answerer (an empty one restores the real dialogs), clears the
-    // record of requests and returns the previous answerer.
-    DialogAnswerer setAnswerer(DialogAnswerer answerer);
-    // Every request answered since the answerer was installed, as the dialog was given it.
-    const std::vector<DialogRequest>& requests() const { return m_requests; }
-
 private:
     struct DialogState {
         QString fileName;
         QString filter;
         int filterIndex = 0;
     };
-    QFileDialog* makeDialog(bool open);
-    std::optional<QString> execute(bool open, DialogState& state, const QString& filter,
+    std::optional<QString> execute(DialogKind kind, DialogState& state, const QString& filter,
                                    const QString& defaultExtension);
 
+    Prompts& m_prompts;
     QString m_programFolder;
     QWidget* m_parent;
     QString m_lastDirectory;
     DialogState m_openState;
     DialogState m_saveState;
-    // Children of the parent: they may go with it first.
-    QPointer<QFileDialog> m_openDialog;
-    QPointer<QFileDialog> m_saveDialog;
-    DialogAnswerer m_answerer;
-    std::vector<DialogRequest> m_requests;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The program's window: the tab strip (TabControl.h) with its three tabs, and the dialogs and
-// message boxes that the tabs share. Its font: WindowFont.h; its style: WindowStyle.h.
+// message boxes that the tabs share, shown through the Prompts it is handed. Its font:
+// WindowFont.h; its style: WindowStyle.h.
 #pragma once
 
 #include <string>
@@ -7,9 +8,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui/FileDialogs.h"
-#include "ui/MessageBoxes.h"
-#include "ui/WindowFont.h"
+#include "ui/services/FileDialogs.h"
+#include "ui/services/MessageBoxes.h"
+#include "ui/services/Prompts.h"
+#include "ui/shell/WindowFont.h"
 
 namespace ui {
 
@@ -24,11 +26,12 @@ class TabControl;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // `programFolder` and `dataFolder` with their trailing separators, as
-    // platform::programFolder() and platform::userDataFolder() give them: the program's folder is
-    // the dialogs' first initial folder; "Palette.555" is kept beside the program or in the data
-    // folder, as colour/PalettePlace.h chooses.
-    MainWindow(const std::string& programFolder, const std::string& dataFolder,
+    // `prompts` shows the window's file dialogs and message boxes (the real ones are
+    // WidgetPrompts) and must outlive it. `programFolder` and `dataFolder` with their trailing
+    // separators, as platform::programFolder() and platform::userDataFolder() give them: the
+    // program's folder is the dialogs' first initial folder; "Palette.555" is kept beside the
+    // program or in the data folder, as colour/PalettePlace.h chooses.
+    MainWindow(Prompts& prompts, const std::string& programFolder, const std::string& dataFolder,
                QWidget* parent = nullptr, const WindowFonts& fonts = systemWindowFonts());
     ~MainWindow() override;
 
@@ -38,9 +41,8 @@ public:
     // brought to the front first.
     void openFile(const QString& path);
 
-    // Test seams: the dialogs and boxes of this window.
-    FileDialogs& fileDialogs() { return m_fileDialogs; }
-    MessageBoxes& messageBoxes() { return m_messageBoxes; }
+    // What the dialogs remember: the last folder, names and filter entries.
+    const FileDialogs& fileDialogs() const { return m_fileDialogs; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,8 +73,5 @@ private:
     // and with it which panel is shown.
     int m_frontIndex = -1;
 };
-
-// "Quarnel Composer" followed by a blank and the version.
-QString windowCaption();
 
 } // namespace ui

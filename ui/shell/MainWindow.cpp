@@ -1,16 +1,16 @@
-#include "ui/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
-#include "QuarnelVersion.h"
 #include "colour/PalettePlace.h"
-#include "ui/TabControl.h"
 #include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/shell/TabControl.h"
+#include "ui/shell/WindowCaption.h"
 
 namespace ui {
 
@@ -22,15 +22,11 @@ const QRect PanelGeometry(5, 25, 360, 225);
 
 } // namespace
 
-QString windowCaption() {
-    return QStringLiteral("Quarnel Composer ") + QLatin1String(QuarnelVersion);
-}
-
-MainWindow::MainWindow(const std::string& programFolder, const std::string& dataFolder,
-                       QWidget* parent, const WindowFonts& fonts)
+MainWindow::MainWindow(Prompts& prompts, const std::string& programFolder,
+                       const std::string& dataFolder, QWidget* parent, const WindowFonts& fonts)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_fileDialogs(programFolder, this), m_messageBoxes(this), m_fonts(fonts) {
+      m_fileDialogs(prompts, programFolder, this), m_messageBoxes(prompts, this), m_fonts(fonts) {
     setObjectName(QStringLiteral("Quarnel_Composer"));
     setWindowTitle(windowCaption());
     setFixedSize(ClientWidth, ClientHeight);

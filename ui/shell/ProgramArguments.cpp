@@ -1,10 +1,10 @@
-#include "ui/ProgramArguments.h"
+#include "ui/shell/ProgramArguments.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
 
-#include "ui/MainWindow.h"
+#include "ui/shell/WindowCaption.h"
 
 namespace ui {
 

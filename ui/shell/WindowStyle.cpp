@@ -1,4 +1,4 @@
-#include "ui/WindowStyle.h"
+#include "ui/shell/WindowStyle.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/TabControl.h"
+#include "ui/shell/TabControl.h"
 
 #include <algorithm>
 

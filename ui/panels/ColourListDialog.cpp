@@ -1,4 +1,4 @@
-#include "ui/ColourListDialog.h"
+#include "ui/panels/ColourListDialog.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 // The window's message boxes: the boxes that the imports ask for, and the error display that
-// every click and change handler runs inside. One per window, modal to it.
+// every click and change handler runs inside. One per window, modal to it, shown by the Prompts
+// it is given.
 #pragma once
 
 #include <functional>
@@ -8,31 +9,17 @@
 #include <QString>
 
 #include "img/Results.h"
+#include "ui/services/Prompts.h"
 
 class QWidget;
 
 namespace ui {
 
-enum class BoxKind { Error, Information, ErrorDisplay };
-
-// What a box shows.
-struct MessageBoxRecord {
-    BoxKind kind = BoxKind::Error;
-    QString caption;
-    QString text;
-    // Lines below the text (QMessageBox's informative text), which leave the text itself as it
-    // is; empty for none.
-    QString detail;
-};
-
-// Test seam: takes a box instead of showing it.
-using MessageBoxRecorder = std::function<void(const MessageBoxRecord& box)>;
-
 class MessageBoxes {
 public:
-    // The boxes are modal to `parent`: the error display stands over it, the other boxes at the
-    // centre of the screen that it is on.
-    explicit MessageBoxes(QWidget* parent);
+    // The boxes are shown by `prompts`, modal to `parent`: the error display stands over it, the
+    // other boxes at the centre of the screen that it is on.
+    MessageBoxes(Prompts& prompts, QWidget* parent);
     MessageBoxes(const MessageBoxes&) = delete;
     MessageBoxes& operator=(const MessageBoxes&) = delete;
 
@@ -55,16 +42,11 @@ public:
     // The box an import asks for, with `detail` below its text when not empty.
     void showMessageBox(const img::Message& message, const QString& detail = QString());
 
-    // Test seam: installs a recorder (an empty one restores the real boxes) and returns the
-    // previous one.
-    MessageBoxRecorder setRecorder(MessageBoxRecorder recorder);
-
 private:
-    void showBox(const MessageBoxRecord& box);
     void showMessageBox(BoxKind kind, const QString& text, const QString& detail);
 
+    Prompts& m_prompts;
     QWidget* m_parent;
-    MessageBoxRecorder m_recorder;
 };
 
 } // namespace ui
