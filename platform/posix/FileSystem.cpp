@@ -385,7 +385,11 @@ ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOn
     m_temporarySlot = temporary.slot;
     if (existing) {
         keepOwner(m_fd, *existing);
-        if (::fchmod(m_fd, keptMode(*existing, readOnly)) != 0) {
+        m_keptMode = keptMode(*existing, readOnly);
+        // The old file's permissions from the start, so that the new content is never open to
+        // more people than the old was. Set-user-id and set-group-id wait for commit(): a write
+        // by anyone but root clears them.
+        if (::fchmod(m_fd, *m_keptMode & ~static_cast<mode_t>(S_ISUID | S_ISGID)) != 0) {
             const int error = errno;
             discard();
             raiseIoError(error, m_destination);
@@ -435,6 +439,9 @@ void ReplacingFile::commit() {
         m_committed = true;
         return;
     }
+    // The whole mode once the content is written, before the flush that makes it last.
+    if (m_keptMode && ::fchmod(m_fd, static_cast<mode_t>(*m_keptMode)) != 0)
+        raiseIoError(errno, m_destination);
     if (::fsync(m_fd) != 0)
         raiseIoError(errno, m_destination);
     const int closing = ::close(m_fd);
