@@ -195,22 +195,20 @@ struct Temporary {
 // Creates a temporary file of a new name beside `destination`, registered for the signal
 // handler before a fatal signal can end the program.
 Temporary createTemporary(const std::string& destination) {
-    const std::string prefix = shared::temporaryPrefix(destination);
     FatalSignalsBlocked blocked;
     Temporary temporary;
-    int error = 0;
-    for (int attempt = 0; attempt < 100 && temporary.fd < 0; ++attempt) {
-        std::string name = prefix + shared::randomSuffix();
-        // Mode 0666: the system applies the umask (and a folder's default permissions) to a new
-        // file itself.
-        temporary.fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (temporary.fd >= 0)
-            temporary.path = std::move(name);
-        else if ((error = errno) != EEXIST)
-            break;
-    }
-    if (temporary.fd < 0)
-        raiseIoError(error, destination);
+    const shared::NewlyNamed created = shared::createWithNewName(
+        shared::temporaryPrefix(destination),
+        [&](const std::string& name) {
+            // Mode 0666: the system applies the umask (and a folder's default permissions) to a
+            // new file itself.
+            temporary.fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            return temporary.fd >= 0 ? 0 : errno;
+        },
+        [](int error) { return error == EEXIST; });
+    if (created.name.empty())
+        raiseIoError(created.error, destination);
+    temporary.path = created.name;
     temporary.slot = temporarySlots.add(temporary.path);
     return temporary;
 }
