@@ -217,62 +217,77 @@ bool write(const fs::path& folder, const std::string& name, const Bytes& bytes) 
     return static_cast<bool>(out);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
+// The seeds of one target, each a file in its folder.
+class Seeds {
+public:
+    explicit Seeds(fs::path folder) : m_folder(std::move(folder)) {}
+    void add(const std::string& name, const Bytes& bytes) {
+        m_written &= write(m_folder, name, bytes);
     }
-    const fs::path root = argv[1];
-    bool ok = true;
+    // False when any seed could not be written.
+    bool written() const { return m_written; }
 
-    const fs::path imgFolder = root / "img_load";
+private:
+    fs::path m_folder;
+    bool m_written = true;
+};
+
+// IMG files: each accepted height, one byte short and long, too tall, a header cut short.
+void imgLoadSeeds(Seeds& seeds) {
     for (unsigned height : {0u, 1u, 167u, 170u})
-        ok &= write(imgFolder, "height-" + std::to_string(height), img(height, height + 1));
+        seeds.add("height-" + std::to_string(height), img(height, height + 1));
     Bytes shortFile = img(167, 3);
     shortFile.pop_back();
-    ok &= write(imgFolder, "height-167-one-short", shortFile);
+    seeds.add("height-167-one-short", shortFile);
     Bytes longFile = img(167, 4);
     longFile.push_back(0);
-    ok &= write(imgFolder, "height-167-one-long", longFile);
-    ok &= write(imgFolder, "height-171-too-tall", img(171, 5));
+    seeds.add("height-167-one-long", longFile);
+    seeds.add("height-171-too-tall", img(171, 5));
     Bytes headerOnly = img(0, 6);
     headerOnly.resize(59);
-    ok &= write(imgFolder, "header-59", headerOnly);
+    seeds.add("header-59", headerOnly);
+}
 
-    const fs::path importFolder = root / "img_import";
+// Circuit images against a palette: each accepted height and the sizes around them, palettes
+// of other lengths or none, a colour the palette lacks, a palette ending early.
+void imgImportSeeds(Seeds& seeds) {
     const Bytes palette = distinctPalette(512);
     const Bytes indices = ramp(300, 7);
-    ok &= write(importFolder, "rows-167", import(2, palette, 167, 0, indices));
-    ok &= write(importFolder, "rows-170", import(2, palette, 170, 0, indices));
-    ok &=
-        write(importFolder, "rows-170-partial-row", import(2, palette, 170, 3 * 287 + 2, indices));
-    ok &= write(importFolder, "rows-166-last-byte", import(2, palette, 167, -1, indices));
-    ok &= write(importFolder, "rows-171", import(2, palette, 171, 0, indices));
-    ok &= write(importFolder, "palette-511", import(2, distinctPalette(511), 168, 0, indices));
-    ok &= write(importFolder, "palette-600", import(2, distinctPalette(600), 169, 0, indices));
-    ok &= write(importFolder, "no-palette", import(1, {}, 167, 0, indices));
-    ok &= write(importFolder, "colour-not-in-palette", import(0, palette, 167, 0, ramp(97, 13)));
+    seeds.add("rows-167", import(2, palette, 167, 0, indices));
+    seeds.add("rows-170", import(2, palette, 170, 0, indices));
+    seeds.add("rows-170-partial-row", import(2, palette, 170, 3 * 287 + 2, indices));
+    seeds.add("rows-166-last-byte", import(2, palette, 167, -1, indices));
+    seeds.add("rows-171", import(2, palette, 171, 0, indices));
+    seeds.add("palette-511", import(2, distinctPalette(511), 168, 0, indices));
+    seeds.add("palette-600", import(2, distinctPalette(600), 169, 0, indices));
+    seeds.add("no-palette", import(1, {}, 167, 0, indices));
+    seeds.add("colour-not-in-palette", import(0, palette, 167, 0, ramp(97, 13)));
     Bytes earlyZero = palette;
     putU16(earlyZero, 2 * 100, 0);
-    ok &= write(importFolder, "palette-zero-at-100", import(2, earlyZero, 167, 0, ramp(256, 1)));
+    seeds.add("palette-zero-at-100", import(2, earlyZero, 167, 0, ramp(256, 1)));
+}
 
-    const fs::path namesFolder = root / "name_import";
+// Name images: the accepted sizes and one byte either side, and none.
+void nameImportSeeds(Seeds& seeds) {
     for (std::size_t size : {3467u, 3468u, 3470u, 3471u, 0u})
-        ok &= write(namesFolder, "size-" + std::to_string(size), ramp(size, 11));
+        seeds.add("size-" + std::to_string(size), ramp(size, 11));
+}
 
-    const fs::path palettesFolder = root / "palette";
+// Raw palettes and Palette.555 files, and one byte either side.
+void paletteSeeds(Seeds& seeds) {
     for (std::size_t size : {767u, 768u, 769u, 510u, 512u, 0u})
-        ok &= write(palettesFolder, "size-" + std::to_string(size), ramp(size, 29));
+        seeds.add("size-" + std::to_string(size), ramp(size, 29));
+}
 
-    const fs::path circuitsFolder = root / "circuits_bin";
+// Circuits.bin: a valid file, every field at its largest, one byte short and long, a wrong
+// count, an Id1 of 0.
+void circuitsBinSeeds(Seeds& seeds) {
     tracklist::CircuitRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.length = 2500;
     record.laps = 3;
-    ok &= write(circuitsFolder, "valid", circuits(record));
+    seeds.add("valid", circuits(record));
     tracklist::CircuitRecord full;
     full.fileName = "mountainview";
     full.menuName = "Mountain V";
@@ -284,179 +299,204 @@ int main(int argc, char** argv) {
     full.length = 65535;
     full.laps = 255;
     full.level = 4;
-    ok &= write(circuitsFolder, "full-fields", circuits(full));
+    seeds.add("full-fields", circuits(full));
     Bytes shorter = circuits(record);
     shorter.pop_back();
-    ok &= write(circuitsFolder, "one-short", shorter);
+    seeds.add("one-short", shorter);
     Bytes longer = circuits(record);
     longer.push_back(0x50);
-    ok &= write(circuitsFolder, "one-long", longer);
+    seeds.add("one-long", longer);
     Bytes wrongCount = circuits(record);
     wrongCount[0] = 2;
-    ok &= write(circuitsFolder, "count-2", wrongCount);
+    seeds.add("count-2", wrongCount);
     Bytes noNumbers = circuits(record);
     noNumbers[129] = 0x50; // Id1 0
-    ok &= write(circuitsFolder, "id1-0", noNumbers);
+    seeds.add("id1-0", noNumbers);
+}
 
-    // PNGs of each accepted size (circuit image 288 x 167 to 170, name 68 x 17, palette
-    // 16 x 16) in every colour type, and near misses.
-    const fs::path pngFolder = root / "png_read";
-    auto pngSeed = [](unsigned width, unsigned height, std::uint8_t depth, std::uint8_t type,
-                      unsigned colours = 0, int level = 0) {
-        PngSeed seed;
-        seed.width = width;
-        seed.height = height;
-        seed.depth = depth;
-        seed.colourType = type;
-        seed.colours = colours;
-        seed.level = level;
-        return seed;
-    };
-    ok &= write(pngFolder, "circuit-indexed-8", png(pngSeed(288, 167, 8, 3, 256)));
-    ok &= write(pngFolder, "circuit-indexed-1", png(pngSeed(288, 168, 1, 3, 2)));
-    ok &= write(pngFolder, "circuit-indexed-2", png(pngSeed(288, 169, 2, 3, 4)));
-    ok &= write(pngFolder, "circuit-indexed-4", png(pngSeed(288, 170, 4, 3, 16)));
-    ok &= write(pngFolder, "circuit-indexed-short-table", png(pngSeed(288, 170, 8, 3, 5, 9), 5));
-    ok &= write(pngFolder, "circuit-index-past-table", png(pngSeed(288, 167, 8, 3, 5, 9), 6));
+PngSeed pngSeed(unsigned width, unsigned height, std::uint8_t depth, std::uint8_t type,
+                unsigned colours = 0, int level = 0) {
+    PngSeed seed;
+    seed.width = width;
+    seed.height = height;
+    seed.depth = depth;
+    seed.colourType = type;
+    seed.colours = colours;
+    seed.level = level;
+    return seed;
+}
+
+// PNGs of each accepted size (circuit image 288 x 167 to 170, name 68 x 17, palette 16 x 16) in
+// every colour type, and near misses.
+void pngReadSeeds(Seeds& seeds) {
+    seeds.add("circuit-indexed-8", png(pngSeed(288, 167, 8, 3, 256)));
+    seeds.add("circuit-indexed-1", png(pngSeed(288, 168, 1, 3, 2)));
+    seeds.add("circuit-indexed-2", png(pngSeed(288, 169, 2, 3, 4)));
+    seeds.add("circuit-indexed-4", png(pngSeed(288, 170, 4, 3, 16)));
+    seeds.add("circuit-indexed-short-table", png(pngSeed(288, 170, 8, 3, 5, 9), 5));
+    seeds.add("circuit-index-past-table", png(pngSeed(288, 167, 8, 3, 5, 9), 6));
     PngSeed transparent = pngSeed(288, 168, 8, 3, 40, 9);
     transparent.transparency = true;
-    ok &= write(pngFolder, "circuit-indexed-alpha", png(transparent, 40));
-    ok &= write(pngFolder, "circuit-rgb", png(pngSeed(288, 167, 8, 2, 0, 9)));
-    ok &= write(pngFolder, "circuit-rgb-16", png(pngSeed(288, 170, 16, 2, 0, 9)));
-    ok &= write(pngFolder, "circuit-grey", png(pngSeed(288, 168, 8, 0, 0, 9)));
-    ok &= write(pngFolder, "circuit-grey-1", png(pngSeed(288, 170, 1, 0)));
-    ok &= write(pngFolder, "circuit-grey-alpha", png(pngSeed(288, 169, 8, 4, 0, 9)));
-    ok &= write(pngFolder, "circuit-rgba", png(pngSeed(288, 167, 8, 6, 0, 9)));
-    ok &= write(pngFolder, "name-rgb", png(pngSeed(68, 17, 8, 2)));
-    ok &= write(pngFolder, "name-rgba", png(pngSeed(68, 17, 8, 6)));
-    ok &= write(pngFolder, "name-indexed-8", png(pngSeed(68, 17, 8, 3, 256)));
-    ok &= write(pngFolder, "name-grey-2", png(pngSeed(68, 17, 2, 0)));
+    seeds.add("circuit-indexed-alpha", png(transparent, 40));
+    seeds.add("circuit-rgb", png(pngSeed(288, 167, 8, 2, 0, 9)));
+    seeds.add("circuit-rgb-16", png(pngSeed(288, 170, 16, 2, 0, 9)));
+    seeds.add("circuit-grey", png(pngSeed(288, 168, 8, 0, 0, 9)));
+    seeds.add("circuit-grey-1", png(pngSeed(288, 170, 1, 0)));
+    seeds.add("circuit-grey-alpha", png(pngSeed(288, 169, 8, 4, 0, 9)));
+    seeds.add("circuit-rgba", png(pngSeed(288, 167, 8, 6, 0, 9)));
+    seeds.add("name-rgb", png(pngSeed(68, 17, 8, 2)));
+    seeds.add("name-rgba", png(pngSeed(68, 17, 8, 6)));
+    seeds.add("name-indexed-8", png(pngSeed(68, 17, 8, 3, 256)));
+    seeds.add("name-grey-2", png(pngSeed(68, 17, 2, 0)));
     PngSeed keyed = pngSeed(68, 17, 8, 2);
     keyed.transparency = true;
-    ok &= write(pngFolder, "name-rgb-colour-key", png(keyed));
-    ok &= write(pngFolder, "palette-rgb", png(pngSeed(16, 16, 8, 2)));
-    ok &= write(pngFolder, "palette-indexed-4", png(pngSeed(16, 16, 4, 3, 16)));
-    ok &= write(pngFolder, "palette-grey-alpha-16", png(pngSeed(16, 16, 16, 4)));
+    seeds.add("name-rgb-colour-key", png(keyed));
+    seeds.add("palette-rgb", png(pngSeed(16, 16, 8, 2)));
+    seeds.add("palette-indexed-4", png(pngSeed(16, 16, 4, 3, 16)));
+    seeds.add("palette-grey-alpha-16", png(pngSeed(16, 16, 16, 4)));
     const std::pair<unsigned, unsigned> wrongSizes[] = {
         {288, 166}, {288, 171}, {287, 167}, {68, 18}, {69, 17}, {16, 15}, {1, 1}};
     for (auto [width, height] : wrongSizes) {
-        ok &= write(pngFolder, "size-" + std::to_string(width) + "x" + std::to_string(height),
-                    png(pngSeed(width, height, 8, 2, 0, 9)));
+        seeds.add("size-" + std::to_string(width) + "x" + std::to_string(height),
+                  png(pngSeed(width, height, 8, 2, 0, 9)));
     }
     // A header of 5500 x 5500 pixels before one row of data: refused from the header.
-    ok &= write(pngFolder, "size-5500x5500-header", fixtures::hugePngHeader());
-    Bytes pngHeaderOnly = png(pngSeed(68, 17, 8, 2));
-    pngHeaderOnly.resize(33); // signature and IHDR
-    ok &= write(pngFolder, "name-header-only", pngHeaderOnly);
+    seeds.add("size-5500x5500-header", fixtures::hugePngHeader());
+    Bytes headerOnly = png(pngSeed(68, 17, 8, 2));
+    headerOnly.resize(33); // signature and IHDR
+    seeds.add("name-header-only", headerOnly);
     Bytes cut = png(pngSeed(16, 16, 8, 2));
     cut.resize(cut.size() - 40); // pixel data cut short
-    ok &= write(pngFolder, "palette-data-cut", cut);
-    ok &= write(pngFolder, "zero-width", png(pngSeed(0, 17, 8, 2)));
+    seeds.add("palette-data-cut", cut);
+    seeds.add("zero-width", png(pngSeed(0, 17, 8, 2)));
+}
 
-    const fs::path maskFolder = root / "mask_engine";
-    // A mask choice, then operations: 0-2 type, 3 delete, 4 backspace, 5 cursor, 6 select,
-    // 7 enter, 8 escape, 9 validate, 10 text set by the program.
-    ok &= write(maskFolder, "file-name", {0x00, 7, 0, 'a', 0, '1', 0, 'b', 9, 4, 9, 8});
-    ok &= write(maskFolder, "menu-name", {0x01, 7, 0, 'R', 0, ' ', 0, '_', 5, 1, 3, 9});
-    ok &= write(maskFolder, "length", {0x02, 7, 0, '2', 0, '5', 6, 0, 2, 0, '9', 9});
-    ok &=
-        write(maskFolder, "program-text", {0x00, 10,  12,  'm', 'o', 'u', 'n', 't',  'a', 'i', 'n',
-                                           'v',  'i', 'e', 'w', 7,   3,   5,   0xFF, 4,   9});
-    ok &= write(maskFolder, "own-mask",
-                {0x80, 8, 'L', 'c', '0', '9', ';', '1', ';', '#', 0, 'x', 0, '?'});
-    const fs::path remapFolder = root / "remap";
-    // Flags: 1 dither, 2 a capacity of its own, 4 matched first; 8, 16, 24 fill the palette with
-    // zeros, the given words over again, colours with bit 15 set.
+// A mask choice, then operations: 0-2 type, 3 delete, 4 backspace, 5 cursor, 6 select, 7 enter,
+// 8 escape, 9 validate, 10 text set by the program.
+void maskEngineSeeds(Seeds& seeds) {
+    seeds.add("file-name", {0x00, 7, 0, 'a', 0, '1', 0, 'b', 9, 4, 9, 8});
+    seeds.add("menu-name", {0x01, 7, 0, 'R', 0, ' ', 0, '_', 5, 1, 3, 9});
+    seeds.add("length", {0x02, 7, 0, '2', 0, '5', 6, 0, 2, 0, '9', 9});
+    seeds.add("program-text", {0x00, 10,  12,  'm', 'o', 'u', 'n', 't',  'a', 'i', 'n',
+                               'v',  'i', 'e', 'w', 7,   3,   5,   0xFF, 4,   9});
+    seeds.add("own-mask", {0x80, 8, 'L', 'c', '0', '9', ';', '1', ';', '#', 0, 'x', 0, '?'});
+}
+
+// Flags: 1 dither, 2 a capacity of its own, 4 matched first; 8, 16, 24 fill the palette with
+// zeros, the given words over again, colours with bit 15 set.
+void remapSeeds(Seeds& seeds) {
     const Bytes mostlyFit = picturePattern(211, 7);
-    ok &= write(remapFolder, "nearest-mostly-fit",
-                remapInput(0, {}, importCount(), 288, 2000, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "dither-mostly-fit",
-                remapInput(1, {}, importCount(), 40, 2000, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "dither-gradient",
-                remapInput(1, {}, smallCount(256), 16, 1024, 0, 0, gradientPattern(64)));
-    ok &= write(remapFolder, "no-usable-entry",
-                remapInput(24, {}, smallCount(256), 288, 300, 0, 0, mostlyFit));
-    ok &=
-        write(remapFolder, "count-0", remapInput(0, {}, smallCount(0), 288, 300, 0, 0, mostlyFit));
-    ok &=
-        write(remapFolder, "count-1", remapInput(0, {}, smallCount(1), 288, 300, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "count-257",
-                remapInput(1, {}, smallCount(257), 288, 600, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "count-negative",
-                remapInput(0, {}, anyCount(-5), 288, 300, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "count-1000",
-                remapInput(1, {}, anyCount(1000), 288, 300, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "width-1", remapInput(1, {}, importCount(), 1, 200, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "width-0", remapInput(1, {}, importCount(), 0, 200, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "width-past-count",
-                remapInput(1, {}, importCount(), 5000, 300, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "capacity-short",
-                remapInput(2, {}, importCount(), 288, 1000, 100, 0, mostlyFit));
-    ok &= write(remapFolder, "dither-capacity-short",
-                remapInput(3, {}, importCount(), 30, 1000, 250, 0, mostlyFit));
-    ok &= write(remapFolder, "matched-before",
-                remapInput(4, {}, importCount(), 288, 1500, 0, 40, picturePattern(300, 60)));
+    seeds.add("nearest-mostly-fit", remapInput(0, {}, importCount(), 288, 2000, 0, 0, mostlyFit));
+    seeds.add("dither-mostly-fit", remapInput(1, {}, importCount(), 40, 2000, 0, 0, mostlyFit));
+    seeds.add("dither-gradient",
+              remapInput(1, {}, smallCount(256), 16, 1024, 0, 0, gradientPattern(64)));
+    seeds.add("no-usable-entry", remapInput(24, {}, smallCount(256), 288, 300, 0, 0, mostlyFit));
+    seeds.add("count-0", remapInput(0, {}, smallCount(0), 288, 300, 0, 0, mostlyFit));
+    seeds.add("count-1", remapInput(0, {}, smallCount(1), 288, 300, 0, 0, mostlyFit));
+    seeds.add("count-257", remapInput(1, {}, smallCount(257), 288, 600, 0, 0, mostlyFit));
+    seeds.add("count-negative", remapInput(0, {}, anyCount(-5), 288, 300, 0, 0, mostlyFit));
+    seeds.add("count-1000", remapInput(1, {}, anyCount(1000), 288, 300, 0, 0, mostlyFit));
+    seeds.add("width-1", remapInput(1, {}, importCount(), 1, 200, 0, 0, mostlyFit));
+    seeds.add("width-0", remapInput(1, {}, importCount(), 0, 200, 0, 0, mostlyFit));
+    seeds.add("width-past-count", remapInput(1, {}, importCount(), 5000, 300, 0, 0, mostlyFit));
+    seeds.add("capacity-short", remapInput(2, {}, importCount(), 288, 1000, 100, 0, mostlyFit));
+    seeds.add("dither-capacity-short",
+              remapInput(3, {}, importCount(), 30, 1000, 250, 0, mostlyFit));
+    seeds.add("matched-before",
+              remapInput(4, {}, importCount(), 288, 1500, 0, 40, picturePattern(300, 60)));
     // Duplicates, zeros and bit 15: the import's count stops after the first zero past entry 0.
     const std::vector<unsigned> odd = {0x8000, 0x7C00, 0x7C00, 0x03E0, 0x83E0, 0, 0x001F, 0};
-    ok &= write(remapFolder, "duplicates-import-count",
-                remapInput(16, odd, importCount(), 7, 400, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "duplicates-whole",
-                remapInput(17, odd, smallCount(256), 7, 400, 0, 0, mostlyFit));
-    ok &= write(
-        remapFolder, "zeros-after-ten",
-        remapInput(8,
-                   {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x0842, 0x739C, 0x7FFF, 0x0001},
-                   smallCount(256), 288, 500, 0, 0, mostlyFit));
-    ok &= write(remapFolder, "empty", {});
+    seeds.add("duplicates-import-count",
+              remapInput(16, odd, importCount(), 7, 400, 0, 0, mostlyFit));
+    seeds.add("duplicates-whole", remapInput(17, odd, smallCount(256), 7, 400, 0, 0, mostlyFit));
+    seeds.add("zeros-after-ten", remapInput(8,
+                                            {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x0842,
+                                             0x739C, 0x7FFF, 0x0001},
+                                            smallCount(256), 288, 500, 0, 0, mostlyFit));
+    seeds.add("empty", {});
+}
 
-    // Editor palettes: one raw palette in each format, and the near misses around them.
-    const fs::path editorFolder = root / "editor_palette";
-    Bytes editorRaw(colour::RawPaletteBytes);
-    for (std::size_t i = 0; i < editorRaw.size(); ++i)
-        editorRaw[i] = static_cast<std::uint8_t>((i * 89 + i / 3 * 7) % 256);
-    const Bytes gpl = colour::editorPaletteBytes(colour::EditorPalette::Gpl, editorRaw);
-    const Bytes pal = colour::editorPaletteBytes(colour::EditorPalette::Pal, editorRaw);
-    ok &= write(editorFolder, "valid.gpl", gpl);
-    ok &= write(editorFolder, "valid.pal", pal);
-    ok &= write(editorFolder, "valid.act",
-                colour::editorPaletteBytes(colour::EditorPalette::Act, editorRaw));
+// Editor palettes: one raw palette in each format, and the near misses around them.
+void editorPaletteSeeds(Seeds& seeds) {
+    Bytes raw(colour::RawPaletteBytes);
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        raw[i] = static_cast<std::uint8_t>((i * 89 + i / 3 * 7) % 256);
+    const Bytes gpl = colour::editorPaletteBytes(colour::EditorPalette::Gpl, raw);
+    const Bytes pal = colour::editorPaletteBytes(colour::EditorPalette::Pal, raw);
+    seeds.add("valid.gpl", gpl);
+    seeds.add("valid.pal", pal);
+    seeds.add("valid.act", colour::editorPaletteBytes(colour::EditorPalette::Act, raw));
+
     const std::vector<std::string> gplLines = linesOf(gpl); // 4 header lines, then 256 colours
     std::vector<std::string> gplShort(gplLines.begin(), gplLines.end() - 1);
-    ok &= write(editorFolder, "gpl-255", joined(gplShort, "\n"));
+    seeds.add("gpl-255", joined(gplShort, "\n"));
     std::vector<std::string> gplLong = gplLines;
     gplLong.push_back("1 2 3\tEntry 256");
-    ok &= write(editorFolder, "gpl-257", joined(gplLong, "\n"));
-    ok &= write(editorFolder, "gpl-crlf", joined(gplLines, "\r\n"));
+    seeds.add("gpl-257", joined(gplLong, "\n"));
+    seeds.add("gpl-crlf", joined(gplLines, "\r\n"));
     std::vector<std::string> commented;
     for (std::size_t i = 0; i < gplLines.size(); ++i) {
         if (i >= 4 && i % 16 == 0)
             commented.insert(commented.end(), {"# row " + std::to_string(i / 16), "  "});
         commented.push_back(gplLines[i]);
     }
-    ok &= write(editorFolder, "gpl-comments", joined(commented, "\n"));
+    seeds.add("gpl-comments", joined(commented, "\n"));
     std::vector<std::string> badGpl = gplLines;
     badGpl[100] = "12 300 4\tEntry 96";
-    ok &= write(editorFolder, "gpl-bad-line", joined(badGpl, "\n"));
+    seeds.add("gpl-bad-line", joined(badGpl, "\n"));
+
     // .pal lines keep their "\r", as the file has them.
     const std::vector<std::string> palLines = linesOf(pal); // 3 header lines, then 256 colours
     std::vector<std::string> palShort(palLines.begin(), palLines.end() - 1);
     palShort[2] = "255\r";
-    ok &= write(editorFolder, "pal-255", joined(palShort, "\n"));
+    seeds.add("pal-255", joined(palShort, "\n"));
     std::vector<std::string> palLong = palLines;
     palLong.push_back("9 8 7\r");
-    ok &= write(editorFolder, "pal-257-lines", joined(palLong, "\n"));
+    seeds.add("pal-257-lines", joined(palLong, "\n"));
     std::vector<std::string> badPal = palLines;
     badPal[40] = "1 2\r";
-    ok &= write(editorFolder, "pal-bad-line", joined(badPal, "\n"));
-    Bytes counted = editorRaw;
+    seeds.add("pal-bad-line", joined(badPal, "\n"));
+
+    Bytes counted = raw;
     counted.insert(counted.end(), {0x01, 0x00, 0x00, 0x05});
-    ok &= write(editorFolder, "act-772", counted);
+    seeds.add("act-772", counted);
     counted[768] = 0x00;
     counted[769] = 0xFF;
-    ok &= write(editorFolder, "act-772-count-255", counted);
-    ok &= write(editorFolder, "act-767", Bytes(editorRaw.begin(), editorRaw.end() - 1));
-    ok &= write(editorFolder, "empty", {});
+    seeds.add("act-772-count-255", counted);
+    seeds.add("act-767", Bytes(raw.begin(), raw.end() - 1));
+    seeds.add("empty", {});
+}
 
+// Every target's folder, named after it without "fuzz_", and the function that writes its seeds.
+const struct {
+    const char* folder;
+    void (*writeSeeds)(Seeds&);
+} Targets[] = {
+    {"img_load", imgLoadSeeds},
+    {"img_import", imgImportSeeds},
+    {"name_import", nameImportSeeds},
+    {"palette", paletteSeeds},
+    {"circuits_bin", circuitsBinSeeds},
+    {"png_read", pngReadSeeds},
+    {"mask_engine", maskEngineSeeds},
+    {"remap", remapSeeds},
+    {"editor_palette", editorPaletteSeeds},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    bool ok = true;
+    for (const auto& target : Targets) {
+        Seeds seeds(root / target.folder);
+        target.writeSeeds(seeds);
+        ok &= seeds.written();
+    }
     if (!ok) {
         std::fprintf(stderr, "cannot write the corpus under %s\n", argv[1]);
         return 1;

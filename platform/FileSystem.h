@@ -91,7 +91,8 @@ enum class ReadOnlyDestination {
 // too ("I/O error 32").
 //
 // A destination that is a symbolic link replaces the file it points to; an existing destination
-// keeps its permissions (and, for root, its owner; for others, its group where they may). On
+// keeps its permissions, set-user-id and set-group-id included (and, for root, its owner; for
+// others, its group where they may). On
 // Windows it keeps its hidden, system and archive attributes; its security settings are the
 // folder's defaults, as for any new file there.
 //
@@ -126,6 +127,8 @@ private:
     bool m_committed = false;
 #ifdef _WIN32
     ReadOnlyDestination m_readOnlyRule = ReadOnlyDestination::Refuse; // applied at Commit()
+#else
+    std::optional<unsigned> m_keptMode; // the replaced file's mode, set whole at Commit()
 #endif
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform::shared {
 
@@ -35,6 +36,29 @@ std::string randomSuffix();
 // The start of a temporary file's name beside `destination`: its folder, a dot, the start of its
 // name and a dot; a random suffix completes it.
 std::string temporaryPrefix(const std::string& destination);
+
+// A file made under a new name by createWithNewName: the name, or none and the system's error.
+struct NewlyNamed {
+    std::string name; // empty when no file was made
+    int error = 0;
+};
+
+// Makes a file named `prefix` and a random suffix, trying another suffix while a name is taken,
+// 100 names at most. `create(name)` tries one name: 0 when it made the file, else the system's
+// error, of which `taken(error)` tells a name already in use from a failure that ends the tries.
+template <typename Create, typename Taken>
+NewlyNamed createWithNewName(const std::string& prefix, Create create, Taken taken) {
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix + randomSuffix();
+        error = create(name);
+        if (error == 0)
+            return {std::move(name), 0};
+        if (!taken(error))
+            break;
+    }
+    return {std::string(), error};
+}
 
 // Temporary files that an interruption must not leave behind, kept where a signal handler (or a
 // console control handler) can find them without allocating or taking a lock: fixed slots in

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
+#include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +141,93 @@ void flushFolderOf(const std::string& path) {
     // Some file systems cannot flush a folder at all; that is no failure of this write.
     if (flushed != 0 && error != EINVAL && error != EROFS)
         raiseIoError(error, path);
+}
+
+// What is at the destination, symbolic links followed: nothing, or what stat(2) tells of it.
+// Refuses a folder, and an existing file that the caller may not write.
+std::optional<struct stat> checkDestination(const std::string& path, ReadOnlyDestination readOnly) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0) {
+        if (errno != ENOENT)
+            raiseIoError(errno, path);
+        return std::nullopt;
+    }
+    if (S_ISDIR(existing.st_mode))
+        raiseIoError(EISDIR, path);
+    checkMayWrite(path, existing, readOnly);
+    return existing;
+}
+
+// Opens a device or a pipe to be written in place, as a shell redirection writes it: renaming a
+// file over it would replace /dev/null itself. The open never waits for a pipe's reader.
+int openInPlace(const std::string& path, const struct stat& existing) {
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENXIO && S_ISFIFO(existing.st_mode))
+            throw IoError(ENXIO, PipeWithoutReaderText).about(path);
+        raiseIoError(errno, path);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode)) {
+        // It became a regular file after it was looked at: writing it in place would leave the
+        // end of its old content.
+        const int error = S_ISREG(opened.st_mode) ? EAGAIN : errno;
+        ::close(fd);
+        raiseIoError(error, path);
+    }
+    // From here on the writes wait for a slow reader, as any writer to a pipe does.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        raiseIoError(error, path);
+    }
+    return fd;
+}
+
+// A temporary file, open for writing, and where the signal handler finds its name.
+struct Temporary {
+    int fd = -1;
+    std::string path;
+    int slot = -1;
+};
+
+// Creates a temporary file of a new name beside `destination`, registered for the signal
+// handler before a fatal signal can end the program.
+Temporary createTemporary(const std::string& destination) {
+    FatalSignalsBlocked blocked;
+    Temporary temporary;
+    const shared::NewlyNamed created = shared::createWithNewName(
+        shared::temporaryPrefix(destination),
+        [&](const std::string& name) {
+            // Mode 0666: the system applies the umask (and a folder's default permissions) to a
+            // new file itself.
+            temporary.fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            return temporary.fd >= 0 ? 0 : errno;
+        },
+        [](int error) { return error == EEXIST; });
+    if (created.name.empty())
+        raiseIoError(created.error, destination);
+    temporary.path = created.name;
+    temporary.slot = temporarySlots.add(temporary.path);
+    return temporary;
+}
+
+// The replacement keeps the file's owner where the caller may give it: root keeps both, anyone
+// else at least the group. Before the mode is set, which a change of owner resets.
+void keepOwner(int fd, const struct stat& existing) {
+    const uid_t owner = ::geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1);
+    if (::fchown(fd, owner, existing.st_gid) != 0) {
+        // Kept: not an error. A user outside the file's group may not give it that group; the
+        // replacement then has the user's own, as any new file of theirs would.
+    }
+}
+
+// The mode of the file replaced, with the owner's write permission when a read-only file is
+// overwritten.
+mode_t keptMode(const struct stat& existing, ReadOnlyDestination readOnly) {
+    const mode_t mode = existing.st_mode & 07777;
+    return readOnly == ReadOnlyDestination::Overwrite ? mode | S_IWUSR : mode;
 }
 
 } // namespace
@@ -282,76 +370,24 @@ bool InputFile::eof() const {
 }
 
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly) {
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT)
-        raiseIoError(errno, path);
-    if (exists) {
-        if (S_ISDIR(existing.st_mode))
-            raiseIoError(EISDIR, path);
-        checkMayWrite(path, existing, readOnly);
-    }
-
-    if (exists && !S_ISREG(existing.st_mode)) {
-        // A device or a pipe is written in place, as a shell redirection writes it: renaming a
-        // file over it would replace /dev/null itself.
+    const std::optional<struct stat> existing = checkDestination(path, readOnly);
+    if (existing && !S_ISREG(existing->st_mode)) {
         m_destination = path;
-        m_fd = openRetrying(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
-        if (m_fd < 0) {
-            if (errno == ENXIO && S_ISFIFO(existing.st_mode))
-                throw IoError(ENXIO, PipeWithoutReaderText).about(path);
-            raiseIoError(errno, path);
-        }
-        struct stat opened {};
-        if (::fstat(m_fd, &opened) != 0 || S_ISREG(opened.st_mode)) {
-            // It became a regular file after it was looked at: writing it in place would leave
-            // the end of its old content.
-            const int error = S_ISREG(opened.st_mode) ? EAGAIN : errno;
-            discard();
-            raiseIoError(error, path);
-        }
-        // From here on the writes wait for a slow reader, as any writer to a pipe does.
-        const int flags = ::fcntl(m_fd, F_GETFL);
-        if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            const int error = errno;
-            discard();
-            raiseIoError(error, path);
-        }
+        m_fd = openInPlace(path, *existing);
         return;
     }
-
     m_destination = followLinks(path);
-    const std::string prefix = shared::temporaryPrefix(m_destination);
-    {
-        FatalSignalsBlocked blocked;
-        int error = 0;
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            std::string name = prefix + shared::randomSuffix();
-            // Mode 0666: the system applies the umask (and a folder's default permissions) to a
-            // new file itself.
-            m_fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (m_fd >= 0)
-                m_temporary = std::move(name);
-            else if ((error = errno) != EEXIST)
-                break;
-        }
-        if (m_fd < 0)
-            raiseIoError(error, m_destination);
-        m_temporarySlot = temporarySlots.add(m_temporary);
-    }
-
-    if (exists) {
-        // The replacement keeps the file's owner where the caller may give it: root keeps
-        // both, anyone else at least the group. Before fchmod, which a change of owner resets.
-        const uid_t owner = ::geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1);
-        if (::fchown(m_fd, owner, existing.st_gid) != 0) {
-            // Kept: not an error. A user outside the file's group may not give it that group;
-            // the replacement then has the user's own, as any new file of theirs would.
-        }
-        mode_t mode = existing.st_mode & 07777;
-        if (readOnly == ReadOnlyDestination::Overwrite)
-            mode |= S_IWUSR;
-        if (::fchmod(m_fd, mode) != 0) {
+    Temporary temporary = createTemporary(m_destination);
+    m_fd = temporary.fd;
+    m_temporary = std::move(temporary.path);
+    m_temporarySlot = temporary.slot;
+    if (existing) {
+        keepOwner(m_fd, *existing);
+        m_keptMode = keptMode(*existing, readOnly);
+        // The old file's permissions from the start, so that the new content is never open to
+        // more people than the old was. Set-user-id and set-group-id wait for commit(): a write
+        // by anyone but root clears them.
+        if (::fchmod(m_fd, *m_keptMode & ~static_cast<mode_t>(S_ISUID | S_ISGID)) != 0) {
             const int error = errno;
             discard();
             raiseIoError(error, m_destination);
@@ -401,6 +437,9 @@ void ReplacingFile::commit() {
         m_committed = true;
         return;
     }
+    // The whole mode once the content is written, before the flush that makes it last.
+    if (m_keptMode && ::fchmod(m_fd, static_cast<mode_t>(*m_keptMode)) != 0)
+        raiseIoError(errno, m_destination);
     if (::fsync(m_fd) != 0)
         raiseIoError(errno, m_destination);
     const int closing = ::close(m_fd);

@@ -148,6 +148,127 @@ std::string followLinks(const std::string& path, const std::wstring& wide) {
     return windows::toUtf8(target);
 }
 
+// What is at a destination before it is replaced.
+struct Destination {
+    bool exists = false;
+    DWORD type = FILE_TYPE_DISK; // a device's or a pipe's type is another
+    DWORD attributes = 0;        // a disk file's or a folder's
+};
+
+// What is there now: nothing, a disk file, a folder, or a device or a pipe. Opened only to look,
+// which no other program's sharing mode forbids.
+Destination lookAtDestination(const std::string& path, const std::wstring& wide) {
+    Destination destination;
+    if (namesDevice(wide)) {
+        destination.exists = true;
+        destination.type = FILE_TYPE_CHAR;
+        return destination;
+    }
+    HANDLE look = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (look == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            raiseIoError(static_cast<int>(error), path);
+        return destination;
+    }
+    destination.exists = true;
+    destination.type = ::GetFileType(look);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (destination.type == FILE_TYPE_DISK && !::GetFileInformationByHandle(look, &info)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(look);
+        raiseIoError(static_cast<int>(error), path);
+    }
+    destination.attributes = info.dwFileAttributes;
+    ::CloseHandle(look);
+    return destination;
+}
+
+// Opens a device or a pipe to be written in place, as a redirection writes it: replacing it with
+// a file would be wrong, and NUL cannot be replaced at all.
+HANDLE openInPlace(const std::string& path, const std::wstring& wide) {
+    HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        raiseLastError(path);
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        // It is a file after all: writing it in place would leave the end of its old content.
+        ::CloseHandle(handle);
+        throw IoError(ERROR_BAD_FILE_TYPE);
+    }
+    return handle;
+}
+
+// Refuses an existing disk file or folder that cannot be replaced, before anything is written:
+// a folder, a read-only file unless it is to be overwritten, a file whose rights the replacement
+// lacks or that another program holds.
+void checkMayReplace(const std::string& path, const std::wstring& wide, DWORD attributes,
+                     ReadOnlyDestination readOnly) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        raiseIoError(ERROR_ACCESS_DENIED, path);
+    // The attribute is read here, not left to the system: run as an administrator (or under
+    // Wine as root) the system lets a read-only file be written.
+    const bool readOnlyFile = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnlyFile && readOnly == ReadOnlyDestination::Refuse)
+        raiseIoError(ERROR_ACCESS_DENIED, path);
+    // The rights that the replacement needs, asked for now: writing (or, for a read-only file
+    // to be overwritten, changing its attributes) and renaming over it. A program holding the
+    // file open without sharing it gives "I/O error 32" here.
+    const DWORD access = DELETE | (readOnlyFile ? FILE_WRITE_ATTRIBUTES : GENERIC_WRITE);
+    HANDLE check = ::CreateFileW(wide.c_str(), access, ShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (check == INVALID_HANDLE_VALUE)
+        raiseLastError(path);
+    ::CloseHandle(check);
+}
+
+// A temporary file, open for writing, and where the interruption handler finds its name.
+struct Temporary {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::string path;
+    int slot = -1;
+};
+
+// Creates a temporary file of a new name beside `destination`, registered for the interruption
+// handler before it may look.
+Temporary createTemporary(const std::string& destination) {
+    CreatingTemporary creatingNow;
+    Temporary temporary;
+    std::wstring wideName;
+    const shared::NewlyNamed created = shared::createWithNewName(
+        shared::temporaryPrefix(destination),
+        [&](const std::string& name) {
+            wideName = systemPath(name);
+            // FILE_SHARE_DELETE: the interruption handler may remove it while it is open.
+            temporary.handle =
+                ::CreateFileW(wideName.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return temporary.handle != INVALID_HANDLE_VALUE ? 0
+                                                            : static_cast<int>(::GetLastError());
+        },
+        [](int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; });
+    if (created.name.empty())
+        raiseIoError(created.error, destination);
+    temporary.path = created.name;
+    temporary.slot = temporarySlots.add(wideName);
+    return temporary;
+}
+
+// Gives the replacement the attributes that say how the file is shown and kept (hidden, system,
+// archive...), all but read-only. ERROR_SUCCESS, or the system's error.
+DWORD keepShownAttributes(HANDLE temporary, DWORD attributes) {
+    const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (kept == 0)
+        return ERROR_SUCCESS;
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = kept;
+    if (!::SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic))
+        return ::GetLastError();
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 void removeTemporaryFilesOnSignals() {
@@ -309,112 +430,24 @@ bool InputFile::eof() const { return m_position >= size(); }
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly)
     : m_readOnlyRule(readOnly) {
     const std::wstring wide = systemPath(path);
-
-    // What is there now: nothing, a disk file, a folder, or a device or a pipe. Opened only to
-    // look, which no other program's sharing mode forbids.
-    DWORD type = FILE_TYPE_DISK;
-    DWORD attributes = 0;
-    bool exists = false;
-    if (namesDevice(wide)) {
-        type = FILE_TYPE_CHAR;
-        exists = true;
-    } else {
-        HANDLE look = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (look == INVALID_HANDLE_VALUE) {
-            const DWORD error = ::GetLastError();
-            if (error != ERROR_FILE_NOT_FOUND)
-                raiseIoError(static_cast<int>(error), path);
-        } else {
-            exists = true;
-            type = ::GetFileType(look);
-            BY_HANDLE_FILE_INFORMATION info{};
-            if (type == FILE_TYPE_DISK && !::GetFileInformationByHandle(look, &info)) {
-                const DWORD error = ::GetLastError();
-                ::CloseHandle(look);
-                raiseIoError(static_cast<int>(error), path);
-            }
-            attributes = info.dwFileAttributes;
-            ::CloseHandle(look);
-        }
-    }
-
-    if (exists && type != FILE_TYPE_DISK) {
-        // A device or a pipe is written in place, as a redirection writes it: replacing it with
-        // a file would be wrong, and NUL cannot be replaced at all.
+    const Destination existing = lookAtDestination(path, wide);
+    if (existing.exists && existing.type != FILE_TYPE_DISK) {
         m_destination = path;
-        HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            raiseLastError(path);
-        if (::GetFileType(handle) == FILE_TYPE_DISK) {
-            // It is a file after all: writing it in place would leave the end of its old content.
-            ::CloseHandle(handle);
-            throw IoError(ERROR_BAD_FILE_TYPE);
-        }
-        m_fd = fromHandle(handle);
+        m_fd = fromHandle(openInPlace(path, wide));
         return;
     }
-
-    if (exists) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            raiseIoError(ERROR_ACCESS_DENIED, path);
-        // The attribute is read here, not left to the system: run as an administrator (or under
-        // Wine as root) the system lets a read-only file be written.
-        const bool readOnlyFile = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-        if (readOnlyFile && readOnly == ReadOnlyDestination::Refuse)
-            raiseIoError(ERROR_ACCESS_DENIED, path);
-        // The rights that the replacement needs, asked for now, before anything is written:
-        // writing (or, for a read-only file to be overwritten, changing its attributes) and
-        // renaming over it. A program holding the file open without sharing it gives "I/O
-        // error 32" here, and nothing is written.
-        const DWORD access =
-            DELETE | (readOnlyFile ? FILE_WRITE_ATTRIBUTES : GENERIC_WRITE);
-        HANDLE check = ::CreateFileW(wide.c_str(), access, ShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (check == INVALID_HANDLE_VALUE)
-            raiseLastError(path);
-        ::CloseHandle(check);
-    }
-
-    m_destination = exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
-                      ? followLinks(path, wide)
-                      : path;
-    const std::string prefix = shared::temporaryPrefix(m_destination);
-    {
-        CreatingTemporary creatingNow;
-        DWORD error = 0;
-        HANDLE handle = INVALID_HANDLE_VALUE;
-        std::wstring wideName;
-        for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-            std::string name = prefix + shared::randomSuffix();
-            wideName = systemPath(name);
-            // FILE_SHARE_DELETE: the interruption handler may remove it while it is open.
-            handle = ::CreateFileW(wideName.c_str(), GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (handle != INVALID_HANDLE_VALUE)
-                m_temporary = std::move(name);
-            else if ((error = ::GetLastError()) != ERROR_FILE_EXISTS &&
-                     error != ERROR_ALREADY_EXISTS)
-                break;
-        }
-        if (handle == INVALID_HANDLE_VALUE)
-            raiseIoError(static_cast<int>(error), m_destination);
-        m_fd = fromHandle(handle);
-        m_temporarySlot = temporarySlots.add(wideName);
-    }
-
-    // The replacement keeps the attributes that say how the file is shown and kept (hidden,
-    // system, archive...), all but read-only.
-    const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (exists && kept != 0) {
-        FILE_BASIC_INFO basic{};
-        basic.FileAttributes = kept;
-        if (!::SetFileInformationByHandle(asHandle(m_fd), FileBasicInfo, &basic, sizeof basic)) {
-            const DWORD error = ::GetLastError();
+    if (existing.exists)
+        checkMayReplace(path, wide, existing.attributes, readOnly);
+    m_destination = existing.exists && (existing.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                        ? followLinks(path, wide)
+                        : path;
+    Temporary temporary = createTemporary(m_destination);
+    m_fd = fromHandle(temporary.handle);
+    m_temporary = std::move(temporary.path);
+    m_temporarySlot = temporary.slot;
+    if (existing.exists) {
+        const DWORD error = keepShownAttributes(temporary.handle, existing.attributes);
+        if (error != ERROR_SUCCESS) {
             discard();
             raiseIoError(static_cast<int>(error), m_destination);
         }

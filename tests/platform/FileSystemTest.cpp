@@ -473,8 +473,8 @@ TEST(ReplacingFile, ExistingFileKeepsItsMode) {
 #endif
 }
 
-// Set-user-id, set-group-id and sticky bits are part of the mode a replacement keeps. (For
-// anyone but root the system itself clears the first two when the new content is written.)
+// Set-user-id, set-group-id and sticky bits are part of the mode a replacement keeps, whoever
+// owns the file. (An owner who is not root: OwnersSetIdBitsSurviveTheNewContent.)
 TEST(ReplacingFile, ExistingFileKeepsItsSpecialModeBitsAsRoot) {
 #ifdef _WIN32
     GTEST_SKIP() << "permission bits are POSIX; Windows attributes are in WindowsFileSystemTest";
@@ -506,6 +506,73 @@ TEST(ReplacingFile, ExistingFileKeepsItsSpecialModeBitsAsRoot) {
             EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
             EXPECT_EQ(folder.entries(), (Names{"old.bin"}));
         }
+    }
+#endif
+}
+
+// A user replacing their own set-user-id or set-group-id file keeps those bits, although the
+// system clears them when anyone but root writes to a file. While the content is written the
+// temporary file already has the old file's permissions (never those of a new file, 0644 here),
+// without the two bits. Run as the file's owner: as root, in a child that became nobody.
+TEST(ReplacingFile, OwnersSetIdBitsSurviveTheNewContent) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits, fork and setuid are POSIX only";
+#else
+    test::TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    const struct {
+        mode_t mode;
+        platform::ReadOnlyDestination readOnly;
+        mode_t whileWriting;
+        mode_t kept;
+    } cases[] = {
+        {04755, platform::ReadOnlyDestination::Refuse, 0755, 04755},
+        {02750, platform::ReadOnlyDestination::Refuse, 0750, 02750},
+        {06710, platform::ReadOnlyDestination::Refuse, 0710, 06710},
+        {04700, platform::ReadOnlyDestination::Overwrite, 0700, 04700},
+        // Overwriting a read-only file gives back the owner's write permission, no more.
+        {06550, platform::ReadOnlyDestination::Overwrite, 0750, 06750},
+    };
+    // Exit codes of the child beyond ChildStatus: the bits did not stick when the test set them,
+    // the temporary file was not found or had other bits while it was written.
+    enum { NotSet = 10, NoTemporary = 11, WrongWhileWriting = 12 };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode 0" << std::oct << c.mode);
+        const std::string subfolder = folder.path("mine" + std::to_string(++number));
+        const std::string path = subfolder + "/old.bin";
+        const Bytes content = pattern(2000, 9);
+        const int status = test::runInChild([&] {
+            if (!test::leaveRootInChild())
+                return int(ChildSetup);
+            UmaskScope scope(022);
+            if (::mkdir(subfolder.c_str(), 0755) != 0)
+                return int(ChildSetup);
+            test::writeBytes(path, pattern(300, 1));
+            if (::chmod(path.c_str(), c.mode) != 0)
+                return int(ChildSetup);
+            if (modeOf(path) != c.mode)
+                return int(NotSet);
+            platform::ReplacingFile file(path, c.readOnly);
+            file.write(content);
+            mode_t whileWriting = 0;
+            for (const std::string& name : entriesOf(subfolder)) {
+                if (name != "old.bin")
+                    whileWriting = modeOf(subfolder + "/" + name);
+            }
+            if (whileWriting == 0)
+                return int(NoTemporary);
+            if (whileWriting != c.whileWriting)
+                return int(WrongWhileWriting);
+            file.commit();
+            return int(ChildOk);
+        });
+        ASSERT_NE(status, int(ChildSetup));
+        ASSERT_NE(status, int(NotSet));
+        EXPECT_EQ(status, int(ChildOk));
+        EXPECT_EQ(modeOf(path), c.kept) << "0" << std::oct << modeOf(path);
+        EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
+        EXPECT_EQ(entriesOf(subfolder), (Names{"old.bin"}));
     }
 #endif
 }
