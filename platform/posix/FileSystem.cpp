@@ -193,16 +193,19 @@ struct Temporary {
 };
 
 // Creates a temporary file of a new name beside `destination`, registered for the signal
-// handler before a fatal signal can end the program.
-Temporary createTemporary(const std::string& destination) {
+// handler before a fatal signal can end the program. One that replaces an existing file is
+// created open to its owner alone: the old file's permissions follow, and until then nobody
+// else may open it (an open made in that moment would see the new content later).
+Temporary createTemporary(const std::string& destination, bool replacesExisting) {
     FatalSignalsBlocked blocked;
     Temporary temporary;
     const shared::NewlyNamed created = shared::createWithNewName(
         shared::temporaryPrefix(destination),
         [&](const std::string& name) {
-            // Mode 0666: the system applies the umask (and a folder's default permissions) to a
-            // new file itself.
-            temporary.fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            // A new file: mode 0666, to which the system applies the umask (and a folder's
+            // default permissions) itself.
+            const mode_t mode = replacesExisting ? 0600 : 0666;
+            temporary.fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
             return temporary.fd >= 0 ? 0 : errno;
         },
         [](int error) { return error == EEXIST; });
@@ -377,7 +380,7 @@ ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOn
         return;
     }
     m_destination = followLinks(path);
-    Temporary temporary = createTemporary(m_destination);
+    Temporary temporary = createTemporary(m_destination, existing.has_value());
     m_fd = temporary.fd;
     m_temporary = std::move(temporary.path);
     m_temporarySlot = temporary.slot;

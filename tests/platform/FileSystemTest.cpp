@@ -1,6 +1,7 @@
 // The file layer against real failures of the operating system: no mocks. Only a flush to disk
 // that fails is made to (support/FailingFsync.h), since no file system here fails one on demand.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,12 @@
 
 #ifndef _WIN32
 #include "support/FailingFsync.h"
+#endif
+
+#ifndef _WIN32
+namespace test {
+extern std::atomic<int> modeBeforeFirstFchmod; // ModesSeen.cpp
+}
 #endif
 
 namespace {
@@ -573,6 +580,34 @@ TEST(ReplacingFile, OwnersSetIdBitsSurviveTheNewContent) {
         EXPECT_EQ(modeOf(path), c.kept) << "0" << std::oct << modeOf(path);
         EXPECT_TRUE(test::bytesEqual(content, test::readBytes(path)));
         EXPECT_EQ(entriesOf(subfolder), (Names{"old.bin"}));
+    }
+#endif
+}
+
+// The temporary that replaces an existing file is open to its owner alone from the moment it is
+// made, whatever the umask, until it takes the old file's permissions: someone who opened it in
+// between could read the new content later, however private the old file was. A file that is
+// new keeps the mode the umask gives it.
+TEST(ReplacingFile, TemporaryIsPrivateUntilItHasTheOldPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX";
+#else
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(0)}) {
+        SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << mask);
+        UmaskScope scope(mask);
+        test::TempFolder folder;
+        const std::string path = folder.path("secret.bin");
+        test::writeBytes(path, pattern(300, 1));
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        test::modeBeforeFirstFchmod = -1;
+        platform::replaceFile(path, pattern(20, 9));
+        EXPECT_EQ(test::modeBeforeFirstFchmod.load(), 0600)
+            << "0" << std::oct << test::modeBeforeFirstFchmod.load();
+        EXPECT_EQ(modeOf(path), mode_t(0600));
+
+        const std::string fresh = folder.path("new.bin");
+        platform::replaceFile(fresh, pattern(20, 9));
+        EXPECT_EQ(modeOf(fresh), mode_t(0666 & ~mask));
     }
 #endif
 }
