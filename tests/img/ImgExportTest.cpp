@@ -1,4 +1,4 @@
-// Raw RGB exports of a loaded document.
+// Raw RGB exports of a loaded document, as written through pictures/.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "ImgTestSupport.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 std::unique_ptr<img::ImgFile> loaded(const test::TempFolder& folder, const Bytes& file) {
     test::writeBytes(folder.path("source.img"), file);
     auto document = newDocument();
-    EXPECT_EQ(document->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
+    EXPECT_EQ(pictures::loadImgFile(*document, folder.path("source.img")).result,
+              img::LoadResult::Loaded);
     return document;
 }
 
@@ -52,7 +54,7 @@ TEST(ImgExport, CircuitImageHasThreeBytesPerPixel) {
         auto document = loaded(folder, file);
         const std::string path = folder.path("circuit.raw");
         test::writeBytes(path, Bytes(10, 0xEE)); // an old file is replaced
-        document->exportRawCircuitImage(path);
+        pictures::exportCircuitImage(*document, path, pictures::FileKind::Raw, nullptr);
         Bytes written = test::readBytes(path);
         EXPECT_EQ(written.size(), c.size);
         EXPECT_TRUE(test::bytesEqual(expectedCircuitImage(file, c.height), written));
@@ -66,7 +68,8 @@ TEST(ImgExport, WhiteEntryIsWrittenAs248) {
     file[572] = 9;
     file[572 + 1] = 9;
     auto document = loaded(folder, file);
-    document->exportRawCircuitImage(folder.path("white.raw"));
+    pictures::exportCircuitImage(*document, folder.path("white.raw"), pictures::FileKind::Raw,
+                                 nullptr);
     Bytes written = test::readBytes(folder.path("white.raw"));
     ASSERT_GE(written.size(), 6u);
     EXPECT_EQ((Bytes(written.begin(), written.begin() + 6)), (Bytes{248, 248, 248, 248, 248, 248}));
@@ -82,9 +85,12 @@ TEST(ImgExport, PaletteAndNameImages) {
     test::putU16(file, name2At(height) + 2, 0xFC00);
     auto document = loaded(folder, file);
 
-    document->exportRawCircuitPalette(folder.path("palette.raw"));
-    document->exportRawCircuitName1(folder.path("name1.raw"));
-    document->exportRawCircuitName2(folder.path("name2.raw"));
+    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw,
+                                   nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.raw"),
+                                pictures::FileKind::Raw, nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.raw"),
+                                pictures::FileKind::Raw, nullptr);
 
     Bytes palette = test::readBytes(folder.path("palette.raw"));
     EXPECT_EQ(palette.size(), 768u);
@@ -121,12 +127,14 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
         SCOPED_TRACE(c.name);
         test::writeBytes(folder.path("bad.img"), c.file);
         auto document = patternedDocument();
-        ASSERT_EQ(document->loadImgFile(folder.path("bad.img")), img::LoadResult::BadHeader);
+        ASSERT_EQ(pictures::loadImgFile(*document, folder.path("bad.img")).result,
+                  img::LoadResult::BadHeader);
         EXPECT_GT(static_cast<std::size_t>(document->width()) * document->height(), 48960u);
-        document->exportRawCircuitImage(folder.path("circuit.raw"));
+        pictures::exportCircuitImage(*document, folder.path("circuit.raw"), pictures::FileKind::Raw,
+                                     nullptr);
         Bytes expected;
-        for (std::uint8_t index : document->pixels)
-            appendTriple(expected, document->paletteRgb[index]);
+        for (std::uint8_t index : document->pixels())
+            appendTriple(expected, document->paletteRgb()[index]);
         EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("circuit.raw"))));
     }
 }

@@ -226,11 +226,11 @@ TEST_F(ComposerTest, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
     ASSERT_NE(composer().composedImgFile(), nullptr);
     EXPECT_EQ(composer().composedImgFile()->width(), 288);
     EXPECT_EQ(composer().composedImgFile()->height(), 169);
-    EXPECT_EQ(composer().composedImgFile()->header[16], 1);
-    EXPECT_EQ(composer().composedImgFile()->header[18], 288 * 169);
+    EXPECT_EQ(composer().composedImgFile()->header()[16], 1);
+    EXPECT_EQ(composer().composedImgFile()->header()[18], 288 * 169);
     // Words no import has reached yet come from the composer header.
-    EXPECT_EQ(composer().composedImgFile()->header[20], 65535);
-    EXPECT_EQ(composer().composedImgFile()->header[0], 0);
+    EXPECT_EQ(composer().composedImgFile()->header()[20], 65535);
+    EXPECT_EQ(composer().composedImgFile()->header()[0], 0);
 }
 
 TEST_F(ComposerTest, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
@@ -348,16 +348,16 @@ protected:
     Bytes coreImg(const std::string& picture, img::RemapMode mode, std::string* summary) {
         auto document = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*document);
-        const pictures::CircuitImageImport import = pictures::importCircuitImage(
+        const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
             *document, picture, palettePath(), pictures::pictureFunctions, mode);
         EXPECT_EQ(import.outcome.result, img::ImageImportResult::Imported);
-        EXPECT_TRUE(import.remapped.has_value());
-        if (import.remapped)
-            *summary = img::remapSummaryText(mode, *import.remapped);
-        for (int image = 0; image < 2; ++image)
-            pictures::importCircuitName(*document, image,
-                                        m_files.path(image == 0 ? "name1.raw" : "name2.raw"),
-                                        pictures::pictureFunctions);
+        EXPECT_TRUE(import.outcome.remapped.has_value());
+        if (import.outcome.remapped)
+            *summary = img::remapSummaryText(mode, *import.outcome.remapped);
+        pictures::importCircuitNameFile(*document, img::NameImage::Normal,
+                                        m_files.path("name1.raw"), pictures::pictureFunctions);
+        pictures::importCircuitNameFile(*document, img::NameImage::Mirrored,
+                                        m_files.path("name2.raw"), pictures::pictureFunctions);
         return document->imgFileBytes();
     }
 
@@ -547,13 +547,13 @@ TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNot
     // The lines quarnel-cli img-compose --report-colours prints for the same picture.
     auto document = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*document);
-    const pictures::CircuitImageImport import = pictures::importCircuitImage(
+    const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
         *document, m_painted, palettePath(), pictures::pictureFunctions);
     const std::vector<img::UnmatchedColour> colours = pictures::unmatchedColours(*document, import);
     ASSERT_EQ(colours.size(), 3u);
     QStringList expected;
     for (const img::UnmatchedColour& colour : colours)
-        expected << QString::fromStdString(img::unmatchedColourText(colour, document->palette));
+        expected << QString::fromStdString(img::unmatchedColourText(colour, document->palette()));
     EXPECT_EQ(heading, "3 colours are not in the palette, which may match entries 0 to 255; most "
                        "frequent first:");
     EXPECT_EQ(shownLines, expected);

@@ -104,19 +104,20 @@ std::string documentDifference(const img::ImgFile* window, const img::ImgFile* m
         return window == model ? ""
                : window        ? "the window has one, the model none"
                                : "the model has one, the window none";
-    if (window->header != model->header)
+    if (window->header() != model->header())
         return "header";
-    if (window->palette != model->palette)
+    if (window->palette() != model->palette())
         return "palette";
-    if (window->paletteRgb != model->paletteRgb)
+    if (window->paletteRgb() != model->paletteRgb())
         return "palette as RGB";
-    if (window->paletteCount != model->paletteCount)
-        return "usable palette entries " + std::to_string(window->paletteCount) + ", model " +
-               std::to_string(model->paletteCount);
-    if (window->pixels != model->pixels)
+    if (window->paletteCount() != model->paletteCount())
+        return "usable palette entries " + std::to_string(window->paletteCount()) + ", model " +
+               std::to_string(model->paletteCount());
+    if (window->pixels() != model->pixels())
         return "pixels";
-    if (window->nameImages != model->nameImages)
-        return "name images";
+    for (const img::NameImage which : {img::NameImage::Normal, img::NameImage::Mirrored})
+        if (window->nameImage(which) != model->nameImage(which))
+            return "name images";
     return "";
 }
 
@@ -169,7 +170,12 @@ std::string describeShown(QWidget* shown) {
             std::vector<QString> lines;
             for (int row = 0; row < list->count(); ++row)
                 lines.push_back(list->item(row)->text());
-            return colourListLine(file->text(), heading->text(), lines);
+            // What is said of an indexed picture's colours follows the heading.
+            QString said = heading->text();
+            if (const auto* note =
+                    shown->findChild<QLabel*>(QStringLiteral("Unmatched_Colours_Note_Label")))
+                said += QStringLiteral(" | ") + note->text();
+            return colourListLine(file->text(), said, lines);
         }
     }
     return "dialog " + shown->objectName().toStdString();
@@ -468,7 +474,9 @@ private:
             return found;
         if (auto found = compareFocus())
             return found;
-        const bool preview = !widget(Ctl::SourceImg)->toolTip().isEmpty();
+        // The preview is a picture; a failed load's tooltip says why in words.
+        const bool preview =
+            widget(Ctl::SourceImg)->toolTip().startsWith(QLatin1String("<img src="));
         if (preview != m_model->previewShown())
             return differ("Source_IMG_File_Edit preview", preview ? "shown" : "none",
                           m_model->previewShown() ? "shown" : "none");
