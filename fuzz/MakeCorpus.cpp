@@ -16,6 +16,7 @@
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Foreign.h"
 #include "tracklist/CircuitsBin.h"
 
 namespace {
@@ -456,6 +457,43 @@ int main(int argc, char** argv) {
     ok &= write(editorFolder, "act-772-count-255", counted);
     ok &= write(editorFolder, "act-767", Bytes(editorRaw.begin(), editorRaw.end() - 1));
     ok &= write(editorFolder, "empty", {});
+
+    // Files of every kind for the one decision of a file's kind: the first byte chooses the name
+    // ending (0 ".raw", 1 ".png", 2 ".gpl", 3 ".act", 4 ".pal", 5 none), the rest is the file.
+    const fs::path kindFolder = root / "file_kind";
+    const auto named = [](std::uint8_t ending, const Bytes& file) {
+        Bytes input = {ending};
+        input.insert(input.end(), file.begin(), file.end());
+        return input;
+    };
+    ok &= write(kindFolder, "img-167", named(5, img(167, 3)));
+    ok &= write(kindFolder, "raw-circuit-167", named(0, ramp(288 * 3 * 167, 5)));
+    ok &= write(kindFolder, "raw-circuit-partial-row", named(0, ramp(288 * 3 * 170 + 100, 5)));
+    ok &= write(kindFolder, "raw-name", named(0, ramp(3468, 7)));
+    ok &= write(kindFolder, "raw-palette", named(0, editorRaw));
+    ok &= write(kindFolder, "raw-palette-png-one-late", [&] {
+        Bytes raw = editorRaw;
+        const Bytes late = {'x', 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A};
+        std::copy(late.begin(), late.end(), raw.begin());
+        return named(0, raw);
+    }());
+    ok &= write(kindFolder, "junk-800", named(0, ramp(800, 9)));
+    ok &= write(kindFolder, "act-772", named(0, counted));
+    ok &= write(kindFolder, "gpl", named(0, gpl));
+    ok &= write(kindFolder, "pal-named-act", named(3, pal));
+    ok &= write(kindFolder, "png-circuit", named(1, png(pngSeed(288, 168, 8, 2, 0, 9))));
+    ok &= write(kindFolder, "png-name", named(0, png(pngSeed(68, 17, 8, 2))));
+    ok &= write(kindFolder, "png-palette", named(2, png(pngSeed(16, 16, 8, 3, 256))));
+    ok &= write(kindFolder, "bmp-circuit", named(0, fixtures::bmpFile(288, 170)));
+    ok &= write(kindFolder, "bmp-name", named(0, fixtures::bmpFile(68, 17)));
+    ok &= write(kindFolder, "jpeg", named(0, fixtures::jpegFile(288, 168)));
+    ok &= write(kindFolder, "gif", named(0, fixtures::gifFile(68, 17)));
+    ok &= write(kindFolder, "tiff-le", named(0, fixtures::tiffFile(16, 16)));
+    ok &= write(kindFolder, "tiff-be", named(0, fixtures::tiffFile(16, 16, true)));
+    ok &= write(kindFolder, "webp", named(0, fixtures::webpFile(288, 167)));
+    ok &= write(kindFolder, "psd", named(0, fixtures::psdFile(16, 16)));
+    ok &= write(kindFolder, "xcf", named(4, fixtures::xcfFile(288, 170)));
+    ok &= write(kindFolder, "empty", named(5, {}));
 
     if (!ok) {
         std::fprintf(stderr, "cannot write the corpus under %s\n", argv[1]);

@@ -3,16 +3,17 @@
 
 # Each target with the longest input it needs (a height-170 IMG file is 54,156 bytes).
 fuzz_targets=(fuzz_img_load fuzz_img_import fuzz_name_import fuzz_palette fuzz_circuits_bin
-              fuzz_mask_engine fuzz_png_read fuzz_remap fuzz_editor_palette)
+              fuzz_mask_engine fuzz_png_read fuzz_remap fuzz_editor_palette fuzz_file_kind)
 declare -A fuzz_max_len=([fuzz_img_load]=55000 [fuzz_img_import]=2048 [fuzz_name_import]=4096
                          [fuzz_palette]=1100 [fuzz_circuits_bin]=4600 [fuzz_mask_engine]=512
-                         [fuzz_png_read]=65536 [fuzz_remap]=4096 [fuzz_editor_palette]=8192)
+                         [fuzz_png_read]=65536 [fuzz_remap]=4096 [fuzz_editor_palette]=8192
+                         [fuzz_file_kind]=150000)
 # The seed corpus folder of each target, as quarnel_make_corpus names it.
 declare -A fuzz_corpus=([fuzz_img_load]=img_load [fuzz_img_import]=img_import
                         [fuzz_name_import]=name_import [fuzz_palette]=palette
                         [fuzz_circuits_bin]=circuits_bin [fuzz_mask_engine]=mask_engine
                         [fuzz_png_read]=png_read [fuzz_remap]=remap
-                        [fuzz_editor_palette]=editor_palette)
+                        [fuzz_editor_palette]=editor_palette [fuzz_file_kind]=file_kind)
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
