@@ -8,7 +8,6 @@
 #include "cli/CommandArguments.h"
 #include "cli/Output.h"
 #include "colour/PaletteFile.h"
-#include "img/ImgFile.h"
 #include "img/Results.h"
 #include "platform/Errors.h"
 

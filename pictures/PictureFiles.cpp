@@ -141,6 +141,11 @@ void matchTriples(img::ImgFile& document, CircuitImageImport& import, std::int64
                   const img::ImgFile::PaletteReader& readPalette,
                   std::optional<img::RemapMode> remap) {
     import.outcome = document.importCircuitImageRgb(import.triples, size, readPalette, remap);
+    // The pixels of the picture, once the import came to them: 288 x the rows it took.
+    const img::ImageImportResult result = import.outcome.result;
+    if (result != img::ImageImportResult::Imported &&
+        result != img::ImageImportResult::ColourNotInPalette)
+        return;
     const std::size_t whole = static_cast<std::size_t>(std::max<std::int64_t>(size, 0)) / 3;
     import.picturePixels =
         std::min({import.triples.size() / 3, whole,

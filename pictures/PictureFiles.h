@@ -92,7 +92,8 @@ struct CircuitImageImport {
     // The RGB pixels that were matched against Palette.555 and how many of them belong to the
     // picture (288 x its height: a raw file's bytes after its last whole row do not), for a
     // report of the colours that are not in it. Empty for an indexed PNG taken with its own
-    // palette and a missing file.
+    // palette and a missing file; no pixel of the picture until the import came to its pixels
+    // (a height out of range, a bad Palette.555).
     std::vector<std::uint8_t> triples;
     std::size_t picturePixels = 0;
     // An indexed PNG (taken with its own palette unless it was fitted).

@@ -231,9 +231,11 @@ void ImgExtractorPanel::createNewPalette555() {
         const auto path = m_dialogs.open(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // Read as what its bytes hold. A PNG of the wrong size, an editor's palette that is not
-        // one of 256 entries or a picture of another format is refused with the reason; a raw
-        // file of the wrong size converts nothing without a word, as it always did.
+        // Read as what its bytes hold (pictures/FileKinds.h): a PNG of the wrong size, an
+        // editor's palette that is not one of 256 entries (772 bytes are an Adobe table with its
+        // count) or a picture of another format is refused with the reason; a file that is none
+        // of these is a raw palette, which converts at 768 bytes and at any other size converts
+        // nothing without a word, as it always did.
         pictures::createPalette555(toPath(*path), colour::preparePalette555ToWrite(m_palettePlaces),
                                    pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
     });

@@ -184,15 +184,6 @@ void refuseForeign(const std::string& path, const Bytes& bytes) {
                                  " picture; save it as PNG or raw RGB first");
 }
 
-// The text of a reason the core gives without a file name, about `path`, with its full stop.
-std::string reasonAbout(const std::optional<platform::BadContent>& reason,
-                        const std::string& path) {
-    if (!reason)
-        return {};
-    const std::string text = reason->about(path).what();
-    return text + (static_cast<unsigned char>(text.back()) > '.' ? "." : "");
-}
-
 std::string errorField(int code) {
     return "Error : " + std::to_string(code);
 }
@@ -928,10 +919,30 @@ WindowModel::Picture WindowModel::readPicture(const std::string& path) const {
 // height, Palette.555's size), or for a missing picture "File not found." after its path.
 std::string WindowModel::importReason(const img::ImageImportOutcome& outcome,
                                       const std::string& path) const {
-    if (outcome.result == img::ImageImportResult::NoSuchFile)
-        return path + ": File not found.";
-    return reasonAbout(outcome.reason,
-                       outcome.result == img::ImageImportResult::BadPalette ? palettePath() : path);
+    switch (outcome.result) {
+    case img::ImageImportResult::NoSuchFile: {
+        const DiskEntry* there = entry(path);
+        return path + (there ? ": Not a regular file." : ": File not found.");
+    }
+    case img::ImageImportResult::HeightOutOfRange: {
+        const std::size_t size = entry(path)->bytes.size();
+        const std::size_t rows = size / 864;
+        const std::size_t rest = size % 864;
+        const std::string found =
+            rows == 0 ? "less than one row of 864 bytes"
+                      : std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of 864 bytes" +
+                            (rest == 0 ? "" : " and " + std::to_string(rest) + " bytes more");
+        return "'" + path + "' is " + std::to_string(size) + " bytes (" + found +
+               "), but a raw circuit image is 167 to 170 rows of 864 bytes (288 pixels of 3 "
+               "bytes): 144288 to 146880 bytes.";
+    }
+    case img::ImageImportResult::BadPalette:
+        return "'" + palettePath() + "' is " +
+               std::to_string(readable(palettePath()).bytes.size()) +
+               " bytes, but a Palette.555 must be at least 512 bytes: 256 colours of 2 bytes.";
+    default:
+        return "";
+    }
 }
 
 // The line about a raw picture's bytes after its last whole row, once its pixels were matched.
@@ -939,12 +950,20 @@ std::string WindowModel::beyondRows(const img::ImageImportOutcome& outcome, cons
                                     const std::string& path) const {
     const bool matched = outcome.result == img::ImageImportResult::Imported ||
                          outcome.result == img::ImageImportResult::ColourNotInPalette;
-    if (!matched || outcome.bytesBeyondRows == 0)
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(picture.size, 0));
+    const std::size_t beyond = size % 864;
+    if (!matched || beyond == 0)
         return {};
-    return img::beyondRowsText(path, outcome.bytesBeyondRows,
-                               static_cast<int>(picture.picturePixels() / 288),
-                               outcome.remapped.has_value()) +
-           ".";
+    const std::string line = "'" + path + "' has " + std::to_string(beyond) +
+                             (beyond == 1 ? " byte" : " bytes") + " after its " +
+                             std::to_string(size / 864) + " whole rows of 864 bytes: ";
+    if (beyond < 3)
+        return line + "too few for a pixel, they were left out.";
+    if (outcome.remapped)
+        return line + "they were left out, as the IMG file keeps no pixel beyond its rows.";
+    return line + "they were taken as " + std::to_string(beyond / 3) +
+           (beyond / 3 == 1 ? " pixel" : " pixels") +
+           " beyond the picture, which the IMG file does not keep.";
 }
 
 void WindowModel::listColours(const std::string& path) {
