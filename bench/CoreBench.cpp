@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "colour/PaletteFile.h"
 #include "colour/Rgb555.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Program.h"
 #include "tracklist/CircuitsBin.h"
 
@@ -107,9 +109,10 @@ void loadImg(benchmark::State& state) {
     Files& files = theFiles();
     auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
-        if (document->loadImgFile(files.path("track.img")) != img::LoadResult::Loaded)
+        if (pictures::loadImgFile(*document, files.path("track.img")).result !=
+            img::LoadResult::Loaded)
             state.SkipWithError("the IMG did not load");
-        benchmark::DoNotOptimize(document->pixels.data());
+        benchmark::DoNotOptimize(document->pixels().data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.img.size()));
 }
@@ -128,12 +131,16 @@ BENCHMARK(loadImgFloor);
 void exportImg(benchmark::State& state) {
     Files& files = theFiles();
     auto document = std::make_unique<img::ImgFile>();
-    document->loadImgFile(files.path("track.img"));
+    pictures::loadImgFile(*document, files.path("track.img"));
     for (auto _ : state) {
-        document->exportRawCircuitImage(files.path("out-image.raw"));
-        document->exportRawCircuitPalette(files.path("out-palette.raw"));
-        document->exportRawCircuitName1(files.path("out-name1.raw"));
-        document->exportRawCircuitName2(files.path("out-name2.raw"));
+        pictures::exportCircuitImage(*document, files.path("out-image.raw"),
+                                     pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitPalette(*document, files.path("out-palette.raw"),
+                                       pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitName(*document, img::NameImage::Normal, files.path("out-name1.raw"),
+                                    pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitName(*document, img::NameImage::Mirrored,
+                                    files.path("out-name2.raw"), pictures::FileKind::Raw, nullptr);
     }
 }
 BENCHMARK(exportImg)->UseRealTime();
@@ -155,12 +162,13 @@ void importCircuitImage(benchmark::State& state) {
     Files& files = theFiles();
     auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
-        if (document->importCircuitImage(files.path("image.raw"), files.path("Palette.555"))
-                .result != img::ImageImportResult::Imported)
+        if (pictures::importCircuitImageFile(*document, files.path("image.raw"),
+                                             files.path("Palette.555"), nullptr)
+                .outcome.result != img::ImageImportResult::Imported)
             state.SkipWithError("the import failed");
-        benchmark::DoNotOptimize(document->pixels.data());
+        benchmark::DoNotOptimize(document->pixels().data());
     }
-    if (document->paletteCount != 256)
+    if (document->paletteCount() != 256)
         state.SkipWithError("the palette is not full");
 }
 BENCHMARK(importCircuitImage);
@@ -221,15 +229,16 @@ void remapBench(benchmark::State& state, const Bytes& image, const img::RemapMod
     const img::ImgFile::PaletteReader reader = memoryPalette();
     auto document = std::make_unique<img::ImgFile>();
     img::RemapSummary summary;
+    const std::optional<img::RemapMode> remap =
+        mode ? std::optional<img::RemapMode>(*mode) : std::nullopt;
     for (auto _ : state) {
-        const img::ImageImportOutcome outcome =
-            mode ? document->importCircuitImage(image, static_cast<std::int64_t>(image.size()),
-                                                reader, *mode, summary)
-                 : document->importCircuitImage(image, static_cast<std::int64_t>(image.size()),
-                                                reader);
+        const img::ImageImportOutcome outcome = document->importCircuitImageRgb(
+            image, static_cast<std::int64_t>(image.size()), reader, remap);
         if (outcome.result != img::ImageImportResult::Imported)
             state.SkipWithError("the import failed");
-        benchmark::DoNotOptimize(document->pixels.data());
+        if (outcome.remapped)
+            summary = *outcome.remapped;
+        benchmark::DoNotOptimize(document->pixels().data());
     }
     state.counters["changed"] = static_cast<double>(summary.pixels);
 }
@@ -276,9 +285,9 @@ BENCHMARK(remapDitherGradient);
 void saveImg(benchmark::State& state) {
     Files& files = theFiles();
     auto document = std::make_unique<img::ImgFile>();
-    document->loadImgFile(files.path("track.img"));
+    pictures::loadImgFile(*document, files.path("track.img"));
     for (auto _ : state)
-        document->saveImgFile(files.path("out.img"));
+        pictures::saveImgFile(*document, files.path("out.img"));
 }
 BENCHMARK(saveImg)->UseRealTime();
 

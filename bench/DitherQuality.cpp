@@ -193,17 +193,16 @@ void write(const std::string& folder) {
     bench::writePlain(folder + "/palette.ppm", palettePpm);
 
     auto document = std::make_unique<img::ImgFile>();
-    img::RemapSummary summary;
-    const img::ImageImportOutcome outcome = document->importCircuitImage(
+    const img::ImageImportOutcome outcome = document->importCircuitImageRgb(
         photo, static_cast<std::int64_t>(photo.size()),
         [&] {
             return colour::palette555FromBytes(palette555,
                                                static_cast<std::int64_t>(palette555.size()));
         },
-        img::RemapMode::Dither, summary);
-    if (outcome.result != img::ImageImportResult::Imported)
+        img::RemapMode::Dither);
+    if (outcome.result != img::ImageImportResult::Imported || !outcome.remapped)
         throw std::runtime_error("the import failed");
-    document->paletteToRgb();
+    const img::RemapSummary& summary = *outcome.remapped;
     bench::writePlain(folder + "/quarnel.ppm", ppmOf(document->circuitImageRgb()));
     std::printf("%lld of %d pixels do not fit the palette (%lld colours)\n",
                 static_cast<long long>(summary.pixels), Width * Height,

@@ -21,7 +21,7 @@ std::optional<colour::PaletteWords>
 readExactPalette(const std::string& palette, const std::string& destination, const Output& output) {
     try {
         return pictures::readExactPalette555(palette);
-    } catch (const pictures::Palette555SizeError& error) {
+    } catch (const platform::BadContent& error) {
         output.printError("Nothing was converted: " + std::string(error.what()) + "; '" +
                           destination + "' was not written.");
         return std::nullopt;
@@ -36,6 +36,19 @@ void printBox(const std::optional<img::Message>& box, const std::string& about,
         output.printError(about + ": " + box->text);
     else
         output.print(box->text);
+}
+
+void printFailure(const std::string& path, int code,
+                  const std::optional<platform::BadContent>& reason, bool missing,
+                  const Output& output) {
+    output.printError(path + ": " + img::errorFieldText(code));
+    if (const std::string why = pictures::failureReason(reason, missing, path); !why.empty())
+        output.printError(why);
+}
+
+void printLoadFailure(const std::string& path, const img::LoadOutcome& load, const Output& output) {
+    printFailure(path, img::resultCode(load.result), load.reason,
+                 load.result == img::LoadResult::NoSuchFile, output);
 }
 
 std::string formatOf(const CommandArguments& command) {

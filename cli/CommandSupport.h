@@ -1,5 +1,5 @@
-// What several subcommands share: the Palette.555 they use and how they print an import's box.
-// (Whether a file is a PNG or raw: pictures/PictureFiles.h.)
+// What several subcommands share: the Palette.555 they use and how they print an import's box and
+// a failure's result code. (What kind a file is: pictures/FileKinds.h.)
 #pragma once
 
 #include <optional>
@@ -32,6 +32,13 @@ readExactPalette(const std::string& palette, const std::string& destination, con
 // standard output.
 void printBox(const std::optional<img::Message>& box, const std::string& about,
               const Output& output);
+
+// A failed load or import: "x.img: Error : 2" to standard error, then why, where the code alone
+// does not say: the reason, or for a missing file (`missing`) "x.img: File not found.".
+void printFailure(const std::string& path, int code,
+                  const std::optional<platform::BadContent>& reason, bool missing,
+                  const Output& output);
+void printLoadFailure(const std::string& path, const img::LoadOutcome& load, const Output& output);
 
 // The value of --format ("raw", "png", "gpl", "act", "pal": the table's choices), or "" when it
 // was not given, for pictures::kindToWrite.

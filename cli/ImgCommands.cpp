@@ -18,7 +18,6 @@
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
-#include "pictures/PngFiles.h"
 #include "platform/CommandLine.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -32,9 +31,9 @@ constexpr std::size_t ProgressThreshold = 5;
 
 void printColourReport(const std::vector<img::UnmatchedColour>& colours,
                        const img::ImgFile& document, const Output& output) {
-    output.print(img::colourReportHeading(colours.size(), document.paletteCount));
+    output.print(img::colourReportHeading(colours.size(), document.paletteCount()));
     for (const img::UnmatchedColour& colour : colours)
-        output.print(img::unmatchedColourText(colour, document.palette));
+        output.print(img::unmatchedColourText(colour, document.palette()));
 }
 
 // The value of --remap, one of the table's choices.
@@ -51,26 +50,48 @@ std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
                 bool report, std::optional<img::RemapMode> remap, const Output& output) {
     const pictures::CircuitImageImport import =
-        pictures::importCircuitImage(document, source, palettePath, pictureModule, remap);
+        pictures::importCircuitImageFile(document, source, palettePath, pictureModule, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
+    const bool imported = outcome.result == img::ImageImportResult::Imported;
     if (import.notOpaque > 0)
         output.print(source + ": " + pictures::notOpaqueText(import.notOpaque));
-    if (import.remapped && outcome.result == img::ImageImportResult::Imported)
-        output.print(img::remapSummaryText(*remap, *import.remapped));
-    if (!report || outcome.result != img::ImageImportResult::ColourNotInPalette) {
+    if (outcome.remapped && imported)
+        output.print(img::remapSummaryText(*remap, *outcome.remapped));
+    const std::vector<img::UnmatchedColour> colours =
+        report && outcome.result == img::ImageImportResult::ColourNotInPalette
+            ? pictures::unmatchedColours(document, import)
+            : std::vector<img::UnmatchedColour>();
+    if (!colours.empty()) {
+        printColourReport(colours, document, output);
+    } else {
         // A bad Palette.555 is about that file; every other box about the picture.
         printBox(outcome.box,
                  outcome.result == img::ImageImportResult::BadPalette ? palettePath : source,
                  output);
-        return img::resultCode(outcome.result);
+        if (outcome.reason)
+            output.printError(platform::errorDisplayText(outcome.reason->what()));
     }
-    printColourReport(pictures::unmatchedColours(document, import), document, output);
+    if (const std::string beyond = pictures::beyondRowsLine(import, source); !beyond.empty()) {
+        if (imported)
+            output.print(beyond);
+        else
+            output.printError(beyond);
+    }
+    if (!imported)
+        printFailure(source, img::resultCode(outcome.result), std::nullopt,
+                     outcome.result == img::ImageImportResult::NoSuchFile, output);
     return img::resultCode(outcome.result);
 }
 
-// A name-image step of img-compose (`image` 0 or 1), with the core's result codes.
-int importName(img::ImgFile& document, const std::string& source, int image) {
-    return img::resultCode(pictures::importCircuitName(document, image, source, pictureModule));
+// A name-image step of img-compose, with the core's result codes.
+int importName(img::ImgFile& document, const std::string& source, img::NameImage which,
+               const Output& output) {
+    const img::NameImportOutcome outcome =
+        pictures::importCircuitNameFile(document, which, source, pictureModule);
+    if (outcome.result != img::NameImportResult::Imported)
+        printFailure(source, img::resultCode(outcome.result), outcome.reason,
+                     outcome.result == img::NameImportResult::NoSuchFile, output);
+    return img::resultCode(outcome.result);
 }
 
 int nothingWritten(const char* option, const std::string& source, const Output& output) {
@@ -168,10 +189,10 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
                 return false;
             }
             auto document = std::make_unique<img::ImgFile>();
-            const img::LoadResult result = document->loadImgFile(path);
-            if (result != img::LoadResult::Loaded) {
+            const img::LoadOutcome load = pictures::loadImgFile(*document, path);
+            if (load.result != img::LoadResult::Loaded) {
                 progress.clear();
-                output.printError(path + ": " + img::errorFieldText(result));
+                printLoadFailure(path, load, output);
                 return false;
             }
             const std::string prefix = platform::pathIn(folder, name);
@@ -182,8 +203,10 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
             const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
             pictures::exportCircuitImage(*document, image, kind, pictureModule);
             pictures::exportCircuitPalette(*document, palette, kind, pictureModule);
-            pictures::exportCircuitName(*document, 0, name1, kind, pictureModule);
-            pictures::exportCircuitName(*document, 1, name2, kind, pictureModule);
+            pictures::exportCircuitName(*document, img::NameImage::Normal, name1, kind,
+                                        pictureModule);
+            pictures::exportCircuitName(*document, img::NameImage::Mirrored, name2, kind,
+                                        pictureModule);
             progress.clear();
             output.print(path + ": " + sizeText(document->width(), document->height()) +
                          ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
@@ -206,17 +229,18 @@ int imgInfo(const CommandArguments& command, const Output& output) {
     Progress progress(command.arguments.size(), output);
     auto info = [&](const std::string& path) {
         auto document = std::make_unique<img::ImgFile>();
-        const img::LoadResult result = document->loadImgFile(path);
+        const img::LoadOutcome load = pictures::loadImgFile(*document, path);
         progress.clear();
         if (several)
             output.print("file: " + path);
-        output.print("result: " + std::to_string(img::resultCode(result)));
-        output.print("width: " + std::to_string(document->width()));
-        output.print("height: " + std::to_string(document->height()));
-        if (result != img::LoadResult::Loaded) {
-            output.printError(path + ": " + img::errorFieldText(result));
+        output.print("result: " + std::to_string(img::resultCode(load.result)));
+        // A header that was refused describes nothing: no dimensions are printed for it.
+        if (load.result != img::LoadResult::Loaded) {
+            printLoadFailure(path, load, output);
             return false;
         }
+        output.print("width: " + std::to_string(document->width()));
+        output.print("height: " + std::to_string(document->height()));
         return true;
     };
     // One file fails as it always did: an operating-system error goes on to main.
@@ -261,9 +285,9 @@ int imgExtract(const CommandArguments& command, const Output& output) {
                          "--name1 and --name2");
 
     auto document = std::make_unique<img::ImgFile>();
-    const img::LoadResult result = document->loadImgFile(command.argument);
-    if (result != img::LoadResult::Loaded) {
-        output.printError(command.argument + ": " + img::errorFieldText(result));
+    const img::LoadOutcome load = pictures::loadImgFile(*document, command.argument);
+    if (load.result != img::LoadResult::Loaded) {
+        printLoadFailure(command.argument, load, output);
         return 1;
     }
     // Each part as the kind --format names, or else its name's extension says.
@@ -273,9 +297,11 @@ int imgExtract(const CommandArguments& command, const Output& output) {
     if (palette)
         pictures::exportCircuitPalette(*document, *palette, kind(*palette), pictureModule);
     if (name1)
-        pictures::exportCircuitName(*document, 0, *name1, kind(*name1), pictureModule);
+        pictures::exportCircuitName(*document, img::NameImage::Normal, *name1, kind(*name1),
+                                    pictureModule);
     if (name2)
-        pictures::exportCircuitName(*document, 1, *name2, kind(*name2), pictureModule);
+        pictures::exportCircuitName(*document, img::NameImage::Mirrored, *name2, kind(*name2),
+                                    pictureModule);
     return 0;
 }
 
@@ -295,18 +321,19 @@ int imgCompose(const CommandArguments& command, const Output& output) {
         const std::string& source = command.required(steps[step]);
         int result = 0;
         try {
-            result = step == 0 ? importImage(*document, source, palettePath, report, remap, output)
-                               : importName(*document, source, step - 1);
-        } catch (const pictures::PngError& error) {
+            result = step == 0
+                         ? importImage(*document, source, palettePath, report, remap, output)
+                         : importName(*document, source,
+                                      step == 1 ? img::NameImage::Normal : img::NameImage::Mirrored,
+                                      output);
+        } catch (const platform::BadContent& error) {
             output.printError(platform::errorDisplayText(error.what()));
             return nothingWritten(steps[step], source, output);
         }
-        if (result != 0) {
-            output.printError(source + ": " + img::errorFieldText(result));
+        if (result != 0)
             return nothingWritten(steps[step], source, output);
-        }
     }
-    document->saveImgFile(command.required("output"));
+    pictures::saveImgFile(*document, command.required("output"));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
 #include "pictures/PictureFiles.h"
+#include "platform/Errors.h"
 
 namespace cli {
 
@@ -18,16 +19,15 @@ int nothingConverted(const std::string& reason, const std::string& unwritten,
 
 } // namespace
 
-// The source is read as what its bytes hold, whatever its name. The core's palette conversion
-// ignores a source of the wrong size without a word; here it is refused by name, so that a batch
-// learns that nothing was converted.
+// The source is read as what its bytes hold, whatever its name. The window's conversion ignores
+// a raw source of the wrong size without a word; here it is refused with the reason, so that a
+// batch learns that nothing was converted.
 int paletteCreate(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToWrite(command);
     try {
-        pictures::createPalette555From(command.argument, palettePath,
-                                       pictures::paletteKindToRead(command.argument),
-                                       pictureModule);
-    } catch (const pictures::PaletteSourceError& error) {
+        pictures::createPalette555(command.argument, palettePath, pictures::WrongSizeRaw::Refused,
+                                   pictureModule);
+    } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), palettePath, output);
     }
     return 0;
@@ -36,10 +36,10 @@ int paletteCreate(const CommandArguments& command, const Output& output) {
 int paletteExtract(const CommandArguments& command, const Output& output) {
     const std::string& destination = command.argument;
     try {
-        pictures::extractPalette555To(paletteToRead(command), destination,
-                                      pictures::kindToWrite(destination, formatOf(command)),
-                                      pictureModule);
-    } catch (const pictures::Palette555SizeError& error) {
+        pictures::extractPalette555(paletteToRead(command), destination,
+                                    pictures::kindToWrite(destination, formatOf(command)),
+                                    pictures::WrongSizeRaw::Refused, pictureModule);
+    } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), destination, output);
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 
 namespace cli {
 
@@ -25,12 +26,12 @@ int preview(const CommandArguments& command, const Output& output) {
     if (const std::string* text = command.option("scale"))
         scale = wholeNumber("scale", *text, PreviewScale);
     auto document = std::make_unique<img::ImgFile>();
-    const img::LoadResult result = document->loadImgFile(command.argument);
-    if (result != img::LoadResult::Loaded) {
-        output.printError(command.argument + ": " + img::errorFieldText(result));
+    const img::LoadOutcome load = pictures::loadImgFile(*document, command.argument);
+    if (load.result != img::LoadResult::Loaded) {
+        printLoadFailure(command.argument, load, output);
         return 1;
     }
-    if (!pictureModule().writePreview(*document, scale, command.required("output")))
+    if (!pictures::writePreview(*document, scale, command.required("output"), pictureModule))
         output.printError(NoFont);
     return 0;
 }
@@ -41,7 +42,8 @@ int paletteShow(const CommandArguments& command, const Output& output) {
     const auto words = readExactPalette(palettePath, destination, output);
     if (!words)
         return 1;
-    if (!pictureModule().writePalettePicture(*words, "Palette.555: " + palettePath, destination))
+    if (!pictures::writePalettePicture(*words, "Palette.555: " + palettePath, destination,
+                                       pictureModule))
         output.printError(NoFont);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "colour/PaletteFile.h"
+#include "platform/Errors.h"
 
 namespace colour {
 
@@ -95,19 +96,19 @@ std::string lineText(std::size_t index) {
     return "line " + std::to_string(index + 1);
 }
 
-std::string countText(std::size_t count) {
-    return "holds " + std::to_string(count) + (count == 1 ? " colour" : " colours") +
-           ", but a palette here must have exactly 256";
+[[noreturn]] void refuse(const std::string& found, const std::string& expected = {}) {
+    throw platform::BadContent({}, found, expected);
 }
 
-EditorPaletteRead refused(const std::string& error) {
-    return {{}, error};
+[[noreturn]] void refuseCount(std::size_t count) {
+    refuse("holds " + std::to_string(count) + (count == 1 ? " colour" : " colours"),
+           "a palette here must have exactly 256");
 }
 
-EditorPaletteRead readGpl(std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> readGpl(std::span<const std::uint8_t> bytes) {
     const std::vector<std::string> lines = linesOf(bytes);
     if (lines.empty() || trimmed(lines[0]) != "GIMP Palette")
-        return refused("is not a GIMP palette: its first line is not \"GIMP Palette\"");
+        refuse("is not a GIMP palette: its first line is not \"GIMP Palette\"");
     std::vector<std::uint8_t> raw;
     std::size_t colours = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -117,55 +118,53 @@ EditorPaletteRead readGpl(std::span<const std::uint8_t> bytes) {
         if (colours == 0 && (line.rfind("Name:", 0) == 0 || line.rfind("Columns:", 0) == 0))
             continue;
         if (!readColourLine(line, true, raw))
-            return refused("is not a GIMP palette: " + lineText(i) +
-                           " is not a colour (\"R G B\" from 0 to 255, then a name)");
+            refuse("is not a GIMP palette: " + lineText(i) +
+                   " is not a colour (\"R G B\" from 0 to 255, then a name)");
         ++colours;
     }
     if (colours != PaletteEntries)
-        return refused(countText(colours));
-    return {raw, {}};
+        refuseCount(colours);
+    return raw;
 }
 
-EditorPaletteRead readPal(std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> readPal(std::span<const std::uint8_t> bytes) {
     const std::vector<std::string> lines = linesOf(bytes);
     if (lines.size() < 3 || trimmed(lines[0]) != "JASC-PAL" || trimmed(lines[1]) != "0100")
-        return refused("is not a JASC palette: it does not start with \"JASC-PAL\" and \"0100\"");
+        refuse("is not a JASC palette: it does not start with \"JASC-PAL\" and \"0100\"");
     const std::string count = trimmed(lines[2]);
     if (count.empty() || count.size() > 6 ||
         !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return refused("is not a JASC palette: line 3 is not its number of colours");
+        refuse("is not a JASC palette: line 3 is not its number of colours");
     if (std::stoul(count) != PaletteEntries)
-        return refused(countText(std::stoul(count)));
+        refuseCount(std::stoul(count));
     std::vector<std::uint8_t> raw;
     std::size_t colours = 0;
     for (std::size_t i = 3; i < lines.size(); ++i) {
         if (trimmed(lines[i]).empty())
             continue;
         if (colours == PaletteEntries || !readColourLine(trimmed(lines[i]), false, raw))
-            return refused("is not a JASC palette: " + lineText(i) +
-                           " is not a colour (\"R G B\" from 0 to 255)");
+            refuse("is not a JASC palette: " + lineText(i) +
+                   " is not a colour (\"R G B\" from 0 to 255)");
         ++colours;
     }
     if (colours != PaletteEntries)
-        return refused("is not a JASC palette: it says 256 colours but holds " +
-                       std::to_string(colours));
-    return {raw, {}};
+        refuse("is not a JASC palette: it says 256 colours but holds " + std::to_string(colours));
+    return raw;
 }
 
-EditorPaletteRead actSizeRefused(std::int64_t size) {
-    return refused("is " + std::to_string(size) +
-                   " bytes, but an Adobe colour table is 768 or 772 bytes");
+[[noreturn]] void refuseActSize(std::int64_t size) {
+    refuse("is " + std::to_string(size) + " bytes", "an Adobe colour table is 768 or 772 bytes");
 }
 
-EditorPaletteRead readAct(std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> readAct(std::span<const std::uint8_t> bytes) {
     if (bytes.size() != RawPaletteBytes && bytes.size() != ActCountedBytes)
-        return actSizeRefused(static_cast<std::int64_t>(bytes.size()));
+        refuseActSize(static_cast<std::int64_t>(bytes.size()));
     if (bytes.size() == ActCountedBytes) {
         const std::size_t count = (std::size_t{bytes[768]} << 8) | bytes[769];
         if (count != PaletteEntries)
-            return refused(countText(count));
+            refuseCount(count);
     }
-    return {std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + RawPaletteBytes), {}};
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + RawPaletteBytes);
 }
 
 } // namespace
@@ -201,20 +200,21 @@ std::vector<std::uint8_t> editorPaletteBytes(EditorPalette format,
     return out;
 }
 
-EditorPaletteRead readEditorPalette(EditorPalette format, std::span<const std::uint8_t> bytes,
-                                    std::int64_t fileSize) {
+std::vector<std::uint8_t> readEditorPalette(EditorPalette format,
+                                            std::span<const std::uint8_t> bytes,
+                                            std::int64_t fileSize) {
     // The size at the open first: a file too large is read only in part.
     const auto arrived = static_cast<std::int64_t>(bytes.size());
     const auto largest = static_cast<std::int64_t>(LargestEditorPaletteBytes);
     if (format == EditorPalette::Act && fileSize != static_cast<std::int64_t>(RawPaletteBytes) &&
         fileSize != static_cast<std::int64_t>(ActCountedBytes))
-        return actSizeRefused(fileSize);
+        refuseActSize(fileSize);
     if (format != EditorPalette::Act && (fileSize > largest || arrived > largest))
-        return refused("is " + std::to_string(std::max(fileSize, arrived)) +
-                       " bytes, more than a palette of text needs");
+        refuse("is " + std::to_string(std::max(fileSize, arrived)) +
+               " bytes, more than a palette of text needs");
     if (fileSize != arrived)
-        return refused("changed while it was read (" + std::to_string(fileSize) +
-                       " bytes when opened, " + std::to_string(arrived) + " read)");
+        refuse("changed while it was read (" + std::to_string(fileSize) + " bytes when opened, " +
+               std::to_string(arrived) + " read)");
     if (format == EditorPalette::Act)
         return readAct(bytes);
     return format == EditorPalette::Gpl ? readGpl(bytes) : readPal(bytes);

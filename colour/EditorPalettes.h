@@ -27,16 +27,11 @@ std::vector<std::uint8_t> editorPaletteBytes(EditorPalette format,
 // The largest file a reader takes: far more than 256 lines of text need.
 constexpr std::size_t LargestEditorPaletteBytes = 64 * 1024;
 
-// What reading an editor's palette gave: the 768 bytes of a raw palette, or why not.
-struct EditorPaletteRead {
-    std::vector<std::uint8_t> raw;
-    std::string error; // empty when `raw` holds the palette
-};
-
-// Reads the bytes of a file of `format` that is `fileSize` bytes long. Refuses, naming the
-// reason (a .gpl or .pal of other than 256 entries with its count, a line that is no colour with
-// its number, an .act of the wrong size), anything that is not such a palette of 256 entries.
-EditorPaletteRead readEditorPalette(EditorPalette format, std::span<const std::uint8_t> bytes,
-                                    std::int64_t fileSize);
+// Reads the bytes of a file of `format` that is `fileSize` bytes long: the 768 bytes of a raw
+// palette. Throws platform::BadContent, with the reason and no file name (a .gpl or .pal of
+// other than 256 entries with its count, a line that is no colour with its number, an .act of
+// the wrong size), for anything that is not such a palette of 256 entries.
+std::vector<std::uint8_t>
+readEditorPalette(EditorPalette format, std::span<const std::uint8_t> bytes, std::int64_t fileSize);
 
 } // namespace colour

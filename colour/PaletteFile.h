@@ -1,8 +1,9 @@
 // "Palette.555": the palette that every composed IMG file takes, kept beside the program or in the
 // user's data folder (colour/PalettePlace.h says which). It holds 256 RGB555 words,
-// little-endian, entry 0 first (512 bytes). Here are its one reader, the rule that says how many
-// of its entries the circuit-image match may use, and its conversions to and from a raw palette
-// (256 RGB triples, 768 bytes): from bytes in memory, and from and to files.
+// little-endian, entry 0 first (512 bytes). Here are its layout, the rule that says how many of
+// its entries the circuit-image match may use, and its conversions to and from a raw palette
+// (256 RGB triples, 768 bytes), all on bytes in memory (pictures/PictureFiles.h reads and writes
+// the files).
 #pragma once
 
 #include <array>
@@ -44,10 +45,6 @@ struct Palette555Contents {
 // The contents for bytes already in memory (only the first 513 count) of a file of `fileSize`.
 Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std::int64_t fileSize);
 
-// Reads "Palette.555" at `path`. Throws platform::IoError when it cannot be opened or read
-// ("File not found" when it is missing, also when its folder is missing).
-Palette555Contents readPalette555(const std::string& path);
-
 // How many entries, from entry 0, the circuit-image match may use: up to and including the
 // first zero entry after entry 0; with no zero among entries 1 to 254, 256 when entry 255 is not
 // zero and 255 when it is.
@@ -60,18 +57,5 @@ std::optional<std::vector<std::uint8_t>> palette555FromRaw(std::span<const std::
 
 // The 768 bytes of a raw palette, each word unpacked with color555ToRgb.
 std::vector<std::uint8_t> rawFromPalette(const PaletteWords& palette);
-
-// Converts a 768-byte raw palette into "Palette.555" at `palettePath`. A source of any other
-// size converts nothing and leaves "Palette.555" as it was. Throws platform::IoError when the
-// source cannot be read or "Palette.555" cannot be replaced; the old "Palette.555" then stays
-// whole.
-void createPalette555(const std::string& sourcePath, const std::string& palettePath);
-
-// Converts "Palette.555" at `palettePath` into a raw palette at `destinationPath`. A
-// "Palette.555" of any size but 512 bytes gives an empty destination. Throws
-// platform::IoError when "Palette.555" cannot be read (the destination is then not created)
-// or the destination cannot be replaced. The palette is read whole first, so a destination that
-// is "Palette.555" itself is safe.
-void extractPalette555(const std::string& palettePath, const std::string& destinationPath);
 
 } // namespace colour

@@ -2,10 +2,6 @@
 
 namespace colour {
 
-std::uint16_t rgbToColor555(const std::uint8_t rgb[3]) {
-    return rgbTo555(rgb[0], rgb[1], rgb[2]);
-}
-
 RgbTriple color555ToRgb(std::uint16_t word) {
     RgbTriple triple;
     triple.red = static_cast<std::uint8_t>((word & 0x7C00) >> 7);

@@ -17,12 +17,10 @@ struct RgbTriple {
 // Raw RGB files: three bytes a pixel or palette entry, red first, no header.
 constexpr int RawTripleBytes = 3;
 
-// Packs red, green, blue (elements 0, 1, 2) into an RGB555 word, dropping each channel's low
-// three bits. Bit 15 of the result is always clear.
-std::uint16_t rgbToColor555(const std::uint8_t rgb[3]);
-
-// The same packing, with the channels as separate arguments.
-constexpr std::uint16_t rgbTo555(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+// Packs red, green and blue into an RGB555 word, dropping each channel's low three bits. Bit 15
+// of the result is always clear. The one packing: palettes, name images and the circuit image's
+// match all use it.
+constexpr std::uint16_t rgbToColor555(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
 }
 

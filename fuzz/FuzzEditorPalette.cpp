@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -18,27 +19,33 @@ using colour::EditorPalette;
 
 constexpr EditorPalette Formats[] = {EditorPalette::Gpl, EditorPalette::Act, EditorPalette::Pal};
 
-// A read either gives a whole raw palette and no error, or an error and no palette.
-colour::EditorPaletteRead checkedRead(EditorPalette format, std::span<const std::uint8_t> bytes,
-                                      std::int64_t fileSize) {
-    colour::EditorPaletteRead read = colour::readEditorPalette(format, bytes, fileSize);
-    if (read.error.empty())
+// What a read gave: a whole raw palette, or a refusal with its reason.
+struct Read {
+    std::vector<std::uint8_t> raw;
+    bool refused = false;
+};
+
+// A read either gives a whole raw palette, or refuses with a reason that names no file.
+Read checkedRead(EditorPalette format, std::span<const std::uint8_t> bytes, std::int64_t fileSize) {
+    try {
+        Read read{colour::readEditorPalette(format, bytes, fileSize), false};
         FUZZ_CHECK(read.raw.size() == colour::RawPaletteBytes);
-    else
-        FUZZ_CHECK(read.raw.empty());
-    return read;
+        return read;
+    } catch (const platform::BadContent& refusal) {
+        FUZZ_CHECK(refusal.file().empty() && !refusal.found().empty());
+        return {{}, true};
+    }
 }
 
-bool accepted(const colour::EditorPaletteRead& read) {
-    return read.error.empty();
+bool accepted(const Read& read) {
+    return !read.refused;
 }
 
 // Written in `format` and read back: the same 768 bytes.
 void checkRoundTrip(EditorPalette format, const std::vector<std::uint8_t>& raw) {
     const std::vector<std::uint8_t> file = colour::editorPaletteBytes(format, raw);
     FUZZ_CHECK(!file.empty() && file.size() <= colour::LargestEditorPaletteBytes);
-    const colour::EditorPaletteRead back =
-        checkedRead(format, file, static_cast<std::int64_t>(file.size()));
+    const Read back = checkedRead(format, file, static_cast<std::int64_t>(file.size()));
     FUZZ_CHECK(accepted(back) && back.raw == raw);
 }
 
@@ -48,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     const auto length = static_cast<std::int64_t>(size);
     for (const EditorPalette format : Formats) {
-        const colour::EditorPaletteRead read = checkedRead(format, bytes, length);
+        const Read read = checkedRead(format, bytes, length);
         // A file whose size at the open is not what arrived (it changed while it was read, or
         // is longer than the reader takes) is never taken for a palette.
         for (const std::int64_t fileSize :
@@ -74,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (format != EditorPalette::Act && size % 8 == 0) {
             std::vector<std::uint8_t> padded(bytes.begin(), bytes.end());
             padded.resize(colour::LargestEditorPaletteBytes, '\n');
-            const colour::EditorPaletteRead largest =
+            const Read largest =
                 checkedRead(format, padded, static_cast<std::int64_t>(padded.size()));
             FUZZ_CHECK(accepted(largest) && largest.raw == read.raw);
             padded.push_back('\n');

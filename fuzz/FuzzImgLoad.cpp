@@ -18,9 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fileSize += static_cast<std::int64_t>(data[size - 1]) - 128;
 
     auto document = std::make_unique<img::ImgFile>();
-    const img::LoadResult result = document->loadImgFile(file, fileSize);
+    const img::LoadOutcome load = document->loadImgFile(file, fileSize);
+    const img::LoadResult result = load.result;
     FUZZ_CHECK(result != img::LoadResult::NoSuchFile);
     FUZZ_CHECK(resultCode(result) >= 0 && resultCode(result) <= 6);
+    // Every failure says why; a load that succeeded has nothing to say.
+    FUZZ_CHECK(load.reason.has_value() == (result != img::LoadResult::Loaded));
+    // The palette's RGB copy always follows the palette.
+    for (std::size_t i = 0; i < 256; ++i)
+        FUZZ_CHECK(document->paletteRgb()[i] == colour::color555ToRgb(document->palette()[i]));
 
     const std::size_t pixels = std::min<std::size_t>(
         std::size_t{document->width()} * document->height(), img::ImgPixelCapacity);
@@ -32,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(document->circuitImageRgb().size() == 3 * pixels);
     FUZZ_CHECK(document->circuitPaletteRgb().size() == 768);
-    FUZZ_CHECK(document->circuitNameRgb(0).size() == img::RawNameBytes);
-    FUZZ_CHECK(document->circuitNameRgb(1).size() == img::RawNameBytes);
+    FUZZ_CHECK(document->circuitNameRgb(img::NameImage::Normal).size() == img::RawNameBytes);
+    FUZZ_CHECK(document->circuitNameRgb(img::NameImage::Mirrored).size() == img::RawNameBytes);
     return 0;
 }

@@ -15,29 +15,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto document = std::make_unique<img::ImgFile>();
     initComposerHeader(*document);
-    const img::NameImportResult first = document->importCircuitName(0, raw, fileSize);
-    const img::NameImportResult second = document->importCircuitName(1, raw, fileSize);
+    const img::NameImportOutcome first =
+        document->importCircuitNameRgb(img::NameImage::Normal, raw, fileSize);
+    const img::NameImportOutcome second =
+        document->importCircuitNameRgb(img::NameImage::Mirrored, raw, fileSize);
     const bool rightSize = size / 3 == std::size_t(img::ImgNameWords);
-    FUZZ_CHECK(first ==
+    FUZZ_CHECK(first.result ==
                (rightSize ? img::NameImportResult::Imported : img::NameImportResult::WrongSize));
-    FUZZ_CHECK(second == first);
+    FUZZ_CHECK(second.result == first.result);
+    // A wrong size says the size found; nothing else needs a reason.
+    FUZZ_CHECK(first.reason.has_value() == !rightSize);
+    FUZZ_CHECK(!rightSize || !second.reason);
     // The header words are set whatever the size.
-    FUZZ_CHECK(document->header[img::WordName2Number] == 2 &&
-               document->header[img::WordName2Offset] == 2312);
-    FUZZ_CHECK(document->header[img::WordPictureCount] == 3 &&
-               document->header[img::WordDataBytes] == 4624);
+    FUZZ_CHECK(document->header()[img::WordName2Number] == 2 &&
+               document->header()[img::WordName2Offset] == 2312);
+    FUZZ_CHECK(document->header()[img::WordPictureCount] == 3 &&
+               document->header()[img::WordDataBytes] == 4624);
     if (!rightSize)
         return 0;
 
     for (std::size_t i = 0; i < std::size_t(img::ImgNameWords); ++i) {
         const std::uint16_t expected = fixtures::wordAt(data + 3 * i);
-        FUZZ_CHECK(document->nameImages[0][i] == expected);
-        FUZZ_CHECK(document->nameImages[1][i] == expected);
+        FUZZ_CHECK(document->nameImage(img::NameImage::Normal)[i] == expected);
+        FUZZ_CHECK(document->nameImage(img::NameImage::Mirrored)[i] == expected);
     }
-    const std::vector<std::uint8_t> exported = document->circuitNameRgb(1);
+    const std::vector<std::uint8_t> exported = document->circuitNameRgb(img::NameImage::Mirrored);
     auto again = std::make_unique<img::ImgFile>();
-    FUZZ_CHECK(again->importCircuitName(0, exported, static_cast<std::int64_t>(exported.size())) ==
-               img::NameImportResult::Imported);
-    FUZZ_CHECK(again->nameImages[0] == document->nameImages[1]);
+    FUZZ_CHECK(again
+                   ->importCircuitNameRgb(img::NameImage::Normal, exported,
+                                          static_cast<std::int64_t>(exported.size()))
+                   .result == img::NameImportResult::Imported);
+    FUZZ_CHECK(again->nameImage(img::NameImage::Normal) ==
+               document->nameImage(img::NameImage::Mirrored));
     return 0;
 }

@@ -1,13 +1,23 @@
-// Any bytes as a raw palette converted into "Palette.555", and as a "Palette.555" converted
+// Any bytes as a palette source named as a raw one, converted into "Palette.555" as the window
+// converts it (a raw file of the wrong size converts nothing), and as a "Palette.555" converted
 // back into a raw palette.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 #include "FuzzSupport.h"
 #include "colour/PaletteFile.h"
 #include "fixtures/Fixtures.h"
+#include "pictures/FileKinds.h"
+#include "pictures/PictureFiles.h"
+#include "platform/Errors.h"
 
 namespace {
+
+// The PNG codec is another target's: a source that is a PNG stops here.
+const pictures::PictureFunctions& noPng() {
+    throw std::runtime_error("no PNG codec in this target");
+}
 
 // A "Palette.555" that a conversion of the wrong size must leave as it is.
 fuzz::Bytes previousPalette() {
@@ -26,9 +36,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::writeBytes(palette555, Previous);
     fuzz::writeBytes(raw, data, size);
-    colour::createPalette555(raw, palette555);
+    // Known by its bytes: only a file that is none of the other kinds is a raw palette.
+    const pictures::Content content =
+        pictures::contentOf({data, size}, static_cast<std::int64_t>(size));
+    const bool rawPalette = content == pictures::Content::Unknown && size != 772;
+    bool refused = false;
+    try {
+        pictures::createPalette555(raw, palette555, pictures::WrongSizeRaw::ConvertsNothing, noPng);
+    } catch (const platform::BadContent&) {
+        refused = true;
+    } catch (const std::runtime_error&) {
+        FUZZ_CHECK(content == pictures::Content::Png);
+        refused = true;
+    }
+    // A raw palette of the wrong size converts nothing without a word.
+    FUZZ_CHECK(!(rawPalette && refused));
     fuzz::Bytes made = fuzz::readBytes(palette555);
-    if (size == 768) {
+    if (!rawPalette) {
+        FUZZ_CHECK(refused ? made == Previous : made.size() == 512);
+    } else if (size == 768) {
         FUZZ_CHECK(made.size() == 512);
         for (std::size_t i = 0; i < 256; ++i) {
             std::uint16_t word = static_cast<std::uint16_t>(made[2 * i] | (made[2 * i + 1] << 8));
@@ -40,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::writeBytes(palette555, data, size);
     fuzz::remove(raw);
-    colour::extractPalette555(palette555, raw);
+    pictures::extractPalette555(palette555, raw, pictures::FileKind::Raw,
+                                pictures::WrongSizeRaw::ConvertsNothing, noPng);
     fuzz::Bytes extracted = fuzz::readBytes(raw);
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
@@ -55,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(extracted.empty());
     }
     // Converting onto "Palette.555" itself reads it before replacing it.
-    colour::extractPalette555(palette555, palette555);
+    pictures::extractPalette555(palette555, palette555, pictures::FileKind::Raw,
+                                pictures::WrongSizeRaw::ConvertsNothing, noPng);
     FUZZ_CHECK(fuzz::readBytes(palette555) == extracted);
     return 0;
 }

@@ -1,7 +1,7 @@
-// Any bytes as a PNG, decoded from memory as quarnel-cli's PNG reader does, once for each kind
-// of picture it reads (circuit image, name image, palette). Each gives a picture of exactly an
-// accepted size or a refusal of the documented kinds; the three agree on the size the header
-// gives.
+// Any bytes as a PNG, decoded from memory by the PNG codec, once for each kind of picture it
+// reads (circuit image, name image, palette). Each gives a picture of exactly an accepted size or
+// a refusal naming the file, a size refusal with the size found and the size the kind takes; the
+// three agree on the size the header gives.
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "colour/Rgb555.h"
 #include "fixtures/Fixtures.h"
-#include "pictures/PngFiles.h"
+#include "pictures/Png.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ public:
 
 pictures::PngPicture decode(const fuzz::Bytes& png, const pictures::PngSize& accepted) {
     const QuietStderr quiet;
-    return pictures::decodePng(png.data(), png.size(), accepted, "x.png");
+    return pictures::decodePng(png, accepted, "x.png");
 }
 
 void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& accepted) {
@@ -94,12 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkPicture(picture, *kind);
             sameSize(picture.width, picture.height);
             ++accepted;
-        } catch (const pictures::PngSizeError& error) {
-            FUZZ_CHECK(!kind->accepts(error.width(), error.height()));
-            sameSize(error.width(), error.height());
-            ++sizeRefusals;
-        } catch (const pictures::PngError&) {
-            // not readable, or an index past the colour table
+        } catch (const platform::BadContent& error) {
+            FUZZ_CHECK(error.file() == "x.png");
+            // A size refusal expects the kind's size; the others (not readable, an index past
+            // the colour table) expect nothing.
+            if (!error.expected().empty()) {
+                FUZZ_CHECK(error.expected() == kind->rule);
+                int w = -1;
+                int h = -1;
+                char rest[16] = {};
+                FUZZ_CHECK(std::sscanf(error.found().c_str(), "is %d x %d %15s", &w, &h, rest) ==
+                               3 &&
+                           std::string(rest) == "pixels");
+                FUZZ_CHECK(!kind->accepts(w, h));
+                sameSize(w, h);
+                ++sizeRefusals;
+            }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "refused with an undocumented exception: %s\n", error.what());
             std::abort();

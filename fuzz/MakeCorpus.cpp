@@ -16,6 +16,7 @@
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Foreign.h"
 #include "tracklist/CircuitsBin.h"
 
 namespace {
@@ -416,11 +417,24 @@ void remapSeeds(Seeds& seeds) {
     seeds.add("empty", {});
 }
 
-// Editor palettes: one raw palette in each format, and the near misses around them.
-void editorPaletteSeeds(Seeds& seeds) {
+// The raw palette that the editors' palettes among the seeds are made of.
+Bytes editorRawPalette() {
     Bytes raw(colour::RawPaletteBytes);
     for (std::size_t i = 0; i < raw.size(); ++i)
         raw[i] = static_cast<std::uint8_t>((i * 89 + i / 3 * 7) % 256);
+    return raw;
+}
+
+// An Adobe colour table of 772 bytes: the raw palette, a count of 256 and a transparent entry.
+Bytes countedAct(const Bytes& raw) {
+    Bytes counted = raw;
+    counted.insert(counted.end(), {0x01, 0x00, 0x00, 0x05});
+    return counted;
+}
+
+// Editor palettes: one raw palette in each format, and the near misses around them.
+void editorPaletteSeeds(Seeds& seeds) {
+    const Bytes raw = editorRawPalette();
     const Bytes gpl = colour::editorPaletteBytes(colour::EditorPalette::Gpl, raw);
     const Bytes pal = colour::editorPaletteBytes(colour::EditorPalette::Pal, raw);
     seeds.add("valid.gpl", gpl);
@@ -457,14 +471,51 @@ void editorPaletteSeeds(Seeds& seeds) {
     badPal[40] = "1 2\r";
     seeds.add("pal-bad-line", joined(badPal, "\n"));
 
-    Bytes counted = raw;
-    counted.insert(counted.end(), {0x01, 0x00, 0x00, 0x05});
+    Bytes counted = countedAct(raw);
     seeds.add("act-772", counted);
     counted[768] = 0x00;
     counted[769] = 0xFF;
     seeds.add("act-772-count-255", counted);
     seeds.add("act-767", Bytes(raw.begin(), raw.end() - 1));
     seeds.add("empty", {});
+}
+
+// Files of every kind for the one decision of a file's kind: the first byte chooses the name
+// ending (0 ".raw", 1 ".png", 2 ".gpl", 3 ".act", 4 ".pal", 5 none), the rest is the file.
+void fileKindSeeds(Seeds& seeds) {
+    const auto named = [](std::uint8_t ending, const Bytes& file) {
+        Bytes input = {ending};
+        input.insert(input.end(), file.begin(), file.end());
+        return input;
+    };
+    const Bytes editorRaw = editorRawPalette();
+    seeds.add("img-167", named(5, img(167, 3)));
+    seeds.add("raw-circuit-167", named(0, ramp(288 * 3 * 167, 5)));
+    seeds.add("raw-circuit-partial-row", named(0, ramp(288 * 3 * 170 + 100, 5)));
+    seeds.add("raw-name", named(0, ramp(3468, 7)));
+    seeds.add("raw-palette", named(0, editorRaw));
+    Bytes pngOneLate = editorRaw;
+    const Bytes late = {'x', 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A};
+    std::copy(late.begin(), late.end(), pngOneLate.begin());
+    seeds.add("raw-palette-png-one-late", named(0, pngOneLate));
+    seeds.add("junk-800", named(0, ramp(800, 9)));
+    seeds.add("act-772", named(0, countedAct(editorRaw)));
+    seeds.add("gpl", named(0, colour::editorPaletteBytes(colour::EditorPalette::Gpl, editorRaw)));
+    seeds.add("pal-named-act",
+              named(3, colour::editorPaletteBytes(colour::EditorPalette::Pal, editorRaw)));
+    seeds.add("png-circuit", named(1, png(pngSeed(288, 168, 8, 2, 0, 9))));
+    seeds.add("png-name", named(0, png(pngSeed(68, 17, 8, 2))));
+    seeds.add("png-palette", named(2, png(pngSeed(16, 16, 8, 3, 256))));
+    seeds.add("bmp-circuit", named(0, fixtures::bmpFile(288, 170)));
+    seeds.add("bmp-name", named(0, fixtures::bmpFile(68, 17)));
+    seeds.add("jpeg", named(0, fixtures::jpegFile(288, 168)));
+    seeds.add("gif", named(0, fixtures::gifFile(68, 17)));
+    seeds.add("tiff-le", named(0, fixtures::tiffFile(16, 16)));
+    seeds.add("tiff-be", named(0, fixtures::tiffFile(16, 16, true)));
+    seeds.add("webp", named(0, fixtures::webpFile(288, 167)));
+    seeds.add("psd", named(0, fixtures::psdFile(16, 16)));
+    seeds.add("xcf", named(4, fixtures::xcfFile(288, 170)));
+    seeds.add("empty", named(5, {}));
 }
 
 // Every target's folder, named after it without "fuzz_", and the function that writes its seeds.
@@ -481,6 +532,7 @@ const struct {
     {"mask_engine", maskEngineSeeds},
     {"remap", remapSeeds},
     {"editor_palette", editorPaletteSeeds},
+    {"file_kind", fileKindSeeds},
 };
 
 } // namespace

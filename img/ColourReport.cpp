@@ -11,7 +11,7 @@ namespace img {
 namespace {
 
 std::uint16_t pack(const std::uint8_t* rgb) {
-    return colour::rgbToColor555(rgb);
+    return colour::rgbToColor555(rgb[0], rgb[1], rgb[2]);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "img/PaletteMatch.h"
 #include "platform/Errors.h"
-#include "platform/FileSystem.h"
 
 namespace img {
 
@@ -67,85 +67,127 @@ private:
 
 ImgFile::ImgFile() = default;
 
-void ImgFile::setSize(std::uint16_t width, std::uint16_t height) {
-    header[WordWidth] = width;
-    header[WordHeight] = height;
+void ImgFile::setHeaderWord(int word, std::uint16_t value) {
+    if (word >= 0 && word < ImgHeaderWords)
+        m_header[static_cast<std::size_t>(word)] = value;
 }
 
-void ImgFile::paletteToRgb() {
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        paletteRgb[i] = colour::color555ToRgb(palette[i]);
+void ImgFile::setSize(std::uint16_t width, std::uint16_t height) {
+    m_header[WordWidth] = width;
+    m_header[WordHeight] = height;
+}
+
+void ImgFile::setPalette(const colour::PaletteWords& palette) {
+    m_palette = palette;
+    for (std::size_t i = 0; i < m_palette.size(); ++i)
+        m_paletteRgb[i] = colour::color555ToRgb(m_palette[i]);
+}
+
+void ImgFile::setPixels(std::span<const std::uint8_t> indices, std::size_t first) {
+    if (first >= m_pixels.size())
+        return;
+    const std::size_t count = std::min(indices.size(), m_pixels.size() - first);
+    std::copy_n(indices.begin(), count, m_pixels.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 bool ImgFile::checkHeader(std::int32_t fileSize) const {
     if (fileSize != fileSizeFor(height()))
         return false;
     const auto expected = headerTemplate(height());
-    return std::equal(header.begin(), header.end(), expected.begin());
+    return std::equal(m_header.begin(), m_header.end(), expected.begin());
 }
 
-LoadResult ImgFile::loadImgFile(std::span<const std::uint8_t> arrived, std::int64_t size) {
+namespace {
+
+std::string bytesText(std::int64_t count) {
+    return "is " + std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// Why a header that arrived whole was refused: it is no IMG header, it describes another size
+// than the file's, or more rows than an IMG holds.
+platform::BadContent badHeaderReason(const ImgFile& document, std::int64_t size) {
+    const auto expected = headerTemplate(document.height());
+    if (!std::equal(document.header().begin(), document.header().end(), expected.begin()))
+        return {{}, "is not an IMG file: its first 60 bytes are not an IMG header"};
+    const std::int64_t described = fileSizeFor(document.height());
+    if (size != described)
+        return {{},
+                bytesText(size),
+                "its header describes an IMG of " + std::to_string(document.height()) +
+                    " rows, which is " + std::to_string(described) + " bytes"};
+    return {{},
+            "describes " + std::to_string(document.height()) + " rows",
+            "an IMG file holds at most " + std::to_string(ImgMaxHeight)};
+}
+
+platform::BadContent changedWhileRead(std::int64_t size, std::size_t arrived) {
+    return {{},
+            "changed while it was read (" + std::to_string(size) + " bytes when opened, " +
+                std::to_string(arrived) + " read)"};
+}
+
+} // namespace
+
+LoadOutcome ImgFile::loadImgFile(std::span<const std::uint8_t> arrived, std::int64_t size) {
     ArrivedBlocks in{arrived};
+    // A block that comes up short where the size promised more: the file changed meanwhile.
+    const auto failed = [&](LoadResult result) {
+        return LoadOutcome{result, changedWhileRead(size, arrived.size())};
+    };
 
     std::size_t got = in.take(HeaderBytes);
-    storeBytesInWords(header.data(), in.block(), got);
-    if (got < HeaderBytes || in.atEnd())
-        return LoadResult::BadHeader;
+    storeBytesInWords(m_header.data(), in.block(), got);
+    if (got < HeaderBytes || in.atEnd()) {
+        if (size <= static_cast<std::int64_t>(HeaderBytes))
+            return {LoadResult::BadHeader,
+                    platform::BadContent({}, bytesText(size),
+                                         "an IMG file is at least " +
+                                             std::to_string(ImgFixedBytes) + " bytes")};
+        return failed(LoadResult::BadHeader);
+    }
     // A size beyond 32 bits can never be right; it must not wrap into a matching one.
     if (size > std::numeric_limits<std::int32_t>::max() ||
         !checkHeader(static_cast<std::int32_t>(size)))
-        return LoadResult::BadHeader;
+        return {LoadResult::BadHeader, badHeaderReason(*this, size)};
     // A header can agree with its file size for any height, but `pixels` holds only 170 rows.
     if (height() > ImgMaxHeight)
-        return LoadResult::BadHeader;
+        return {LoadResult::BadHeader, badHeaderReason(*this, size)};
 
     got = in.take(PaletteBytes);
+    colour::PaletteWords palette = m_palette;
     storeBytesInWords(palette.data(), in.block(), got);
+    setPalette(palette);
     if (got < PaletteBytes || in.atEnd())
-        return LoadResult::ShortPalette;
-    paletteToRgb();
+        return failed(LoadResult::ShortPalette);
 
     const std::size_t count = pixelCount(*this);
     got = in.take(count);
-    std::copy_n(in.block(), got, pixels.begin());
+    std::copy_n(in.block(), got, m_pixels.begin());
     if (got < count || in.atEnd())
-        return LoadResult::ShortPixels;
+        return failed(LoadResult::ShortPixels);
 
     got = in.take(NameImageBytes);
-    storeBytesInWords(nameImages[0].data(), in.block(), got);
+    storeBytesInWords(m_nameImages[0].data(), in.block(), got);
     if (got < NameImageBytes || in.atEnd())
-        return LoadResult::ShortFirstName;
+        return failed(LoadResult::ShortFirstName);
 
     got = in.take(NameImageBytes);
-    storeBytesInWords(nameImages[1].data(), in.block(), got);
+    storeBytesInWords(m_nameImages[1].data(), in.block(), got);
     if (got < NameImageBytes || !in.atEnd())
-        return LoadResult::ShortSecondName;
-    return LoadResult::Loaded;
-}
-
-LoadResult ImgFile::loadImgFile(const std::string& path) {
-    // No valid file is larger than 170 rows, so the read never asks for more than that plus one
-    // byte, the byte that shows whether anything follows the second name image.
-    const auto file = platform::readFileIfExists(path, LargestImgBytes + 1);
-    if (!file)
-        return LoadResult::NoSuchFile;
-    return loadImgFile(file->bytes, file->sizeAtOpen);
+        return failed(LoadResult::ShortSecondName);
+    return {LoadResult::Loaded, std::nullopt};
 }
 
 std::vector<std::uint8_t> ImgFile::imgFileBytes() const {
     const std::size_t count = pixelCount(*this);
     std::vector<std::uint8_t> out;
     out.reserve(PixelsOffset + count + 2 * NameImageBytes);
-    appendWords(out, header);
-    appendWords(out, palette);
-    out.insert(out.end(), pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(count));
-    appendWords(out, nameImages[0]);
-    appendWords(out, nameImages[1]);
+    appendWords(out, m_header);
+    appendWords(out, m_palette);
+    out.insert(out.end(), m_pixels.begin(), m_pixels.begin() + static_cast<std::ptrdiff_t>(count));
+    appendWords(out, m_nameImages[0]);
+    appendWords(out, m_nameImages[1]);
     return out;
-}
-
-void ImgFile::saveImgFile(const std::string& path) const {
-    platform::replaceFile(path, imgFileBytes());
 }
 
 std::vector<std::uint8_t> ImgFile::circuitImageRgb() const {
@@ -153,33 +195,16 @@ std::vector<std::uint8_t> ImgFile::circuitImageRgb() const {
     std::vector<std::uint8_t> out;
     out.reserve(count * colour::RawTripleBytes);
     for (std::size_t i = 0; i < count; ++i)
-        appendRgb(out, paletteRgb[pixels[i]]);
+        appendRgb(out, m_paletteRgb[m_pixels[i]]);
     return out;
 }
 
 std::vector<std::uint8_t> ImgFile::circuitPaletteRgb() const {
-    return wordsAsRgb(palette);
+    return wordsAsRgb(m_palette);
 }
 
-std::vector<std::uint8_t> ImgFile::circuitNameRgb(int image) const {
-    return wordsAsRgb(nameImages[image == 0 ? 0 : 1]);
-}
-
-void ImgFile::exportRawCircuitImage(const std::string& path) const {
-    // Kept: only this export overwrites a read-only destination; the other writers refuse one.
-    platform::replaceFile(path, circuitImageRgb(), platform::ReadOnlyDestination::Overwrite);
-}
-
-void ImgFile::exportRawCircuitPalette(const std::string& path) const {
-    platform::replaceFile(path, circuitPaletteRgb());
-}
-
-void ImgFile::exportRawCircuitName1(const std::string& path) const {
-    platform::replaceFile(path, circuitNameRgb(0));
-}
-
-void ImgFile::exportRawCircuitName2(const std::string& path) const {
-    platform::replaceFile(path, circuitNameRgb(1));
+std::vector<std::uint8_t> ImgFile::circuitNameRgb(NameImage which) const {
+    return wordsAsRgb(nameImage(which));
 }
 
 bool ImgFile::beginCircuitImage(std::int64_t fileSize) {
@@ -187,131 +212,152 @@ bool ImgFile::beginCircuitImage(std::int64_t fileSize) {
     if (height < ImgMinHeight || height > ImgMaxHeight)
         return false;
     setSize(ImgWidth, static_cast<std::uint16_t>(height));
-    header[WordName1Number] = Name1Number;
-    header[WordName1Offset] = static_cast<std::uint16_t>(ImgWidth * height);
+    m_header[WordName1Number] = Name1Number;
+    m_header[WordName1Offset] = static_cast<std::uint16_t>(ImgWidth * height);
     return true;
 }
 
-ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
-                                               std::int64_t fileSize,
-                                               const PaletteReader& readPalette) {
-    return importCircuitImage(arrived, fileSize, readPalette, nullptr, nullptr);
+namespace {
+
+constexpr std::int64_t RawRowBytes = std::int64_t{ImgWidth} * colour::RawTripleBytes; // 864
+
+// "is 144287 bytes (166 rows of 864 bytes and 863 bytes more)", but a raw circuit image is ...
+platform::BadContent heightReason(std::int64_t size) {
+    const std::int64_t rows = size / RawRowBytes;
+    const std::int64_t rest = size % RawRowBytes;
+    std::string found = bytesText(size) + " (";
+    if (rows == 0)
+        found += "less than one row of " + std::to_string(RawRowBytes) + " bytes)";
+    else
+        found += std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of " +
+                 std::to_string(RawRowBytes) + " bytes" +
+                 (rest == 0 ? std::string() : " and " + std::to_string(rest) + " bytes more") + ")";
+    return {{},
+            found,
+            "a raw circuit image is " + std::to_string(ImgMinHeight) + " to " +
+                std::to_string(ImgMaxHeight) + " rows of " + std::to_string(RawRowBytes) +
+                " bytes (288 pixels of 3 bytes): " + std::to_string(ImgMinHeight * RawRowBytes) +
+                " to " + std::to_string(ImgMaxHeight * RawRowBytes) + " bytes"};
 }
 
-ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
-                                               std::int64_t fileSize,
-                                               const PaletteReader& readPalette, RemapMode mode,
-                                               RemapSummary& summary) {
-    summary = {};
-    return importCircuitImage(arrived, fileSize, readPalette, &mode, &summary);
+platform::BadContent shortPaletteReason(const colour::Palette555Contents& palette) {
+    return {{},
+            bytesText(palette.fileSize),
+            "a Palette.555 must be at least " + std::to_string(colour::Palette555Bytes) +
+                " bytes: 256 colours of 2 bytes"};
 }
 
-ImageImportOutcome ImgFile::importCircuitImage(std::span<const std::uint8_t> arrived,
-                                               std::int64_t fileSize,
-                                               const PaletteReader& readPalette,
-                                               const RemapMode* mode, RemapSummary* summary) {
-    if (!beginCircuitImage(fileSize))
-        return {ImageImportResult::HeightOutOfRange, heightOutOfRangeMessage()};
+} // namespace
+
+ImageImportOutcome ImgFile::importCircuitImageRgb(std::span<const std::uint8_t> arrived,
+                                                  std::int64_t fileSize,
+                                                  const PaletteReader& readPalette,
+                                                  std::optional<RemapMode> remap) {
+    ImageImportOutcome outcome;
+    if (!beginCircuitImage(fileSize)) {
+        outcome.result = ImageImportResult::HeightOutOfRange;
+        outcome.box = heightOutOfRangeMessage();
+        outcome.reason = heightReason(fileSize);
+        return outcome;
+    }
+    outcome.bytesBeyondRows = static_cast<std::size_t>(fileSize % RawRowBytes);
 
     // The bytes that arrive replace the start of the palette, also when too few arrive.
     const colour::Palette555Contents paletteFile = readPalette();
-    storeBytesInWords(palette.data(), paletteFile.bytes.data(),
+    colour::PaletteWords words = m_palette;
+    storeBytesInWords(words.data(), paletteFile.bytes.data(),
                       std::min(paletteFile.count, colour::Palette555Bytes));
-    if (!paletteFile.complete())
-        return {ImageImportResult::BadPalette, badPaletteMessage()};
-    paletteCount = colour::usableEntries(palette);
+    setPalette(words);
+    if (!paletteFile.complete()) {
+        outcome.result = ImageImportResult::BadPalette;
+        outcome.box = badPaletteMessage();
+        outcome.reason = shortPaletteReason(paletteFile);
+        return outcome;
+    }
+    m_paletteCount = colour::usableEntries(m_palette);
 
-    // Pixels past 170 rows (a size that is not a whole number of rows) are matched but have no
-    // place in the document.
+    // Kept: pixels past the last whole row (a size that is not a whole number of rows) are
+    // matched as the picture's own are, stored after them while there is room; no IMG keeps them.
     const auto total = static_cast<std::size_t>(fileSize / colour::RawTripleBytes);
     const std::size_t complete = std::min(arrived.size() / colour::RawTripleBytes, total);
-    const PaletteMatch match(palette, paletteCount);
+    const std::size_t picture = std::min(complete, pixelCount(*this));
+    const PaletteMatch match(m_palette, m_paletteCount);
     std::size_t matched =
-        match.matchTriples(arrived.data(), complete, pixels.data(), pixels.size());
-    // The remap only starts where the exact match found a colour it cannot place, so a picture
-    // that fits takes the same road with it as without it.
-    if (matched < complete && mode) {
-        const RemapResult remapped =
-            remapTriples({match, palette, paletteCount},
-                         {arrived.data(), complete, static_cast<std::size_t>(ImgWidth)}, *mode,
-                         {pixels.data(), pixels.size(), matched});
-        matched = remapped.placed;
-        *summary = remapped.summary;
+        match.matchTriples(arrived.data(), complete, m_pixels.data(), m_pixels.size());
+    if (remap) {
+        // The remap only starts where the exact match found a colour it cannot place, so a
+        // picture that fits takes the same road with it as without it. It fits the picture's
+        // own pixels alone: those past its rows have no place in an IMG file.
+        outcome.remapped = RemapSummary{};
+        if (matched < picture) {
+            const RemapResult remapped =
+                remapTriples({match, m_palette, m_paletteCount},
+                             {arrived.data(), picture, static_cast<std::size_t>(ImgWidth)}, *remap,
+                             {m_pixels.data(), m_pixels.size(), matched});
+            *outcome.remapped = remapped.summary;
+            matched = remapped.placed < picture ? remapped.placed : complete;
+        } else {
+            matched = complete;
+        }
     }
     if (matched < complete) {
         const std::uint8_t* const rgb = arrived.data() + colour::RawTripleBytes * matched;
-        return {ImageImportResult::ColourNotInPalette,
-                colourNotInPaletteMessage(rgb[0], rgb[1], rgb[2])};
+        outcome.result = ImageImportResult::ColourNotInPalette;
+        outcome.box = colourNotInPaletteMessage(rgb[0], rgb[1], rgb[2]);
+        outcome.remapped.reset();
+        return outcome;
     }
     if (complete < total)
         platform::raiseShortRead();
-    return {ImageImportResult::Imported, imageImportedMessage()};
-}
-
-ImageImportOutcome ImgFile::importCircuitImage(const std::string& path,
-                                               const std::string& palettePath) {
-    // Never more than the largest image an import accepts: a larger file is refused by its size.
-    const auto image = platform::readFileIfExists(path, LargestImageSourceBytes + 1);
-    if (!image)
-        return {ImageImportResult::NoSuchFile, std::nullopt};
-    return importCircuitImage(image->bytes, image->sizeAtOpen,
-                              [&] { return colour::readPalette555(palettePath); });
+    outcome.box = imageImportedMessage();
+    return outcome;
 }
 
 void ImgFile::placeIndexedImage(int height, std::span<const std::uint8_t> indices,
                                 std::span<const std::uint16_t> indexedPalette) {
     if (height < ImgMinHeight || height > ImgMaxHeight ||
         indices.size() != static_cast<std::size_t>(ImgWidth) * height ||
-        indexedPalette.size() > palette.size())
+        indexedPalette.size() > m_palette.size())
         return;
     beginCircuitImage(static_cast<std::int64_t>(indices.size()) * colour::RawTripleBytes);
-    palette.fill(0);
+    colour::PaletteWords palette{};
     std::copy(indexedPalette.begin(), indexedPalette.end(), palette.begin());
-    paletteCount = static_cast<std::int32_t>(indexedPalette.size());
-    std::copy(indices.begin(), indices.end(), pixels.begin());
+    setPalette(palette);
+    m_paletteCount = static_cast<std::int32_t>(indexedPalette.size());
+    std::copy(indices.begin(), indices.end(), m_pixels.begin());
 }
 
-NameImportResult ImgFile::importCircuitName(int image, std::span<const std::uint8_t> arrived,
-                                            std::int64_t fileSize) {
+NameImportOutcome ImgFile::importCircuitNameRgb(NameImage which,
+                                                std::span<const std::uint8_t> arrived,
+                                                std::int64_t fileSize) {
     // Each name import completes its part of the header from what earlier imports left there,
     // before the file is judged.
-    if (image == 0) {
-        header[WordName2Number] = Name2Number;
-        header[WordName2Offset] =
-            static_cast<std::uint16_t>(header[WordName1Offset] + NameImageBytes);
+    if (which == NameImage::Normal) {
+        m_header[WordName2Number] = Name2Number;
+        m_header[WordName2Offset] =
+            static_cast<std::uint16_t>(m_header[WordName1Offset] + NameImageBytes);
     } else {
-        header[WordPictureCount] = PictureCount;
-        header[WordDataBytes] =
-            static_cast<std::uint16_t>(header[WordName2Offset] + NameImageBytes);
+        m_header[WordPictureCount] = PictureCount;
+        m_header[WordDataBytes] =
+            static_cast<std::uint16_t>(m_header[WordName2Offset] + NameImageBytes);
     }
     if (fileSize / colour::RawTripleBytes != ImgNameWords)
-        return NameImportResult::WrongSize;
+        return {NameImportResult::WrongSize,
+                platform::BadContent({}, bytesText(fileSize),
+                                     "a raw name image is " + std::to_string(RawNameBytes) +
+                                         " to " + std::to_string(RawNameBytes + 2) +
+                                         " bytes: 68 x 17 pixels of 3 bytes")};
     if (arrived.size() < RawNameBytes)
         platform::raiseShortRead();
-    auto& words = nameImages[image == 0 ? 0 : 1];
+    NameWords& words = m_nameImages[static_cast<std::size_t>(which)];
     for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = colour::rgbTo555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
-    return NameImportResult::Imported;
-}
-
-NameImportResult ImgFile::importCircuitName(int image, const std::string& path) {
-    const auto file = platform::readFileIfExists(path, RawNameBytes + colour::RawTripleBytes);
-    if (!file)
-        return NameImportResult::NoSuchFile;
-    return importCircuitName(image, file->bytes, file->sizeAtOpen);
-}
-
-NameImportResult ImgFile::importCircuitName1(const std::string& path) {
-    return importCircuitName(0, path);
-}
-
-NameImportResult ImgFile::importCircuitName2(const std::string& path) {
-    return importCircuitName(1, path);
+        words[i] = colour::rgbToColor555(arrived[3 * i], arrived[3 * i + 1], arrived[3 * i + 2]);
+    return {NameImportResult::Imported, std::nullopt};
 }
 
 void initComposerHeader(ImgFile& document) {
     // The imports fill the words that the size decides.
-    document.header = fixedHeaderWords();
+    document.setHeader(fixedHeaderWords());
 }
 
 } // namespace img

@@ -1,18 +1,18 @@
 // The IMG document: the game's circuit-menu picture for one track, in memory (layout in
 // ImgLayout.h).
 //
-// Every operation that reads or writes a file comes in two forms: one on bytes in memory, and a
-// thin wrapper on a path that reads or writes the file through the platform file layer.
-// Operating-system failures throw platform::IoError; problems in a file's content are
-// returned as results (Results.h). No operation reads or writes outside the arrays below,
-// whatever the header or a file says.
+// Everything here works on bytes in memory and returns its outcome; reading and writing the
+// files people pick is pictures/'s (pictures/PictureFiles.h). Problems in a file's content are
+// results (Results.h), with the reason beside them where the result alone does not say why.
+// No operation reads or writes outside the document's arrays, whatever the header or a file
+// says.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "colour/PaletteFile.h"
@@ -23,25 +23,51 @@
 
 namespace img {
 
+// The two name images: the name drawn normally, and mirrored.
+enum class NameImage { Normal = 0, Mirrored = 1 };
+
 class ImgFile {
 public:
+    using Header = std::array<std::uint16_t, ImgHeaderWords>;
+    using PaletteRgb = std::array<colour::RgbTriple, ImgPaletteEntries>;
+    using Pixels = std::array<std::uint8_t, ImgPixelCapacity>;
+    using NameWords = std::array<std::uint16_t, ImgNameWords>;
+
     // A new document is entirely zero-filled.
     ImgFile();
 
-    std::array<std::uint16_t, ImgHeaderWords> header{};
-    colour::PaletteWords palette{};
-    std::array<colour::RgbTriple, ImgPaletteEntries> paletteRgb{};
-    // How many palette entries the circuit-image match may use; 0 in a new document.
-    std::int32_t paletteCount = 0;
-    std::array<std::uint8_t, ImgPixelCapacity> pixels{};
-    std::array<std::array<std::uint16_t, ImgNameWords>, 2> nameImages{};
+    // The 30 header words, exactly as stored.
+    const Header& header() const { return m_header; }
+    void setHeader(const Header& header) { m_header = header; }
+    // Word `word` (0 to 29; any other is a programming error and changes nothing).
+    void setHeaderWord(int word, std::uint16_t value);
 
-    std::uint16_t width() const { return header[WordWidth]; }
-    std::uint16_t height() const { return header[WordHeight]; }
+    std::uint16_t width() const { return m_header[WordWidth]; }
+    std::uint16_t height() const { return m_header[WordHeight]; }
     void setSize(std::uint16_t width, std::uint16_t height);
 
-    // paletteRgb[i] = color555ToRgb(palette[i]) for all 256 entries.
-    void paletteToRgb();
+    // The 256 RGB555 words, and the same unpacked with color555ToRgb: set together, so the two
+    // always agree.
+    const colour::PaletteWords& palette() const { return m_palette; }
+    const PaletteRgb& paletteRgb() const { return m_paletteRgb; }
+    void setPalette(const colour::PaletteWords& palette);
+
+    // How many palette entries the circuit-image match may use; 0 in a new document.
+    std::int32_t paletteCount() const { return m_paletteCount; }
+    void setPaletteCount(std::int32_t count) { m_paletteCount = count; }
+
+    // The palette indices of the circuit image, row after row; only the first width() x height()
+    // belong to the image.
+    const Pixels& pixels() const { return m_pixels; }
+    // Copies `indices` over the pixels from index `first` on, as many as there is room for.
+    void setPixels(std::span<const std::uint8_t> indices, std::size_t first = 0);
+
+    const NameWords& nameImage(NameImage which) const {
+        return m_nameImages[static_cast<std::size_t>(which)];
+    }
+    void setNameImage(NameImage which, const NameWords& words) {
+        m_nameImages[static_cast<std::size_t>(which)] = words;
+    }
 
     // True only when fileSize == height x 288 + 5,196 and all 30 header words equal the
     // template for that height (offsets computed with 16-bit wrap-around).
@@ -51,55 +77,40 @@ public:
     // while it was read; one byte more than the file's size shows that it grew). Never
     // NoSuchFile. Short blocks give ShortPalette to ShortSecondName; a header that is
     // short or does not match the size gives BadHeader, and so does a valid-looking header
-    // taller than 170 rows, which would not fit in `pixels`. Whatever was read before a failure
-    // stays in the document.
-    LoadResult loadImgFile(std::span<const std::uint8_t> arrived, std::int64_t fileSize);
-    // The same from a file: NoSuchFile, touching nothing, when fileExists(path) is false.
-    // Throws platform::IoError when the file cannot be opened or read.
-    LoadResult loadImgFile(const std::string& path);
+    // taller than 170 rows, which would not fit in `pixels`. Every failure carries its reason
+    // (the size found and the size the header describes, no IMG header at all, a file that
+    // changed while it was read). Whatever was read before a failure stays in the document.
+    LoadOutcome loadImgFile(std::span<const std::uint8_t> arrived, std::int64_t fileSize);
 
     // The file: header, palette, width() x height() pixels (never more than Pixels
     // holds) and both name images.
     std::vector<std::uint8_t> imgFileBytes() const;
-    // Writes them, replacing the file only once all of it is written.
-    void saveImgFile(const std::string& path) const;
 
     // Raw RGB forms of the parts: the circuit image (paletteRgb[pixels[i]] for each pixel, at
-    // most the pixels that `pixels` holds), the palette, a name image (0 normal, 1 mirrored).
+    // most the pixels that `pixels` holds), the palette, a name image.
     std::vector<std::uint8_t> circuitImageRgb() const;
     std::vector<std::uint8_t> circuitPaletteRgb() const;
-    std::vector<std::uint8_t> circuitNameRgb(int image) const;
-
-    // Raw RGB exports. exportRawCircuitImage overwrites a read-only destination (the new file
-    // has the attribute cleared; a failure leaves the old one with it); the other three refuse
-    // one ("File access denied").
-    void exportRawCircuitImage(const std::string& path) const;
-    void exportRawCircuitPalette(const std::string& path) const;
-    void exportRawCircuitName1(const std::string& path) const;
-    void exportRawCircuitName2(const std::string& path) const;
+    std::vector<std::uint8_t> circuitNameRgb(NameImage which) const;
 
     // The circuit-image import from a raw RGB file of `fileSize` bytes, of which `arrived` came:
     // sets the size and the header words the image decides (also when the palette then fails),
     // asks `readPalette` for "Palette.555" (only when the height is in range) and matches every
     // pixel exactly against its usable entries. Results: HeightOutOfRange, BadPalette
     // (fewer than 512 bytes of palette), ColourNotInPalette (the first one stops the match),
-    // Imported; each with the box a person sees. Throws platform::IoError (as `readPalette`
-    // does, or "I/O error 5" when fewer bytes arrived than the size promised and all of them
-    // matched).
+    // Imported; each with the box a person sees and, for the first two, the reason. Throws
+    // platform::IoError (as `readPalette` does, or "I/O error 5" when fewer bytes arrived than
+    // the size promised and all of them matched).
+    //
+    // With `remap`, a colour that is not in the palette does not stop it: the pixels of the
+    // picture are fitted as remapTriples does it (PaletteRemap.h), and `remapped` says what
+    // changed (nothing when every pixel matched); bytes after the last whole row are left out.
+    // ColourNotInPalette then only when no usable entry has bit 15 clear, for the first pixel
+    // that matches nothing.
     using PaletteReader = std::function<colour::Palette555Contents()>;
-    ImageImportOutcome importCircuitImage(std::span<const std::uint8_t> arrived,
-                                          std::int64_t fileSize, const PaletteReader& readPalette);
-    // The same from a file, with "Palette.555" read from `palettePath`: NoSuchFile, without a
-    // box, when fileExists(path) is false.
-    ImageImportOutcome importCircuitImage(const std::string& path, const std::string& palettePath);
-
-    // The same import, except that a colour that is not in the palette does not stop it: its
-    // pixels are remapped to usable entries as remapTriples does it (PaletteRemap.h), and
-    // `summary` says what changed (nothing when every pixel matched). ColourNotInPalette only when
-    // no usable entry has bit 15 clear, for the first pixel that matches nothing.
-    ImageImportOutcome importCircuitImage(std::span<const std::uint8_t> arrived,
-                                          std::int64_t fileSize, const PaletteReader& readPalette,
-                                          RemapMode mode, RemapSummary& summary);
+    ImageImportOutcome importCircuitImageRgb(std::span<const std::uint8_t> arrived,
+                                             std::int64_t fileSize,
+                                             const PaletteReader& readPalette,
+                                             std::optional<RemapMode> remap = std::nullopt);
 
     // A circuit image whose pixels are already palette indices, with its own palette: sets the
     // size and the header words as the import does, the palette (the rest of the 256 entries
@@ -109,24 +120,23 @@ public:
     void placeIndexedImage(int height, std::span<const std::uint8_t> indices,
                            std::span<const std::uint16_t> indexedPalette);
 
-    // A name-image import (`image` 0 normal, 1 mirrored) from a raw RGB file of `fileSize`
-    // bytes, of which `arrived` came: completes its header words whatever the size, then packs
-    // the pixels when the size is 3,468 to 3,470 bytes (WrongSize otherwise). Throws
-    // platform::IoError "I/O error 5" when fewer bytes arrived than that.
-    NameImportResult importCircuitName(int image, std::span<const std::uint8_t> arrived,
-                                       std::int64_t fileSize);
-    // The same from files: NoSuchFile when fileExists(path) is false.
-    NameImportResult importCircuitName1(const std::string& path);
-    NameImportResult importCircuitName2(const std::string& path);
+    // A name-image import from a raw RGB file of `fileSize` bytes, of which `arrived` came:
+    // completes its header words whatever the size, then packs the pixels when the size is
+    // 3,468 to 3,470 bytes (WrongSize, with the size found and the sizes accepted, otherwise).
+    // Throws platform::IoError "I/O error 5" when fewer bytes arrived than that.
+    NameImportOutcome importCircuitNameRgb(NameImage which, std::span<const std::uint8_t> arrived,
+                                           std::int64_t fileSize);
 
 private:
     // The header words that the circuit image decides; false when its height is out of range.
     bool beginCircuitImage(std::int64_t fileSize);
-    // The circuit-image import, remapping with `mode` when it is given.
-    ImageImportOutcome importCircuitImage(std::span<const std::uint8_t> arrived,
-                                          std::int64_t fileSize, const PaletteReader& readPalette,
-                                          const RemapMode* mode, RemapSummary* summary);
-    NameImportResult importCircuitName(int image, const std::string& path);
+
+    Header m_header{};
+    colour::PaletteWords m_palette{};
+    PaletteRgb m_paletteRgb{};
+    std::int32_t m_paletteCount = 0;
+    Pixels m_pixels{};
+    std::array<NameWords, 2> m_nameImages{};
 };
 
 // Sets the header to fixedHeaderWords(): every word that no import fills, the others 0.

@@ -257,7 +257,8 @@ Misses placeExactly(const PaletteMatch& match, const RemapSource& source,
                                 destination.capacity - start);
         for (; i < count; ++i) {
             const colour::RgbTriple own = tripleAt(source, i);
-            if (match.indexOf(colour::rgbTo555(own.red, own.green, own.blue)) != PaletteMatch::None)
+            if (match.indexOf(colour::rgbToColor555(own.red, own.green, own.blue)) !=
+                PaletteMatch::None)
                 break;
             misses.add(i);
         }
@@ -373,7 +374,7 @@ void remapDithered(const colour::NearestLabEntry& nearest, const RemapPalette& p
                 difference[2] = wanted.blue - given.blue;
             } else {
                 const int index =
-                    palette.match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
+                    palette.match.indexOf(colour::rgbToColor555(own.red, own.green, own.blue));
                 const colour::RgbTriple& shown = entryColours[static_cast<std::size_t>(index)];
                 const auto carried = [](int value) {
                     return std::clamp(value, -FittingCarry, FittingCarry);

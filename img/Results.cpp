@@ -95,6 +95,21 @@ Message colourNotInPaletteMessage(int red, int green, int blue) {
                                     " B:" + std::to_string(blue) + ") not in Palette"};
 }
 
+std::string beyondRowsText(const std::string& file, std::size_t bytes, int rows, bool fitted) {
+    const std::size_t pixels = bytes / 3;
+    std::string text = "'" + file + "' has " + std::to_string(bytes) +
+                       (bytes == 1 ? " byte" : " bytes") + " after its " + std::to_string(rows) +
+                       " whole rows of 864 bytes: ";
+    if (pixels == 0)
+        return text + "too few for a pixel, they were left out";
+    if (fitted)
+        return text + "they were left out, as the IMG file keeps no pixel beyond its rows";
+    // Kept: the exact import matches them as pixels after the picture's own, as it always did.
+    return text + "they were taken as " + std::to_string(pixels) +
+           (pixels == 1 ? " pixel" : " pixels") +
+           " beyond the picture, which the IMG file does not keep";
+}
+
 Message imageImportedMessage() {
     // Kept: "succesfully" as spelled: users and scripts look for this exact text.
     return {MessageKind::Information, "Circuit Image succesfully loaded"};

@@ -1,15 +1,20 @@
 // What the IMG operations report: named results that keep the numbers the users know (the
 // window shows "Error : 2", the command line prints and documents them), the message boxes
-// the circuit-image import asks for, and every text that goes with them, in one table that the
+// the circuit-image import asks for, the reason beside a result where the number alone does not
+// say why (platform::BadContent), and every text that goes with them, in one table that the
 // window, the command line and its help all use.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
+#include "img/PaletteRemap.h"
+#include "platform/Errors.h"
+
 namespace img {
 
-// loadImgFile.
+// The IMG load (ImgFile::loadImgFile; pictures::loadImgFile adds NoSuchFile).
 enum class LoadResult {
     Loaded = 0,
     NoSuchFile = 1,
@@ -20,7 +25,7 @@ enum class LoadResult {
     ShortSecondName = 6, // or bytes left after it
 };
 
-// importCircuitImage.
+// The circuit-image import (ImgFile::importCircuitImageRgb, pictures::importCircuitImageFile).
 enum class ImageImportResult {
     Imported = 0,
     BadPalette = 1,
@@ -29,7 +34,8 @@ enum class ImageImportResult {
     NoSuchFile = 4,
 };
 
-// importCircuitName1 and importCircuitName2.
+// The name-image import of either name (ImgFile::importCircuitNameRgb,
+// pictures::importCircuitNameFile).
 enum class NameImportResult {
     Imported = 0,
     WrongSize = 1,
@@ -65,11 +71,34 @@ struct Message {
     friend bool operator==(const Message&, const Message&) = default;
 };
 
-// What importCircuitImage did: its result and the box a person sees about it, if any (never
-// more than one).
+// What a load did: its result, and why when it failed for the file's content (the size found and
+// the size its header describes, or that it is no IMG file at all). No reason for NoSuchFile:
+// whoever looked for the file says "File not found" with its path.
+struct LoadOutcome {
+    LoadResult result = LoadResult::Loaded;
+    std::optional<platform::BadContent> reason;
+};
+
+// What the circuit-image import did: its result, the box a person sees about it, if any (never
+// more than one), and the lines below that box.
 struct ImageImportOutcome {
     ImageImportResult result = ImageImportResult::Imported;
     std::optional<Message> box;
+    // Why, where the box alone does not say: the size found and the sizes accepted
+    // (HeightOutOfRange, about the picture) or the size of Palette.555 (BadPalette, about it).
+    std::optional<platform::BadContent> reason;
+    // A raw picture's bytes after its last whole row of 864 (a size that is not a whole number
+    // of rows), 0 for none; beyondRowsText says what became of them.
+    std::size_t bytesBeyondRows = 0;
+    // What a remap changed, when one was asked for and the pixels were matched.
+    std::optional<RemapSummary> remapped;
+};
+
+// What a name-image import did: its result, and the size found and the sizes accepted for
+// WrongSize. As for a load, no reason for NoSuchFile.
+struct NameImportOutcome {
+    NameImportResult result = NameImportResult::Imported;
+    std::optional<platform::BadContent> reason;
 };
 
 // The import's message texts.
@@ -77,5 +106,10 @@ Message heightOutOfRangeMessage();
 Message badPaletteMessage();
 Message colourNotInPaletteMessage(int red, int green, int blue);
 Message imageImportedMessage();
+
+// The line about a raw circuit image's bytes after its `rows` whole rows: "'c.raw' has 100
+// bytes after its 170 whole rows of 864 bytes: they were taken as 33 pixels beyond the picture,
+// which the IMG file does not keep" (`fitted`: a remap, which leaves them out instead).
+std::string beyondRowsText(const std::string& file, std::size_t bytes, int rows, bool fitted);
 
 } // namespace img

@@ -1,61 +1,20 @@
 #include "pictures/PictureFiles.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "colour/EditorPalettes.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 namespace pictures {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> PngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Enough of a file to tell its kind: the signature, or an editor's first line with some blanks.
-constexpr std::size_t HeadBytes = 64;
-// An Adobe colour table with its count and transparent entry after the 768 bytes.
-constexpr std::int64_t ActWithCountBytes = 772;
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// The first bytes of a regular file and its size; nothing where none can be read.
-struct Head {
-    std::vector<std::uint8_t> bytes;
-    std::int64_t size = 0;
-};
-std::optional<Head> headOf(const std::string& path) {
-    auto file = platform::InputFile::openIfExists(path);
-    if (!file)
-        return std::nullopt;
-    Head head;
-    head.size = file->sizeAtOpen();
-    head.bytes.resize(HeadBytes);
-    head.bytes.resize(file->read(head.bytes.data(), head.bytes.size()));
-    return head;
-}
-
-bool isPng(const Head& head) {
-    return head.bytes.size() >= PngSignature.size() &&
-           std::equal(PngSignature.begin(), PngSignature.end(), head.bytes.begin());
-}
-
-// The first line without its blanks at either end, as the editors' readers take it.
-std::string firstLine(const Head& head) {
-    std::string line(head.bytes.begin(), head.bytes.end());
-    line = line.substr(0, line.find('\n'));
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!line.empty() && blank(line.back()))
-        line.pop_back();
-    std::size_t start = 0;
-    while (start < line.size() && blank(line[start]))
-        ++start;
-    return line.substr(start);
+FileBytes fileBytes(platform::FileContents&& contents, const std::string& path) {
+    return {std::move(contents.bytes), contents.sizeAtOpen, path};
 }
 
 colour::EditorPalette editorPalette(FileKind kind) {
@@ -64,79 +23,94 @@ colour::EditorPalette editorPalette(FileKind kind) {
                                    : colour::EditorPalette::Act;
 }
 
-void refuseForAPicture(FileKind kind, const char* part) {
-    if (paletteOnly(kind))
-        throw KindError(std::string("only a palette can be written as an image editor's "
-                                    "palette, not ") +
-                        part);
+// The core judges bytes without their name: the reason is named after the file it is about.
+void nameReason(std::optional<platform::BadContent>& reason, const std::string& file) {
+    if (reason)
+        reason = reason->about(file);
+}
+
+// A Palette.555 refused for its size, as a conversion refuses it.
+platform::BadContent palette555SizeRefused(const std::string& path, std::int64_t size) {
+    return platform::BadContent(path, "is " + std::to_string(size) + " bytes",
+                                "a Palette.555 must be exactly 512 bytes");
 }
 
 } // namespace
 
-std::optional<FileKind> kindOfFormat(const std::string& format) {
-    const std::string word = lowered(format);
-    if (word == "raw")
-        return FileKind::Raw;
-    if (word == "png")
-        return FileKind::Png;
-    if (word == "gpl")
-        return FileKind::Gpl;
-    if (word == "act")
-        return FileKind::Act;
-    if (word == "pal")
-        return FileKind::Pal;
-    return std::nullopt;
+FileBytes readPickedFile(const std::string& path, std::size_t limit) {
+    return fileBytes(platform::readFile(path, limit), path);
 }
 
-bool paletteOnly(FileKind kind) {
-    return kind == FileKind::Gpl || kind == FileKind::Act || kind == FileKind::Pal;
+std::optional<FileBytes> readPickedFileIfExists(const std::string& path, std::size_t limit) {
+    auto contents = platform::readFileIfExists(path, limit);
+    if (!contents)
+        return std::nullopt;
+    return fileBytes(std::move(*contents), path);
 }
 
-FileKind kindToWrite(const std::string& path, const std::string& format) {
-    if (!format.empty()) {
-        if (const auto kind = kindOfFormat(format))
-            return *kind;
-        throw std::invalid_argument("'" + format + "' is not a kind of file");
+std::string failureReason(const std::optional<platform::BadContent>& reason, bool missing,
+                          const std::string& path) {
+    if (reason)
+        return platform::errorDisplayText(reason->what());
+    if (!missing)
+        return {};
+    // A folder, a pipe or a device is no file to read either, but it is there.
+    return path + ": " +
+           platform::errorDisplayText(platform::pathExists(path) ? platform::NotRegularFileText
+                                                                 : platform::fileNotFoundText());
+}
+
+// ---- IMG files --------------------------------------------------------------------------------
+
+img::LoadOutcome loadImgFile(img::ImgFile& document, const std::string& path) {
+    // No valid file is larger than 170 rows, so the read never asks for more than that plus one
+    // byte, the byte that shows whether anything follows the second name image.
+    const auto file = readPickedFileIfExists(path, ImgReadLimit);
+    if (!file)
+        return {img::LoadResult::NoSuchFile, std::nullopt};
+    return loadImgFile(document, *file);
+}
+
+img::LoadOutcome loadImgFile(img::ImgFile& document, const FileBytes& file) {
+    img::LoadOutcome outcome = document.loadImgFile(file.bytes, file.size);
+    if (outcome.result == img::LoadResult::BadHeader) {
+        // A picture chosen where an IMG file was wanted is named by its format.
+        const Content content = contentOf(file.bytes, file.size);
+        if (const auto format = foreignFormatName(content))
+            outcome.reason =
+                platform::BadContent({}, "is a " + *format + " picture, not an IMG file");
+        else if (content == Content::Png)
+            outcome.reason = platform::BadContent({}, "is a PNG picture, not an IMG file");
     }
-    const std::size_t dot = path.rfind('.');
-    const std::size_t separator = path.find_last_of("/\\");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return FileKind::Raw;
-    return kindOfFormat(path.substr(dot + 1)).value_or(FileKind::Raw);
+    nameReason(outcome.reason, file.name);
+    return outcome;
 }
 
-FileKind pictureKindToRead(const std::string& path) {
-    const auto head = headOf(path);
-    return head && isPng(*head) ? FileKind::Png : FileKind::Raw;
+void saveImgFile(const img::ImgFile& document, const std::string& path) {
+    platform::replaceFile(path, document.imgFileBytes());
 }
 
-FileKind paletteKindToRead(const std::string& path) {
-    const auto head = headOf(path);
-    if (!head)
-        return FileKind::Raw;
-    if (isPng(*head))
-        return FileKind::Png;
-    const std::string line = firstLine(*head);
-    if (line == "GIMP Palette")
-        return FileKind::Gpl;
-    if (line == "JASC-PAL")
-        return FileKind::Pal;
-    if (head->size == ActWithCountBytes)
-        return FileKind::Act;
-    if (head->size == static_cast<std::int64_t>(colour::RawPaletteBytes))
-        return FileKind::Raw;
-    // Neither: the reader its name asks for says why it is not that palette.
-    const FileKind named = kindToWrite(path);
-    return paletteOnly(named) ? named : FileKind::Raw;
-}
+// ---- Exports ----------------------------------------------------------------------------------
 
 void exportCircuitImage(const img::ImgFile& document, const std::string& path, FileKind kind,
                         PngFunctions png) {
-    refuseForAPicture(kind, "a circuit image");
-    if (kind == FileKind::Png)
-        png().writeCircuitImagePng(document, path);
-    else
-        document.exportRawCircuitImage(path);
+    std::vector<std::uint8_t> bytes;
+    if (kind == FileKind::Png) {
+        const int width = document.width();
+        // Never more rows than an IMG holds, whatever the header says.
+        const int height =
+            width == 0 ? 0 : std::min<int>(document.height(), img::ImgPixelCapacity / width);
+        const std::size_t count =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        bytes = png().encodeIndexedPng(
+            width, height, std::span<const std::uint8_t>(document.pixels().data(), count),
+            document.paletteRgb());
+    } else {
+        bytes = document.circuitImageRgb();
+    }
+    // Kept: only the circuit image overwrites a read-only destination; the other writers refuse
+    // one.
+    platform::replaceFile(path, bytes, platform::ReadOnlyDestination::Overwrite);
 }
 
 void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind,
@@ -145,83 +119,141 @@ void exportCircuitPalette(const img::ImgFile& document, const std::string& path,
         platform::replaceFile(
             path, colour::editorPaletteBytes(editorPalette(kind), document.circuitPaletteRgb()));
     else if (kind == FileKind::Png)
-        png().writePalettePng(document.palette, path);
+        platform::replaceFile(path, png().encodeRgbPng(16, 16, document.circuitPaletteRgb()));
     else
-        document.exportRawCircuitPalette(path);
+        platform::replaceFile(path, document.circuitPaletteRgb());
 }
 
-void exportCircuitName(const img::ImgFile& document, int image, const std::string& path,
+void exportCircuitName(const img::ImgFile& document, img::NameImage which, const std::string& path,
                        FileKind kind, PngFunctions png) {
-    refuseForAPicture(kind, "a name image");
-    if (kind == FileKind::Png)
-        png().writeNamePng(document.nameImages[image == 0 ? 0 : 1], path);
-    else if (image == 0)
-        document.exportRawCircuitName1(path);
-    else
-        document.exportRawCircuitName2(path);
+    const std::vector<std::uint8_t> rgb = document.circuitNameRgb(which);
+    platform::replaceFile(path, kind == FileKind::Png
+                                    ? png().encodeRgbPng(img::ImgNameWidth, img::ImgNameHeight, rgb)
+                                    : rgb);
 }
+
+// ---- Imports ----------------------------------------------------------------------------------
 
 namespace {
 
 // The match of RGB pixels against Palette.555, remapping them when asked.
-void matchTriples(img::ImgFile& document, CircuitImageImport& import,
+void matchTriples(img::ImgFile& document, CircuitImageImport& import, std::int64_t size,
                   const img::ImgFile::PaletteReader& readPalette,
                   std::optional<img::RemapMode> remap) {
-    if (!remap) {
-        import.outcome = document.importCircuitImage(import.triples, import.size, readPalette);
+    import.outcome = document.importCircuitImageRgb(import.triples, size, readPalette, remap);
+    // The pixels of the picture, once the import came to them: 288 x the rows it took.
+    const img::ImageImportResult result = import.outcome.result;
+    if (result != img::ImageImportResult::Imported &&
+        result != img::ImageImportResult::ColourNotInPalette)
         return;
-    }
-    img::RemapSummary summary;
-    import.outcome =
-        document.importCircuitImage(import.triples, import.size, readPalette, *remap, summary);
-    import.remapped = summary;
+    const std::size_t whole = static_cast<std::size_t>(std::max<std::int64_t>(size, 0)) / 3;
+    import.picturePixels =
+        std::min({import.triples.size() / 3, whole,
+                  static_cast<std::size_t>(document.width()) * document.height()});
 }
 
 } // namespace
 
-CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
-                                      const std::string& palettePath, PngFunctions png,
-                                      std::optional<img::RemapMode> remap) {
-    CircuitImageImport import;
-    const img::ImgFile::PaletteReader readPalette = [&] {
-        return colour::readPalette555(palettePath);
-    };
-    if (pictureKindToRead(path) != FileKind::Png) {
-        // Never more than the largest image an import accepts: a larger file is refused by its
-        // size.
-        auto file = platform::readFileIfExists(path, img::LargestImageSourceBytes + 1);
-        if (!file) {
-            import.outcome = {img::ImageImportResult::NoSuchFile, std::nullopt};
-            return import;
-        }
-        import.triples = std::move(file->bytes);
-        import.size = file->sizeAtOpen;
-        matchTriples(document, import, readPalette, remap);
+CircuitImageImport importCircuitImageFile(img::ImgFile& document, const std::string& path,
+                                          const std::string& palettePath, PngFunctions png,
+                                          std::optional<img::RemapMode> remap) {
+    auto file = readPickedFileIfExists(path, PictureReadLimit);
+    if (!file) {
+        CircuitImageImport import;
+        import.outcome.result = img::ImageImportResult::NoSuchFile;
         return import;
     }
-    PngPicture picture = png().readPng(path, CircuitImagePngSize);
+    CircuitImageImport import = importCircuitImageFile(
+        document, std::move(*file), [&] { return readPalette555(palettePath); }, png, remap);
+    if (import.outcome.result == img::ImageImportResult::BadPalette)
+        nameReason(import.outcome.reason, palettePath);
+    return import;
+}
+
+CircuitImageImport importCircuitImageFile(img::ImgFile& document, FileBytes file,
+                                          const img::ImgFile::PaletteReader& readPalette,
+                                          PngFunctions png, std::optional<img::RemapMode> remap) {
+    CircuitImageImport import;
+    if (pictureKindOf(file) != FileKind::Png) {
+        // Never more than the largest image an import accepts: a larger file is refused by its
+        // size, and only the bytes it can take are matched.
+        import.triples = std::move(file.bytes);
+        import.triples.resize(std::min(import.triples.size(), img::LargestImageSourceBytes + 1));
+        matchTriples(document, import, file.size, readPalette, remap);
+        // A refusal of the height is about the picture; one of the palette is named by the caller
+        // that knows where Palette.555 is.
+        if (import.outcome.result == img::ImageImportResult::HeightOutOfRange)
+            nameReason(import.outcome.reason, file.name);
+        return import;
+    }
+    PngPicture picture = png().decodePng(file.bytes, CircuitImagePngSize, file.name);
     import.notOpaque = picture.notOpaque;
+    import.indexed = picture.indexed;
     if (picture.indexed && !remap) {
         // The indices and the picture's own palette: nothing is matched.
         document.placeIndexedImage(picture.height, picture.indices, picture.palette);
-        import.outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
+        import.outcome.box = img::imageImportedMessage();
         return import;
     }
     import.triples = std::move(picture.triples);
-    import.size = static_cast<std::int64_t>(import.triples.size());
-    matchTriples(document, import, readPalette, remap);
+    matchTriples(document, import, static_cast<std::int64_t>(import.triples.size()), readPalette,
+                 remap);
     return import;
+}
+
+std::string beyondRowsLine(const CircuitImageImport& import, const std::string& path) {
+    const img::ImageImportOutcome& outcome = import.outcome;
+    const bool matched = outcome.result == img::ImageImportResult::Imported ||
+                         outcome.result == img::ImageImportResult::ColourNotInPalette;
+    if (!matched || outcome.bytesBeyondRows == 0)
+        return {};
+    return platform::errorDisplayText(img::beyondRowsText(
+        path, outcome.bytesBeyondRows, static_cast<int>(import.picturePixels / img::ImgWidth),
+        outcome.remapped.has_value()));
 }
 
 std::vector<img::UnmatchedColour> unmatchedColours(const img::ImgFile& document,
                                                    const CircuitImageImport& import) {
-    // The pixels the import judged: a raw file's size may promise more than arrived.
-    const std::size_t pixels =
-        std::min(import.triples.size(),
-                 static_cast<std::size_t>(std::max<std::int64_t>(import.size, 0))) /
-        3;
-    return img::reportUnmatchedColours(import.triples.data(), pixels, img::ImgWidth,
-                                       document.palette, document.paletteCount);
+    // The picture's own pixels alone: bytes after its last whole row are no place in it.
+    return img::reportUnmatchedColours(import.triples.data(), import.picturePixels, img::ImgWidth,
+                                       document.palette(), document.paletteCount());
+}
+
+ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath,
+                                      PngFunctions png) {
+    ColourListing listing;
+    auto scratch = std::make_unique<img::ImgFile>();
+    img::initComposerHeader(*scratch);
+    auto file = readPickedFileIfExists(path, PictureReadLimit);
+    if (!file) {
+        listing.import.outcome.result = img::ImageImportResult::NoSuchFile;
+        return listing;
+    }
+    const img::ImgFile::PaletteReader readPalette = [&] { return readPalette555(palettePath); };
+    if (pictureKindOf(*file) == FileKind::Png) {
+        // An indexed picture's colours are matched too: only its import keeps its own palette.
+        PngPicture picture = png().decodePng(file->bytes, CircuitImagePngSize, file->name);
+        listing.import.notOpaque = picture.notOpaque;
+        listing.import.indexed = picture.indexed;
+        listing.import.triples = std::move(picture.triples);
+        matchTriples(*scratch, listing.import,
+                     static_cast<std::int64_t>(listing.import.triples.size()), readPalette,
+                     std::nullopt);
+    } else {
+        listing.import = importCircuitImageFile(*scratch, std::move(*file), readPalette, png);
+    }
+    if (listing.import.outcome.result == img::ImageImportResult::BadPalette)
+        nameReason(listing.import.outcome.reason, palettePath);
+    if (listing.import.outcome.result == img::ImageImportResult::ColourNotInPalette)
+        listing.colours = unmatchedColours(*scratch, listing.import);
+    listing.palette = scratch->palette();
+    listing.paletteCount = scratch->paletteCount();
+    return listing;
+}
+
+std::string indexedPictureText() {
+    return "An indexed picture keeps its own palette when imported; only a fit matches its "
+           "colours against Palette.555.";
 }
 
 std::string notOpaqueText(std::int64_t pixels) {
@@ -231,76 +263,125 @@ std::string notOpaqueText(std::int64_t pixels) {
            " not opaque: their colour is taken as it is, the transparency ignored.";
 }
 
-img::NameImportResult importCircuitName(img::ImgFile& document, int image, const std::string& path,
-                                        PngFunctions png) {
-    if (pictureKindToRead(path) != FileKind::Png)
-        return image == 0 ? document.importCircuitName1(path) : document.importCircuitName2(path);
-    const PngPicture picture = png().readPng(path, NameImagePngSize);
-    return document.importCircuitName(image, picture.triples,
-                                      static_cast<std::int64_t>(picture.triples.size()));
+img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
+                                             const std::string& path, PngFunctions png) {
+    const auto file = readPickedFileIfExists(path, PictureReadLimit);
+    if (!file)
+        return {img::NameImportResult::NoSuchFile, std::nullopt};
+    return importCircuitNameFile(document, which, *file, png);
 }
 
-Palette555SizeError::Palette555SizeError(const std::string& path, std::int64_t size)
-    : std::runtime_error("'" + path + "' is " + std::to_string(size) +
-                         " bytes, but a Palette.555 must be exactly 512 bytes") {}
+img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
+                                             const FileBytes& file, PngFunctions png) {
+    img::NameImportOutcome outcome;
+    if (pictureKindOf(file) != FileKind::Png) {
+        outcome = document.importCircuitNameRgb(which, file.bytes, file.size);
+    } else {
+        const PngPicture picture = png().decodePng(file.bytes, NameImagePngSize, file.name);
+        outcome = document.importCircuitNameRgb(which, picture.triples,
+                                                static_cast<std::int64_t>(picture.triples.size()));
+    }
+    nameReason(outcome.reason, file.name);
+    return outcome;
+}
 
-colour::PaletteWords readExactPalette555(const std::string& palettePath) {
-    const colour::Palette555Contents contents = colour::readPalette555(palettePath);
+// ---- Palettes ---------------------------------------------------------------------------------
+
+colour::Palette555Contents readPalette555(const std::string& path) {
+    try {
+        const FileBytes file = readPickedFile(path, colour::Palette555Bytes + 1);
+        return colour::palette555FromBytes(file.bytes, file.size);
+    } catch (const platform::IoError&) {
+        // A palette not made yet in a data folder not made yet either is simply not there yet:
+        // "File not found", as beside the program, rather than "Invalid filename".
+        const std::string folder = platform::folderOf(path);
+        if (!folder.empty() && !platform::folderExists(folder))
+            platform::raiseFileNotFound(path);
+        throw;
+    }
+}
+
+colour::PaletteWords readExactPalette555(const std::string& path) {
+    const colour::Palette555Contents contents = readPalette555(path);
     if (!contents.exact())
-        throw Palette555SizeError(palettePath, contents.fileSize);
+        throw palette555SizeRefused(path, contents.fileSize);
     return contents.words();
 }
 
-EditorPaletteError::EditorPaletteError(const std::string& path, const std::string& reason)
-    : PaletteSourceError("'" + path + "' " + reason) {}
-
-void createPalette555From(const std::string& sourcePath, const std::string& palettePath,
-                          FileKind kind, PngFunctions png) {
+std::optional<std::vector<std::uint8_t>>
+palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctions png) {
     std::vector<std::uint8_t> raw;
-    if (kind == FileKind::Png) {
+    switch (const FileKind kind = paletteKindOf(source)) {
+    case FileKind::Png:
+        // 16 x 16 pixels are exactly the 768 bytes of a raw palette.
+        raw = png().decodePng(source.bytes, PalettePngSize, source.name).triples;
+        break;
+    case FileKind::Gpl:
+    case FileKind::Act:
+    case FileKind::Pal:
         try {
-            // 16 x 16 pixels are exactly the 768 bytes of a raw palette.
-            raw = png().readPng(sourcePath, PalettePngSize).triples;
-        } catch (const PngSizeError& error) {
-            throw PaletteSourceError(error.what());
+            raw = colour::readEditorPalette(editorPalette(kind), source.bytes, source.size);
+        } catch (const platform::BadContent& reason) {
+            throw reason.about(source.name);
         }
-    } else if (paletteOnly(kind)) {
-        const platform::FileContents file =
-            platform::readFile(sourcePath, colour::LargestEditorPaletteBytes + 1);
-        colour::EditorPaletteRead read =
-            colour::readEditorPalette(editorPalette(kind), file.bytes, file.sizeAtOpen);
-        if (!read.error.empty())
-            throw EditorPaletteError(sourcePath, read.error);
-        raw = std::move(read.raw);
-    } else {
-        // One byte more than a palette shows a longer file by its size without reading it all.
-        const platform::FileContents file =
-            platform::readFile(sourcePath, colour::RawPaletteBytes + 1);
-        const auto words = colour::palette555FromRaw(file.bytes, file.sizeAtOpen);
-        if (!words)
-            throw PaletteSourceError("'" + sourcePath + "' is " + std::to_string(file.sizeAtOpen) +
-                                     " bytes, but a raw palette must be exactly 768 bytes");
-        platform::replaceFile(palettePath, *words);
-        return;
+        break;
+    case FileKind::Raw: {
+        auto words = colour::palette555FromRaw(source.bytes, source.size);
+        if (!words && wrongSize == WrongSizeRaw::Refused)
+            throw platform::BadContent(source.name, "is " + std::to_string(source.size) + " bytes",
+                                       "a raw palette must be exactly 768 bytes");
+        return words;
+    }
     }
     // A PNG of 16 x 16 pixels and an editor's palette of 256 entries are 768 bytes of triples.
-    const auto words = colour::palette555FromRaw(raw, colour::RawPaletteBytes);
+    auto words = colour::palette555FromRaw(raw, colour::RawPaletteBytes);
     if (!words)
-        throw PaletteSourceError("'" + sourcePath + "' holds no palette of 256 colours");
-    platform::replaceFile(palettePath, *words);
+        throw platform::BadContent(source.name, "holds no palette of 256 colours");
+    return words;
 }
 
-void extractPalette555To(const std::string& palettePath, const std::string& destinationPath,
-                         FileKind kind, PngFunctions png) {
-    const colour::PaletteWords words = readExactPalette555(palettePath);
+void createPalette555(const std::string& sourcePath, const std::string& palettePath,
+                      WrongSizeRaw wrongSize, PngFunctions png) {
+    // The source is read first, so that a missing source leaves "Palette.555" alone.
+    const FileBytes source = readPickedFile(sourcePath, PictureReadLimit);
+    if (const auto words = palette555FromSource(source, wrongSize, png))
+        platform::replaceFile(palettePath, *words);
+}
+
+void extractPalette555(const std::string& palettePath, const std::string& destinationPath,
+                       FileKind kind, WrongSizeRaw wrongSize, PngFunctions png) {
+    const colour::Palette555Contents contents = readPalette555(palettePath);
+    if (!contents.exact()) {
+        if (kind != FileKind::Raw || wrongSize == WrongSizeRaw::Refused)
+            throw palette555SizeRefused(palettePath, contents.fileSize);
+        // Kept: a Palette.555 of the wrong size gives an empty raw palette, as it always did.
+        platform::replaceFile(destinationPath, {});
+        return;
+    }
+    const std::vector<std::uint8_t> raw = colour::rawFromPalette(contents.words());
     if (kind == FileKind::Png)
-        png().writePalettePng(words, destinationPath);
+        platform::replaceFile(destinationPath, png().encodeRgbPng(16, 16, raw));
     else if (paletteOnly(kind))
-        platform::replaceFile(
-            destinationPath,
-            colour::editorPaletteBytes(editorPalette(kind), colour::rawFromPalette(words)));
+        platform::replaceFile(destinationPath,
+                              colour::editorPaletteBytes(editorPalette(kind), raw));
     else
-        platform::replaceFile(destinationPath, colour::rawFromPalette(words));
+        platform::replaceFile(destinationPath, raw);
+}
+
+// ---- Pictures drawn ---------------------------------------------------------------------------
+
+bool writePreview(const img::ImgFile& document, int scale, const std::string& path,
+                  PngFunctions png) {
+    const DrawnPicture picture = png().drawPreview(document, scale);
+    platform::replaceFile(path, picture.png);
+    return picture.labelled;
+}
+
+bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
+                         const std::string& path, PngFunctions png) {
+    const DrawnPicture picture = png().drawPalette(palette, title);
+    platform::replaceFile(path, picture.png);
+    return picture.labelled;
 }
 
 } // namespace pictures

@@ -1,163 +1,212 @@
-// The files beside IMG files, and what kind each is: how the window and quarnel-cli read and write
-// the parts of an IMG file and palettes, decided here for both. A file that is read is known by
-// its bytes (PNG's signature, an image editor's first line, an Adobe table's size), whatever its
-// name; a file that is written is the kind the person chose (a dialog's filter entry, quarnel-cli's
-// --format), or else the kind its name's extension says. Raw files are read and written exactly as
-// the core does it.
+// The one way in and out for every file a person picks: IMG files, the pictures beside them
+// (circuit images and name images, raw or PNG), palettes of every kind and "Palette.555". Each
+// file is read once, from its start, never more than the largest file its step accepts and one
+// byte (so that a huge or endless file costs no more memory, and a file that is too long is
+// still seen by its size); its kind is decided from those bytes in one place (FileKinds.h); it
+// is decoded from memory by the core (img/, colour/) or the PNG codec (Png.h). Files are written
+// whole through the platform's safe replace. The window and quarnel-cli both come here.
 //
-// No Qt here: the PNG functions come from a PngFunctions source that is asked for them only when
-// a PNG is read or written, so that raw files never load Qt (quarnel-cli loads them from its
-// picture module, the window links them).
+// No Qt here: the PNG codec and the drawings come from a PngFunctions source that is asked for
+// them only when a PNG is read or written or a picture drawn, so that raw files never load Qt
+// (quarnel-cli loads them from its picture module, the window links them).
+//
+// Failures: platform::IoError where a file cannot be opened, read or written;
+// platform::BadContent where a file holds something the step refuses (a picture of another
+// format, a PNG of the wrong size or one that cannot be decoded, a palette of the wrong size or
+// count), nothing written then; a result code, with the reason beside it, where the step's answer
+// is a code (the IMG load and the three imports).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "colour/PaletteFile.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
+#include "pictures/FileKinds.h"
 #include "pictures/PictureFunctions.h"
+#include "pictures/Png.h"
 
 namespace pictures {
-
-// The kinds of file read and written beside IMG files: raw RGB, PNG, and the image editors'
-// palettes (GIMP .gpl, Adobe .act, JASC .pal; colour/EditorPalettes.h), which only a palette can
-// be.
-enum class FileKind { Raw, Png, Gpl, Act, Pal };
-
-// The kind a format's name means ("raw", "png", "gpl", "act", "pal", in any case); nothing for
-// any other word.
-std::optional<FileKind> kindOfFormat(const std::string& format);
-
-// True for the kinds that only a palette can be written as.
-bool paletteOnly(FileKind kind);
-
-// The kind a file is written as: the kind `format` names when it is not empty (as chosen in a
-// dialog's filter entry or with --format), otherwise the kind its name's extension says: ".png" a
-// PNG, ".gpl", ".act" and ".pal" that editor's palette (any case), any other name raw. Throws
-// std::invalid_argument for a `format` that names no kind.
-FileKind kindToWrite(const std::string& path, const std::string& format = {});
-
-// What a picture to be read is, by its first bytes: a PNG when they are PNG's signature, whatever
-// its name; raw otherwise, also where no regular file can be read (the raw import then reports it
-// as it always did). Throws platform::IoError where an existing regular file cannot be read.
-FileKind pictureKindToRead(const std::string& path);
-
-// What a palette to be read is, by its bytes: a PNG (its signature), a GIMP or JASC palette (a
-// first line "GIMP Palette" or "JASC-PAL"), an Adobe colour table with its count (772 bytes), raw
-// (768 bytes, which an Adobe table of 768 bytes is too); otherwise the editor's palette that its
-// name says (whose reader then tells why it is not one), or raw (refused by its size). Throws
-// platform::IoError as pictureKindToRead does.
-FileKind paletteKindToRead(const std::string& path);
 
 // Gives the PNG functions. Throws, naming the reason, when they cannot be had.
 using PngFunctions = const PictureFunctions& (*)();
 
-// An IMG part asked for as a kind that only a palette can be.
-class KindError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
+// ---- Reading a file once ----------------------------------------------------------------------
 
-// The four exports, as `kind`: a PNG as writeCircuitImagePng, writePalettePng or writeNamePng
-// (`image` 0 normal, 1 mirrored) write it, the palette as an editor's palette
-// (colour/EditorPalettes.h), raw as the document's raw export. Throw KindError, writing nothing,
-// for an image or name asked for as an editor's palette; platform::IoError when the destination
-// cannot be written, PngError when a PNG cannot be encoded.
+// What each step reads at most: the largest file it accepts, and one byte more. An IMG file is
+// never longer than 170 rows; a picture or a palette may be a PNG, the largest kind it takes.
+constexpr std::size_t ImgReadLimit = img::LargestImgBytes + 1;
+constexpr std::size_t PictureReadLimit = PngReadLimit + 1;
+
+// Reads `path` from its start, at most `limit` bytes. Throws platform::IoError as
+// platform::readFile does (a folder, a pipe or a device is refused).
+FileBytes readPickedFile(const std::string& path, std::size_t limit);
+// The same for a step that reports a missing file by its result code: nothing, without an error,
+// where no regular file is (nothing there, a folder, a pipe, a device).
+std::optional<FileBytes> readPickedFileIfExists(const std::string& path, std::size_t limit);
+
+// Why a step that failed with a result code failed, for the line after its "Error : N" (or below
+// its box): the reason's text, or for a missing file (`missing`) "File not found." after its
+// path ("Not a regular file." for a folder, a pipe or a device there); each with its full stop.
+// Empty when there is neither.
+std::string failureReason(const std::optional<platform::BadContent>& reason, bool missing,
+                          const std::string& path);
+
+// ---- IMG files --------------------------------------------------------------------------------
+
+// Loads an IMG file into `document` (ImgFile::loadImgFile): NoSuchFile, touching nothing, where
+// no regular file is. The reason of a failure names the file, and a PNG or a picture of another
+// format by its format. Throws platform::IoError where the file cannot be opened or read.
+img::LoadOutcome loadImgFile(img::ImgFile& document, const std::string& path);
+img::LoadOutcome loadImgFile(img::ImgFile& document, const FileBytes& file);
+
+// Writes the document's file, replacing `path` only once all of it is written.
+void saveImgFile(const img::ImgFile& document, const std::string& path);
+
+// ---- Exports ----------------------------------------------------------------------------------
+
+// The parts of a document as files of `kind`: a PNG (the circuit image 8-bit indexed with the
+// IMG's palette and indices, the palette a 16 x 16 swatch, entry i at column i % 16, row i / 16,
+// a name image 68 x 17 RGB), the palette as an editor's palette, and otherwise raw RGB. A circuit
+// image or a name image asked for as an editor's palette is written raw, as any other name
+// writes it. The circuit image (PNG or raw) replaces a read-only destination, as the raw export
+// always did; the others refuse one ("File access denied"). Throw platform::IoError when the
+// destination cannot be written.
 void exportCircuitImage(const img::ImgFile& document, const std::string& path, FileKind kind,
                         PngFunctions png);
 void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind,
                           PngFunctions png);
-void exportCircuitName(const img::ImgFile& document, int image, const std::string& path,
+void exportCircuitName(const img::ImgFile& document, img::NameImage which, const std::string& path,
                        FileKind kind, PngFunctions png);
+
+// ---- Imports ----------------------------------------------------------------------------------
 
 // What a circuit-image import did.
 struct CircuitImageImport {
+    // The core's outcome, its reason naming the file it is about (the picture, or Palette.555).
     img::ImageImportOutcome outcome;
-    // The RGB pixels that were matched against Palette.555 and the size they were judged by (a
-    // raw file's size when it was opened), for a report of the colours that are not in it.
-    // Empty for an indexed PNG taken with its own palette and a missing file.
+    // The RGB pixels that were matched against Palette.555 and how many of them belong to the
+    // picture (288 x its height: a raw file's bytes after its last whole row do not), for a
+    // report of the colours that are not in it. Empty for an indexed PNG taken with its own
+    // palette and a missing file; no pixel of the picture until the import came to its pixels
+    // (a height out of range, a bad Palette.555).
     std::vector<std::uint8_t> triples;
-    std::int64_t size = 0;
-    // What a remap changed, when one was asked for and the pixels were matched.
-    std::optional<img::RemapSummary> remapped;
+    std::size_t picturePixels = 0;
+    // An indexed PNG (taken with its own palette unless it was fitted).
+    bool indexed = false;
     // Pixels of a PNG that were not fully opaque: taken by their colour alone.
     std::int64_t notOpaque = 0;
 };
 
-// The circuit-image import from a raw file or a PNG (pictureKindToRead), with "Palette.555" read
-// from `palettePath` when it is needed. A raw file as ImgFile::importCircuitImage(path,
-// palettePath) takes it. A PNG: an indexed PNG keeps
-// its indices and brings its own palette (placeIndexedImage, then the box of a successful
-// import; Palette.555 is not read); any other PNG is matched against Palette.555 as a raw file
-// of its pixels is. Throws PngSizeError for a PNG of the wrong size and PngError for one that
-// cannot be decoded, both before the document is touched; platform::IoError as the core does.
+// The circuit-image import from a raw file or a PNG (pictureKindOf), with "Palette.555" read
+// from `palettePath` when it is needed. A raw file as ImgFile::importCircuitImageRgb takes it
+// (NoSuchFile, without a box, where no regular file is). An indexed PNG keeps its indices and
+// brings its own palette (placeIndexedImage, then the box of a successful import; Palette.555
+// is not read); any other PNG is matched against Palette.555 as a raw file of its pixels is.
 // With `remap`, the picture is fitted to Palette.555: colours that are not in it are remapped
-// instead of stopping the import (the core's remapping import), an indexed PNG's included, whose
-// own palette is then not used.
-CircuitImageImport importCircuitImage(img::ImgFile& document, const std::string& path,
-                                      const std::string& palettePath, PngFunctions png,
-                                      std::optional<img::RemapMode> remap = std::nullopt);
+// instead of stopping the import, an indexed PNG's included, whose own palette is then not used.
+// Throws platform::BadContent, before the document is touched, for a picture of another format,
+// a PNG of the wrong size or one that cannot be decoded; platform::IoError as the core does.
+CircuitImageImport importCircuitImageFile(img::ImgFile& document, const std::string& path,
+                                          const std::string& palettePath, PngFunctions png,
+                                          std::optional<img::RemapMode> remap = std::nullopt);
+// The same from a file already read, with Palette.555 from `readPalette`.
+CircuitImageImport importCircuitImageFile(img::ImgFile& document, FileBytes file,
+                                          const img::ImgFile::PaletteReader& readPalette,
+                                          PngFunctions png,
+                                          std::optional<img::RemapMode> remap = std::nullopt);
 
-// Every colour of an import's pixels that the exact match cannot place (img/ColourReport.h),
-// judged against the palette the import read into `document`, for an import that ended with
-// ColourNotInPalette. Empty for an import that matched no pixels. Never fails.
+// The line about a raw picture's bytes after its last whole row, or empty when there were none
+// or the import never came to its pixels (img::beyondRowsText).
+std::string beyondRowsLine(const CircuitImageImport& import, const std::string& path);
+
+// Every colour of the picture's pixels that the exact match cannot place (img/ColourReport.h),
+// judged against the palette the import read into `document`. Empty for an import that matched
+// no pixels. Never fails.
 std::vector<img::UnmatchedColour> unmatchedColours(const img::ImgFile& document,
                                                    const CircuitImageImport& import);
+
+// What the list of a picture's colours that are not in Palette.555 shows: the picture is matched
+// as the import matches it, into a document of its own; an indexed PNG's colours are matched
+// too (its import would keep its own palette, but a fit takes Palette.555's entries).
+struct ColourListing {
+    CircuitImageImport import;
+    std::vector<img::UnmatchedColour> colours; // when import ended with ColourNotInPalette
+    colour::PaletteWords palette{};            // what they were judged against
+    std::int32_t paletteCount = 0;
+};
+// Throws as importCircuitImageFile does.
+ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath,
+                                      PngFunctions png);
+
+// What is true of an indexed picture's colours: "An indexed picture keeps its own palette when
+// imported; only a fit matches its colours against Palette.555."
+std::string indexedPictureText();
 
 // "3 pixels are not opaque: ...", the line that says a PNG's transparency was ignored; empty for
 // none.
 std::string notOpaqueText(std::int64_t pixels);
 
-// A name-image import (`image` 0 normal, 1 mirrored) from a raw file (as importCircuitName1 and
-// importCircuitName2 take it) or a 68 x 17 PNG (pictureKindToRead).
-// Throws PngSizeError and PngError, before the document is touched, and platform::IoError.
-img::NameImportResult importCircuitName(img::ImgFile& document, int image, const std::string& path,
-                                        PngFunctions png);
+// A name-image import from a raw file (ImgFile::importCircuitNameRgb; NoSuchFile where no regular
+// file is) or a 68 x 17 PNG (pictureKindOf). Throws platform::BadContent and platform::IoError as
+// importCircuitImageFile does.
+img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
+                                             const std::string& path, PngFunctions png);
+img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
+                                             const FileBytes& file, PngFunctions png);
 
-// A "Palette.555" that is not exactly 512 bytes, where one is converted. The text names the file
-// and its size.
-class Palette555SizeError : public std::runtime_error {
-public:
-    Palette555SizeError(const std::string& path, std::int64_t size);
+// ---- Palettes ---------------------------------------------------------------------------------
+
+// Reads "Palette.555" at `path`: its first 513 bytes and its size. Throws platform::IoError when
+// it cannot be opened or read ("File not found" when it is missing, also when its folder is).
+colour::Palette555Contents readPalette555(const std::string& path);
+
+// "Palette.555" at `path` as its 256 words. Throws platform::BadContent unless it is exactly 512
+// bytes, platform::IoError when it cannot be read.
+colour::PaletteWords readExactPalette555(const std::string& path);
+
+// What a palette conversion does with a raw file of the wrong size: a raw palette that is not
+// 768 bytes, or a Palette.555 that is not 512 bytes made into a raw palette.
+enum class WrongSizeRaw {
+    ConvertsNothing, // the window's Create and Extract Palette.555, as they always did: silently
+                     // nothing (Palette.555 unchanged; an empty raw destination)
+    Refused,         // platform::BadContent, nothing written (quarnel-cli)
 };
 
-// "Palette.555" at `palettePath` as its 256 words. Throws Palette555SizeError unless it is
-// exactly 512 bytes, platform::IoError when it cannot be read.
-colour::PaletteWords readExactPalette555(const std::string& palettePath);
+// "Palette.555" at `palettePath` from the palette at `sourcePath`, read as what its bytes hold
+// (paletteKindOf): a 16 x 16 PNG gives entry i from column i % 16 of row i / 16, an editor's
+// palette must hold 256 colours, a raw palette must be exactly 768 bytes. Throws
+// platform::BadContent for a source that holds no palette of 256 entries (but a raw one as
+// `wrongSize` says) and platform::IoError when the source cannot be read or Palette.555 cannot be
+// replaced; nothing is written but on success (the old Palette.555 stays whole).
+void createPalette555(const std::string& sourcePath, const std::string& palettePath,
+                      WrongSizeRaw wrongSize, PngFunctions png);
+// The 512 bytes of "Palette.555" from a palette source already read; nothing where a raw one of
+// the wrong size converts nothing. Throws as createPalette555 does.
+std::optional<std::vector<std::uint8_t>>
+palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctions png);
 
-// A palette source that holds no palette of 256 entries, where one is converted: a raw palette
-// of another size than 768 bytes, a PNG of another size than 16 x 16, an editor's palette of
-// another count or with a line that is not a colour. The text names the file and the reason.
-class PaletteSourceError : public std::runtime_error {
-public:
-    explicit PaletteSourceError(const std::string& message) : std::runtime_error(message) {}
-};
+// "Palette.555" at `palettePath` as a palette of `kind` at `destinationPath`. A Palette.555 that
+// is not exactly 512 bytes is refused (platform::BadContent, nothing written), except as a raw
+// palette when `wrongSize` is ConvertsNothing: an empty destination. Throws platform::IoError
+// when Palette.555 cannot be read (the destination is then not created) or the destination
+// cannot be written. The palette is read whole first, so a destination that is "Palette.555"
+// itself is safe.
+void extractPalette555(const std::string& palettePath, const std::string& destinationPath,
+                       FileKind kind, WrongSizeRaw wrongSize, PngFunctions png);
 
-// An image editor's palette that is not one of 256 entries, where one is converted. The text
-// names the file and the reason.
-class EditorPaletteError : public PaletteSourceError {
-public:
-    EditorPaletteError(const std::string& path, const std::string& reason);
-};
+// ---- Pictures drawn ---------------------------------------------------------------------------
 
-// "Palette.555" at `palettePath` from the palette at `sourcePath`, read as `kind`
-// (paletteKindToRead tells it): a 16 x 16 PNG gives entry i from column i % 16 of row i / 16, an
-// editor's palette must hold 256 colours, a raw palette must be exactly 768 bytes. Throws
-// PaletteSourceError for a source that holds no palette of 256 entries, PngError for a PNG that
-// cannot be decoded, and platform::IoError when the source cannot be read or Palette.555 cannot
-// be replaced; nothing is written but on success (the old Palette.555 stays whole).
-void createPalette555From(const std::string& sourcePath, const std::string& palettePath,
-                          FileKind kind, PngFunctions png);
-
-// "Palette.555" at `palettePath` as a palette of `kind` at `destinationPath`. Throws
-// Palette555SizeError, writing nothing, unless Palette.555 is exactly 512 bytes; PngError when a
-// PNG cannot be encoded; platform::IoError when Palette.555 cannot be read or the destination
-// cannot be written.
-void extractPalette555To(const std::string& palettePath, const std::string& destinationPath,
-                         FileKind kind, PngFunctions png);
+// The preview of a document (as the window's tooltip shows it) and a palette's swatches, written
+// as PNG files. False when no font was found, so that the labels were left out. Throw
+// platform::IoError when the destination cannot be written.
+bool writePreview(const img::ImgFile& document, int scale, const std::string& path,
+                  PngFunctions png);
+bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
+                         const std::string& path, PngFunctions png);
 
 } // namespace pictures

@@ -1,27 +1,24 @@
 #include "pictures/PictureFunctions.h"
 
 #include "pictures/Pictures.h"
-#include "pictures/PngFiles.h"
+#include "pictures/Png.h"
 
 namespace pictures {
 
 namespace {
 
-bool writePreview(const img::ImgFile& document, int scale, const std::string& path) {
+DrawnPicture drawPreview(const img::ImgFile& document, int scale) {
     GuiSession gui;
-    writePngImage(previewPicture(document, scale, gui.hasFont()), path);
-    return gui.hasFont();
+    return {pngBytes(previewPicture(document, scale, gui.hasFont())), gui.hasFont()};
 }
 
-bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
-                         const std::string& path) {
+DrawnPicture drawPalette(const colour::PaletteWords& palette, const std::string& title) {
     GuiSession gui;
-    writePngImage(palettePicture(palette, title, gui.hasFont()), path);
-    return gui.hasFont();
+    return {pngBytes(palettePicture(palette, title, gui.hasFont())), gui.hasFont()};
 }
 
 const PictureFunctions Functions = {
-    readPng, writeCircuitImagePng, writePalettePng, writeNamePng, writePreview, writePalettePicture,
+    decodePng, encodeIndexedPng, encodeRgbPng, drawPreview, drawPalette,
 };
 
 } // namespace

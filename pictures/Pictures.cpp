@@ -1,15 +1,18 @@
 #include "pictures/Pictures.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "colour/Rgb555.h"
 
@@ -108,8 +111,8 @@ QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < img::ImgWidth; ++x) {
             const std::uint8_t index =
-                document.pixels[static_cast<std::size_t>(y * img::ImgWidth + x)];
-            circuit.setPixel(x, y, colourOf(document.palette[index]).rgb());
+                document.pixels()[static_cast<std::size_t>(y * img::ImgWidth + x)];
+            circuit.setPixel(x, y, colourOf(document.palette()[index]).rgb());
         }
     }
     const int namesTop = PreviewImageTop + height + PreviewNamesBelowImage;
@@ -119,12 +122,14 @@ QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
     if (height > 0)
         painter.drawImage(QPoint(PreviewMargin * scale, PreviewImageTop * scale),
                           scaled(circuit, scale));
-    painter.drawImage(
-        QPoint(PreviewMargin * scale, namesTop * scale),
-        scaled(wordsImage(document.nameImages[0], img::ImgNameWidth, img::ImgNameHeight), scale));
-    painter.drawImage(
-        QPoint(PreviewName2Left * scale, namesTop * scale),
-        scaled(wordsImage(document.nameImages[1], img::ImgNameWidth, img::ImgNameHeight), scale));
+    painter.drawImage(QPoint(PreviewMargin * scale, namesTop * scale),
+                      scaled(wordsImage(document.nameImage(img::NameImage::Normal),
+                                        img::ImgNameWidth, img::ImgNameHeight),
+                             scale));
+    painter.drawImage(QPoint(PreviewName2Left * scale, namesTop * scale),
+                      scaled(wordsImage(document.nameImage(img::NameImage::Mirrored),
+                                        img::ImgNameWidth, img::ImgNameHeight),
+                             scale));
     if (labels) {
         const int text = 11 * scale;
         const int label = 16 * scale;
@@ -167,6 +172,18 @@ QImage palettePicture(const colour::PaletteWords& palette, const std::string& ti
     }
     painter.end();
     return page;
+}
+
+std::vector<std::uint8_t> pngBytes(const QImage& image) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw std::runtime_error("the picture could not be encoded as a PNG: " +
+                                 writer.errorString().toStdString());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(encoded.constData());
+    return std::vector<std::uint8_t>(bytes, bytes + encoded.size());
 }
 
 } // namespace pictures

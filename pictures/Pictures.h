@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "img/ImgFile.h"
 
@@ -53,5 +54,8 @@ constexpr int PalettePictureWidth = 592;
 constexpr int PalettePictureHeight = 612;
 
 QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels);
+
+// Any picture as a PNG file's bytes. Throws std::runtime_error when it cannot be encoded.
+std::vector<std::uint8_t> pngBytes(const QImage& image);
 
 } // namespace pictures

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <climits>
+#include <utility>
 
 #include "platform/FileSystemShared.h"
 
@@ -34,6 +35,29 @@ int strToInt(const std::string& text) {
     if (value > INT_MAX || value < INT_MIN)
         return fail();
     return static_cast<int>(value);
+}
+
+namespace {
+
+std::string badContentText(const std::string& file, const std::string& found,
+                           const std::string& expected, const std::string& remedy) {
+    std::string text = file.empty() ? "The file " + found : "'" + file + "' " + found;
+    if (!expected.empty())
+        text += ", but " + expected;
+    if (!remedy.empty())
+        text += "; " + remedy;
+    return text;
+}
+
+} // namespace
+
+BadContent::BadContent(std::string file, std::string found, std::string expected,
+                       std::string remedy)
+    : std::runtime_error(badContentText(file, found, expected, remedy)), m_file(std::move(file)),
+      m_found(std::move(found)), m_expected(std::move(expected)), m_remedy(std::move(remedy)) {}
+
+BadContent BadContent::about(const std::string& file) const {
+    return BadContent(file, m_found, m_expected, m_remedy);
 }
 
 std::string errorDisplayText(const std::string& message) {

@@ -1,6 +1,16 @@
-// The two kinds of failure that operations raise instead of returning a result code:
-// operating-system failures (IoError) and text that is not a whole number (ConvertError).
-// Both carry the exact text that the window's error display and the command line show.
+// How the program tells what went wrong. Three kinds, each shown by the window and printed by
+// quarnel-cli in the same words:
+//
+// - Result codes (img/Results.h): the numbers the window shows in a step's field ("Error : 2")
+//   and quarnel-cli prints, each with its own name; the operations return them.
+// - Bad content (BadContent, below): a file that could be read but does not hold what the
+//   operation takes (a wrong size, a picture of another format, a damaged PNG, an editor's palette
+//   of 255 colours), with what was found, what was expected and what to do. Thrown where the
+//   operation refuses the file; carried beside a result code where the answer is a code, so
+//   that the code stays as people know it and the reason follows it.
+// - Operating-system failures (IoError) and text that is not a whole number (ConvertError):
+//   thrown, and caught in two places only, the window's error display and quarnel-cli's main.
+//   Each carries the exact text that both show.
 #pragma once
 
 #include <stdexcept>
@@ -43,12 +53,49 @@ public:
     explicit ConvertError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A file that does not hold what the operation takes. Each part is a phrase: `found` what the
+// file is ("is 3467 bytes", "is a BMP picture"), `expected` what it should be ("a raw name image
+// is 3468 to 3470 bytes"; may be empty), `remedy` what to do ("save it as PNG or raw RGB first";
+// may be empty). what() joins them after the file's name, the way people read it:
+// "'painted.bmp' is a BMP picture; save it as PNG or raw RGB first" or "'n.raw' is 3467 bytes,
+// but a raw name image is 3468 to 3470 bytes". Whoever shows it adds the full stop
+// (errorDisplayText). The core judges bytes without knowing their file's name: it leaves `file`
+// empty ("The file is ..."), and whoever read the file names it with about().
+class BadContent : public std::runtime_error {
+public:
+    BadContent(std::string file, std::string found, std::string expected = {},
+               std::string remedy = {});
+
+    const std::string& file() const { return m_file; }
+    const std::string& found() const { return m_found; }
+    const std::string& expected() const { return m_expected; }
+    const std::string& remedy() const { return m_remedy; }
+
+    // The same about `file`.
+    BadContent about(const std::string& file) const;
+
+    friend bool operator==(const BadContent& a, const BadContent& b) {
+        return a.m_file == b.m_file && a.m_found == b.m_found && a.m_expected == b.m_expected &&
+               a.m_remedy == b.m_remedy;
+    }
+
+private:
+    std::string m_file;
+    std::string m_found;
+    std::string m_expected;
+    std::string m_remedy;
+};
+
 // Throws IoError for `osError` about `path`, deciding between "File not found" and "Invalid
 // filename" by whether the folder part of `path` exists.
 [[noreturn]] void raiseIoError(int osError, const std::string& path);
 
 // Throws IoError "File not found" about `path`, with the system's own number for it.
 [[noreturn]] void raiseFileNotFound(const std::string& path);
+
+// "File not found", the text of the system's own number for it, for a step that reports a
+// missing file by its result code and says why beside it.
+std::string fileNotFoundText();
 
 // Throws IoError for a file that ended before the bytes its size promised: it changed while
 // it was read ("I/O error 5" on POSIX, the read fault's number on Windows).

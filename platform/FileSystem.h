@@ -22,6 +22,10 @@ using FileHandle = int;
 // True only for an existing regular file (a folder is not a file). Never throws.
 bool fileExists(const std::string& path);
 
+// True when anything is at `path`: a file, a folder, a device, a pipe (on Windows also a reserved
+// device name). Never throws.
+bool pathExists(const std::string& path);
+
 // The read-only attribute; on POSIX the owner's write permission. Throws on a missing file.
 // Root ignores permission bits, so the file layer reads this attribute itself wherever it must
 // refuse a read-only file.

@@ -26,6 +26,7 @@
 
 #include "colour/Rgb555.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Program.h"
 #include "ui/services/FilePaths.h"
 #include "ui/services/WidgetPrompts.h"
@@ -91,9 +92,9 @@ bool writeExampleImg(const QString& path) {
             auto found = indexOf.constFind(colour);
             if (found == indexOf.constEnd()) {
                 found = indexOf.insert(colour, static_cast<int>(palette.size()));
-                palette.push_back(colour::rgbTo555(static_cast<std::uint8_t>(qRed(colour)),
-                                                   static_cast<std::uint8_t>(qGreen(colour)),
-                                                   static_cast<std::uint8_t>(qBlue(colour))));
+                palette.push_back(colour::rgbToColor555(static_cast<std::uint8_t>(qRed(colour)),
+                                                        static_cast<std::uint8_t>(qGreen(colour)),
+                                                        static_cast<std::uint8_t>(qBlue(colour))));
             }
             indices.push_back(static_cast<std::uint8_t>(*found));
         }
@@ -107,11 +108,12 @@ bool writeExampleImg(const QString& path) {
         for (int y = 0; y < name.height(); ++y)
             triples.insert(triples.end(), name.constScanLine(y),
                            name.constScanLine(y) + 3 * name.width());
-        if (document.importCircuitName(image, triples, static_cast<std::int64_t>(triples.size())) !=
-            img::NameImportResult::Imported)
+        const img::NameImage which = image == 1 ? img::NameImage::Mirrored : img::NameImage::Normal;
+        if (document.importCircuitNameRgb(which, triples, static_cast<std::int64_t>(triples.size()))
+                .result != img::NameImportResult::Imported)
             return false;
     }
-    document.saveImgFile(ui::toPath(path));
+    pictures::saveImgFile(document, ui::toPath(path));
     return true;
 }
 

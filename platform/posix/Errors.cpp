@@ -43,6 +43,10 @@ std::string ioErrorText(int osError, bool missingFolder) {
     throw IoError(ENOENT).about(path);
 }
 
+std::string fileNotFoundText() {
+    return ioErrorText(ENOENT);
+}
+
 [[noreturn]] void raiseShortRead() {
     throw IoError(EIO);
 }

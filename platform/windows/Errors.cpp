@@ -41,6 +41,10 @@ std::string ioErrorText(int osError, bool missingFolder) {
     throw IoError(ERROR_FILE_NOT_FOUND).about(path);
 }
 
+std::string fileNotFoundText() {
+    return ioErrorText(ERROR_FILE_NOT_FOUND);
+}
+
 [[noreturn]] void raiseShortRead() {
     throw IoError(ERROR_READ_FAULT);
 }

@@ -285,6 +285,13 @@ bool fileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool pathExists(const std::string& path) {
+    const std::wstring wide = systemPath(path);
+    if (wide.empty())
+        return false;
+    return namesDevice(wide) || ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool folderExists(const std::string& folder) {
     const DWORD attributes =
         ::GetFileAttributesW(systemPath(folder.empty() ? std::string(".\\") : folder).c_str());

@@ -293,8 +293,8 @@ TEST(CliProgram, StatusesAndWhereTheirTextsGo) {
         const std::string missing = folder.path("missing.img");
         CapturedOutput captured;
         EXPECT_EQ(1, cli::runProgram({"img-info", missing}, captured.output()));
-        EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", captured.out());
-        EXPECT_EQ(missing + ": Error : 1\n", captured.err());
+        EXPECT_EQ("result: 1\n", captured.out());
+        EXPECT_EQ(missing + ": Error : 1\n" + missing + ": File not found.\n", captured.err());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "CliRun.h"
 #include "QuarnelVersion.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -143,8 +144,8 @@ TEST(CliOptions, DoubleDashBeforeTheFilesEndsTheOptions) {
     // A name that starts with '-' is a file after "--", here one that does not exist.
     test::CliResult result = runCli({"img-info", "--", "-no-such.img"});
     EXPECT_EQ(1, result.exit) << describe(result);
-    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.out);
-    EXPECT_EQ("-no-such.img: Error : 1\n", result.err);
+    EXPECT_EQ("result: 1\n", result.out);
+    EXPECT_EQ("-no-such.img: Error : 1\n-no-such.img: File not found.\n", result.err);
 }
 
 // Runs the test in `folder` for its lifetime, so that the command line can name files
@@ -188,7 +189,7 @@ TEST(CliOptions, BracketedWordsAreTakenWhole) {
 
     test::CliResult missing = runCli({"img-info", "[x,y]"});
     EXPECT_EQ(1, missing.exit) << describe(missing);
-    EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", missing.out);
+    EXPECT_EQ("result: 1\n", missing.out);
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"[x,y]"}, "unknown subcommand '[x,y]'"},
@@ -212,11 +213,15 @@ protected:
         const std::string source = m_folder.path("source.img");
         test::writeBytes(source, test::makeImgBytes(167, 5));
         auto document = std::make_unique<img::ImgFile>();
-        ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
-        document->exportRawCircuitImage(m_folder.path("image.raw"));
-        document->exportRawCircuitPalette(m_folder.path("palette.raw"));
-        document->exportRawCircuitName1(m_folder.path("name1.raw"));
-        document->exportRawCircuitName2(m_folder.path("name2.raw"));
+        ASSERT_EQ(img::LoadResult::Loaded, pictures::loadImgFile(*document, source).result);
+        pictures::exportCircuitImage(*document, m_folder.path("image.raw"), pictures::FileKind::Raw,
+                                     nullptr);
+        pictures::exportCircuitPalette(*document, m_folder.path("palette.raw"),
+                                       pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitName(*document, img::NameImage::Normal, m_folder.path("name1.raw"),
+                                    pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitName(*document, img::NameImage::Mirrored, m_folder.path("name2.raw"),
+                                    pictures::FileKind::Raw, nullptr);
         // A palette holding every colour of the image, so that the compose reaches its save.
         test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
                                           "--palette-file", m_folder.path("Palette.555")});

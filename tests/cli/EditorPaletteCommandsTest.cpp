@@ -55,11 +55,10 @@ TEST(CliEditorPalette, ImgExtractWritesTheImgsOwnPalette) {
     test::CliResult raw =
         runCli({"img-extract", folder.path("t.img"), "--palette", folder.path("t.raw")});
     ASSERT_EQ(0, raw.exit) << describe(raw);
-    const colour::EditorPaletteRead back = colour::readEditorPalette(
-        colour::EditorPalette::Gpl, test::readBytes(folder.path("t.gpl")),
-        static_cast<std::int64_t>(test::readBytes(folder.path("t.gpl")).size()));
-    EXPECT_EQ("", back.error);
-    EXPECT_TRUE(test::bytesEqual(test::readBytes(folder.path("t.raw")), back.raw));
+    const Bytes gimp = test::readBytes(folder.path("t.gpl"));
+    const Bytes back = colour::readEditorPalette(colour::EditorPalette::Gpl, gimp,
+                                                 static_cast<std::int64_t>(gimp.size()));
+    EXPECT_TRUE(test::bytesEqual(test::readBytes(folder.path("t.raw")), back));
 }
 
 TEST(CliEditorPalette, MalformedPaletteConvertsNothing) {

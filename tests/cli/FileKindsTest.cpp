@@ -1,4 +1,4 @@
-// What kind a file is, decided in one place (pictures/PictureFiles.h) for the window and
+// What kind a file is, decided in one place (pictures/FileKinds.h) for the window and
 // quarnel-cli: a file that is read by its bytes, whatever its name; a file that is written by the
 // kind chosen, else by its name. In-process, with files made here under misleading names.
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "colour/PaletteFile.h"
 #include "pictures/PictureFiles.h"
+#include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 namespace pictures {
@@ -21,6 +22,14 @@ namespace {
 
 using pictures::FileKind;
 using test::Bytes;
+
+FileKind pictureKindRead(const std::string& path) {
+    return pictures::pictureKindOf(pictures::readPickedFile(path, pictures::PictureReadLimit));
+}
+
+FileKind paletteKindRead(const std::string& path) {
+    return pictures::paletteKindOf(pictures::readPickedFile(path, pictures::PictureReadLimit));
+}
 
 Bytes bytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
@@ -121,13 +130,9 @@ TEST(FileKinds, AFileToReadIsKnownByItsBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::writeBytes(folder.path(c.name), c.bytes);
-        EXPECT_EQ(c.asPicture, pictures::pictureKindToRead(folder.path(c.name)));
-        EXPECT_EQ(c.asPalette, pictures::paletteKindToRead(folder.path(c.name)));
+        EXPECT_EQ(c.asPicture, pictureKindRead(folder.path(c.name)));
+        EXPECT_EQ(c.asPalette, paletteKindRead(folder.path(c.name)));
     }
-    // Nothing there, or a folder: raw, which the readers then report as they always did.
-    EXPECT_EQ(FileKind::Raw, pictures::pictureKindToRead(folder.path("missing.png")));
-    EXPECT_EQ(FileKind::Raw, pictures::paletteKindToRead(folder.path("missing.pal")));
-    EXPECT_EQ(FileKind::Raw, pictures::paletteKindToRead(folder.path()));
 }
 
 // Palettes under misleading names convert as what they hold; the PNG ones need the picture
@@ -137,7 +142,8 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
     const Bytes raw = rawPalette();
     test::writeBytes(folder.path("raw768.pal"), raw);
     const std::string expected555 = folder.path("expected.555");
-    colour::createPalette555(folder.path("raw768.pal"), expected555);
+    pictures::createPalette555(folder.path("raw768.pal"), expected555,
+                               pictures::WrongSizeRaw::ConvertsNothing, nullptr);
     const Bytes expected = test::readBytes(expected555);
     ASSERT_EQ(512u, expected.size());
 
@@ -147,14 +153,16 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
         SCOPED_TRACE(name);
         const std::string source = folder.path(name);
         const std::string made = folder.path(std::string(name) + ".555");
-        pictures::createPalette555From(source, made, pictures::paletteKindToRead(source), nullptr);
+        pictures::createPalette555(source, made, pictures::WrongSizeRaw::Refused, nullptr);
         EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(made)));
     }
 
     // Written back as the kind asked for, whatever the name.
-    pictures::extractPalette555To(expected555, folder.path("out.pal"), FileKind::Raw, nullptr);
+    pictures::extractPalette555(expected555, folder.path("out.pal"), FileKind::Raw,
+                                pictures::WrongSizeRaw::Refused, nullptr);
     EXPECT_TRUE(test::bytesEqual(raw, test::readBytes(folder.path("out.pal"))));
-    pictures::extractPalette555To(expected555, folder.path("out.raw"), FileKind::Pal, nullptr);
+    pictures::extractPalette555(expected555, folder.path("out.raw"), FileKind::Pal,
+                                pictures::WrongSizeRaw::Refused, nullptr);
     EXPECT_TRUE(test::bytesEqual(bytesOf(jascText(raw)), test::readBytes(folder.path("out.raw"))));
 
     // Refused with the reason, nothing written.
@@ -166,10 +174,10 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
         SCOPED_TRACE(name);
         const std::string source = folder.path(name);
         try {
-            pictures::createPalette555From(source, folder.path("refused.555"),
-                                           pictures::paletteKindToRead(source), nullptr);
+            pictures::createPalette555(source, folder.path("refused.555"),
+                                       pictures::WrongSizeRaw::Refused, nullptr);
             ADD_FAILURE() << "converted";
-        } catch (const pictures::PaletteSourceError& error) {
+        } catch (const platform::BadContent& error) {
             EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
         }
         EXPECT_FALSE(test::exists(folder.path("refused.555")));

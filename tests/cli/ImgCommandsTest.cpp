@@ -8,6 +8,7 @@
 
 #include "CliRun.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 
 namespace {
 
@@ -47,13 +48,18 @@ TEST(CliImgInfo, PrintsResultWidthAndHeight) {
         const char* file;
         int exit;
         const char* out;
-        const char* err;
+        std::string err; // each line after the file's path
     };
+    const std::string shortPath = folder.path("short.img");
     const Case cases[] = {
         {"valid.img", 0, "result: 0\nwidth: 288\nheight: 167\n", ""},
-        // The header that was read stays in the document although the size refuses it.
-        {"short.img", 1, "result: 2\nwidth: 288\nheight: 167\n", "Error : 2\n"},
-        {"missing.img", 1, "result: 1\nwidth: 0\nheight: 0\n", "Error : 1\n"},
+        // A header that was refused describes nothing: no dimensions, the reason after the code.
+        {"short.img", 1, "result: 2\n",
+         "Error : 2\n'" + shortPath +
+             "' is 100 bytes, but its header describes an IMG of 167 rows, which is 53292 "
+             "bytes.\n"},
+        {"missing.img", 1, "result: 1\n",
+         "Error : 1\n" + folder.path("missing.img") + ": File not found.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -61,7 +67,7 @@ TEST(CliImgInfo, PrintsResultWidthAndHeight) {
         EXPECT_EQ(c.exit, result.exit) << describe(result);
         EXPECT_EQ(c.out, result.out);
         // An error names the file it is about.
-        EXPECT_EQ(*c.err ? folder.path(c.file) + ": " + c.err : "", result.err);
+        EXPECT_EQ(c.err.empty() ? "" : folder.path(c.file) + ": " + c.err, result.err);
     }
 }
 
@@ -81,11 +87,15 @@ TEST(CliImgExtract, WritesWhatTheExportsWrite) {
     EXPECT_EQ("", result.err);
 
     auto document = std::make_unique<img::ImgFile>();
-    ASSERT_EQ(img::LoadResult::Loaded, document->loadImgFile(source));
-    document->exportRawCircuitImage(folder.path("image.expected"));
-    document->exportRawCircuitPalette(folder.path("palette.expected"));
-    document->exportRawCircuitName1(folder.path("name1.expected"));
-    document->exportRawCircuitName2(folder.path("name2.expected"));
+    ASSERT_EQ(img::LoadResult::Loaded, pictures::loadImgFile(*document, source).result);
+    pictures::exportCircuitImage(*document, folder.path("image.expected"), pictures::FileKind::Raw,
+                                 nullptr);
+    pictures::exportCircuitPalette(*document, folder.path("palette.expected"),
+                                   pictures::FileKind::Raw, nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.expected"),
+                                pictures::FileKind::Raw, nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.expected"),
+                                pictures::FileKind::Raw, nullptr);
     struct Part {
         std::string name;
         std::size_t size;
@@ -129,8 +139,11 @@ TEST(CliImgExtract, WritesNothingWhenTheLoadFails) {
     test::TempFolder folder;
     Bytes valid = test::makeImgBytes(167);
     test::writeBytes(folder.path("short.img"), Bytes(valid.begin(), valid.begin() + 100));
-    const std::pair<const char*, const char*> cases[] = {{"short.img", "Error : 2\n"},
-                                                         {"missing.img", "Error : 1\n"}};
+    const std::pair<const char*, std::string> cases[] = {
+        {"short.img", "Error : 2\n'" + folder.path("short.img") +
+                          "' is 100 bytes, but its header describes an IMG of 167 rows, which "
+                          "is 53292 bytes.\n"},
+        {"missing.img", "Error : 1\n" + folder.path("missing.img") + ": File not found.\n"}};
     for (const auto& [file, error] : cases) {
         SCOPED_TRACE(file);
         test::CliResult result =
@@ -205,10 +218,12 @@ TEST_F(CliImgCompose, FailedImportWritesNothing) {
 
     const std::string loaded = "Circuit Image succesfully loaded\n";
     // What standard error holds: each message after the file it is about (a bad Palette.555 is
-    // about that file, every other message about the input), then the step that failed.
+    // about that file, every other message about the input), the reason after the text it
+    // explains, naming its file in quotes, then the step that failed.
     struct Message {
         const char* file;
         const char* text;
+        bool quoted = false; // "'file' text" rather than "file: text"
     };
     struct Case {
         const char* image;
@@ -226,6 +241,10 @@ TEST_F(CliImgCompose, FailedImportWritesNothing) {
          "Palette.555",
          "",
          {{"short.raw", "Circuit Image must be between 167 and 170 High"},
+          {"short.raw",
+           "is 143424 bytes (166 rows of 864 bytes), but a raw circuit image is 167 to 170 rows "
+           "of 864 bytes (288 pixels of 3 bytes): 144288 to 146880 bytes.",
+           true},
           {"short.raw", "Error : 3"}},
          "image"},
         {"red.raw",
@@ -240,28 +259,35 @@ TEST_F(CliImgCompose, FailedImportWritesNothing) {
          "name2.raw",
          "bad.555",
          "",
-         {{"bad.555", "Bad Palette.555 file"}, {"image.raw", "Error : 1"}},
+         {{"bad.555", "Bad Palette.555 file"},
+          {"bad.555",
+           "is 511 bytes, but a Palette.555 must be at least 512 bytes: 256 colours of 2 bytes.",
+           true},
+          {"image.raw", "Error : 1"}},
          "image"},
         {"missing.raw",
          "name1.raw",
          "name2.raw",
          "Palette.555",
          "",
-         {{"missing.raw", "Error : 4"}},
+         {{"missing.raw", "Error : 4"}, {"missing.raw", "File not found."}},
          "image"},
         {"image.raw",
          "long-name.raw",
          "name2.raw",
          "Palette.555",
          loaded,
-         {{"long-name.raw", "Error : 1"}},
+         {{"long-name.raw", "Error : 1"},
+          {"long-name.raw",
+           "is 3471 bytes, but a raw name image is 3468 to 3470 bytes: 68 x 17 pixels of 3 bytes.",
+           true}},
          "name1"},
         {"image.raw",
          "name1.raw",
          "missing.raw",
          "Palette.555",
          loaded,
-         {{"missing.raw", "Error : 2"}},
+         {{"missing.raw", "Error : 2"}, {"missing.raw", "File not found."}},
          "name2"},
     };
     for (const Case& c : cases) {
@@ -272,7 +298,9 @@ TEST_F(CliImgCompose, FailedImportWritesNothing) {
         // The message box comes first, then the result code, each naming its file.
         std::string expected;
         for (const Message& message : c.err)
-            expected += m_folder.path(message.file) + ": " + message.text + "\n";
+            expected += (message.quoted ? "'" + m_folder.path(message.file) + "' "
+                                        : m_folder.path(message.file) + ": ") +
+                        message.text + "\n";
         const std::string failed = std::string(c.step) == "image"   ? c.image
                                    : std::string(c.step) == "name1" ? c.name1
                                                                     : c.name2;

@@ -98,7 +98,10 @@ TEST_F(CliColourReport, OtherFailuresAreReportedAsWithoutTheOption) {
     test::CliResult result = compose("image.raw");
     EXPECT_EQ(1, result.exit) << describe(result);
     EXPECT_EQ("", result.out);
-    EXPECT_TRUE(contains(result.err, m_folder.path("Palette.555") + ": Bad Palette.555 file\n" +
+    EXPECT_TRUE(contains(result.err, m_folder.path("Palette.555") + ": Bad Palette.555 file\n'" +
+                                         m_folder.path("Palette.555") +
+                                         "' is 100 bytes, but a Palette.555 must be at least 512 "
+                                         "bytes: 256 colours of 2 bytes.\n" +
                                          m_folder.path("image.raw") + ": Error : 1\n"))
         << result.err;
 }
@@ -129,12 +132,14 @@ TEST_F(CliBatch, InfoReportsEveryFile) {
         arguments.push_back(file);
     test::CliResult result = runCli(arguments);
     EXPECT_EQ(1, result.exit) << describe(result);
-    EXPECT_EQ(
-        "file: " + m_folder.path("alder.img") + "\nresult: 0\nwidth: 288\nheight: 167\n" +
-            "file: " + m_folder.path("broken.img") + "\nresult: 2\nwidth: 288\nheight: 167\n" +
-            "file: " + m_folder.path("ridge.v2.img") + "\nresult: 0\nwidth: 288\nheight: 170\n",
-        result.out);
-    EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n", result.err);
+    EXPECT_EQ("file: " + m_folder.path("alder.img") + "\nresult: 0\nwidth: 288\nheight: 167\n" +
+                  "file: " + m_folder.path("broken.img") + "\nresult: 2\n" + "file: " +
+                  m_folder.path("ridge.v2.img") + "\nresult: 0\nwidth: 288\nheight: 170\n",
+              result.out);
+    EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n'" + m_folder.path("broken.img") +
+                  "' is 53291 bytes, but its header describes an IMG of 167 rows, which is 53292 "
+                  "bytes.\n",
+              result.err);
 
     test::CliResult good =
         runCli({"img-info", m_folder.path("alder.img"), m_folder.path("ridge.v2.img")});
@@ -157,7 +162,10 @@ TEST_F(CliBatch, ExtractGoesOnPastABadFile) {
                   m_folder.path("ridge.v2.img") + ": 288 x 170, wrote " +
                   parts("ridge.v2", ".png") + "\n2 of 3 files extracted.\n",
               result.out);
-    EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n", result.err);
+    EXPECT_EQ(m_folder.path("broken.img") + ": Error : 2\n'" + m_folder.path("broken.img") +
+                  "' is 53291 bytes, but its header describes an IMG of 167 rows, which is 53292 "
+                  "bytes.\n",
+              result.err);
     const std::vector<std::string> expected = {
         "alder_image.png",    "alder_name1.png",    "alder_name2.png",    "alder_palette.png",
         "ridge.v2_image.png", "ridge.v2_name1.png", "ridge.v2_name2.png", "ridge.v2_palette.png"};

@@ -93,10 +93,11 @@ TEST(CliSpecialFiles, PipeOrDeviceAsSourceIsRefusedAtOnce) {
             EXPECT_EQ(1, result.exit) << describe(result);
             EXPECT_TRUE(contains(result.err, source + ": Not a regular file.")) << result.err;
         }
-        // The IMG readers take a pipe or a device as no file at all, as they take a folder.
+        // The IMG readers take a pipe or a device as no file at all, as they take a folder, and
+        // say what it is.
         test::CliResult info = runCliWithinTime({"img-info", source});
         EXPECT_EQ(1, info.exit) << describe(info);
-        EXPECT_EQ(source + ": Error : 1\n", info.err);
+        EXPECT_EQ(source + ": Error : 1\n" + source + ": Not a regular file.\n", info.err);
     }
     EXPECT_TRUE(test::bytesEqual(palette, test::readBytes(folder.path("Palette.555"))));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"Palette.555", "pipe"}));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/EditorPalettes.h"
+#include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -33,8 +34,23 @@ std::string textOf(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-colour::EditorPaletteRead read(EditorPalette format, const Bytes& bytes) {
-    return colour::readEditorPalette(format, bytes, static_cast<std::int64_t>(bytes.size()));
+// What a read gave: the raw palette, or the text of the refusal (which names no file: "The
+// file holds 255 colours, but ...").
+struct Read {
+    Bytes raw;
+    std::string error;
+};
+
+Read readAt(EditorPalette format, const Bytes& bytes, std::int64_t sizeAtOpen) {
+    try {
+        return {colour::readEditorPalette(format, bytes, sizeAtOpen), {}};
+    } catch (const platform::BadContent& refusal) {
+        return {{}, refusal.what()};
+    }
+}
+
+Read read(EditorPalette format, const Bytes& bytes) {
+    return readAt(format, bytes, static_cast<std::int64_t>(bytes.size()));
 }
 
 TEST(EditorPalettes, FormatComesFromTheExtensionInAnyCase) {
@@ -52,7 +68,7 @@ TEST(EditorPalettes, EachFormatRoundTrips256EntriesExactly) {
          {EditorPalette::Gpl, EditorPalette::Act, EditorPalette::Pal}) {
         SCOPED_TRACE(static_cast<int>(format));
         const Bytes file = colour::editorPaletteBytes(format, raw);
-        const colour::EditorPaletteRead back = read(format, file);
+        const Read back = read(format, file);
         EXPECT_EQ("", back.error);
         EXPECT_TRUE(test::bytesEqual(raw, back.raw));
         EXPECT_TRUE(colour::editorPaletteBytes(format, Bytes(767)).empty());
@@ -146,7 +162,7 @@ TEST(EditorPalettes, GimpReaderTakesWhatGimpWrites) {
         text += (i % 2 ? "  " : "") + std::to_string(i) + " " + std::to_string(i) + "  " +
                 std::to_string(255 - i) + (i % 3 ? "\tUntitled\r\n" : "\r\n");
     text += "\n";
-    const colour::EditorPaletteRead palette = read(EditorPalette::Gpl, bytesOf(text));
+    const Read palette = read(EditorPalette::Gpl, bytesOf(text));
     ASSERT_EQ("", palette.error);
     ASSERT_EQ(768u, palette.raw.size());
     EXPECT_EQ(7, palette.raw[21]);
@@ -206,8 +222,8 @@ TEST(EditorPalettes, MalformedPalettesAreRefusedWithTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const colour::EditorPaletteRead palette = read(c.format, c.bytes);
-        EXPECT_EQ(c.error, palette.error);
+        const Read palette = read(c.format, c.bytes);
+        EXPECT_EQ("The file " + c.error, palette.error);
         EXPECT_TRUE(palette.raw.empty());
     }
 }
@@ -242,9 +258,8 @@ TEST(EditorPalettes, FilesThatAreTooLargeOrChangedWhileReadAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const colour::EditorPaletteRead palette =
-            colour::readEditorPalette(c.format, c.bytes, c.sizeAtOpen);
-        EXPECT_EQ(c.error, palette.error);
+        const Read palette = readAt(c.format, c.bytes, c.sizeAtOpen);
+        EXPECT_EQ("The file " + c.error, palette.error);
         EXPECT_TRUE(palette.raw.empty());
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/PaletteFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
@@ -62,9 +63,13 @@ protected:
     std::vector<std::string> entries() const { return m_folder.entries(); }
 
     // The two conversions with the palette where this test keeps it.
-    void create(const std::string& source) { colour::createPalette555(source, palettePath()); }
+    void create(const std::string& source) {
+        pictures::createPalette555(source, palettePath(), pictures::WrongSizeRaw::ConvertsNothing,
+                                   nullptr);
+    }
     void extract(const std::string& destination) {
-        colour::extractPalette555(palettePath(), destination);
+        pictures::extractPalette555(palettePath(), destination, pictures::FileKind::Raw,
+                                    pictures::WrongSizeRaw::ConvertsNothing, nullptr);
     }
 
     test::TempFolder m_folder;
@@ -256,7 +261,7 @@ TEST_F(PaletteFile, ReaderKeepsTheFirstBytesAndTheSize) {
         SCOPED_TRACE(size);
         const Bytes bytes = pattern(size, 11);
         test::writeBytes(palettePath(), bytes);
-        const colour::Palette555Contents contents = colour::readPalette555(palettePath());
+        const colour::Palette555Contents contents = pictures::readPalette555(palettePath());
         EXPECT_EQ(contents.count, std::min<std::size_t>(size, 513));
         EXPECT_EQ(contents.fileSize, static_cast<std::int64_t>(size));
         EXPECT_EQ(contents.complete(), size >= 512);
@@ -322,11 +327,13 @@ TEST_F(PaletteFile, MissingFilesRaiseFileNotFoundAndCreateNothing) {
 TEST_F(PaletteFile, GivenPathIsUsedByBothConversions) {
     Bytes raw = makeRawPalette();
     test::writeBytes(path("in.raw"), raw);
-    colour::createPalette555(path("in.raw"), path("elsewhere.555"));
+    pictures::createPalette555(path("in.raw"), path("elsewhere.555"),
+                               pictures::WrongSizeRaw::ConvertsNothing, nullptr);
     EXPECT_FALSE(test::exists(palettePath()));
     EXPECT_TRUE(test::bytesEqual(expectedPalette555(raw), test::readBytes(path("elsewhere.555"))));
 
-    colour::extractPalette555(path("elsewhere.555"), path("out.raw"));
+    pictures::extractPalette555(path("elsewhere.555"), path("out.raw"), pictures::FileKind::Raw,
+                                pictures::WrongSizeRaw::ConvertsNothing, nullptr);
     EXPECT_TRUE(
         test::bytesEqual(expectedRaw(expectedPalette555(raw)), test::readBytes(path("out.raw"))));
 }

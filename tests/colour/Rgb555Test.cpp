@@ -30,7 +30,7 @@ TEST(Colour555, PacksTripleByTruncatingEachChannel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "rgb " << int(c.rgb[0]) << ", " << int(c.rgb[1]) << ", " << int(c.rgb[2]));
-        EXPECT_EQ(colour::rgbToColor555(c.rgb), c.word);
+        EXPECT_EQ(colour::rgbToColor555(c.rgb[0], c.rgb[1], c.rgb[2]), c.word);
     }
 }
 
@@ -52,8 +52,8 @@ TEST(Colour555, EveryWordRoundTripsAndBit15IsIgnored) {
     for (std::uint32_t w = 0; w < 0x8000; ++w) {
         auto word = static_cast<std::uint16_t>(w);
         colour::RgbTriple triple = colour::color555ToRgb(word);
-        const std::uint8_t rgb[3] = {triple.red, triple.green, triple.blue};
-        ASSERT_EQ(colour::rgbToColor555(rgb), word) << "word " << w;
+        ASSERT_EQ(colour::rgbToColor555(triple.red, triple.green, triple.blue), word)
+            << "word " << w;
         ASSERT_EQ(colour::color555ToRgb(static_cast<std::uint16_t>(word | 0x8000)), triple)
             << "word " << w;
         ASSERT_EQ(triple.red & 7, 0);
@@ -68,10 +68,9 @@ TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
     for (int r = 0; r < 256; ++r) {
         for (int g = 0; g < 256; ++g) {
             for (int b = 0; b < 256; ++b) {
-                const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
-                                             static_cast<std::uint8_t>(g),
-                                             static_cast<std::uint8_t>(b)};
-                std::uint16_t word = colour::rgbToColor555(rgb);
+                const std::uint16_t word = colour::rgbToColor555(static_cast<std::uint8_t>(r),
+                                                                 static_cast<std::uint8_t>(g),
+                                                                 static_cast<std::uint8_t>(b));
                 colour::RgbTriple back = colour::color555ToRgb(word);
                 bool ok = (word & 0x8000) == 0 && back.red == (r & 0xF8) &&
                           back.green == (g & 0xF8) && back.blue == (b & 0xF8);
@@ -82,22 +81,6 @@ TEST(Colour555, EveryTripleComesBackWithLowBitsCleared) {
         }
     }
     EXPECT_EQ(mismatches, 0) << "first: " << first;
-}
-
-// Both forms give the word of the channels' top five bits (worked out here by shifts).
-TEST(Colour555, SeparateChannelsPackAsTheArrayForm) {
-    for (int r = 0; r < 256; r += 5) {
-        for (int g = 0; g < 256; g += 3) {
-            for (int b = 0; b < 256; b += 7) {
-                const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(r),
-                                             static_cast<std::uint8_t>(g),
-                                             static_cast<std::uint8_t>(b)};
-                const std::uint16_t expected = fixtures::word(r, g, b);
-                ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), expected);
-                ASSERT_EQ(colour::rgbToColor555(rgb), expected);
-            }
-        }
-    }
 }
 
 } // namespace

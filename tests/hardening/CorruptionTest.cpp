@@ -17,6 +17,7 @@
 
 #include "fixtures/CircuitRecords.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "support/TestSupport.h"
 #include "tracklist/CircuitsBin.h"
 
@@ -62,7 +63,7 @@ protected:
     void check(const Bytes& bytes, int expectedResult) {
         test::writeBytes(m_source, bytes);
         auto document = std::make_unique<img::ImgFile>();
-        int result = img::resultCode(document->loadImgFile(m_source));
+        int result = img::resultCode(pictures::loadImgFile(*document, m_source).result);
         EXPECT_EQ(result, expectedResult);
         ASSERT_GE(result, 0);
         ASSERT_LE(result, 6);
@@ -70,26 +71,28 @@ protected:
         // The header words are stored as read, even when they are rejected.
         std::size_t headerBytes = std::min<std::size_t>(bytes.size(), 60);
         for (std::size_t i = 0; i + 1 < headerBytes; i += 2)
-            ASSERT_EQ(document->header[i / 2], test::getU16(bytes, i)) << "header word " << i / 2;
+            ASSERT_EQ(document->header()[i / 2], test::getU16(bytes, i)) << "header word " << i / 2;
 
         std::size_t pixels = cappedPixelCount(*document);
-        document->saveImgFile(m_saved);
+        pictures::saveImgFile(*document, m_saved);
         if (result == 0) {
             EXPECT_TRUE(test::bytesEqual(bytes, readAll(m_saved)));
         } else {
             EXPECT_EQ(sizeOf(m_saved), img::ImgFixedBytes + pixels);
         }
 
-        std::array<std::uint16_t, img::ImgHeaderWords> header = document->header;
+        std::array<std::uint16_t, img::ImgHeaderWords> header = document->header();
         if (!m_exportedHeaders.insert(header).second)
             return;
-        document->exportRawCircuitImage(m_exported);
+        pictures::exportCircuitImage(*document, m_exported, pictures::FileKind::Raw, nullptr);
         EXPECT_EQ(sizeOf(m_exported), 3 * pixels);
-        document->exportRawCircuitPalette(m_exported);
+        pictures::exportCircuitPalette(*document, m_exported, pictures::FileKind::Raw, nullptr);
         EXPECT_EQ(sizeOf(m_exported), 768u);
-        document->exportRawCircuitName1(m_exported);
+        pictures::exportCircuitName(*document, img::NameImage::Normal, m_exported,
+                                    pictures::FileKind::Raw, nullptr);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
-        document->exportRawCircuitName2(m_exported);
+        pictures::exportCircuitName(*document, img::NameImage::Mirrored, m_exported,
+                                    pictures::FileKind::Raw, nullptr);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
     }
 

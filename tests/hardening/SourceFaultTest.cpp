@@ -15,6 +15,7 @@
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 #include "tracklist/CircuitsBin.h"
@@ -50,18 +51,25 @@ template <typename ResultType> std::string result(ResultType result) {
 const std::vector<SourceCase>& cases() {
     static const std::vector<SourceCase> Cases{
         {"LoadIMGFile",
-         [](const std::string& source) { return result(img::ImgFile().loadImgFile(source)); },
+         [](const std::string& source) {
+             auto document = std::make_unique<img::ImgFile>();
+             return result(pictures::loadImgFile(*document, source).result);
+         },
          "result 1"},
         {"ImportCircuitImage",
          [](const std::string& source) {
-             return result(std::make_unique<img::ImgFile>()
-                               ->importCircuitImage(source, scratchFolder() + "Palette.555")
-                               .result);
+             auto document = std::make_unique<img::ImgFile>();
+             return result(pictures::importCircuitImageFile(
+                               *document, source, scratchFolder() + "Palette.555", nullptr)
+                               .outcome.result);
          },
          "result 4"},
         {"ImportCircuitName1",
          [](const std::string& source) {
-             return result(std::make_unique<img::ImgFile>()->importCircuitName1(source));
+             auto document = std::make_unique<img::ImgFile>();
+             return result(
+                 pictures::importCircuitNameFile(*document, img::NameImage::Normal, source, nullptr)
+                     .result);
          },
          "result 2"},
         {"ReadCircuitsBin",
@@ -71,13 +79,16 @@ const std::vector<SourceCase>& cases() {
          "Not a regular file."},
         {"CreatePalette555",
          [](const std::string& source) {
-             colour::createPalette555(source, scratchFolder() + "Palette.555");
+             pictures::createPalette555(source, scratchFolder() + "Palette.555",
+                                        pictures::WrongSizeRaw::ConvertsNothing, nullptr);
              return std::string("done");
          },
          "Not a regular file."},
         {"ExtractPalette555FromIt",
          [](const std::string& source) {
-             colour::extractPalette555(source, scratchFolder() + "out.raw");
+             pictures::extractPalette555(source, scratchFolder() + "out.raw",
+                                         pictures::FileKind::Raw,
+                                         pictures::WrongSizeRaw::ConvertsNothing, nullptr);
              return std::string("done");
          },
          "Not a regular file."},
@@ -85,8 +96,9 @@ const std::vector<SourceCase>& cases() {
          [](const std::string& source) {
              const std::string image = scratchFolder() + "image.raw";
              test::writeBytes(image, Bytes(288 * 167 * 3, 0));
+             auto document = std::make_unique<img::ImgFile>();
              const img::ImageImportOutcome outcome =
-                 std::make_unique<img::ImgFile>()->importCircuitImage(image, source);
+                 pictures::importCircuitImageFile(*document, image, source, nullptr).outcome;
              return result(outcome.result) + (outcome.box ? ", " + outcome.box->text : "");
          },
          "Not a regular file."},

@@ -24,6 +24,7 @@
 
 #include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/FailingFsync.h"
 #include "support/TestSupport.h"
@@ -63,31 +64,37 @@ tracklist::CircuitRecord someRecord() {
 
 const std::vector<Writer>& writers() {
     static const std::vector<Writer> Writers{
-        {"SaveIMGFile",
-         [](const Sources& s, const std::string& path) { s.document->saveImgFile(path); }},
+        {"SaveIMGFile", [](const Sources& s,
+                           const std::string& path) { pictures::saveImgFile(*s.document, path); }},
         {"ExportCircuitImage",
-         [](const Sources& s, const std::string& path) { s.document->exportRawCircuitImage(path); },
+         [](const Sources& s, const std::string& path) {
+             pictures::exportCircuitImage(*s.document, path, pictures::FileKind::Raw, nullptr);
+         },
          true},
         {"ExportCircuitPalette",
          [](const Sources& s, const std::string& path) {
-             s.document->exportRawCircuitPalette(path);
+             pictures::exportCircuitPalette(*s.document, path, pictures::FileKind::Raw, nullptr);
          }},
         {"ExportCircuitName1",
          [](const Sources& s, const std::string& path) {
-             s.document->exportRawCircuitName1(path);
+             pictures::exportCircuitName(*s.document, img::NameImage::Normal, path,
+                                         pictures::FileKind::Raw, nullptr);
          }},
         {"ExportCircuitName2",
          [](const Sources& s, const std::string& path) {
-             s.document->exportRawCircuitName2(path);
+             pictures::exportCircuitName(*s.document, img::NameImage::Mirrored, path,
+                                         pictures::FileKind::Raw, nullptr);
          }},
         {"CreatePalette555",
          // Its destination is wherever "Palette.555" is kept.
          [](const Sources& s, const std::string& path) {
-             colour::createPalette555(s.rawPalette, path);
+             pictures::createPalette555(s.rawPalette, path, pictures::WrongSizeRaw::ConvertsNothing,
+                                        nullptr);
          }},
         {"ExtractPalette555",
          [](const Sources& s, const std::string& path) {
-             colour::extractPalette555(s.palette555, path);
+             pictures::extractPalette555(s.palette555, path, pictures::FileKind::Raw,
+                                         pictures::WrongSizeRaw::ConvertsNothing, nullptr);
          }},
         {"WriteCircuitsBin",
          [](const Sources&, const std::string& path) {
@@ -217,7 +224,8 @@ protected:
             raw[i] = static_cast<std::uint8_t>(i * 7);
         test::writeBytes(m_sources.rawPalette, raw);
         test::writeBytes(m_inputs.path("track.img"), test::makeImgBytes(167, 21));
-        ASSERT_EQ(m_document->loadImgFile(m_inputs.path("track.img")), img::LoadResult::Loaded);
+        ASSERT_EQ(pictures::loadImgFile(*m_document, m_inputs.path("track.img")).result,
+                  img::LoadResult::Loaded);
         m_sources.document = m_document.get();
     }
 

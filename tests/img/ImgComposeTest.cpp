@@ -11,6 +11,7 @@
 #include "ImgTestSupport.h"
 #include "img/ImgFile.h"
 #include "img/PaletteMatch.h"
+#include "pictures/PictureFiles.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST(ImgCompose, InitComposerHeaderSetsOnlyTheFixedWords) {
     expectedHeader[22] = 68;
     expectedHeader[23] = 17;
     expectedHeader[28] = 65535;
-    EXPECT_EQ(document->header, expectedHeader);
+    EXPECT_EQ(document->header(), expectedHeader);
     auto expected = copyOf(*before);
-    expected->header = expectedHeader;
+    expected->setHeader(expectedHeader);
     EXPECT_TRUE(sameDocument(*expected, *document));
 }
 
@@ -100,13 +101,19 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
 
     auto document = newDocument();
     img::initComposerHeader(*document);
-    ASSERT_EQ(document->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
+    ASSERT_EQ(pictures::importCircuitImageFile(*document, folder.path("circuit.raw"), palettePath,
+                                               nullptr)
+                  .outcome.result,
               img::ImageImportResult::Imported);
-    ASSERT_EQ(document->importCircuitName1(folder.path("name1.raw")),
+    ASSERT_EQ(pictures::importCircuitNameFile(*document, img::NameImage::Normal,
+                                              folder.path("name1.raw"), nullptr)
+                  .result,
               img::NameImportResult::Imported);
-    ASSERT_EQ(document->importCircuitName2(folder.path("name2.raw")),
+    ASSERT_EQ(pictures::importCircuitNameFile(*document, img::NameImage::Mirrored,
+                                              folder.path("name2.raw"), nullptr)
+                  .result,
               img::NameImportResult::Imported);
-    document->saveImgFile(folder.path("composed.img"));
+    pictures::saveImgFile(*document, folder.path("composed.img"));
 
     Bytes expected = fixtures::wordsAsBytes(test::imgHeaderTemplate(height));
     const Bytes paletteBytes = paletteFile(palette);
@@ -119,8 +126,9 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
 
     auto loaded = newDocument();
-    EXPECT_EQ(loaded->loadImgFile(folder.path("composed.img")), img::LoadResult::Loaded);
-    EXPECT_EQ(loaded->header, document->header);
+    EXPECT_EQ(pictures::loadImgFile(*loaded, folder.path("composed.img")).result,
+              img::LoadResult::Loaded);
+    EXPECT_EQ(loaded->header(), document->header());
 }
 
 // Bytes in the order given, then `count` bytes of `fill`.
@@ -156,9 +164,11 @@ TEST(ImgCompose, ComposedFileIsTheOneSpelledOut) {
     img::initComposerHeader(*document);
     const auto readPalette = [&] { return colour::palette555FromBytes(palette555, 512); };
     ASSERT_EQ(img::ImageImportResult::Imported,
-              document->importCircuitImage(circuit, 144288, readPalette).result);
-    ASSERT_EQ(img::NameImportResult::Imported, document->importCircuitName(0, white, 3468));
-    ASSERT_EQ(img::NameImportResult::Imported, document->importCircuitName(1, dot, 3468));
+              document->importCircuitImageRgb(circuit, 144288, readPalette).result);
+    ASSERT_EQ(img::NameImportResult::Imported,
+              document->importCircuitNameRgb(img::NameImage::Normal, white, 3468).result);
+    ASSERT_EQ(img::NameImportResult::Imported,
+              document->importCircuitNameRgb(img::NameImage::Mirrored, dot, 3468).result);
 
     const Bytes header = {
         0x03, 0x00, 0x00, 0x00, // 3 pictures
@@ -187,7 +197,7 @@ TEST(ImgCompose, ComposedFileIsTheOneSpelledOut) {
     EXPECT_TRUE(test::bytesEqual(expected, document->imgFileBytes()));
 
     test::TempFolder folder;
-    document->saveImgFile(folder.path("composed.img"));
+    pictures::saveImgFile(*document, folder.path("composed.img"));
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("composed.img"))));
 }
 
@@ -199,21 +209,29 @@ TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     test::putU16(file, name2At(167), 0xFFFF);
     test::writeBytes(folder.path("source.img"), file);
     auto source = newDocument();
-    ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
-    source->exportRawCircuitName1(folder.path("name1.raw"));
-    source->exportRawCircuitName2(folder.path("name2.raw"));
+    ASSERT_EQ(pictures::loadImgFile(*source, folder.path("source.img")).result,
+              img::LoadResult::Loaded);
+    pictures::exportCircuitName(*source, img::NameImage::Normal, folder.path("name1.raw"),
+                                pictures::FileKind::Raw, nullptr);
+    pictures::exportCircuitName(*source, img::NameImage::Mirrored, folder.path("name2.raw"),
+                                pictures::FileKind::Raw, nullptr);
 
     auto target = newDocument();
-    ASSERT_EQ(target->importCircuitName1(folder.path("name1.raw")),
+    ASSERT_EQ(pictures::importCircuitNameFile(*target, img::NameImage::Normal,
+                                              folder.path("name1.raw"), nullptr)
+                  .result,
               img::NameImportResult::Imported);
-    ASSERT_EQ(target->importCircuitName2(folder.path("name2.raw")),
+    ASSERT_EQ(pictures::importCircuitNameFile(*target, img::NameImage::Mirrored,
+                                              folder.path("name2.raw"), nullptr)
+                  .result,
               img::NameImportResult::Imported);
-    for (std::size_t k = 0; k < 2; ++k)
+    for (int k = 0; k < 2; ++k)
         for (std::size_t i = 0; i < 1156; ++i)
-            ASSERT_EQ(target->nameImages[k][i], source->nameImages[k][i] & 0x7FFF)
+            ASSERT_EQ(target->nameImage(nameImage(k))[i],
+                      source->nameImage(nameImage(k))[i] & 0x7FFF)
                 << "image " << k << " word " << i;
-    EXPECT_EQ(target->nameImages[0][5], 0x1357);
-    EXPECT_EQ(target->nameImages[1][0], 0x7FFF);
+    EXPECT_EQ(target->nameImage(img::NameImage::Normal)[5], 0x1357);
+    EXPECT_EQ(target->nameImage(img::NameImage::Mirrored)[0], 0x7FFF);
 }
 
 TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
@@ -235,17 +253,21 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
         test::writeBytes(palettePath, paletteBytes);
 
         auto source = newDocument();
-        ASSERT_EQ(source->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
-        source->exportRawCircuitImage(folder.path("circuit.raw"));
+        ASSERT_EQ(pictures::loadImgFile(*source, folder.path("source.img")).result,
+                  img::LoadResult::Loaded);
+        pictures::exportCircuitImage(*source, folder.path("circuit.raw"), pictures::FileKind::Raw,
+                                     nullptr);
         auto target = newDocument();
-        ASSERT_EQ(target->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
+        ASSERT_EQ(pictures::importCircuitImageFile(*target, folder.path("circuit.raw"), palettePath,
+                                                   nullptr)
+                      .outcome.result,
                   img::ImageImportResult::Imported);
         EXPECT_EQ(target->width(), 288);
         EXPECT_EQ(target->height(), 170);
-        EXPECT_EQ(target->header[18], 48960);
+        EXPECT_EQ(target->header()[18], 48960);
         for (std::size_t i = 0; i < 48960; ++i) {
-            const std::uint8_t index = source->pixels[i];
-            ASSERT_EQ(target->pixels[i], c.duplicate && index == 20 ? 10 : index) << i;
+            const std::uint8_t index = source->pixels()[i];
+            ASSERT_EQ(target->pixels()[i], c.duplicate && index == 20 ? 10 : index) << i;
         }
     }
 }
@@ -409,11 +431,13 @@ TEST(ImgCompose, ImportMatchesLikePlainSearch) {
     test::writeBytes(folder.path("circuit.raw"), raw);
 
     auto document = newDocument();
-    ASSERT_EQ(document->importCircuitImage(folder.path("circuit.raw"), palettePath).result,
+    ASSERT_EQ(pictures::importCircuitImageFile(*document, folder.path("circuit.raw"), palettePath,
+                                               nullptr)
+                  .outcome.result,
               img::ImageImportResult::Imported);
-    EXPECT_EQ(document->paletteCount, 181);
+    EXPECT_EQ(document->paletteCount(), 181);
     for (std::size_t i = 0; i < 288 * 167; ++i)
-        ASSERT_EQ(document->pixels[i],
+        ASSERT_EQ(document->pixels()[i],
                   plainSearch(palette, 181, matchable[(i * 7) % matchable.size()]))
             << i;
 }

@@ -1,4 +1,4 @@
-// Raw RGB exports of a loaded document.
+// Raw RGB exports of a loaded document, as written through pictures/.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "ImgTestSupport.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 std::unique_ptr<img::ImgFile> loaded(const test::TempFolder& folder, const Bytes& file) {
     test::writeBytes(folder.path("source.img"), file);
     auto document = newDocument();
-    EXPECT_EQ(document->loadImgFile(folder.path("source.img")), img::LoadResult::Loaded);
+    EXPECT_EQ(pictures::loadImgFile(*document, folder.path("source.img")).result,
+              img::LoadResult::Loaded);
     return document;
 }
 
@@ -52,7 +54,7 @@ TEST(ImgExport, CircuitImageHasThreeBytesPerPixel) {
         auto document = loaded(folder, file);
         const std::string path = folder.path("circuit.raw");
         test::writeBytes(path, Bytes(10, 0xEE)); // an old file is replaced
-        document->exportRawCircuitImage(path);
+        pictures::exportCircuitImage(*document, path, pictures::FileKind::Raw, nullptr);
         Bytes written = test::readBytes(path);
         EXPECT_EQ(written.size(), c.size);
         EXPECT_TRUE(test::bytesEqual(expectedCircuitImage(file, c.height), written));
@@ -66,7 +68,8 @@ TEST(ImgExport, WhiteEntryIsWrittenAs248) {
     file[572] = 9;
     file[572 + 1] = 9;
     auto document = loaded(folder, file);
-    document->exportRawCircuitImage(folder.path("white.raw"));
+    pictures::exportCircuitImage(*document, folder.path("white.raw"), pictures::FileKind::Raw,
+                                 nullptr);
     Bytes written = test::readBytes(folder.path("white.raw"));
     ASSERT_GE(written.size(), 6u);
     EXPECT_EQ((Bytes(written.begin(), written.begin() + 6)), (Bytes{248, 248, 248, 248, 248, 248}));
@@ -82,9 +85,12 @@ TEST(ImgExport, PaletteAndNameImages) {
     test::putU16(file, name2At(height) + 2, 0xFC00);
     auto document = loaded(folder, file);
 
-    document->exportRawCircuitPalette(folder.path("palette.raw"));
-    document->exportRawCircuitName1(folder.path("name1.raw"));
-    document->exportRawCircuitName2(folder.path("name2.raw"));
+    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw,
+                                   nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.raw"),
+                                pictures::FileKind::Raw, nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.raw"),
+                                pictures::FileKind::Raw, nullptr);
 
     Bytes palette = test::readBytes(folder.path("palette.raw"));
     EXPECT_EQ(palette.size(), 768u);
@@ -113,19 +119,24 @@ Bytes then(Bytes bytes, std::size_t zeros, const Bytes& tail = {}) {
 TEST(ImgExport, EachExportGivesTheBytesSpelledOut) {
     auto document = newDocument();
     document->setSize(2, 3);
-    document->palette[0] = 0x7FFF;
-    document->palette[1] = 0x0443;
-    document->palette[2] = 0xFC10;
-    document->palette[255] = 0x001F;
-    document->paletteToRgb();
-    const std::uint8_t pixels[] = {1, 0, 2, 255, 1, 3};
-    std::copy(std::begin(pixels), std::end(pixels), document->pixels.begin());
-    document->pixels[6] = 2; // past width x height: never exported
-    document->nameImages[0][0] = 0x7FFF;
-    document->nameImages[0][1] = 0x8443;
-    document->nameImages[0][1155] = 0x03E0;
-    document->nameImages[1][0] = 0x0001;
-    document->nameImages[1][1155] = 0x7C00;
+    colour::PaletteWords palette{};
+    palette[0] = 0x7FFF;
+    palette[1] = 0x0443;
+    palette[2] = 0xFC10;
+    palette[255] = 0x001F;
+    document->setPalette(palette);
+    // The seventh index is past width x height: never exported.
+    const std::uint8_t pixels[] = {1, 0, 2, 255, 1, 3, 2};
+    document->setPixels(pixels);
+    img::ImgFile::NameWords name{};
+    name[0] = 0x7FFF;
+    name[1] = 0x8443;
+    name[1155] = 0x03E0;
+    document->setNameImage(img::NameImage::Normal, name);
+    name = {};
+    name[0] = 0x0001;
+    name[1155] = 0x7C00;
+    document->setNameImage(img::NameImage::Mirrored, name);
 
     const Bytes image = {
         8,   16,  24,  // entry 1
@@ -135,21 +146,26 @@ TEST(ImgExport, EachExportGivesTheBytesSpelledOut) {
         8,   16,  24,  // entry 1
         0,   0,   0,   // entry 3
     };
-    const Bytes palette = then({248, 248, 248, 8, 16, 24, 248, 0, 128}, 768 - 9 - 3, {0, 0, 248});
+    const Bytes paletteRgb =
+        then({248, 248, 248, 8, 16, 24, 248, 0, 128}, 768 - 9 - 3, {0, 0, 248});
     const Bytes name1 = then({248, 248, 248, 8, 16, 24}, 3468 - 6 - 3, {0, 248, 0});
     const Bytes name2 = then({0, 0, 8}, 3468 - 3 - 3, {248, 0, 0});
     EXPECT_TRUE(test::bytesEqual(image, document->circuitImageRgb()));
-    EXPECT_TRUE(test::bytesEqual(palette, document->circuitPaletteRgb()));
-    EXPECT_TRUE(test::bytesEqual(name1, document->circuitNameRgb(0)));
-    EXPECT_TRUE(test::bytesEqual(name2, document->circuitNameRgb(1)));
+    EXPECT_TRUE(test::bytesEqual(paletteRgb, document->circuitPaletteRgb()));
+    EXPECT_TRUE(test::bytesEqual(name1, document->circuitNameRgb(img::NameImage::Normal)));
+    EXPECT_TRUE(test::bytesEqual(name2, document->circuitNameRgb(img::NameImage::Mirrored)));
 
     test::TempFolder folder;
-    document->exportRawCircuitImage(folder.path("image.raw"));
-    document->exportRawCircuitPalette(folder.path("palette.raw"));
-    document->exportRawCircuitName1(folder.path("name1.raw"));
-    document->exportRawCircuitName2(folder.path("name2.raw"));
+    pictures::exportCircuitImage(*document, folder.path("image.raw"), pictures::FileKind::Raw,
+                                 nullptr);
+    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw,
+                                   nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.raw"),
+                                pictures::FileKind::Raw, nullptr);
+    pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.raw"),
+                                pictures::FileKind::Raw, nullptr);
     EXPECT_TRUE(test::bytesEqual(image, test::readBytes(folder.path("image.raw"))));
-    EXPECT_TRUE(test::bytesEqual(palette, test::readBytes(folder.path("palette.raw"))));
+    EXPECT_TRUE(test::bytesEqual(paletteRgb, test::readBytes(folder.path("palette.raw"))));
     EXPECT_TRUE(test::bytesEqual(name1, test::readBytes(folder.path("name1.raw"))));
     EXPECT_TRUE(test::bytesEqual(name2, test::readBytes(folder.path("name2.raw"))));
 }
@@ -173,12 +189,14 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
         SCOPED_TRACE(c.name);
         test::writeBytes(folder.path("bad.img"), c.file);
         auto document = patternedDocument();
-        ASSERT_EQ(document->loadImgFile(folder.path("bad.img")), img::LoadResult::BadHeader);
+        ASSERT_EQ(pictures::loadImgFile(*document, folder.path("bad.img")).result,
+                  img::LoadResult::BadHeader);
         EXPECT_GT(static_cast<std::size_t>(document->width()) * document->height(), 48960u);
-        document->exportRawCircuitImage(folder.path("circuit.raw"));
+        pictures::exportCircuitImage(*document, folder.path("circuit.raw"), pictures::FileKind::Raw,
+                                     nullptr);
         Bytes expected;
-        for (std::uint8_t index : document->pixels)
-            appendTriple(expected, document->paletteRgb[index]);
+        for (std::uint8_t index : document->pixels())
+            appendTriple(expected, document->paletteRgb()[index]);
         EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("circuit.raw"))));
     }
 }

@@ -14,6 +14,7 @@
 
 #include "ImgTestSupport.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
@@ -32,32 +33,35 @@ Bytes withHeader(const std::vector<std::uint16_t>& words, std::size_t size) {
 // Checks every field of a document loaded with result 0 against the file's bytes.
 void expectLoadedFrom(const img::ImgFile& document, const Bytes& file, int height) {
     for (std::size_t i = 0; i < 30; ++i)
-        EXPECT_EQ(document.header[i], test::getU16(file, 2 * i)) << "header word " << i;
+        EXPECT_EQ(document.header()[i], test::getU16(file, 2 * i)) << "header word " << i;
     for (std::size_t i = 0; i < 256; ++i) {
-        EXPECT_EQ(document.palette[i], test::getU16(file, 60 + 2 * i)) << "palette " << i;
-        EXPECT_EQ(document.paletteRgb[i], tripleOf(document.palette[i])) << "rgb " << i;
+        EXPECT_EQ(document.palette()[i], test::getU16(file, 60 + 2 * i)) << "palette " << i;
+        EXPECT_EQ(document.paletteRgb()[i], tripleOf(document.palette()[i])) << "rgb " << i;
     }
     std::size_t pixels = 288 * static_cast<std::size_t>(height);
-    EXPECT_TRUE(test::bytesEqual(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
-                                 Bytes(document.pixels.begin(), document.pixels.begin() + pixels)));
+    EXPECT_TRUE(
+        test::bytesEqual(Bytes(file.begin() + 572, file.begin() + 572 + pixels),
+                         Bytes(document.pixels().begin(), document.pixels().begin() + pixels)));
     for (std::size_t i = 0; i < 1156; ++i) {
-        ASSERT_EQ(document.nameImages[0][i], test::getU16(file, name1At(height) + 2 * i));
-        ASSERT_EQ(document.nameImages[1][i], test::getU16(file, name2At(height) + 2 * i));
+        ASSERT_EQ(document.nameImage(img::NameImage::Normal)[i],
+                  test::getU16(file, name1At(height) + 2 * i));
+        ASSERT_EQ(document.nameImage(img::NameImage::Mirrored)[i],
+                  test::getU16(file, name2At(height) + 2 * i));
     }
 }
 
 TEST(ImgFile, NewDocumentIsZeroFilled) {
     auto document = newDocument();
     auto zero = newDocument();
-    for (std::uint16_t word : document->header)
+    for (std::uint16_t word : document->header())
         EXPECT_EQ(word, 0);
-    EXPECT_EQ(document->paletteCount, 0);
-    for (std::uint8_t pixel : document->pixels)
+    EXPECT_EQ(document->paletteCount(), 0);
+    for (std::uint8_t pixel : document->pixels())
         ASSERT_EQ(pixel, 0);
-    for (const auto& rgb : document->paletteRgb)
+    for (const auto& rgb : document->paletteRgb())
         ASSERT_EQ(rgb, colour::RgbTriple{});
-    for (const auto& image : document->nameImages)
-        for (std::uint16_t word : image)
+    for (const img::NameImage which : {img::NameImage::Normal, img::NameImage::Mirrored})
+        for (std::uint16_t word : document->nameImage(which))
             ASSERT_EQ(word, 0);
     EXPECT_EQ(document->width(), 0);
     EXPECT_EQ(document->height(), 0);
@@ -66,39 +70,39 @@ TEST(ImgFile, NewDocumentIsZeroFilled) {
 TEST(ImgFile, SizeLivesInHeaderWordsSixAndSeven) {
     auto document = newDocument();
     document->setSize(288, 65535);
-    EXPECT_EQ(document->header[6], 288);
-    EXPECT_EQ(document->header[7], 65535);
+    EXPECT_EQ(document->header()[6], 288);
+    EXPECT_EQ(document->header()[7], 65535);
     EXPECT_EQ(document->width(), 288);
     EXPECT_EQ(document->height(), 65535);
-    document->header[7] = 167;
+    document->setHeaderWord(7, 167);
     EXPECT_EQ(document->height(), 167);
 }
 
 TEST(ImgFile, PackingAndUnpackingColours) {
     auto document = newDocument();
-    EXPECT_EQ(colour::rgbTo555(255, 255, 255), 0x7FFF);
-    EXPECT_EQ(colour::rgbTo555(7, 7, 7), 0);
-    EXPECT_EQ(colour::rgbTo555(8, 16, 24), 0x0443);
-    EXPECT_EQ(colour::rgbTo555(255, 0, 0), 0x7C00);
-    // Both packing forms give, for every channel value, the word of the channels' top five bits.
+    EXPECT_EQ(colour::rgbToColor555(255, 255, 255), 0x7FFF);
+    EXPECT_EQ(colour::rgbToColor555(7, 7, 7), 0);
+    EXPECT_EQ(colour::rgbToColor555(8, 16, 24), 0x0443);
+    EXPECT_EQ(colour::rgbToColor555(255, 0, 0), 0x7C00);
+    // For every channel value, the word of the channels' top five bits.
     for (int value = 0; value < 256; ++value) {
         auto v = static_cast<std::uint8_t>(value);
-        const std::uint8_t rgb[3] = {v, static_cast<std::uint8_t>(255 - value), v};
         const std::uint16_t expected = fixtures::word(value, 255 - value, value);
-        ASSERT_EQ(colour::rgbTo555(rgb[0], rgb[1], rgb[2]), expected) << value;
-        ASSERT_EQ(colour::rgbToColor555(rgb), expected) << value;
+        ASSERT_EQ(colour::rgbToColor555(v, static_cast<std::uint8_t>(255 - value), v), expected)
+            << value;
     }
 
     const std::uint16_t words[] = {0x7FFF, 0x8000, 0x0443, 0xFFFF, 0x0000, 0x7C00};
     const colour::RgbTriple triples[] = {{248, 248, 248}, {0, 0, 0}, {8, 16, 24},
                                          {248, 248, 248}, {0, 0, 0}, {248, 0, 0}};
+    colour::PaletteWords palette{};
     for (std::size_t i = 0; i < std::size(words); ++i)
-        document->palette[i] = words[i];
-    document->palette[255] = 0x001F;
-    document->paletteToRgb();
+        palette[i] = words[i];
+    palette[255] = 0x001F;
+    document->setPalette(palette);
     for (std::size_t i = 0; i < std::size(words); ++i)
-        EXPECT_EQ(document->paletteRgb[i], triples[i]) << "entry " << i;
-    EXPECT_EQ(document->paletteRgb[255], (colour::RgbTriple{0, 0, 248}));
+        EXPECT_EQ(document->paletteRgb()[i], triples[i]) << "entry " << i;
+    EXPECT_EQ(document->paletteRgb()[255], (colour::RgbTriple{0, 0, 248}));
 }
 
 struct HeaderCase {
@@ -134,7 +138,7 @@ TEST(ImgFile, CheckHeaderDemandsSizeAndTemplate) {
         auto words = test::imgHeaderTemplate(c.height);
         if (c.changedWord >= 0)
             words[static_cast<std::size_t>(c.changedWord)] = c.changedValue;
-        std::copy(words.begin(), words.end(), document->header.begin());
+        setHeaderWords(*document, words);
         EXPECT_EQ(document->checkHeader(c.size), c.expected);
     }
     // Every single word of the template matters.
@@ -142,7 +146,7 @@ TEST(ImgFile, CheckHeaderDemandsSizeAndTemplate) {
         auto document = newDocument();
         auto words = test::imgHeaderTemplate(170);
         words[word] ^= 0x0100;
-        std::copy(words.begin(), words.end(), document->header.begin());
+        setHeaderWords(*document, words);
         EXPECT_FALSE(document->checkHeader(54156)) << "word " << word;
     }
 }
@@ -212,7 +216,7 @@ TEST(ImgFile, LoadJudgesHeaderAndSize) {
         std::string path = folder.path("case.img");
         test::writeBytes(path, bytes);
         auto document = newDocument();
-        EXPECT_EQ(img::resultCode(document->loadImgFile(path)), c.expected);
+        EXPECT_EQ(img::resultCode(pictures::loadImgFile(*document, path).result), c.expected);
         if (c.expected == 0)
             expectLoadedFrom(*document, bytes, document->height());
     }
@@ -223,31 +227,34 @@ TEST(ImgFile, RejectedLoadKeepsWhatWasReadAndNothingMore) {
     const Bytes first = test::makeImgBytes(168, 11);
     test::writeBytes(folder.path("first.img"), first);
     auto document = newDocument();
-    ASSERT_EQ(document->loadImgFile(folder.path("first.img")), img::LoadResult::Loaded);
+    ASSERT_EQ(pictures::loadImgFile(*document, folder.path("first.img")).result,
+              img::LoadResult::Loaded);
     auto before = copyOf(*document);
 
     // A wrong size: the header is stored before it is judged; the rest stays.
     Bytes wrong = test::makeImgBytes(167, 12);
     wrong.push_back(0);
     test::writeBytes(folder.path("wrong.img"), wrong);
-    EXPECT_EQ(document->loadImgFile(folder.path("wrong.img")), img::LoadResult::BadHeader);
+    EXPECT_EQ(pictures::loadImgFile(*document, folder.path("wrong.img")).result,
+              img::LoadResult::BadHeader);
     for (std::size_t i = 0; i < 30; ++i)
-        EXPECT_EQ(document->header[i], test::getU16(wrong, 2 * i)) << "word " << i;
+        EXPECT_EQ(document->header()[i], test::getU16(wrong, 2 * i)) << "word " << i;
     auto expected = copyOf(*before);
-    expected->header = document->header;
+    expected->setHeader(document->header());
     EXPECT_TRUE(sameDocument(*expected, *document));
 
     // 59 bytes: 29 whole words and the low byte of word 29.
     auto fresh = newDocument();
-    fresh->header[29] = 0xABCD;
+    fresh->setHeaderWord(29, 0xABCD);
     Bytes shortHeader = test::makeImgBytes(167, 13);
     shortHeader.resize(59);
     shortHeader[58] = 0x12;
     test::writeBytes(folder.path("short.img"), shortHeader);
-    EXPECT_EQ(fresh->loadImgFile(folder.path("short.img")), img::LoadResult::BadHeader);
-    EXPECT_EQ(fresh->header[7], 167);
-    EXPECT_EQ(fresh->header[29], 0xAB12);
-    for (const auto& rgb : fresh->paletteRgb)
+    EXPECT_EQ(pictures::loadImgFile(*fresh, folder.path("short.img")).result,
+              img::LoadResult::BadHeader);
+    EXPECT_EQ(fresh->header()[7], 167);
+    EXPECT_EQ(fresh->header()[29], 0xAB12);
+    for (const auto& rgb : fresh->paletteRgb())
         ASSERT_EQ(rgb, colour::RgbTriple{});
 }
 
@@ -258,10 +265,11 @@ TEST(ImgFile, TallHeaderIsRefusedWithoutTouchingPixels) {
     test::writeBytes(folder.path("tall.img"), tall);
     auto document = patternedDocument();
     auto before = copyOf(*document);
-    EXPECT_EQ(document->loadImgFile(folder.path("tall.img")), img::LoadResult::BadHeader);
+    EXPECT_EQ(pictures::loadImgFile(*document, folder.path("tall.img")).result,
+              img::LoadResult::BadHeader);
     EXPECT_EQ(document->height(), 171);
     auto expected = copyOf(*before);
-    expected->header = document->header;
+    expected->setHeader(document->header());
     EXPECT_TRUE(sameDocument(*expected, *document));
 }
 
@@ -273,7 +281,7 @@ TEST(ImgFile, MissingPathGivesOneAndLeavesDocumentUntouched) {
         SCOPED_TRACE(path);
         auto document = patternedDocument();
         auto before = copyOf(*document);
-        EXPECT_EQ(document->loadImgFile(path), img::LoadResult::NoSuchFile);
+        EXPECT_EQ(pictures::loadImgFile(*document, path).result, img::LoadResult::NoSuchFile);
         EXPECT_TRUE(sameDocument(*before, *document));
     }
 }
@@ -299,23 +307,30 @@ std::unique_ptr<img::ImgFile> expectedAfterLoad(const img::ImgFile& before, cons
     const auto part = [&](std::size_t from, std::size_t size) {
         return arrived > from ? std::min(size, arrived - from) : 0;
     };
-    storeWords(expected->header, file, 0, part(0, 60));
+    img::ImgFile::Header header = expected->header();
+    storeWords(header, file, 0, part(0, 60));
+    expected->setHeader(header);
     if (result == 2)
         return expected;
-    storeWords(expected->palette, file, 60, part(60, 512));
+    // The palette's RGB copy always follows the palette, also where the load stops after it.
+    colour::PaletteWords palette = expected->palette();
+    storeWords(palette, file, 60, part(60, 512));
+    expected->setPalette(palette);
     if (result == 3)
         return expected;
-    for (std::size_t i = 0; i < 256; ++i)
-        expected->paletteRgb[i] = tripleOf(expected->palette[i]);
     const std::size_t pixels = 288 * static_cast<std::size_t>(expected->height());
     const std::size_t got = part(572, pixels);
-    std::copy_n(file.begin() + 572, got, expected->pixels.begin());
+    expected->setPixels(std::span<const std::uint8_t>(file.data() + 572, got));
     if (result == 4)
         return expected;
-    storeWords(expected->nameImages[0], file, 572 + pixels, part(572 + pixels, 2312));
+    img::ImgFile::NameWords name = expected->nameImage(img::NameImage::Normal);
+    storeWords(name, file, 572 + pixels, part(572 + pixels, 2312));
+    expected->setNameImage(img::NameImage::Normal, name);
     if (result == 5)
         return expected;
-    storeWords(expected->nameImages[1], file, 2884 + pixels, part(2884 + pixels, 2312));
+    name = expected->nameImage(img::NameImage::Mirrored);
+    storeWords(name, file, 2884 + pixels, part(2884 + pixels, 2312));
+    expected->setNameImage(img::NameImage::Mirrored, name);
     return expected;
 }
 
@@ -365,7 +380,7 @@ TEST(ImgFile, FileChangingAfterOpenGivesCodesTwoToSix) {
         const Bytes second(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(arrived));
         auto document = patternedDocument();
         auto before = copyOf(*document);
-        EXPECT_EQ(img::resultCode(document->loadImgFile(second, c.atOpen)), c.expected);
+        EXPECT_EQ(img::resultCode(document->loadImgFile(second, c.atOpen).result), c.expected);
         EXPECT_TRUE(
             sameDocument(*expectedAfterLoad(*before, second, arrived, c.expected), *document));
     }
@@ -387,7 +402,7 @@ TEST(ImgFile, UnreadableFileRaisesAccessDenied) {
             return 2;
         auto document = newDocument();
         try {
-            document->loadImgFile(path);
+            pictures::loadImgFile(*document, path);
         } catch (const platform::IoError& error) {
             return std::string(error.what()) == "File access denied" ? 0 : 3;
         }
@@ -404,8 +419,9 @@ TEST(ImgFile, SaveReproducesLoadedFileByteForByte) {
         const Bytes file = test::makeImgBytes(height, 40 + static_cast<std::uint32_t>(height));
         test::writeBytes(folder.path("in.img"), file);
         auto document = newDocument();
-        ASSERT_EQ(document->loadImgFile(folder.path("in.img")), img::LoadResult::Loaded);
-        document->saveImgFile(folder.path("out.img"));
+        ASSERT_EQ(pictures::loadImgFile(*document, folder.path("in.img")).result,
+                  img::LoadResult::Loaded);
+        pictures::saveImgFile(*document, folder.path("out.img"));
         EXPECT_TRUE(test::bytesEqual(file, test::readBytes(folder.path("out.img"))));
     }
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"in.img", "out.img"}));
@@ -415,26 +431,26 @@ TEST(ImgFile, SaveWritesTheDocumentAsHeld) {
     test::TempFolder folder;
     auto document = patternedDocument();
     document->setSize(3, 5); // not a valid header: saved all the same
-    document->saveImgFile(folder.path("odd.img"));
+    pictures::saveImgFile(*document, folder.path("odd.img"));
     Bytes expected;
-    for (std::uint16_t word : document->header)
+    for (std::uint16_t word : document->header())
         expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
-    for (std::uint16_t word : document->palette)
+    for (std::uint16_t word : document->palette())
         expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
-    expected.insert(expected.end(), document->pixels.begin(), document->pixels.begin() + 15);
-    for (const auto& image : document->nameImages)
-        for (std::uint16_t word : image)
+    expected.insert(expected.end(), document->pixels().begin(), document->pixels().begin() + 15);
+    for (const img::NameImage which : {img::NameImage::Normal, img::NameImage::Mirrored})
+        for (std::uint16_t word : document->nameImage(which))
             expected.insert(expected.end(), {std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)});
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("odd.img"))));
 
     // A header describing more pixels than the document holds writes only what it holds.
     document->setSize(65535, 65535);
-    document->saveImgFile(folder.path("huge.img"));
+    pictures::saveImgFile(*document, folder.path("huge.img"));
     Bytes huge = test::readBytes(folder.path("huge.img"));
     ASSERT_EQ(huge.size(), 60u + 512 + 48960 + 4624);
-    EXPECT_TRUE(test::bytesEqual(Bytes(document->pixels.begin(), document->pixels.end()),
+    EXPECT_TRUE(test::bytesEqual(Bytes(document->pixels().begin(), document->pixels().end()),
                                  Bytes(huge.begin() + 572, huge.begin() + 572 + 48960)));
-    EXPECT_EQ(test::getU16(huge, 572 + 48960), document->nameImages[0][0]);
+    EXPECT_EQ(test::getU16(huge, 572 + 48960), document->nameImage(img::NameImage::Normal)[0]);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "ImgTestSupport.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
@@ -47,7 +48,8 @@ struct ImportSetup {
     // The circuit-image import of a file with this palette: its result's number, and its box
     // kept in Shown.
     int import(img::ImgFile& document, const std::string& path) {
-        const img::ImageImportOutcome outcome = document.importCircuitImage(path, palettePath());
+        const img::ImageImportOutcome outcome =
+            pictures::importCircuitImageFile(document, path, palettePath(), nullptr).outcome;
         if (outcome.box)
             shown.push_back(*outcome.box);
         return img::resultCode(outcome.result);
@@ -84,15 +86,17 @@ TEST(ImgImport, HeightComesFromFileSize) {
         }
         EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Information, SuccessText}}));
         auto expected = copyOf(*before);
-        expected->header[6] = 288;
-        expected->header[7] = static_cast<std::uint16_t>(c.height);
-        expected->header[16] = 1;
-        expected->header[18] = static_cast<std::uint16_t>(288 * c.height);
-        expected->palette = palette;
-        expected->paletteCount = 256;
-        for (std::size_t i = 0; i < 288 * static_cast<std::size_t>(c.height); ++i)
-            expected->pixels[i] = static_cast<std::uint8_t>(i % 251);
-        // paletteRgb, the name images and the other header words are not the import's.
+        expected->setHeaderWord(6, 288);
+        expected->setHeaderWord(7, static_cast<std::uint16_t>(c.height));
+        expected->setHeaderWord(16, 1);
+        expected->setHeaderWord(18, static_cast<std::uint16_t>(288 * c.height));
+        expected->setPalette(palette);
+        expected->setPaletteCount(256);
+        Bytes pixels(288 * static_cast<std::size_t>(c.height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i % 251);
+        expected->setPixels(pixels);
+        // The name images and the other header words are not the import's.
         EXPECT_TRUE(sameDocument(*expected, *document));
     }
 }
@@ -124,7 +128,7 @@ TEST(ImgImport, PaletteCountEndsAtFirstZeroAfterEntryZero) {
         const Bytes raw = rawImage(288 * 167, palette, [](std::size_t) { return 0; });
         auto document = newDocument();
         EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 0);
-        EXPECT_EQ(document->paletteCount, c.expected);
+        EXPECT_EQ(document->paletteCount(), c.expected);
     }
 }
 
@@ -140,12 +144,12 @@ TEST(ImgImport, OnlyEntriesBelowPaletteCountMatch) {
     const colour::RgbTriple five = tripleOf(palette[5]);
     EXPECT_EQ(setup.shown,
               (Messages{{img::MessageKind::Error, notInPalette(five.red, five.green, five.blue)}}));
-    EXPECT_EQ(document->paletteCount, 2);
+    EXPECT_EQ(document->paletteCount(), 2);
     for (std::size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(document->pixels[i], 0) << i;
+        EXPECT_EQ(document->pixels()[i], 0) << i;
     // No further pixel is read after the first miss.
-    for (std::size_t i = 10; i < document->pixels.size(); ++i)
-        ASSERT_EQ(document->pixels[i], before->pixels[i]) << i;
+    for (std::size_t i = 10; i < document->pixels().size(); ++i)
+        ASSERT_EQ(document->pixels()[i], before->pixels()[i]) << i;
 }
 
 TEST(ImgImport, RepeatedColourTakesLowestEntry) {
@@ -159,11 +163,11 @@ TEST(ImgImport, RepeatedColourTakesLowestEntry) {
     Bytes raw = rawImage(288 * 167, palette, [&](std::size_t i) { return uses[i % 4]; });
     auto document = newDocument();
     EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 0);
-    EXPECT_EQ(document->pixels[0], 7);
-    EXPECT_EQ(document->pixels[1], 7);
-    EXPECT_EQ(document->pixels[2], 7);
-    EXPECT_EQ(document->pixels[3], 3);
-    EXPECT_EQ(document->pixels[288 * 167 - 4], 7);
+    EXPECT_EQ(document->pixels()[0], 7);
+    EXPECT_EQ(document->pixels()[1], 7);
+    EXPECT_EQ(document->pixels()[2], 7);
+    EXPECT_EQ(document->pixels()[3], 3);
+    EXPECT_EQ(document->pixels()[288 * 167 - 4], 7);
 }
 
 TEST(ImgImport, ShortPaletteFileIsRefused) {
@@ -184,17 +188,19 @@ TEST(ImgImport, ShortPaletteFileIsRefused) {
         EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, BadPaletteText}}));
 
         auto expected = copyOf(*before);
-        expected->header[6] = 288;
-        expected->header[7] = 168;
-        expected->header[16] = 1;
-        expected->header[18] = 288 * 168;
+        expected->setHeaderWord(6, 288);
+        expected->setHeaderWord(7, 168);
+        expected->setHeaderWord(16, 1);
+        expected->setHeaderWord(18, 288 * 168);
         // The bytes that were read replace the start of Palette, a last odd byte only the low
         // half of its word; paletteCount and Pixels stay.
+        colour::PaletteWords words = expected->palette();
         for (std::size_t k = 0; k < c.size; ++k) {
-            std::uint16_t& word = expected->palette[k / 2];
+            std::uint16_t& word = words[k / 2];
             word = k % 2 == 0 ? static_cast<std::uint16_t>((word & 0xFF00) | paletteBytes[k])
                               : static_cast<std::uint16_t>((word & 0x00FF) | paletteBytes[k] << 8);
         }
+        expected->setPalette(words);
         EXPECT_TRUE(sameDocument(*expected, *document));
     }
 }
@@ -208,9 +214,9 @@ TEST(ImgImport, LongPaletteFileIsUsedForItsFirst512Bytes) {
     const Bytes raw = rawImage(288 * 169, palette, [](std::size_t i) { return i % 101; });
     auto document = newDocument();
     EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 0);
-    EXPECT_EQ(document->palette, palette);
-    EXPECT_EQ(document->paletteCount, 101);
-    EXPECT_EQ(document->pixels[288 * 169 - 1], (288 * 169 - 1) % 101);
+    EXPECT_EQ(document->palette(), palette);
+    EXPECT_EQ(document->paletteCount(), 101);
+    EXPECT_EQ(document->pixels()[288 * 169 - 1], (288 * 169 - 1) % 101);
 }
 
 TEST(ImgImport, EntryWithBit15NeverMatches) {
@@ -244,7 +250,7 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         auto document = newDocument();
-        const std::uint16_t packed = colour::rgbTo555(c.red, c.green, c.blue);
+        const std::uint16_t packed = colour::rgbToColor555(c.red, c.green, c.blue);
         for (std::uint16_t word : palette)
             ASSERT_NE(word, packed);
         ImportSetup setup(palette);
@@ -254,9 +260,9 @@ TEST(ImgImport, UnmatchedColourIsNamedAsRead) {
         raw[3 * 300 + 2] = c.blue;
         EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), 2);
         EXPECT_EQ(setup.shown, (Messages{{img::MessageKind::Error, c.text}}));
-        EXPECT_EQ(document->pixels[299], 299 % 256);
-        EXPECT_EQ(document->pixels[300], 0);
-        EXPECT_EQ(document->pixels[301], 0);
+        EXPECT_EQ(document->pixels()[299], 299 % 256);
+        EXPECT_EQ(document->pixels()[300], 0);
+        EXPECT_EQ(document->pixels()[301], 0);
     }
 }
 
@@ -290,9 +296,12 @@ TEST(ImgImport, PixelsPastTheLastRowAreMatchedNotStored) {
         EXPECT_EQ(setup.import(*document, setup.write("circuit.raw", raw)), c.result);
         EXPECT_EQ(document->height(), 170);
         for (std::size_t i = 0; i < 48960; ++i)
-            ASSERT_EQ(document->pixels[i], (i * 5) % 256) << i;
+            ASSERT_EQ(document->pixels()[i], (i * 5) % 256) << i;
         // The fields after Pixels are untouched.
-        EXPECT_EQ(document->nameImages, before->nameImages);
+        EXPECT_EQ(document->nameImage(img::NameImage::Normal),
+                  before->nameImage(img::NameImage::Normal));
+        EXPECT_EQ(document->nameImage(img::NameImage::Mirrored),
+                  before->nameImage(img::NameImage::Mirrored));
         ASSERT_EQ(setup.shown.size(), 1u);
         if (c.result == 2) {
             EXPECT_EQ(setup.shown[0].text,
@@ -308,16 +317,16 @@ TEST(ImgImport, MissingPaletteFileRaisesAfterSettingTheSize) {
     auto document = patternedDocument();
     auto before = copyOf(*document);
     try {
-        document->importCircuitImage(path, folder.path("Palette.555"));
+        pictures::importCircuitImageFile(*document, path, folder.path("Palette.555"), nullptr);
         ADD_FAILURE() << "no error";
     } catch (const platform::IoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
     auto expected = copyOf(*before);
-    expected->header[6] = 288;
-    expected->header[7] = 169;
-    expected->header[16] = 1;
-    expected->header[18] = 288 * 169;
+    expected->setHeaderWord(6, 288);
+    expected->setHeaderWord(7, 169);
+    expected->setHeaderWord(16, 1);
+    expected->setHeaderWord(18, 288 * 169);
     EXPECT_TRUE(sameDocument(*expected, *document));
 }
 
@@ -339,12 +348,13 @@ TEST(ImgImport, ImageShrinkingWhileReadRaisesError) {
         const Bytes file = paletteFile(palette);
         return colour::palette555FromBytes(file, static_cast<std::int64_t>(file.size()));
     };
-    EXPECT_THROW(document->importCircuitImage(std::span(raw.data(), 1000),
-                                              static_cast<std::int64_t>(raw.size()), readPalette),
+    EXPECT_THROW(document->importCircuitImageRgb(std::span(raw.data(), 1000),
+                                                 static_cast<std::int64_t>(raw.size()),
+                                                 readPalette),
                  platform::IoError);
     // What was read is kept; there is no outcome, so no success message either.
-    EXPECT_EQ(document->pixels[332], 4);
-    EXPECT_EQ(document->pixels[333], 0);
+    EXPECT_EQ(document->pixels()[332], 4);
+    EXPECT_EQ(document->pixels()[333], 0);
 }
 
 // The path form reads the file and "Palette.555" and hands both on unchanged: the same result,
@@ -358,10 +368,11 @@ TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
     const std::string path = setup.write("circuit.raw", raw);
     auto fromPath = patternedDocument();
     auto fromBytes = copyOf(*fromPath);
-    const img::ImageImportOutcome byPath = fromPath->importCircuitImage(path, setup.palettePath());
+    const img::ImageImportOutcome byPath =
+        pictures::importCircuitImageFile(*fromPath, path, setup.palettePath(), nullptr).outcome;
     const Bytes paletteBytes = paletteFile(palette);
     const img::ImageImportOutcome byBytes =
-        fromBytes->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), [&] {
+        fromBytes->importCircuitImageRgb(raw, static_cast<std::int64_t>(raw.size()), [&] {
             return colour::palette555FromBytes(paletteBytes, 512);
         });
     EXPECT_EQ(byPath.result, img::ImageImportResult::Imported);
@@ -374,13 +385,16 @@ TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
 
 struct NameImport {
     const char* name;
-    int image;
-    img::NameImportResult (img::ImgFile::*import)(const std::string&);
+    img::NameImage which;
+    // The import of the file at `path`, as the window and quarnel-cli make it.
+    img::NameImportResult import(img::ImgFile& document, const std::string& path) const {
+        return pictures::importCircuitNameFile(document, which, path, nullptr).result;
+    }
 };
 
 const NameImport NameImports[] = {
-    {"name 1", 0, &img::ImgFile::importCircuitName1},
-    {"name 2", 1, &img::ImgFile::importCircuitName2},
+    {"name 1", img::NameImage::Normal},
+    {"name 2", img::NameImage::Mirrored},
 };
 
 std::uint16_t pack(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
@@ -402,22 +416,24 @@ TEST(ImgImport, NameImageSizeAndHeaderWords) {
             test::writeBytes(folder.path("name.raw"), raw);
             auto document = patternedDocument();
             auto before = copyOf(*document);
-            EXPECT_EQ(img::resultCode(((*document).*import.import)(folder.path("name.raw"))),
-                      s.result);
+            EXPECT_EQ(img::resultCode(import.import(*document, folder.path("name.raw"))), s.result);
 
             auto expected = copyOf(*before);
             // The header words are set before the size is judged.
-            if (import.image == 0) {
-                expected->header[24] = 2;
-                expected->header[26] = static_cast<std::uint16_t>(before->header[18] + 2312);
+            if (import.which == img::NameImage::Normal) {
+                expected->setHeaderWord(24, 2);
+                expected->setHeaderWord(26,
+                                        static_cast<std::uint16_t>(before->header()[18] + 2312));
             } else {
-                expected->header[0] = 3;
-                expected->header[2] = static_cast<std::uint16_t>(before->header[26] + 2312);
+                expected->setHeaderWord(0, 3);
+                expected->setHeaderWord(2, static_cast<std::uint16_t>(before->header()[26] + 2312));
             }
-            if (s.result == 0)
+            if (s.result == 0) {
+                img::ImgFile::NameWords words{};
                 for (std::size_t i = 0; i < 1156; ++i)
-                    expected->nameImages[import.image][i] =
-                        pack(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]);
+                    words[i] = pack(raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]);
+                expected->setNameImage(import.which, words);
+            }
             EXPECT_TRUE(sameDocument(*expected, *document));
         }
     }
@@ -427,13 +443,13 @@ TEST(ImgImport, NameHeaderWordsWrapAt16Bits) {
     test::TempFolder folder;
     test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
     auto document = newDocument();
-    document->header[18] = 64000;
-    EXPECT_EQ(document->importCircuitName1(folder.path("name.raw")),
+    document->setHeaderWord(18, 64000);
+    EXPECT_EQ(NameImports[0].import(*document, folder.path("name.raw")),
               img::NameImportResult::Imported);
-    EXPECT_EQ(document->header[26], (64000 + 2312) % 65536);
-    EXPECT_EQ(document->importCircuitName2(folder.path("name.raw")),
+    EXPECT_EQ(document->header()[26], (64000 + 2312) % 65536);
+    EXPECT_EQ(NameImports[1].import(*document, folder.path("name.raw")),
               img::NameImportResult::Imported);
-    EXPECT_EQ(document->header[2], (64000 + 4624) % 65536);
+    EXPECT_EQ(document->header()[2], (64000 + 4624) % 65536);
 }
 
 TEST(ImgImport, MissingNameFileGivesTwo) {
@@ -442,7 +458,7 @@ TEST(ImgImport, MissingNameFileGivesTwo) {
         SCOPED_TRACE(import.name);
         auto document = patternedDocument();
         auto before = copyOf(*document);
-        EXPECT_EQ(((*document).*import.import)(folder.path("missing.raw")),
+        EXPECT_EQ(import.import(*document, folder.path("missing.raw")),
                   img::NameImportResult::NoSuchFile);
         EXPECT_TRUE(sameDocument(*before, *document));
     }
@@ -452,9 +468,11 @@ TEST(ImgImport, NameFileShrinkingWhileReadRaisesError) {
     const Bytes raw(3468, 0xFF);
     auto document = patternedDocument();
     auto before = copyOf(*document);
-    EXPECT_THROW(document->importCircuitName(0, std::span(raw.data(), 3000), 3468),
-                 platform::IoError);
-    EXPECT_EQ(document->nameImages, before->nameImages);
+    EXPECT_THROW(
+        document->importCircuitNameRgb(img::NameImage::Normal, std::span(raw.data(), 3000), 3468),
+        platform::IoError);
+    EXPECT_EQ(document->nameImage(img::NameImage::Normal),
+              before->nameImage(img::NameImage::Normal));
 }
 
 TEST(ImgImport, ReimportWithOtherHeightKeepsNameOffsets) {
@@ -467,16 +485,16 @@ TEST(ImgImport, ReimportWithOtherHeightKeepsNameOffsets) {
         setup.import(*document, setup.write("tall.raw", rawImage(288 * 170, palette,
                                                                  [](std::size_t) { return 1; }))),
         0);
-    ASSERT_EQ(document->importCircuitName1(name), img::NameImportResult::Imported);
-    ASSERT_EQ(document->importCircuitName2(name), img::NameImportResult::Imported);
+    ASSERT_EQ(NameImports[0].import(*document, name), img::NameImportResult::Imported);
+    ASSERT_EQ(NameImports[1].import(*document, name), img::NameImportResult::Imported);
     ASSERT_EQ(
         setup.import(*document, setup.write("short.raw", rawImage(288 * 167, palette,
                                                                   [](std::size_t) { return 2; }))),
         0);
     EXPECT_EQ(document->height(), 167);
-    EXPECT_EQ(document->header[18], 288 * 167);
-    EXPECT_EQ(document->header[26], 288 * 170 + 2312);
-    EXPECT_EQ(document->header[2], 288 * 170 + 4624);
+    EXPECT_EQ(document->header()[18], 288 * 167);
+    EXPECT_EQ(document->header()[26], 288 * 170 + 2312);
+    EXPECT_EQ(document->header()[2], 288 * 170 + 4624);
 }
 
 } // namespace

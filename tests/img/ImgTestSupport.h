@@ -16,6 +16,9 @@
 #include "support/TestSupport.h"
 
 // Results and boxes as people read them, in failure messages.
+inline void PrintTo(const platform::BadContent& reason, std::ostream* out) {
+    *out << "\"" << reason.what() << "\"";
+}
 inline void PrintTo(img::LoadResult result, std::ostream* out) {
     *out << resultCode(result) << " (" << meaning(result) << ")";
 }
@@ -89,36 +92,55 @@ inline std::size_t name2At(int height) {
 // Every field of two documents equal, or a failure naming the first field that differs.
 inline ::testing::AssertionResult sameDocument(const img::ImgFile& expected,
                                                const img::ImgFile& actual) {
-    if (expected.header != actual.header)
+    if (expected.header() != actual.header())
         return ::testing::AssertionFailure() << "Header differs";
-    if (expected.palette != actual.palette)
+    if (expected.palette() != actual.palette())
         return ::testing::AssertionFailure() << "Palette differs";
-    if (expected.paletteRgb != actual.paletteRgb)
+    if (expected.paletteRgb() != actual.paletteRgb())
         return ::testing::AssertionFailure() << "paletteRgb differs";
-    if (expected.paletteCount != actual.paletteCount)
+    if (expected.paletteCount() != actual.paletteCount())
         return ::testing::AssertionFailure() << "paletteCount differs";
-    if (expected.pixels != actual.pixels)
+    if (expected.pixels() != actual.pixels())
         return ::testing::AssertionFailure() << "Pixels differ";
-    if (expected.nameImages != actual.nameImages)
-        return ::testing::AssertionFailure() << "nameImages differ";
+    for (const img::NameImage which : {img::NameImage::Normal, img::NameImage::Mirrored})
+        if (expected.nameImage(which) != actual.nameImage(which))
+            return ::testing::AssertionFailure() << "nameImages differ";
     return ::testing::AssertionSuccess();
+}
+
+// Header words 0 to words.size() - 1 as given, the rest as they were.
+inline void setHeaderWords(img::ImgFile& document, const std::vector<std::uint16_t>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        document.setHeaderWord(static_cast<int>(i), words[i]);
+}
+
+// The name images by number, 0 normal and 1 mirrored, for the tables of the tests.
+inline img::NameImage nameImage(int image) {
+    return image == 0 ? img::NameImage::Normal : img::NameImage::Mirrored;
 }
 
 // A document whose every field holds a recognisable non-zero pattern.
 inline std::unique_ptr<img::ImgFile> patternedDocument() {
     auto document = newDocument();
-    for (std::size_t i = 0; i < document->header.size(); ++i)
-        document->header[i] = static_cast<std::uint16_t>(0x1100 + i);
-    for (std::size_t i = 0; i < 256; ++i) {
-        document->palette[i] = static_cast<std::uint16_t>(0x2200 + i);
-        document->paletteRgb[i] = {0x33, static_cast<std::uint8_t>(i), 0x44};
+    img::ImgFile::Header header{};
+    for (std::size_t i = 0; i < header.size(); ++i)
+        header[i] = static_cast<std::uint16_t>(0x1100 + i);
+    document->setHeader(header);
+    colour::PaletteWords palette{};
+    for (std::size_t i = 0; i < 256; ++i)
+        palette[i] = static_cast<std::uint16_t>(0x2200 + i);
+    document->setPalette(palette);
+    document->setPaletteCount(77);
+    Bytes pixels(img::ImgPixelCapacity);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    document->setPixels(pixels);
+    for (int k = 0; k < 2; ++k) {
+        img::ImgFile::NameWords words{};
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] = static_cast<std::uint16_t>(0x5500 + 3 * i + static_cast<std::size_t>(k));
+        document->setNameImage(nameImage(k), words);
     }
-    document->paletteCount = 77;
-    for (std::size_t i = 0; i < document->pixels.size(); ++i)
-        document->pixels[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    for (std::size_t k = 0; k < 2; ++k)
-        for (std::size_t i = 0; i < document->nameImages[k].size(); ++i)
-            document->nameImages[k][i] = static_cast<std::uint16_t>(0x5500 + 3 * i + k);
     return document;
 }
 

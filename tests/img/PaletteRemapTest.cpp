@@ -351,7 +351,7 @@ TEST(PaletteRemap, NearestAgreesWithTheSearchForEveryPixel) {
     const Remapped remapped = remap(palette, 256, pixels, 288, RemapMode::Nearest);
     for (std::size_t i = 0; i < remapped.indices.size(); ++i) {
         const RgbTriple rgb{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]};
-        const int exact = match.indexOf(colour::rgbTo555(rgb.red, rgb.green, rgb.blue));
+        const int exact = match.indexOf(colour::rgbToColor555(rgb.red, rgb.green, rgb.blue));
         const int expected = exact != img::PaletteMatch::None ? exact : nearest.find(rgb).index;
         ASSERT_EQ(expected, remapped.indices[i]) << i;
     }
@@ -436,7 +436,7 @@ img::RemapResult plainRemap(const colour::PaletteWords& palette, std::int32_t co
             const std::size_t x = rightwards ? k : length - 1 - k;
             const std::size_t i = y * width + x;
             const RgbTriple own{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]};
-            int index = match.indexOf(colour::rgbTo555(own.red, own.green, own.blue));
+            int index = match.indexOf(colour::rgbToColor555(own.red, own.green, own.blue));
             const bool fits = index != img::PaletteMatch::None;
             RgbTriple wanted = own;
             if (dither) {
@@ -588,20 +588,19 @@ TEST(RemapImport, PictureThatFitsGivesTheSameDocument) {
     const Bytes raw = rawImage(288 * 170, palette, [](std::size_t i) { return (i * 13) % 256; });
     auto exact = newDocument();
     const img::ImageImportOutcome expected =
-        exact->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), readerOf(palette));
+        exact->importCircuitImageRgb(raw, static_cast<std::int64_t>(raw.size()), readerOf(palette));
     ASSERT_EQ(img::ImageImportResult::Imported, expected.result);
     for (const RemapMode mode : {RemapMode::Nearest, RemapMode::Dither}) {
         SCOPED_TRACE(mode == RemapMode::Dither ? "dither" : "nearest");
         auto remapped = newDocument();
-        img::RemapSummary summary;
-        summary.pixels = 99;
-        const img::ImageImportOutcome outcome = remapped->importCircuitImage(
-            raw, static_cast<std::int64_t>(raw.size()), readerOf(palette), mode, summary);
+        const img::ImageImportOutcome outcome = remapped->importCircuitImageRgb(
+            raw, static_cast<std::int64_t>(raw.size()), readerOf(palette), mode);
         EXPECT_EQ(expected.result, outcome.result);
         EXPECT_EQ(expected.box, outcome.box);
         EXPECT_TRUE(sameDocument(*exact, *remapped));
-        EXPECT_EQ(0, summary.pixels);
-        EXPECT_EQ(0, summary.colours);
+        ASSERT_TRUE(outcome.remapped);
+        EXPECT_EQ(0, outcome.remapped->pixels);
+        EXPECT_EQ(0, outcome.remapped->colours);
     }
 }
 
@@ -617,19 +616,21 @@ TEST(RemapImport, ColoursNotInThePaletteNoLongerStopIt) {
     auto stopped = newDocument();
     EXPECT_EQ(
         img::ImageImportResult::ColourNotInPalette,
-        stopped->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), readerOf(palette))
+        stopped
+            ->importCircuitImageRgb(raw, static_cast<std::int64_t>(raw.size()), readerOf(palette))
             .result);
 
     auto document = newDocument();
-    img::RemapSummary summary;
-    const img::ImageImportOutcome outcome = document->importCircuitImage(
-        raw, static_cast<std::int64_t>(raw.size()), readerOf(palette), RemapMode::Nearest, summary);
+    const img::ImageImportOutcome outcome = document->importCircuitImageRgb(
+        raw, static_cast<std::int64_t>(raw.size()), readerOf(palette), RemapMode::Nearest);
+    ASSERT_TRUE(outcome.remapped);
+    const img::RemapSummary& summary = *outcome.remapped;
     EXPECT_EQ(img::ImageImportResult::Imported, outcome.result);
     EXPECT_EQ(img::imageImportedMessage(), outcome.box);
     // The coarse palette's red, (248, 0, 0), is entry 18; every other pixel keeps its own.
     for (std::size_t i = 0; i < 288 * 167; ++i) {
         const bool stray = i == strays[0] || i == strays[1] || i == strays[2];
-        ASSERT_EQ(stray ? 18 : i % 27, document->pixels[i]) << i;
+        ASSERT_EQ(stray ? 18 : i % 27, document->pixels()[i]) << i;
     }
     EXPECT_EQ(3, summary.pixels);
     EXPECT_EQ(1, summary.colours);
@@ -645,9 +646,8 @@ TEST(RemapImport, OtherFailuresAreAsWithoutIt) {
     Bytes raw(288 * 167 * 3, 0);
     raw[3 * 7] = 13;
     auto document = newDocument();
-    img::RemapSummary summary;
-    img::ImageImportOutcome outcome = document->importCircuitImage(
-        raw, static_cast<std::int64_t>(raw.size()), readerOf(unusable), RemapMode::Dither, summary);
+    img::ImageImportOutcome outcome = document->importCircuitImageRgb(
+        raw, static_cast<std::int64_t>(raw.size()), readerOf(unusable), RemapMode::Dither);
     EXPECT_EQ(img::ImageImportResult::ColourNotInPalette, outcome.result);
     EXPECT_EQ(img::colourNotInPaletteMessage(0, 0, 0), outcome.box);
 
@@ -655,8 +655,8 @@ TEST(RemapImport, OtherFailuresAreAsWithoutIt) {
         const Bytes file(300, 1);
         return colour::palette555FromBytes(file, 300);
     };
-    outcome = document->importCircuitImage(raw, static_cast<std::int64_t>(raw.size()), shortPalette,
-                                           RemapMode::Nearest, summary);
+    outcome = document->importCircuitImageRgb(raw, static_cast<std::int64_t>(raw.size()),
+                                              shortPalette, RemapMode::Nearest);
     EXPECT_EQ(img::ImageImportResult::BadPalette, outcome.result);
     EXPECT_EQ(img::badPaletteMessage(), outcome.box);
 }

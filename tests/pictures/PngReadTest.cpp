@@ -1,6 +1,7 @@
-// The PNG reader on bytes in memory: each kind of picture it takes, the sizes it refuses from the
-// header alone, and the files it cannot decode. The PNGs are built chunk by chunk by the fixtures
-// library, so that any colour type, bit depth and broken file can be made.
+// The PNG codec on bytes in memory: each kind of picture it reads, the sizes it refuses from the
+// header alone, the files it cannot decode, and the files its encoders make. The PNGs read are
+// built chunk by chunk by the fixtures library, so that any colour type, bit depth and broken
+// file can be made.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,14 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/Fixtures.h"
-#include "pictures/PngFiles.h"
+#include "pictures/Png.h"
+#include "platform/Errors.h"
 
 namespace {
 
 using fixtures::Bytes;
 
 pictures::PngPicture decode(const Bytes& png, const pictures::PngSize& accepted) {
-    return pictures::decodePng(png.data(), png.size(), accepted, "x.png");
+    return pictures::decodePng(png, accepted, "x.png");
 }
 
 // Row y of a picture `width` wide, `channels` bytes a pixel: byte k is (y * 31 + k * 7) % 256.
@@ -112,17 +114,18 @@ TEST(PngRead, WrongSizesAreRefusedFromTheHeader) {
                 decode(fixtures::makePng(width, height, 8, 2, patternRows(width, height, 3)),
                        *kind);
                 ADD_FAILURE() << "accepted";
-            } catch (const pictures::PngSizeError& error) {
-                EXPECT_EQ(width, error.width());
-                EXPECT_EQ(height, error.height());
+            } catch (const platform::BadContent& error) {
+                EXPECT_EQ("x.png", error.file());
+                EXPECT_EQ("is " + std::to_string(width) + " x " + std::to_string(height) +
+                              " pixels",
+                          error.found());
+                EXPECT_EQ(kind->rule, error.expected());
             }
         }
         try {
             decode(fixtures::hugePngHeader(5500), *kind);
             ADD_FAILURE() << "accepted";
-        } catch (const pictures::PngSizeError& error) {
-            EXPECT_EQ(5500, error.width());
-            EXPECT_EQ(5500, error.height());
+        } catch (const platform::BadContent& error) {
             EXPECT_EQ(std::string("'x.png' is 5500 x 5500 pixels, but ") + kind->rule,
                       error.what());
         }
@@ -140,11 +143,55 @@ TEST(PngRead, WhatCannotBeDecodedIsRefusedAsSuch) {
         try {
             decode(*png, pictures::NameImagePngSize);
             ADD_FAILURE() << "accepted";
-        } catch (const pictures::PngSizeError& error) {
-            ADD_FAILURE() << "refused for its size: " << error.what();
-        } catch (const pictures::PngError&) {
+        } catch (const platform::BadContent& error) {
+            EXPECT_TRUE(error.expected().empty()) << "refused for its size: " << error.what();
+            EXPECT_EQ(0u, error.found().find("is not a PNG image that can be read ("))
+                << error.what();
         }
     }
+}
+
+// The header of an encoded file, read by hand: the signature, then IHDR's width, height, bit
+// depth and colour type.
+void expectHeader(const Bytes& png, std::uint32_t width, std::uint32_t height,
+                  std::uint8_t colourType) {
+    ASSERT_GE(png.size(), 33u);
+    EXPECT_EQ((Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'}),
+              Bytes(png.begin(), png.begin() + 16));
+    EXPECT_EQ(width, fixtures::getU32BigEndian(png, 16));
+    EXPECT_EQ(height, fixtures::getU32BigEndian(png, 20));
+    EXPECT_EQ(8, png[24]);
+    EXPECT_EQ(colourType, png[25]);
+}
+
+// Each encoder gives a whole PNG file: the header by hand, and the pixels as the reader takes
+// them back.
+TEST(PngWrite, EncodersGiveWholeFilesOfTheirPixels) {
+    std::vector<colour::RgbTriple> table;
+    for (int i = 0; i < 256; ++i)
+        table.push_back({static_cast<std::uint8_t>(i / 16 * 16),
+                         static_cast<std::uint8_t>(i % 16 * 16),
+                         static_cast<std::uint8_t>(255 - i)});
+    Bytes indices(288 * 168);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>((i * 7 + i / 288) % 256);
+    const Bytes indexed = pictures::encodeIndexedPng(288, 168, indices, table);
+    expectHeader(indexed, 288, 168, 3);
+    const pictures::PngPicture picture = decode(indexed, pictures::CircuitImagePngSize);
+    ASSERT_TRUE(picture.indexed);
+    EXPECT_EQ(indices, picture.indices);
+    ASSERT_EQ(256u, picture.palette.size());
+    for (std::size_t i = 0; i < 256; ++i)
+        ASSERT_EQ(fixtures::word(table[i].red, table[i].green, table[i].blue), picture.palette[i]);
+
+    Bytes triples;
+    for (const Bytes& row : patternRows(68, 17, 3))
+        triples.insert(triples.end(), row.begin(), row.end());
+    const Bytes rgb = pictures::encodeRgbPng(68, 17, triples);
+    expectHeader(rgb, 68, 17, 2);
+    EXPECT_EQ(triples, decode(rgb, pictures::NameImagePngSize).triples);
+
+    EXPECT_THROW(pictures::encodeRgbPng(68, 17, Bytes(10)), std::runtime_error);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "fixtures/Fixtures.h"
 #include "img/ImgFile.h"
 #include "img/ImgLayout.h"
+#include "pictures/PictureFiles.h"
 #include "pictures/Pictures.h"
 
 namespace {
@@ -40,9 +41,9 @@ TEST(Preview, SizeFollowsTheRowsTheDocumentHolds) {
         warnings.clear();
         img::ImgFile document;
         const fixtures::Bytes bytes = fixtures::makeImgBytes(c.fileRows, 3);
-        ASSERT_EQ(document.loadImgFile(bytes, static_cast<std::int64_t>(bytes.size())),
+        ASSERT_EQ(document.loadImgFile(bytes, static_cast<std::int64_t>(bytes.size())).result,
                   img::LoadResult::Loaded);
-        document.header[img::WordHeight] = static_cast<std::uint16_t>(c.headerHeight);
+        document.setHeaderWord(img::WordHeight, static_cast<std::uint16_t>(c.headerHeight));
         const QImage page = pictures::previewPicture(document, 2, gui.hasFont());
         EXPECT_EQ(page.width(), pictures::PreviewWidth * 2);
         EXPECT_EQ(page.height(), (c.expectedRows + pictures::PreviewExtraHeight) * 2);

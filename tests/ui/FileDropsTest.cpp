@@ -151,8 +151,10 @@ TEST_F(DropTest, AComposerRowTakesADropOnlyWhileItsBrowseIsEnabled) {
               q(m_files.path("name2.raw")));
     EXPECT_TRUE(findButton("Compose_IMG_File_Btn")->isEnabled());
     ASSERT_NE(composer().composedImgFile(), nullptr);
-    EXPECT_EQ(composer().composedImgFile()->nameImages[0][0], (8 << 10) | (8 << 5) | 8);
-    EXPECT_EQ(composer().composedImgFile()->nameImages[1][0], (16 << 10) | (16 << 5) | 16);
+    EXPECT_EQ(composer().composedImgFile()->nameImage(img::NameImage::Normal)[0],
+              (8 << 10) | (8 << 5) | 8);
+    EXPECT_EQ(composer().composedImgFile()->nameImage(img::NameImage::Mirrored)[0],
+              (16 << 10) | (16 << 5) | 16);
     EXPECT_EQ(m_boxes.boxes.size(), 1u);
 }
 

@@ -277,7 +277,7 @@ struct BoxCase {
     QMessageBox::Icon icon;
     QString caption;
     QString text;
-    QString below; // the lines below the text
+    QString below; // the lines below the text; "<files>" stands for the test's folder
     Qt::Key closeKey;
 };
 
@@ -334,7 +334,9 @@ TEST_P(RealMessageBoxes, ShowTheirCaptionIconTextAndOneOkButton) {
         EXPECT_EQ(box->icon(), boxCase.icon);
         EXPECT_EQ(box->text(), boxCase.text);
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        EXPECT_EQ(box->informativeText(), boxCase.below);
+        QString below = boxCase.below;
+        below.replace(QStringLiteral("<files>"), q(m_files.path()));
+        EXPECT_EQ(box->informativeText(), below);
         ASSERT_EQ(box->buttons().size(), 1);
         QAbstractButton* ok = box->buttons().constFirst();
         EXPECT_EQ(ok->text(), "OK");
@@ -353,7 +355,10 @@ TEST_P(RealMessageBoxes, ShowTheirCaptionIconTextAndOneOkButton) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(EveryKind, RealMessageBoxes, ::testing::Values(
     BoxCase{"HeightOutOfRange", &RealMessageBoxes::composeShortImage, QMessageBox::Critical, "Error",
-            "Circuit Image must be between 167 and 170 High", "", Qt::Key_Escape},
+            "Circuit Image must be between 167 and 170 High",
+            "'<files>short.raw' is 86400 bytes (100 rows of 864 bytes), but a raw circuit image is "
+            "167 to 170 rows of 864 bytes (288 pixels of 3 bytes): 144288 to 146880 bytes.",
+            Qt::Key_Escape},
     BoxCase{"ColourNotInPalette", &RealMessageBoxes::composeRedImage, QMessageBox::Critical, "Error",
             "Color (R:255 G:0 B:0) not in Palette", "", Qt::Key_Return},
     BoxCase{"Imported", &RealMessageBoxes::composeGoodImage, QMessageBox::Information, "Information",

@@ -189,8 +189,8 @@ TEST(WindowsCliSlashPaths, SlashWordsAreNeverOptions) {
         SCOPED_TRACE(word);
         const CliResult result = runCli({"img-info", word});
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ("result: 1\nwidth: 0\nheight: 0\n", result.out);
-        EXPECT_EQ(std::string(word) + ": Error : 1\n", result.err);
+        EXPECT_EQ("result: 1\n", result.out);
+        EXPECT_EQ(std::string(word) + ": Error : 1\n" + word + ": File not found.\n", result.err);
     }
     const CliResult alone = runCli({"/version"});
     EXPECT_EQ(2, alone.exit) << describe(alone);

@@ -47,7 +47,7 @@ QIcon swatches(const colour::RgbTriple& own, const colour::RgbTriple* nearest) {
 ColourListDialog::ColourListDialog(const QString& picture,
                                    const std::vector<img::UnmatchedColour>& colours,
                                    const std::array<std::uint16_t, 256>& palette,
-                                   std::int32_t paletteCount, QWidget* parent)
+                                   std::int32_t paletteCount, QWidget* parent, const QString& note)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Unmatched_Colours_Dlg"));
     setWindowTitle(QStringLiteral("Colours not in Palette.555"));
@@ -85,6 +85,13 @@ ColourListDialog::ColourListDialog(const QString& picture,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(file);
     layout->addWidget(heading);
+    if (!note.isEmpty()) {
+        auto* noteLabel = new QLabel(note, this);
+        noteLabel->setObjectName(QStringLiteral("Unmatched_Colours_Note_Label"));
+        noteLabel->setTextFormat(Qt::PlainText);
+        noteLabel->setWordWrap(true);
+        layout->addWidget(noteLabel);
+    }
     layout->addWidget(list);
     layout->addWidget(buttons);
     // Wide enough for the longest line, so that the distance at its end is read without

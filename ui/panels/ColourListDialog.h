@@ -8,10 +8,9 @@
 #include <vector>
 
 #include <QDialog>
+#include <QString>
 
 #include "img/ColourReport.h"
-
-class QString;
 
 namespace ui {
 
@@ -19,10 +18,11 @@ class ColourListDialog : public QDialog {
     Q_OBJECT
 public:
     // `picture`: the file's path, shown above the list. `palette` and `paletteCount`: the words
-    // that `colours` were judged against and how many the match may use.
+    // that `colours` were judged against and how many the match may use. `note`: a line below
+    // the heading when not empty (what is true of an indexed picture's colours).
     ColourListDialog(const QString& picture, const std::vector<img::UnmatchedColour>& colours,
                      const std::array<std::uint16_t, 256>& palette, std::int32_t paletteCount,
-                     QWidget* parent);
+                     QWidget* parent, const QString& note = QString());
 };
 
 } // namespace ui

@@ -122,38 +122,49 @@ void ImgComposerPanel::updateComposerButtons() {
 void ImgComposerPanel::chooseCircuitImage() {
     m_boxes.runGuarded([this] {
         if (const auto path = m_dialogs.open(RawFilter, RawExtension))
-            importCircuitImage(*path);
+            takeCircuitImage(*path);
     });
 }
 
-img::ImageImportResult ImgComposerPanel::importCircuitImage(const QString& path,
-                                                            std::optional<img::RemapMode> remap) {
+img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
+                                                          std::optional<img::RemapMode> remap) {
     if (!m_composedImgFile) {
         m_composedImgFile = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*m_composedImgFile);
     }
     // Shown before the import, whose message boxes appear over it.
     m_sourceCircuitImageFileEdit->setText(path);
-    // A PNG of the wrong size is refused here, before the document changes.
-    const pictures::CircuitImageImport import = pictures::importCircuitImage(
-        *m_composedImgFile, toPath(path), colour::palette555ToRead(m_palettePlaces),
-        LinkedPngFunctions, remap);
+    showReason(m_sourceCircuitImageFileEdit, {});
+    // A picture of another format or a PNG of the wrong size is refused here, before the
+    // document changes.
+    const std::string file = toPath(path);
+    const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
+        *m_composedImgFile, file, colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions,
+        remap);
     const img::ImageImportOutcome& outcome = import.outcome;
-    // Below the box's own text: what a fit changed, and a PNG's transparency that was ignored.
+    const bool imported = outcome.result == img::ImageImportResult::Imported;
+    const std::string reason = pictures::failureReason(
+        outcome.reason, outcome.result == img::ImageImportResult::NoSuchFile, file);
+    // Below the box's own text: why it failed, what a fit changed, a PNG's transparency that
+    // was ignored, and a raw picture's bytes after its last whole row.
     QStringList detail;
-    if (outcome.result == img::ImageImportResult::Imported) {
-        if (import.remapped)
-            detail << QString::fromStdString(img::remapSummaryText(*remap, *import.remapped));
-        if (import.notOpaque > 0)
-            detail << QString::fromStdString(pictures::notOpaqueText(import.notOpaque));
-    }
+    if (!reason.empty())
+        detail << fromPath(reason);
+    if (imported && outcome.remapped)
+        detail << QString::fromStdString(img::remapSummaryText(*remap, *outcome.remapped));
+    if (imported && import.notOpaque > 0)
+        detail << QString::fromStdString(pictures::notOpaqueText(import.notOpaque));
+    if (const std::string beyond = pictures::beyondRowsLine(import, file); !beyond.empty())
+        detail << fromPath(beyond);
     // The box first; the field shows the result once it is closed.
     if (outcome.box)
         m_boxes.showMessageBox(*outcome.box, detail.join(QLatin1Char('\n')));
-    if (outcome.result != img::ImageImportResult::Imported)
+    if (!imported) {
         m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
-    else
+        showReason(m_sourceCircuitImageFileEdit, reason);
+    } else {
         enableStep(2);
+    }
     return outcome.result;
 }
 
@@ -197,59 +208,74 @@ void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
     if (chosen == m_listColoursAction)
         listCircuitImageColours(*path);
     else
-        importCircuitImage(*path, chosen == m_fitNearestAction ? img::RemapMode::Nearest
-                                                               : img::RemapMode::Dither);
+        takeCircuitImage(*path, chosen == m_fitNearestAction ? img::RemapMode::Nearest
+                                                             : img::RemapMode::Dither);
 }
 
 void ImgComposerPanel::listCircuitImageColours(const QString& path) {
     // The picture is matched as the import matches it, into a document of its own, so that the
     // one being composed stays as it is.
-    auto scratch = std::make_unique<img::ImgFile>();
-    img::initComposerHeader(*scratch);
-    const pictures::CircuitImageImport import = pictures::importCircuitImage(
-        *scratch, toPath(path), colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
-    const img::ImageImportResult result = import.outcome.result;
-    if (result == img::ImageImportResult::ColourNotInPalette) {
-        ColourListDialog list(path, pictures::unmatchedColours(*scratch, import), scratch->palette,
-                              scratch->paletteCount, this);
+    const std::string file = toPath(path);
+    const pictures::ColourListing listing = pictures::listColoursNotInPalette(
+        file, colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
+    const img::ImageImportOutcome& outcome = listing.import.outcome;
+    // Said of an indexed picture, whatever its colours: its import keeps its own palette.
+    const QString indexed =
+        listing.import.indexed ? QString::fromStdString(pictures::indexedPictureText()) : QString();
+    if (outcome.result == img::ImageImportResult::ColourNotInPalette) {
+        ColourListDialog list(path, listing.colours, listing.palette, listing.paletteCount, this,
+                              indexed);
         list.exec();
-    } else if (result == img::ImageImportResult::Imported) {
-        m_boxes.showMessageBox(BoxKind::Information,
-                               QStringLiteral("Every colour of the picture is in Palette.555."));
-    } else if (import.outcome.box) {
-        m_boxes.showMessageBox(*import.outcome.box);
+    } else if (outcome.result == img::ImageImportResult::Imported) {
+        m_boxes.showMessageBox(img::Message{img::MessageKind::Information,
+                                            "Every colour of the picture is in Palette.555."},
+                               indexed);
     } else {
-        m_boxes.showMessageBox(BoxKind::Error, errorText(result));
+        const std::string reason = pictures::failureReason(
+            outcome.reason, outcome.result == img::ImageImportResult::NoSuchFile, file);
+        if (outcome.box)
+            m_boxes.showMessageBox(*outcome.box, fromPath(reason));
+        else
+            m_boxes.showMessageBox(
+                img::Message{img::MessageKind::Error, img::errorFieldText(outcome.result)},
+                fromPath(reason));
     }
 }
 
-void ImgComposerPanel::chooseName(QLineEdit* edit, int image, int nextStep) {
-    m_boxes.runGuarded([this, edit, image, nextStep] {
+void ImgComposerPanel::chooseName(QLineEdit* edit, img::NameImage which, int nextStep) {
+    m_boxes.runGuarded([this, edit, which, nextStep] {
         if (const auto path = m_dialogs.open(RawFilter, RawExtension))
-            importCircuitName(edit, image, nextStep, *path);
+            takeCircuitName(edit, which, nextStep, *path);
     });
 }
 
-void ImgComposerPanel::importCircuitName(QLineEdit* edit, int image, int nextStep,
-                                         const QString& path) {
+void ImgComposerPanel::takeCircuitName(QLineEdit* edit, img::NameImage which, int nextStep,
+                                       const QString& path) {
     // The name steps are only open once the document exists.
     if (!m_composedImgFile)
         return;
     edit->setText(path);
-    const img::NameImportResult result =
-        pictures::importCircuitName(*m_composedImgFile, image, toPath(path), LinkedPngFunctions);
-    if (result != img::NameImportResult::Imported)
-        edit->setText(errorText(result));
-    else
+    showReason(edit, {});
+    const std::string file = toPath(path);
+    const img::NameImportOutcome outcome =
+        pictures::importCircuitNameFile(*m_composedImgFile, which, file, LinkedPngFunctions);
+    if (outcome.result != img::NameImportResult::Imported) {
+        // "Error : N" is all the field shows: why is in its tooltip and description.
+        edit->setText(errorText(outcome.result));
+        showReason(edit,
+                   pictures::failureReason(
+                       outcome.reason, outcome.result == img::NameImportResult::NoSuchFile, file));
+    } else {
         enableStep(nextStep);
+    }
 }
 
 void ImgComposerPanel::chooseCircuitName() {
-    chooseName(m_sourceCircuitNameFileEdit, 0, 3);
+    chooseName(m_sourceCircuitNameFileEdit, img::NameImage::Normal, 3);
 }
 
 void ImgComposerPanel::chooseCircuitNameMirrored() {
-    chooseName(m_sourceCircuitNameMirroredFileEdit, 1, 4);
+    chooseName(m_sourceCircuitNameMirroredFileEdit, img::NameImage::Mirrored, 4);
 }
 
 int ImgComposerPanel::stepAt(const QPoint& position) const {
@@ -282,10 +308,11 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
             m_boxes.runGuarded([this, step, dropPoint, &file] {
                 m_dialogs.recordChosen(file);
                 if (step == 1) {
-                    importCircuitName(m_sourceCircuitNameFileEdit, 0, 3, file);
+                    takeCircuitName(m_sourceCircuitNameFileEdit, img::NameImage::Normal, 3, file);
                 } else if (step == 2) {
-                    importCircuitName(m_sourceCircuitNameMirroredFileEdit, 1, 4, file);
-                } else if (importCircuitImage(file) == img::ImageImportResult::ColourNotInPalette) {
+                    takeCircuitName(m_sourceCircuitNameMirroredFileEdit, img::NameImage::Mirrored,
+                                    4, file);
+                } else if (takeCircuitImage(file) == img::ImageImportResult::ColourNotInPalette) {
                     // The box and "Error : 2" as ever, then the row's menu where the picture
                     // was dropped, for that picture: a fit needs no second search for it.
                     offerCircuitImageMenu(dropPoint, file);
@@ -299,7 +326,7 @@ void ImgComposerPanel::createImgFile() {
     m_boxes.runGuarded([this] {
         const auto path = m_dialogs.save(ImgFilter, ImgExtension);
         if (path && m_composedImgFile)
-            m_composedImgFile->saveImgFile(toPath(*path));
+            pictures::saveImgFile(*m_composedImgFile, toPath(*path));
     });
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 namespace img {
 class ImgFile;
 enum class ImageImportResult;
+enum class NameImage;
 enum class RemapMode;
 } // namespace img
 
@@ -57,23 +58,24 @@ private:
     void chooseCircuitNameMirrored();
     void createImgFile();
 
-    // One of the two name images (`image` 0 normal, 1 mirrored) from a dialog; success opens
-    // `nextStep`.
-    void chooseName(QLineEdit* edit, int image, int nextStep);
+    // One of the two name images from a dialog; success opens `nextStep`.
+    void chooseName(QLineEdit* edit, img::NameImage which, int nextStep);
     // The steps' work once a file is chosen (with Browse or dropped); run inside the error
-    // display.
+    // display. A failed step shows "Error : N" in its field, and why in the field's tooltip and
+    // description (and below the box where there is one).
     // With `remap`, the picture is fitted to Palette.555 (its colours that are not in it
     // remapped) and the box says what changed.
-    img::ImageImportResult importCircuitImage(const QString& path,
-                                              std::optional<img::RemapMode> remap = std::nullopt);
+    img::ImageImportResult takeCircuitImage(const QString& path,
+                                            std::optional<img::RemapMode> remap = std::nullopt);
     // The circuit image's menu at `globalPosition`: fit a picture to Palette.555 (nearest or
     // dithered) or list its colours that are not in it. `dropped`: the picture, when one was
     // dropped; otherwise the open dialog asks for it. Run inside the error display.
     void offerCircuitImageMenu(const QPoint& globalPosition,
                                const std::optional<QString>& dropped = std::nullopt);
-    // Lists the picture's colours that are not in Palette.555; the document is not touched.
+    // Lists the picture's colours that are not in Palette.555; the document is not touched. An
+    // indexed picture's too, with a line that says its import keeps its own palette.
     void listCircuitImageColours(const QString& path);
-    void importCircuitName(QLineEdit* edit, int image, int nextStep, const QString& path);
+    void takeCircuitName(QLineEdit* edit, img::NameImage which, int nextStep, const QString& path);
     // The step (0 to 2) whose group is at `position`, while its Browse is enabled; -1 elsewhere.
     int stepAt(const QPoint& position) const;
     void enableStep(int step);

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QToolTip>
 
-#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/Pictures.h"
@@ -132,14 +131,19 @@ void ImgExtractorPanel::updateExtractionButtons() {
 void ImgExtractorPanel::loadChosenImgFile(const QString& path) {
     m_imgFileSelected = true;
     m_sourceImgFileEdit->setText(path);
-    m_sourceImgFileEdit->setToolTip(QString());
+    showReason(m_sourceImgFileEdit, {});
     // The previous document is dropped with its replacement.
     m_currentImgFile = std::make_unique<img::ImgFile>();
-    const img::LoadResult result = m_currentImgFile->loadImgFile(toPath(path));
-    if (result != img::LoadResult::Loaded)
-        m_sourceImgFileEdit->setText(errorText(result));
-    else
+    const img::LoadOutcome load = pictures::loadImgFile(*m_currentImgFile, toPath(path));
+    if (load.result != img::LoadResult::Loaded) {
+        m_sourceImgFileEdit->setText(errorText(load.result));
+        // "Error : N" is all the field shows: why is in its tooltip and description.
+        showReason(m_sourceImgFileEdit,
+                   pictures::failureReason(load.reason, load.result == img::LoadResult::NoSuchFile,
+                                           toPath(path)));
+    } else {
         m_sourceImgFileEdit->setToolTip(previewToolTip(*m_currentImgFile));
+    }
 }
 
 void ImgExtractorPanel::browseSourceImgFile() {
@@ -149,7 +153,7 @@ void ImgExtractorPanel::browseSourceImgFile() {
         } else {
             m_imgFileSelected = false;
             m_sourceImgFileEdit->clear();
-            m_sourceImgFileEdit->setToolTip(QString());
+            showReason(m_sourceImgFileEdit, {});
         }
         // Not reached when the load raised an error: the buttons then keep their state.
         updateExtractionButtons();
@@ -207,7 +211,8 @@ void ImgExtractorPanel::extractCircuitPalette() {
 void ImgExtractorPanel::extractCircuitName1() {
     extract(
         [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, 0, path, kind, LinkedPngFunctions);
+            pictures::exportCircuitName(document, img::NameImage::Normal, path, kind,
+                                        LinkedPngFunctions);
         },
         RawFilter);
 }
@@ -215,7 +220,8 @@ void ImgExtractorPanel::extractCircuitName1() {
 void ImgExtractorPanel::extractCircuitName2() {
     extract(
         [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, 1, path, kind, LinkedPngFunctions);
+            pictures::exportCircuitName(document, img::NameImage::Mirrored, path, kind,
+                                        LinkedPngFunctions);
         },
         RawFilter);
 }
@@ -225,15 +231,13 @@ void ImgExtractorPanel::createNewPalette555() {
         const auto path = m_dialogs.open(PaletteFilter, RawExtension);
         if (!path)
             return;
-        // Read as what its bytes hold. A PNG of the wrong size or an editor's palette that is
-        // not one of 256 entries is refused with the reason; a raw file of the wrong size
-        // converts nothing without a word, as it always did.
-        const std::string palette = colour::preparePalette555ToWrite(m_palettePlaces);
-        const pictures::FileKind kind = pictures::paletteKindToRead(toPath(*path));
-        if (kind == pictures::FileKind::Raw)
-            colour::createPalette555(toPath(*path), palette);
-        else
-            pictures::createPalette555From(toPath(*path), palette, kind, LinkedPngFunctions);
+        // Read as what its bytes hold (pictures/FileKinds.h): a PNG of the wrong size, an
+        // editor's palette that is not one of 256 entries (772 bytes are an Adobe table with its
+        // count) or a picture of another format is refused with the reason; a file that is none
+        // of these is a raw palette, which converts at 768 bytes and at any other size converts
+        // nothing without a word, as it always did.
+        pictures::createPalette555(toPath(*path), colour::preparePalette555ToWrite(m_palettePlaces),
+                                   pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
     });
 }
 
@@ -244,12 +248,9 @@ void ImgExtractorPanel::extractPalette555() {
             return;
         // The kind of the filter entry chosen. A Palette.555 of the wrong size gives an empty
         // raw file, but no PNG or editor's palette: it is refused.
-        const std::string palette = colour::palette555ToRead(m_palettePlaces);
-        const pictures::FileKind kind = savedKind(m_dialogs, *path);
-        if (kind == pictures::FileKind::Raw)
-            colour::extractPalette555(palette, toPath(*path));
-        else
-            pictures::extractPalette555To(palette, toPath(*path), kind, LinkedPngFunctions);
+        pictures::extractPalette555(colour::palette555ToRead(m_palettePlaces), toPath(*path),
+                                    savedKind(m_dialogs, *path),
+                                    pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
     });
 }
 

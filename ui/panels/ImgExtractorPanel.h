@@ -24,8 +24,9 @@ class MessageBoxes;
 // preview draws it (the circuit image and both names, labelled), at its own size.
 QString previewToolTip(const img::ImgFile& document);
 
-// Hovering the source field of a loaded IMG shows its preview (previewToolTip); the field has no
-// tooltip before, after a failed load or a cancelled dialog. Without a mouse, the preview shows
+// Hovering the source field of a loaded IMG shows its preview (previewToolTip); after a failed
+// load, whose field shows "Error : N" alone, its tooltip and description say why in words; the
+// field has no tooltip before, or after a cancelled dialog. Without a mouse, the tooltip shows
 // while the source's Browse button holds the focus that Tab or Shift+Tab gave it.
 class ImgExtractorPanel : public QWidget {
     Q_OBJECT

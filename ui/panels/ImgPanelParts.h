@@ -1,5 +1,6 @@
 // What the two IMG tabs share: the filters of their dialogs, where their PNG functions come from,
-// the text that a failed step shows in its edit and how a screen reader names a step.
+// the text that a failed step shows in its edit and the reason beside it, and how a screen reader
+// names a step.
 #pragma once
 
 #include <QGroupBox>
@@ -8,7 +9,10 @@
 #include <QPushButton>
 #include <QString>
 
+#include <string>
+
 #include "img/Results.h"
+#include "pictures/FileKinds.h"
 #include "pictures/PictureFiles.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FilePaths.h"
@@ -28,6 +32,14 @@ inline const QString RawExtension = QStringLiteral("raw");
 inline const QString PaletteFilter =
     RawFilter + QStringLiteral("|GIMP Palette (*.gpl)|*.gpl|Adobe Colour Table (*.act)|*.act"
                                "|JASC Palette (*.pal)|*.pal");
+
+// Why a step failed, where its field shows only "Error : N": the field's tooltip and its
+// description for screen readers (`reason` empty clears both).
+inline void showReason(QLineEdit* edit, const std::string& reason) {
+    const QString text = fromPath(reason);
+    edit->setToolTip(text);
+    edit->setAccessibleDescription(text);
+}
 
 // The kind of the file just chosen in `dialogs`' save dialog: its filter entry's ("Raw File
 // (*.raw)" raw, "JASC Palette (*.pal)" JASC, ...), or under "All Files" its name's.

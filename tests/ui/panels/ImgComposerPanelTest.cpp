@@ -226,11 +226,11 @@ TEST_F(ComposerTest, AMissingPaletteFileShowsFileNotFoundAfterTheHeaderWasSet) {
     ASSERT_NE(composer().composedImgFile(), nullptr);
     EXPECT_EQ(composer().composedImgFile()->width(), 288);
     EXPECT_EQ(composer().composedImgFile()->height(), 169);
-    EXPECT_EQ(composer().composedImgFile()->header[16], 1);
-    EXPECT_EQ(composer().composedImgFile()->header[18], 288 * 169);
+    EXPECT_EQ(composer().composedImgFile()->header()[16], 1);
+    EXPECT_EQ(composer().composedImgFile()->header()[18], 288 * 169);
     // Words no import has reached yet come from the composer header.
-    EXPECT_EQ(composer().composedImgFile()->header[20], 65535);
-    EXPECT_EQ(composer().composedImgFile()->header[0], 0);
+    EXPECT_EQ(composer().composedImgFile()->header()[20], 65535);
+    EXPECT_EQ(composer().composedImgFile()->header()[0], 0);
 }
 
 TEST_F(ComposerTest, OneDocumentPerRunAndButtonsAreNeverDisabledAgain) {
@@ -348,14 +348,14 @@ protected:
     Bytes coreImg(const std::string& picture, img::RemapMode mode) {
         auto document = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*document);
-        const pictures::CircuitImageImport import = pictures::importCircuitImage(
+        const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
             *document, picture, palettePath(), pictures::pictureFunctions, mode);
         EXPECT_EQ(import.outcome.result, img::ImageImportResult::Imported);
-        EXPECT_TRUE(import.remapped.has_value());
-        for (int image = 0; image < 2; ++image)
-            pictures::importCircuitName(*document, image,
-                                        m_files.path(image == 0 ? "name1.raw" : "name2.raw"),
-                                        pictures::pictureFunctions);
+        EXPECT_TRUE(import.outcome.remapped.has_value());
+        pictures::importCircuitNameFile(*document, img::NameImage::Normal,
+                                        m_files.path("name1.raw"), pictures::pictureFunctions);
+        pictures::importCircuitNameFile(*document, img::NameImage::Mirrored,
+                                        m_files.path("name2.raw"), pictures::pictureFunctions);
         return document->imgFileBytes();
     }
 

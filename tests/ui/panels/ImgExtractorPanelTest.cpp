@@ -122,7 +122,7 @@ TEST_F(ExtractorTest, EveryChosenFileGetsAFreshDocument) {
     browse(q(m_files.path("short.img")));
     EXPECT_EQ(editText(), "Error : 2");
     ASSERT_NE(extractor().currentImgFile(), nullptr);
-    EXPECT_EQ(extractor().currentImgFile()->paletteRgb[1], colour::RgbTriple{});
+    EXPECT_EQ(extractor().currentImgFile()->paletteRgb()[1], colour::RgbTriple{});
 }
 
 // A read failure while loading: the error display, the path kept, the flag and the new
@@ -425,9 +425,9 @@ TEST_F(ExtractorTest, HoveringTheSourceFieldOfALoadedImgShowsItsPreview) {
     // The circuit image's first pixel sits below its label, as the preview draws it.
     const img::ImgFile& document = *extractor().currentImgFile();
     EXPECT_EQ(shown.pixel(8, 24) & 0xFFFFFF,
-              static_cast<QRgb>((((document.palette[document.pixels[0]] >> 10) & 31) << 19) |
-                                (((document.palette[document.pixels[0]] >> 5) & 31) << 11) |
-                                ((document.palette[document.pixels[0]] & 31) << 3)));
+              static_cast<QRgb>((((document.palette()[document.pixels()[0]] >> 10) & 31) << 19) |
+                                (((document.palette()[document.pixels()[0]] >> 5) & 31) << 11) |
+                                ((document.palette()[document.pixels()[0]] & 31) << 3)));
 
     // The disabled field still shows it on hover.
     hover();
@@ -435,10 +435,13 @@ TEST_F(ExtractorTest, HoveringTheSourceFieldOfALoadedImgShowsItsPreview) {
     EXPECT_EQ(QToolTip::text(), field->toolTip());
     QToolTip::hideText();
 
-    // Gone with a failed load, and with a cancelled dialog.
+    // Gone with a failed load, whose tooltip says why instead, and with a cancelled dialog.
     test::writeBytes(m_files.path("short.img"), Bytes(100, 1));
     browse(q(m_files.path("short.img")));
-    EXPECT_EQ(field->toolTip(), "");
+    EXPECT_EQ(field->toolTip(), "'" + q(m_files.path("short.img")) +
+                                    "' is not an IMG file: its first 60 bytes are not an IMG "
+                                    "header.");
+    EXPECT_TRUE(toolTipImage().isNull());
     browse(q(path));
     EXPECT_FALSE(toolTipImage().isNull());
     browse(std::nullopt);

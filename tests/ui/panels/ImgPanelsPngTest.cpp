@@ -224,9 +224,9 @@ TEST_F(PngPanelsTest, AnRgbPngIsMatchedAgainstPalette555AsARawFileIs) {
         EXPECT_EQ(m_boxes.boxes[0].kind, rawBoxes[0].kind);
         EXPECT_EQ(m_boxes.boxes[0].text, rawBoxes[0].text);
         const img::ImgFile& fromPng = *composer().composedImgFile();
-        EXPECT_EQ(fromPng.header, fromRaw.header);
-        EXPECT_EQ(fromPng.palette, fromRaw.palette);
-        EXPECT_EQ(fromPng.pixels, fromRaw.pixels);
+        EXPECT_EQ(fromPng.header(), fromRaw.header());
+        EXPECT_EQ(fromPng.palette(), fromRaw.palette());
+        EXPECT_EQ(fromPng.pixels(), fromRaw.pixels());
         if (&picture.image == &inPalette) {
             EXPECT_EQ(rawEdit, q(raw));
             EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), q(png));
@@ -266,7 +266,7 @@ TEST_F(PngPanelsTest, AWrongSizedPngIsRefusedWithItsSizeAndNothingIsWritten) {
 
     choose("Source_Circuit_Image_File_Btn", m_files.path("circuit.raw"));
     ASSERT_TRUE(findButton("Source_Circuit_Name_File_Btn")->isEnabled());
-    const auto headerBefore = composer().composedImgFile()->header;
+    const auto headerBefore = composer().composedImgFile()->header();
     m_boxes.boxes.clear();
     choose("Source_Circuit_Name_File_Btn", m_files.path("name.png"));
     box = onlyBox();
@@ -276,7 +276,7 @@ TEST_F(PngPanelsTest, AWrongSizedPngIsRefusedWithItsSizeAndNothingIsWritten) {
                              "' is 68 x 16 pixels, but a name image must be 68 x 17.");
     EXPECT_EQ(findEdit("Source_Circuit_Name_File_Edit")->text(), q(m_files.path("name.png")));
     EXPECT_FALSE(findButton("Source_Circuit_Name_Mirrored_File_Btn")->isEnabled());
-    EXPECT_EQ(composer().composedImgFile()->header, headerBefore);
+    EXPECT_EQ(composer().composedImgFile()->header(), headerBefore);
 
     selectTab(1);
     m_boxes.boxes.clear();

@@ -110,19 +110,20 @@ std::string documentDifference(const img::ImgFile* window, const img::ImgFile* m
         return window == model ? ""
                : window        ? "the window has one, the model none"
                                : "the model has one, the window none";
-    if (window->header != model->header)
+    if (window->header() != model->header())
         return "header";
-    if (window->palette != model->palette)
+    if (window->palette() != model->palette())
         return "palette";
-    if (window->paletteRgb != model->paletteRgb)
+    if (window->paletteRgb() != model->paletteRgb())
         return "palette as RGB";
-    if (window->paletteCount != model->paletteCount)
-        return "usable palette entries " + std::to_string(window->paletteCount) + ", model " +
-               std::to_string(model->paletteCount);
-    if (window->pixels != model->pixels)
+    if (window->paletteCount() != model->paletteCount())
+        return "usable palette entries " + std::to_string(window->paletteCount()) + ", model " +
+               std::to_string(model->paletteCount());
+    if (window->pixels() != model->pixels())
         return "pixels";
-    if (window->nameImages != model->nameImages)
-        return "name images";
+    for (const img::NameImage which : {img::NameImage::Normal, img::NameImage::Mirrored})
+        if (window->nameImage(which) != model->nameImage(which))
+            return "name images";
     return "";
 }
 
@@ -175,7 +176,12 @@ std::string describeShown(QWidget* shown) {
             std::vector<QString> lines;
             for (int row = 0; row < list->count(); ++row)
                 lines.push_back(list->item(row)->text());
-            return colourListLine(shown->windowTitle(), file->text(), heading->text(), lines);
+            // What is said of an indexed picture's colours follows the heading.
+            QString said = heading->text();
+            if (const auto* note =
+                    shown->findChild<QLabel*>(QStringLiteral("Unmatched_Colours_Note_Label")))
+                said += QStringLiteral(" | ") + note->text();
+            return colourListLine(shown->windowTitle(), file->text(), said, lines);
         }
     }
     return "dialog " + shown->objectName().toStdString();
@@ -544,14 +550,17 @@ private:
         return std::nullopt;
     }
 
-    // What hovering the source field shows: the picture the tooltip holds, pixel for pixel.
+    // What hovering the source field shows: the picture the tooltip holds, pixel for pixel. The
+    // preview counts as shown only when the tooltip holds a picture; a failed load's tooltip says
+    // why in words.
     Finding comparePreview() {
         const QString toolTip = widget(Ctl::SourceImg)->toolTip();
         const QImage& expected = m_model->preview();
-        if (toolTip.isEmpty() != expected.isNull())
-            return differ("Source_IMG_File_Edit preview", toolTip.isEmpty() ? "none" : "shown",
+        const bool shown = toolTip.startsWith(QLatin1String("<img src="));
+        if (shown == expected.isNull())
+            return differ("Source_IMG_File_Edit preview", shown ? "shown" : "none",
                           expected.isNull() ? "none" : "shown");
-        if (toolTip.isEmpty())
+        if (!shown)
             return std::nullopt;
         // Decoded again only when the tooltip or the model's picture has changed.
         if (toolTip == m_previewChecked.first && expected.cacheKey() == m_previewChecked.second)
@@ -562,14 +571,15 @@ private:
         if (!match.hasMatch())
             return differ("Source_IMG_File_Edit preview", "a tooltip of no picture",
                           "a PNG picture");
-        const QImage shown =
+        const QImage picture =
             QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
         const QImage wanted = expected.convertToFormat(QImage::Format_ARGB32);
-        if (shown.size() != wanted.size())
+        if (picture.size() != wanted.size())
             return differ("Source_IMG_File_Edit preview size",
-                          std::to_string(shown.width()) + " x " + std::to_string(shown.height()),
+                          std::to_string(picture.width()) + " x " +
+                              std::to_string(picture.height()),
                           std::to_string(wanted.width()) + " x " + std::to_string(wanted.height()));
-        if (shown.convertToFormat(QImage::Format_ARGB32) != wanted)
+        if (picture.convertToFormat(QImage::Format_ARGB32) != wanted)
             return differ("Source_IMG_File_Edit preview pixels", "other pixels",
                           "the document's preview");
         m_previewChecked = {toolTip, expected.cacheKey()};

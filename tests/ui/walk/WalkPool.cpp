@@ -9,6 +9,7 @@
 #include "colour/EditorPalettes.h"
 #include "colour/PaletteFile.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Foreign.h"
 #include "support/PaletteFixtures.h"
 #include "support/TestSupport.h"
 #include "tracklist/CircuitsBin.h"
@@ -162,6 +163,10 @@ std::vector<PoolEntry> makeEntries() {
     Bytes stray = image168;
     stray[3 * 20000] = 255; // (255, 0, 0) is in no palette here
     stray[3 * 20000 + 1] = stray[3 * 20000 + 2] = 0;
+    // A raw picture whose first bytes spell a bitmap's magic: raw all the same.
+    Bytes bmLike = image168;
+    bmLike[0] = 'B';
+    bmLike[1] = 'M';
     tracklist::CircuitRecord noNumbers =
         record("Plain", "No Numbers", "sk_Plain_2.tga", 2, 9, 4000, 3, 3);
     Bytes noNumbersBytes = trackList(noNumbers);
@@ -202,6 +207,11 @@ std::vector<PoolEntry> makeEntries() {
         file("c167i.png", indexedPng(167), ImageRole),
         file("c100.png", rgbPng(288, 100, rawImage(distinct(), 256, 100 * Row)), ImageRole),
         file("notpng.png", distinctRaw, ImageRole | NameRole | PaletteRole),
+        // A picture of another format, refused by name wherever a picture is read; a raw one
+        // that only starts like it
+        file("painted.bmp", fixtures::bmpFile(288, 170),
+             ImgRole | ImageRole | NameRole | PaletteRole),
+        file("bm168.raw", bmLike, ImageRole),
         // Name images
         file("n1.raw", varied(NameBytes, 1), NameRole | Any),
         file("n2.raw", varied(NameBytes + 2, 2), NameRole),

@@ -14,10 +14,9 @@
 #include "colour/PaletteFile.h"
 #include "img/ColourReport.h"
 #include "img/PaletteRemap.h"
-#include "pictures/PictureFiles.h"
 #include "pictures/PictureFunctions.h"
 #include "pictures/Pictures.h"
-#include "pictures/PngFiles.h"
+#include "pictures/Png.h"
 #include "support/TestSupport.h"
 #include "tracklist/Charset.h"
 #include "tracklist/CircuitsBin.h"
@@ -168,11 +167,24 @@ FileKind paletteKindRead(const std::string& path, const Bytes& bytes) {
     return editorPalette(named) ? named : FileKind::Raw;
 }
 
-// An image or a name is never written as an editor's palette: refused, nothing written.
-void refuseForAPicture(FileKind kind, const char* part) {
-    if (editorPalette(kind))
-        throw std::invalid_argument(
-            std::string("only a palette can be written as an image editor's palette, not ") + part);
+// A picture of a format the window does not read, by its whole header: the walk's folders hold a
+// Windows bitmap, "BM" with the file's size and a 40-byte information header after it.
+std::optional<std::string> foreignFormat(const Bytes& bytes) {
+    const auto le32 = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                          (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
+    };
+    if (bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M' && le32(2) == bytes.size() &&
+        le32(14) == 40)
+        return "BMP";
+    return std::nullopt;
+}
+
+// What a picture of another format is told.
+void refuseForeign(const std::string& path, const Bytes& bytes) {
+    if (const auto format = foreignFormat(bytes))
+        throw std::runtime_error("'" + path + "' is a " + *format +
+                                 " picture; save it as PNG or raw RGB first");
 }
 
 std::string errorField(int code) {
@@ -771,10 +783,11 @@ void WindowModel::loadImg(const std::string& path) {
     m_extractorDocument = std::make_unique<img::ImgFile>();
     // A folder counts as no file.
     const img::LoadResult result =
-        regularFile(path)
-            ? m_extractorDocument->loadImgFile(entry(path)->bytes,
-                                               static_cast<std::int64_t>(entry(path)->bytes.size()))
-            : img::LoadResult::NoSuchFile;
+        regularFile(path) ? m_extractorDocument
+                                ->loadImgFile(entry(path)->bytes,
+                                              static_cast<std::int64_t>(entry(path)->bytes.size()))
+                                .result
+                          : img::LoadResult::NoSuchFile;
     if (result != img::LoadResult::Loaded) {
         m_sourceImgText = QString::fromStdString(errorField(img::resultCode(result)));
     } else {
@@ -798,37 +811,36 @@ void WindowModel::extract(Ctl button, const Action& answer) {
         const FileKind kind = kindWritten(destination, m_chosenFilter);
         const bool asPng = kind == FileKind::Png;
         switch (button) {
-        case Ctl::ExtractImage:
-            refuseForAPicture(kind, "a circuit image");
-            // The circuit image replaces a read-only destination too.
+        case Ctl::ExtractImage: {
+            // Never more rows than the document holds, whatever its header says.
+            const int width = document.width();
+            const int height = width == 0 ? 0 : std::min<int>(document.height(), 48960 / width);
+            const std::size_t count =
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            // The circuit image replaces a read-only destination too; an editor's palette's name
+            // gives a raw file, as any other name does.
             write(destination,
-                  asPng ? pngBytes(
-                              destination,
-                              [&](const std::string& p) { png.writeCircuitImagePng(document, p); })
+                  asPng ? png.encodeIndexedPng(
+                              width, height,
+                              std::span<const std::uint8_t>(document.pixels().data(), count),
+                              document.paletteRgb())
                         : document.circuitImageRgb(),
                   true);
             break;
+        }
         case Ctl::ExtractPalette:
             if (const auto format = editorPalette(kind))
                 write(destination,
                       colour::editorPaletteBytes(*format, document.circuitPaletteRgb()));
             else
-                write(destination, asPng ? pngBytes(destination,
-                                                    [&](const std::string& p) {
-                                                        png.writePalettePng(document.palette, p);
-                                                    })
+                write(destination, asPng ? png.encodeRgbPng(16, 16, document.circuitPaletteRgb())
                                          : document.circuitPaletteRgb());
             break;
         default: {
-            refuseForAPicture(kind, "a name image");
-            const int image = button == Ctl::ExtractName1 ? 0 : 1;
-            write(destination,
-                  asPng ? pngBytes(destination,
-                                   [&](const std::string& p) {
-                                       png.writeNamePng(
-                                           document.nameImages[static_cast<std::size_t>(image)], p);
-                                   })
-                        : document.circuitNameRgb(image));
+            const img::NameImage which =
+                button == Ctl::ExtractName1 ? img::NameImage::Normal : img::NameImage::Mirrored;
+            write(destination, asPng ? png.encodeRgbPng(68, 17, document.circuitNameRgb(which))
+                                     : document.circuitNameRgb(which));
             break;
         }
         }
@@ -844,6 +856,7 @@ void WindowModel::createPalette(const Action& answer) {
         const Bytes& bytes = readable(source).bytes;
         const auto size = static_cast<std::int64_t>(bytes.size());
         std::optional<Bytes> words;
+        refuseForeign(source, bytes);
         const FileKind kind = paletteKindRead(source, bytes);
         if (kind == FileKind::Raw) {
             // A raw file of any other size than 768 bytes converts nothing, without a word.
@@ -851,14 +864,13 @@ void WindowModel::createPalette(const Action& answer) {
         } else {
             Bytes raw;
             if (const auto format = editorPalette(kind)) {
-                colour::EditorPaletteRead read = colour::readEditorPalette(*format, bytes, size);
-                if (!read.error.empty())
-                    throw Refusal("'" + source + "' " + read.error);
-                raw = std::move(read.raw);
+                try {
+                    raw = colour::readEditorPalette(*format, bytes, size);
+                } catch (const platform::BadContent& refusal) {
+                    throw Refusal(refusal.about(source).what());
+                }
             } else {
-                raw = pictures::decodePng(bytes.data(), bytes.size(), pictures::PalettePngSize,
-                                          source)
-                          .triples;
+                raw = pictures::decodePng(bytes, pictures::PalettePngSize, source).triples;
             }
             words = colour::palette555FromRaw(raw, colour::RawPaletteBytes);
             if (!words)
@@ -884,13 +896,11 @@ void WindowModel::extractPalette555(const Action& answer) {
         if (format || asPng) {
             // Only a raw palette may come from a Palette.555 of the wrong size: empty.
             if (bytes.size() != colour::Palette555Bytes)
-                throw pictures::Palette555SizeError(palettePath(), palette.fileSize);
-            const colour::PaletteWords words = palette.words();
-            write(destination,
-                  format ? colour::editorPaletteBytes(*format, colour::rawFromPalette(words))
-                         : pngBytes(destination, [&](const std::string& p) {
-                               pictures::pictureFunctions().writePalettePng(words, p);
-                           }));
+                throw Refusal("'" + palettePath() + "' is " + std::to_string(palette.fileSize) +
+                              " bytes, but a Palette.555 must be exactly 512 bytes");
+            const Bytes raw = colour::rawFromPalette(palette.words());
+            write(destination, format ? colour::editorPaletteBytes(*format, raw)
+                                      : pictures::pictureFunctions().encodeRgbPng(16, 16, raw));
         } else {
             write(destination, bytes.size() == colour::Palette555Bytes
                                    ? colour::rawFromPalette(palette.words())
@@ -936,17 +946,22 @@ void WindowModel::offerMenu(MenuEntry entry, const Action& answer,
                     entry == MenuEntry::Nearest ? img::RemapMode::Nearest : img::RemapMode::Dither);
 }
 
+std::size_t WindowModel::Picture::picturePixels() const {
+    const auto whole = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
+    return std::min({triples.size() / 3, whole / 3, 288 * (whole / 864)});
+}
+
 WindowModel::Picture WindowModel::readPicture(const std::string& path) const {
     Picture picture;
     const Bytes& bytes = entry(path)->bytes;
+    refuseForeign(path, bytes);
     if (!pngSigned(bytes)) {
         picture.triples = bytes;
         picture.size = static_cast<std::int64_t>(bytes.size());
         return picture;
     }
     // A PNG of the wrong size is refused before the document changes.
-    picture.png =
-        pictures::decodePng(bytes.data(), bytes.size(), pictures::CircuitImagePngSize, path);
+    picture.png = pictures::decodePng(bytes, pictures::CircuitImagePngSize, path);
     picture.indexed = picture.png.indexed;
     picture.triples = picture.png.triples;
     picture.size = static_cast<std::int64_t>(picture.triples.size());
@@ -954,49 +969,100 @@ WindowModel::Picture WindowModel::readPicture(const std::string& path) const {
     return picture;
 }
 
+// Why an import failed, below its box: the size found and the sizes accepted (the picture's
+// height, Palette.555's size), or for a missing picture "File not found." after its path.
+std::string WindowModel::importReason(const img::ImageImportOutcome& outcome,
+                                      const std::string& path) const {
+    switch (outcome.result) {
+    case img::ImageImportResult::NoSuchFile: {
+        const DiskEntry* there = entry(path);
+        return path + (there ? ": Not a regular file." : ": File not found.");
+    }
+    case img::ImageImportResult::HeightOutOfRange: {
+        const std::size_t size = entry(path)->bytes.size();
+        const std::size_t rows = size / 864;
+        const std::size_t rest = size % 864;
+        const std::string found =
+            rows == 0 ? "less than one row of 864 bytes"
+                      : std::to_string(rows) + (rows == 1 ? " row" : " rows") + " of 864 bytes" +
+                            (rest == 0 ? "" : " and " + std::to_string(rest) + " bytes more");
+        return "'" + path + "' is " + std::to_string(size) + " bytes (" + found +
+               "), but a raw circuit image is 167 to 170 rows of 864 bytes (288 pixels of 3 "
+               "bytes): 144288 to 146880 bytes.";
+    }
+    case img::ImageImportResult::BadPalette:
+        return "'" + palettePath() + "' is " +
+               std::to_string(readable(palettePath()).bytes.size()) +
+               " bytes, but a Palette.555 must be at least 512 bytes: 256 colours of 2 bytes.";
+    default:
+        return "";
+    }
+}
+
+// The line about a raw picture's bytes after its last whole row, once its pixels were matched.
+std::string WindowModel::beyondRows(const img::ImageImportOutcome& outcome, const Picture& picture,
+                                    const std::string& path) const {
+    const bool matched = outcome.result == img::ImageImportResult::Imported ||
+                         outcome.result == img::ImageImportResult::ColourNotInPalette;
+    const auto size = static_cast<std::size_t>(std::max<std::int64_t>(picture.size, 0));
+    const std::size_t beyond = size % 864;
+    if (!matched || beyond == 0)
+        return {};
+    const std::string line = "'" + path + "' has " + std::to_string(beyond) +
+                             (beyond == 1 ? " byte" : " bytes") + " after its " +
+                             std::to_string(size / 864) + " whole rows of 864 bytes: ";
+    if (beyond < 3)
+        return line + "too few for a pixel, they were left out.";
+    if (outcome.remapped)
+        return line + "they were left out, as the IMG file keeps no pixel beyond its rows.";
+    return line + "they were taken as " + std::to_string(beyond / 3) +
+           (beyond / 3 == 1 ? " pixel" : " pixels") +
+           " beyond the picture, which the IMG file does not keep.";
+}
+
 void WindowModel::listColours(const std::string& path) {
     // Matched as the import matches it, into a document of its own: the one being composed stays
-    // as it is.
+    // as it is. An indexed picture's colours too: only its import keeps its own palette.
     img::ImgFile scratch;
     img::initComposerHeader(scratch);
     const img::ImgFile::PaletteReader readPalette = [this] {
         const Bytes& bytes = readable(palettePath()).bytes;
         return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
     };
-    img::ImageImportOutcome outcome{img::ImageImportResult::NoSuchFile, std::nullopt};
+    img::ImageImportOutcome outcome;
+    outcome.result = img::ImageImportResult::NoSuchFile;
     Picture picture;
     if (regularFile(path)) {
         picture = readPicture(path);
-        if (picture.indexed) {
-            scratch.placeIndexedImage(picture.png.height, picture.png.indices, picture.png.palette);
-            outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
-        } else {
-            outcome = scratch.importCircuitImage(picture.triples, picture.size, readPalette);
-        }
+        outcome = scratch.importCircuitImageRgb(picture.triples, picture.size, readPalette);
     }
+    const std::string indexed =
+        picture.indexed ? "An indexed picture keeps its own palette when imported; only a fit "
+                          "matches its colours against Palette.555."
+                        : "";
     if (outcome.result == img::ImageImportResult::ColourNotInPalette) {
-        const std::int32_t usable = std::clamp<std::int32_t>(scratch.paletteCount, 0, 256);
-        const std::size_t pixels =
-            std::min(picture.triples.size(),
-                     static_cast<std::size_t>(std::max<std::int64_t>(picture.size, 0))) /
-            3;
-        const std::vector<img::UnmatchedColour> colours = img::reportUnmatchedColours(
-            picture.triples.data(), pixels, img::ImgWidth, scratch.palette, usable);
+        const std::int32_t usable = std::clamp<std::int32_t>(scratch.paletteCount(), 0, 256);
+        const std::vector<img::UnmatchedColour> colours =
+            img::reportUnmatchedColours(picture.triples.data(), picture.picturePixels(),
+                                        img::ImgWidth, scratch.palette(), usable);
         std::vector<QString> lines;
         for (const img::UnmatchedColour& colour : colours)
             lines.push_back(
-                QString::fromStdString(img::unmatchedColourText(colour, scratch.palette)));
-        m_step.shown.push_back(colourListLine(
-            QStringLiteral("Colours not in Palette.555"), shownPath(path),
-            QString::fromStdString(img::colourReportHeading(colours.size(), usable)), lines));
+                QString::fromStdString(img::unmatchedColourText(colour, scratch.palette())));
+        QString heading = QString::fromStdString(img::colourReportHeading(colours.size(), usable));
+        if (!indexed.empty())
+            heading += QStringLiteral(" | ") + QString::fromStdString(indexed);
+        m_step.shown.push_back(colourListLine(QStringLiteral("Colours not in Palette.555"),
+                                              shownPath(path), heading, lines));
     } else if (outcome.result == img::ImageImportResult::Imported) {
-        box(ui::BoxKind::Information, "Every colour of the picture is in Palette.555.");
+        box(ui::BoxKind::Information, "Every colour of the picture is in Palette.555.", indexed);
     } else if (outcome.box) {
         box(outcome.box->kind == img::MessageKind::Information ? ui::BoxKind::Information
                                                                : ui::BoxKind::Error,
-            outcome.box->text);
+            outcome.box->text, importReason(outcome, path));
     } else {
-        box(ui::BoxKind::Error, errorField(img::resultCode(outcome.result)));
+        box(ui::BoxKind::Error, errorField(img::resultCode(outcome.result)),
+            importReason(outcome, path));
     }
 }
 
@@ -1012,38 +1078,46 @@ img::ImageImportResult WindowModel::importImage(const std::string& path,
         const Bytes& bytes = readable(palettePath()).bytes;
         return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
     };
-    img::ImageImportOutcome outcome{img::ImageImportResult::NoSuchFile, std::nullopt};
-    std::optional<img::RemapSummary> remapped;
-    std::int64_t notOpaque = 0;
+    img::ImageImportOutcome outcome;
+    outcome.result = img::ImageImportResult::NoSuchFile;
+    Picture picture;
     if (regularFile(path)) {
-        const Picture picture = readPicture(path);
-        notOpaque = picture.notOpaque;
+        picture = readPicture(path);
         if (picture.indexed && !remap) {
             // Its indices and its own palette; a fit matches its colours instead.
             document.placeIndexedImage(picture.png.height, picture.png.indices,
                                        picture.png.palette);
-            outcome = {img::ImageImportResult::Imported, img::imageImportedMessage()};
-        } else if (remap) {
-            img::RemapSummary summary;
-            outcome = document.importCircuitImage(picture.triples, picture.size, readPalette,
-                                                  *remap, summary);
-            remapped = summary;
+            outcome.result = img::ImageImportResult::Imported;
+            outcome.box = img::imageImportedMessage();
         } else {
-            outcome = document.importCircuitImage(picture.triples, picture.size, readPalette);
+            outcome =
+                document.importCircuitImageRgb(picture.triples, picture.size, readPalette, remap);
         }
     }
-    // Below a successful import's text: what the fit changed, and the pixels not opaque.
-    std::string detail;
+    // Below the box's text: why it failed, what a fit changed, the pixels not opaque, and the
+    // bytes after a raw picture's last whole row.
+    std::vector<std::string> detail;
+    const std::string reason = importReason(outcome, path);
+    if (!reason.empty())
+        detail.push_back(reason);
     if (outcome.result == img::ImageImportResult::Imported) {
-        if (remapped)
-            detail = img::remapSummaryText(*remap, *remapped);
-        if (notOpaque > 0)
-            detail += (detail.empty() ? "" : "\n") + pictures::notOpaqueText(notOpaque);
+        if (outcome.remapped)
+            detail.push_back(img::remapSummaryText(*remap, *outcome.remapped));
+        if (picture.notOpaque > 0)
+            detail.push_back(std::to_string(picture.notOpaque) +
+                             (picture.notOpaque == 1 ? " pixel is" : " pixels are") +
+                             " not opaque: their colour is taken as it is, the transparency "
+                             "ignored.");
     }
+    if (const std::string beyond = beyondRows(outcome, picture, path); !beyond.empty())
+        detail.push_back(beyond);
+    std::string lines;
+    for (const std::string& line : detail)
+        lines += (lines.empty() ? "" : "\n") + line;
     if (outcome.box)
         box(outcome.box->kind == img::MessageKind::Information ? ui::BoxKind::Information
                                                                : ui::BoxKind::Error,
-            outcome.box->text, detail);
+            outcome.box->text, lines);
     if (outcome.result != img::ImageImportResult::Imported)
         m_stepText[0] = QString::fromStdString(errorField(img::resultCode(outcome.result)));
     else
@@ -1055,17 +1129,23 @@ void WindowModel::importName(int row, const std::string& path) {
     if (!m_composerDocument)
         return;
     m_stepText[row] = shownPath(path);
+    const img::NameImage which = row == 1 ? img::NameImage::Normal : img::NameImage::Mirrored;
     img::NameImportResult result = img::NameImportResult::NoSuchFile;
     if (regularFile(path)) {
         const Bytes& bytes = entry(path)->bytes;
+        refuseForeign(path, bytes);
         if (pngSigned(bytes)) {
             const pictures::PngPicture picture =
-                pictures::decodePng(bytes.data(), bytes.size(), pictures::NameImagePngSize, path);
-            result = m_composerDocument->importCircuitName(
-                row - 1, picture.triples, static_cast<std::int64_t>(picture.triples.size()));
+                pictures::decodePng(bytes, pictures::NameImagePngSize, path);
+            result = m_composerDocument
+                         ->importCircuitNameRgb(which, picture.triples,
+                                                static_cast<std::int64_t>(picture.triples.size()))
+                         .result;
         } else {
-            result = m_composerDocument->importCircuitName(row - 1, bytes,
-                                                           static_cast<std::int64_t>(bytes.size()));
+            result =
+                m_composerDocument
+                    ->importCircuitNameRgb(which, bytes, static_cast<std::int64_t>(bytes.size()))
+                    .result;
         }
     }
     if (result != img::NameImportResult::Imported)
@@ -1242,20 +1322,6 @@ void WindowModel::write(const std::string& path, const Bytes& bytes, bool overwr
         written.version = old->version + 1;
     }
     m_disk[path] = std::move(written);
-}
-
-Bytes WindowModel::pngBytes(const std::string& destination,
-                            const std::function<void(const std::string&)>& writePng) {
-    // Written where the walk does not look, and read back; a refusal names the destination.
-    const std::string scratch = m_scratch + "expected.png";
-    try {
-        writePng(scratch);
-    } catch (const pictures::PngError& error) {
-        std::string text = error.what();
-        text.replace(text.find(scratch), scratch.size(), destination);
-        throw Refusal(text);
-    }
-    return test::readBytes(scratch);
 }
 
 } // namespace walk

@@ -19,7 +19,7 @@
 #include <QStringList>
 
 #include "img/ImgFile.h"
-#include "pictures/PngFiles.h"
+#include "pictures/Png.h"
 #include "ui/services/Prompts.h"
 #include "ui/walk/FieldModels.h"
 #include "ui/walk/WalkActions.h"
@@ -178,8 +178,15 @@ private:
         Bytes triples;
         std::int64_t size = 0;
         std::int64_t notOpaque = 0;
+        // The triples that belong to the picture: 288 x its rows (a raw file's bytes after its
+        // last whole row do not).
+        std::size_t picturePixels() const;
     };
+    // Throws Refusal for a picture of another format, and the PNG reader's refusals.
     Picture readPicture(const std::string& path) const;
+    std::string importReason(const img::ImageImportOutcome& outcome, const std::string& path) const;
+    std::string beyondRows(const img::ImageImportOutcome& outcome, const Picture& picture,
+                           const std::string& path) const;
     void importName(int row, const std::string& path);
     bool stepOpen(int row) const { return m_stepsOpen > row; }
 
@@ -197,9 +204,6 @@ private:
     bool regularFile(const std::string& path) const;
     bool folderExists(const std::string& folder) const;
     void write(const std::string& path, const Bytes& bytes, bool overwriteReadOnly = false);
-    // The bytes of a PNG written by `writePng` to the path it is given.
-    Bytes pngBytes(const std::string& destination,
-                   const std::function<void(const std::string&)>& writePng);
     std::string palettePath() const { return path("Palette.555"); }
 
     const Places m_places;

@@ -1,4 +1,6 @@
-#include "pictures/PngFiles.h"
+// The PNG codec on Qt Gui's QImage (the contract is in Png.h): bytes in memory both ways, no
+// file.
+#include "pictures/Png.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,44 +11,19 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "colour/Rgb555.h"
-#include "platform/FileSystem.h"
+#include "platform/Errors.h"
 
 namespace pictures {
 
 namespace {
 
-// A circuit-menu picture PNG is a few hundred kilobytes at most; a larger file is refused
-// before it is decoded rather than read whole into memory.
-constexpr std::size_t PngReadLimit = 64 * 1024 * 1024;
-
-QRgb toQrgb(std::uint16_t word) {
-    const colour::RgbTriple rgb = colour::color555ToRgb(word);
-    return qRgb(rgb.red, rgb.green, rgb.blue);
-}
-
 std::uint16_t pack(QRgb colour) {
-    const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(qRed(colour)),
+    return colour::rgbToColor555(static_cast<std::uint8_t>(qRed(colour)),
                                  static_cast<std::uint8_t>(qGreen(colour)),
-                                 static_cast<std::uint8_t>(qBlue(colour))};
-    return colour::rgbToColor555(rgb);
-}
-
-template <std::size_t N>
-QImage wordsImage(const std::array<std::uint16_t, N>& words, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y) {
-        uchar* line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const colour::RgbTriple rgb =
-                colour::color555ToRgb(words[static_cast<std::size_t>(y * width + x)]);
-            line[3 * x] = rgb.red;
-            line[3 * x + 1] = rgb.green;
-            line[3 * x + 2] = rgb.blue;
-        }
-    }
-    return image;
+                                 static_cast<std::uint8_t>(qBlue(colour)));
 }
 
 // The CRC-32 that ends every PNG chunk (over its type and data).
@@ -140,62 +117,55 @@ std::int64_t notOpaquePixels(const QImage& image) {
     return count;
 }
 
-} // namespace
-
-void writePngImage(const QImage& image, const std::string& path,
-                   platform::ReadOnlyDestination readOnly) {
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
+// The whole PNG file of `image`.
+std::vector<std::uint8_t> encoded(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
-        throw PngError("'" + path +
-                       "' could not be encoded as a PNG: " + writer.errorString().toStdString());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(encoded.constData());
-    platform::replaceFile(path, std::vector<std::uint8_t>(bytes, bytes + encoded.size()), readOnly);
+        throw std::runtime_error("the picture could not be encoded as a PNG: " +
+                                 writer.errorString().toStdString());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    return std::vector<std::uint8_t>(data, data + bytes.size());
 }
 
-void writeCircuitImagePng(const img::ImgFile& document, const std::string& path) {
-    const int width = document.width();
-    // Never more rows than an IMG holds, whatever the header says.
-    const int height =
-        width == 0 ? 0 : std::min<int>(document.height(), img::ImgPixelCapacity / width);
+} // namespace
+
+std::vector<std::uint8_t> encodeIndexedPng(int width, int height,
+                                           std::span<const std::uint8_t> indices,
+                                           std::span<const colour::RgbTriple> table) {
+    if (width < 0 || height < 0 || table.size() > 256 ||
+        indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw std::runtime_error("an indexed picture whose sizes do not agree");
     QImage image(width, height, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    table.reserve(img::ImgPaletteEntries);
-    for (std::uint16_t word : document.palette)
-        table.append(toQrgb(word));
-    image.setColorTable(table);
+    QList<QRgb> colours;
+    colours.reserve(static_cast<qsizetype>(table.size()));
+    for (const colour::RgbTriple& rgb : table)
+        colours.append(qRgb(rgb.red, rgb.green, rgb.blue));
+    image.setColorTable(colours);
     for (int y = 0; y < height; ++y)
-        std::copy_n(document.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+        std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
                     image.scanLine(y));
-    // As the raw export: a read-only destination is overwritten.
-    writePngImage(image, path, platform::ReadOnlyDestination::Overwrite);
+    return encoded(image);
 }
 
-void writePalettePng(const colour::PaletteWords& palette, const std::string& path) {
-    writePngImage(wordsImage(palette, 16, 16), path);
+std::vector<std::uint8_t> encodeRgbPng(int width, int height,
+                                       std::span<const std::uint8_t> triples) {
+    if (width < 0 || height < 0 ||
+        triples.size() != 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw std::runtime_error("an RGB picture whose sizes do not agree");
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(triples.begin() + 3 * static_cast<std::ptrdiff_t>(y) * width, 3 * width,
+                    image.scanLine(y));
+    return encoded(image);
 }
 
-void writeNamePng(const std::array<std::uint16_t, img::ImgNameWords>& words,
-                  const std::string& path) {
-    writePngImage(wordsImage(words, img::ImgNameWidth, img::ImgNameHeight), path);
-}
-
-PngSizeError::PngSizeError(const std::string& name, int width, int height, const PngSize& accepted)
-    : PngError("'" + name + "' is " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels, but " + accepted.rule),
-      m_width(width), m_height(height) {}
-
-PngPicture readPng(const std::string& path, const PngSize& accepted) {
-    const std::vector<std::uint8_t> bytes = platform::readFile(path, PngReadLimit + 1).bytes;
-    if (bytes.size() > PngReadLimit)
-        throw PngError("'" + path + "' is too large for a PNG picture of this kind");
-    return decodePng(bytes.data(), bytes.size(), accepted, path);
-}
-
-PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize& accepted,
+PngPicture decodePng(std::span<const std::uint8_t> span, const PngSize& accepted,
                      const std::string& name) {
+    const std::uint8_t* const bytes = span.data();
+    const std::size_t count = span.size();
     const std::optional<ShortColourTable> shortTable = shortColourTable(bytes, count);
     QByteArray data = shortTable ? shortTable->lengthened
                                  : QByteArray::fromRawData(reinterpret_cast<const char*>(bytes),
@@ -204,7 +174,7 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     auto unreadable = [&](const std::string& reason) {
-        return PngError("'" + name + "' is not a PNG image that can be read (" + reason + ")");
+        return platform::BadContent(name, "is not a PNG image that can be read (" + reason + ")");
     };
     if (!reader.canRead())
         throw unreadable("it does not start as a PNG does");
@@ -213,7 +183,10 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
     if (!size.isValid())
         throw unreadable("its header cannot be read");
     if (!accepted.accepts(size.width(), size.height()))
-        throw PngSizeError(name, size.width(), size.height(), accepted);
+        throw platform::BadContent(name,
+                                   "is " + std::to_string(size.width()) + " x " +
+                                       std::to_string(size.height()) + " pixels",
+                                   accepted.rule);
     QImage image;
     if (!reader.read(&image))
         throw unreadable(reader.errorString().toStdString());
@@ -245,9 +218,10 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
             const uchar* line = image.constScanLine(y);
             for (int x = 0; x < picture.width; ++x) {
                 if (line[x] >= colours)
-                    throw PngError("'" + name + "' has a pixel at (" + std::to_string(x) + ", " +
-                                   std::to_string(y) + ") whose index " + std::to_string(line[x]) +
-                                   " lies past its " + std::to_string(colours) + "-colour palette");
+                    throw platform::BadContent(
+                        name, "has a pixel at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                  ") whose index " + std::to_string(line[x]) + " lies past its " +
+                                  std::to_string(colours) + "-colour palette");
                 picture.indices.push_back(line[x]);
             }
         }
@@ -255,7 +229,7 @@ PngPicture decodePng(const std::uint8_t* bytes, std::size_t count, const PngSize
     picture.notOpaque = notOpaquePixels(image);
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.size() != size) // a conversion that found no memory gives a null image
-        throw PngError("'" + name + "' could not be converted to RGB");
+        throw platform::BadContent(name, "could not be converted to RGB");
     picture.triples.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
     for (int y = 0; y < picture.height; ++y) {
         const uchar* line = rgb.constScanLine(y);
