@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CommandSupport.h"
@@ -172,6 +173,19 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
     }
 
     const std::size_t total = command.arguments.size();
+    // A part written over one of the files given would lose it before it is read.
+    std::vector<std::pair<platform::FileIdentity, std::string>> sources;
+    for (const std::string& path : command.arguments) {
+        if (auto identity = platform::fileIdentity(path))
+            sources.emplace_back(std::move(*identity), path);
+    }
+    auto refuseSources = [&sources](const std::string& part) {
+        const std::optional<platform::FileIdentity> identity = platform::fileIdentity(part);
+        for (const auto& [source, path] : sources) {
+            if (identity == source)
+                throw platform::SameFileError(part, path);
+        }
+    };
     std::size_t extracted = 0;
     std::map<std::string, std::string> names; // part name prefix -> the file that took it
     Progress progress(total, output);
@@ -200,6 +214,8 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
             const std::string palette = prefix + "_palette" + extension;
             const std::string name1 = prefix + "_name1" + extension;
             const std::string name2 = prefix + "_name2" + extension;
+            for (const std::string* part : {&image, &palette, &name1, &name2})
+                refuseSources(*part);
             const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
             pictures::exportCircuitImage(*document, image, kind, pictureModule);
             pictures::exportCircuitPalette(*document, palette, kind, pictureModule);
@@ -283,6 +299,16 @@ int imgExtract(const CommandArguments& command, const Output& output) {
     if (command.arguments.size() > 1)
         throw UsageError("several IMG files need --output-dir instead of --image, --palette, "
                          "--name1 and --name2");
+    // No part over the IMG, nor over another part.
+    const std::string* const parts[] = {image, palette, name1, name2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!parts[i])
+            continue;
+        std::vector<std::string> others{command.argument};
+        for (std::size_t j = i + 1; j < 4; ++j)
+            others.push_back(parts[j] ? *parts[j] : std::string());
+        platform::refuseSameFile(*parts[i], others);
+    }
 
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadOutcome load = pictures::loadImgFile(*document, command.argument);
@@ -312,6 +338,9 @@ int imgCompose(const CommandArguments& command, const Output& output) {
     if (report && remap)
         throw UsageError("--remap places every colour, so --report-colours would have nothing to "
                          "list: give one of them");
+    const std::string& destination = command.required("output");
+    platform::refuseSameFile(destination, {command.required("image"), command.required("name1"),
+                                           command.required("name2"), palettePath});
     auto document = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*document);
 
@@ -333,7 +362,7 @@ int imgCompose(const CommandArguments& command, const Output& output) {
         if (result != 0)
             return nothingWritten(steps[step], source, output);
     }
-    pictures::saveImgFile(*document, command.required("output"));
+    pictures::saveImgFile(*document, destination);
     return 0;
 }
 

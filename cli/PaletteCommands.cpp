@@ -5,6 +5,7 @@
 #include "cli/PictureModule.h"
 #include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 namespace cli {
 
@@ -24,6 +25,7 @@ int nothingConverted(const std::string& reason, const std::string& unwritten,
 // batch learns that nothing was converted.
 int paletteCreate(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToWrite(command);
+    platform::refuseSameFile(palettePath, {command.argument});
     try {
         pictures::createPalette555(command.argument, palettePath, pictures::WrongSizeRaw::Refused,
                                    pictureModule);
@@ -35,8 +37,10 @@ int paletteCreate(const CommandArguments& command, const Output& output) {
 
 int paletteExtract(const CommandArguments& command, const Output& output) {
     const std::string& destination = command.argument;
+    const std::string palettePath = paletteToRead(command);
+    platform::refuseSameFile(destination, {palettePath});
     try {
-        pictures::extractPalette555(paletteToRead(command), destination,
+        pictures::extractPalette555(palettePath, destination,
                                     pictures::kindToWrite(destination, formatOf(command)),
                                     pictures::WrongSizeRaw::Refused, pictureModule);
     } catch (const platform::BadContent& error) {

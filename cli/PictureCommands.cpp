@@ -8,6 +8,7 @@
 #include "cli/PictureModule.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
+#include "platform/FileSystem.h"
 
 namespace cli {
 
@@ -25,13 +26,15 @@ int preview(const CommandArguments& command, const Output& output) {
     int scale = 2;
     if (const std::string* text = command.option("scale"))
         scale = wholeNumber("scale", *text, PreviewScale);
+    const std::string& destination = command.required("output");
+    platform::refuseSameFile(destination, {command.argument});
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadOutcome load = pictures::loadImgFile(*document, command.argument);
     if (load.result != img::LoadResult::Loaded) {
         printLoadFailure(command.argument, load, output);
         return 1;
     }
-    if (!pictures::writePreview(*document, scale, command.required("output"), pictureModule))
+    if (!pictures::writePreview(*document, scale, destination, pictureModule))
         output.printError(NoFont);
     return 0;
 }
@@ -39,6 +42,7 @@ int preview(const CommandArguments& command, const Output& output) {
 int paletteShow(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToRead(command);
     const std::string& destination = command.required("output");
+    platform::refuseSameFile(destination, {palettePath});
     const auto words = readExactPalette(palettePath, destination, output);
     if (!words)
         return 1;

@@ -60,6 +60,10 @@ BadContent BadContent::about(const std::string& file) const {
     return BadContent(file, m_found, m_expected, m_remedy);
 }
 
+SameFileError::SameFileError(const std::string& destination, const std::string& other)
+    : std::runtime_error("'" + destination + "' and '" + other +
+                         "' are the same file: nothing was written.") {}
+
 std::string errorDisplayText(const std::string& message) {
     if (message.empty() || static_cast<unsigned char>(message.back()) <= '.')
         return message;

@@ -48,6 +48,13 @@ private:
     std::string m_path;
 };
 
+// A destination that is the same file as one of the command's sources or other destinations:
+// refused before anything is written (refuseSameFile).
+class SameFileError : public std::runtime_error {
+public:
+    SameFileError(const std::string& destination, const std::string& other);
+};
+
 class ConvertError : public std::runtime_error {
 public:
     explicit ConvertError(const std::string& message) : std::runtime_error(message) {}

@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/Errors.h"
 #include "platform/FileSystemShared.h"
 
 namespace platform {
@@ -47,6 +48,42 @@ std::string temporaryPrefix(const std::string& destination) {
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.find_last_of(shared::FolderSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    using Kind = shared::IdentityAt::Kind;
+    const shared::IdentityAt found = shared::identityAt(path);
+    if (found.kind == Kind::File)
+        return FileIdentity{found.device, found.index, {}};
+    std::string name = shared::baseNameOf(path);
+    if (found.kind != Kind::Nothing || name.empty())
+        return std::nullopt;
+    const std::string folder = folderOf(path);
+    const shared::IdentityAt where = shared::identityAt(folder.empty() ? std::string(".") : folder);
+    if (where.kind != Kind::Folder)
+        return std::nullopt;
+#ifdef _WIN32
+    // Windows finds "Alder.IMG" under the name "alder.img".
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+#endif
+    return FileIdentity{where.device, where.index, std::move(name)};
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = fileIdentity(a);
+    return first && first == fileIdentity(b);
+}
+
+void refuseSameFile(const std::string& destination, const std::vector<std::string>& others) {
+    const std::optional<FileIdentity> written = fileIdentity(destination);
+    if (!written)
+        return;
+    for (const std::string& other : others) {
+        if (!other.empty() && fileIdentity(other) == written)
+            throw SameFileError(destination, other);
+    }
 }
 
 void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

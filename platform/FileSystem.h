@@ -173,6 +173,31 @@ std::string pathIn(const std::string& folder, const std::string& name);
 // name whose only dot is its first character (".hidden") is kept whole.
 std::string nameWithoutExtension(const std::string& path);
 
+// Which file a path names, whatever its spelling: for an existing regular file its identity
+// (device and inode on POSIX, volume serial number and file index on Windows), so that hard
+// links, symbolic links and "./" give the same; for a path where nothing is yet, its folder's
+// identity and its name (on Windows in lower case, as the system compares names). Two paths
+// name one file when their identities are equal.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::string name; // empty for an existing file
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path`; nothing for a folder, a device, a pipe, and a path whose
+// folder cannot be looked at: writing to one of them twice loses no file. Never throws.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+// True when `a` and `b` name one file (fileIdentity). Never throws.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Refuses to write `destination` over a file that the same command reads or writes too, as cp
+// refuses: throws SameFileError "'out.img' and 'alder.png' are the same file: nothing was
+// written." for the first of `others` that is the same file as `destination`. Empty paths in
+// `others` are passed over.
+void refuseSameFile(const std::string& destination, const std::vector<std::string>& others);
+
 // True only for an existing folder (an empty `folder` is the current one). Never throws.
 bool folderExists(const std::string& folder);
 

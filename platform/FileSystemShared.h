@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -29,6 +30,16 @@ std::string baseNameOf(const std::string& path);
 
 // At most `limit` bytes of a UTF-8 text, never ending inside a character.
 std::string cutUtf8(const std::string& text, std::size_t limit);
+
+// What is at a path, for fileIdentity: its kind and, for a file or a folder, the system's
+// identity of it (device and inode; volume serial number and file index).
+struct IdentityAt {
+    enum class Kind { Nothing, File, Folder, Other } kind = Kind::Nothing;
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+};
+// Never throws; a path that cannot be looked at for another reason than its absence is Other.
+IdentityAt identityAt(const std::string& path);
 
 // Six letters or digits, different for every temporary file of any process.
 std::string randomSuffix();

@@ -250,6 +250,20 @@ void removeTemporaryFilesOnSignals() {
     }
 }
 
+namespace shared {
+
+IdentityAt identityAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {errno == ENOENT ? IdentityAt::Kind::Nothing : IdentityAt::Kind::Other};
+    const IdentityAt::Kind kind = S_ISREG(info.st_mode)   ? IdentityAt::Kind::File
+                                  : S_ISDIR(info.st_mode) ? IdentityAt::Kind::Folder
+                                                          : IdentityAt::Kind::Other;
+    return {kind, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace shared
+
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -292,6 +292,39 @@ bool pathExists(const std::string& path) {
     return namesDevice(wide) || ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace shared {
+
+IdentityAt identityAt(const std::string& path) {
+    // A path in the device namespace (\\.\pipe\name) is no file, and opening it could take
+    // a pipe's instance.
+    if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0)
+        return {IdentityAt::Kind::Other};
+    // Opened for no access at all: nothing is read, nobody is hindered; a folder needs the
+    // backup flag to be opened.
+    const HANDLE handle = ::CreateFileW(
+        systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                    ? IdentityAt::Kind::Nothing
+                    : IdentityAt::Kind::Other};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    IdentityAt found{IdentityAt::Kind::Other};
+    if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info)) {
+        found.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                         ? IdentityAt::Kind::Folder
+                         : IdentityAt::Kind::File;
+        found.device = info.dwVolumeSerialNumber;
+        found.index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+    ::CloseHandle(handle);
+    return found;
+}
+
+} // namespace shared
+
 bool folderExists(const std::string& folder) {
     const DWORD attributes =
         ::GetFileAttributesW(systemPath(folder.empty() ? std::string(".\\") : folder).c_str());

@@ -16,6 +16,7 @@
 #include "img/ImgFile.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
+#include "platform/FileSystem.h"
 #include "ui/panels/ColourListDialog.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/services/FileDialogs.h"
@@ -325,8 +326,14 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
 void ImgComposerPanel::createImgFile() {
     m_boxes.runGuarded([this] {
         const auto path = m_dialogs.save(ImgFilter, ImgExtension);
-        if (path && m_composedImgFile)
-            pictures::saveImgFile(*m_composedImgFile, toPath(*path));
+        if (!path || !m_composedImgFile)
+            return;
+        // The IMG never replaces a picture it was composed from.
+        platform::refuseSameFile(toPath(*path),
+                                 {toPath(m_sourceCircuitImageFileEdit->text()),
+                                  toPath(m_sourceCircuitNameFileEdit->text()),
+                                  toPath(m_sourceCircuitNameMirroredFileEdit->text())});
+        pictures::saveImgFile(*m_composedImgFile, toPath(*path));
     });
 }
 

@@ -15,6 +15,7 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/Pictures.h"
+#include "platform/FileSystem.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FileDrops.h"
@@ -186,8 +187,11 @@ void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
         if (const auto path = m_dialogs.save(filter, RawExtension)) {
             // The extraction buttons are only enabled once a document exists; the check keeps
             // a stray click from reaching a missing one.
-            if (m_currentImgFile)
-                exportPart(*m_currentImgFile, toPath(*path), savedKind(m_dialogs, *path));
+            if (!m_currentImgFile)
+                return;
+            // A part never replaces the open IMG.
+            platform::refuseSameFile(toPath(*path), {toPath(m_sourceImgFileEdit->text())});
+            exportPart(*m_currentImgFile, toPath(*path), savedKind(m_dialogs, *path));
         }
     });
 }
