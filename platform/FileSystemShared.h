@@ -31,6 +31,18 @@ std::string baseNameOf(const std::string& path);
 // At most `limit` bytes of a UTF-8 text, never ending inside a character.
 std::string cutUtf8(const std::string& text, std::size_t limit);
 
+// The reasons that IoError carries (ioFailureReason), alike on every system. Each is a sentence
+// with its full stop.
+// No space left on the device that `path` is on.
+std::string noSpaceReason(const std::string& path);
+// The disk quota of the user who writes `path` is used up.
+std::string quotaReason(const std::string& path);
+// The first folder of `path`, from the top, that does not exist ("The folder 'a/b/' does not
+// exist.") or is a file ("'a/b' is a file, not a folder."); empty when every folder is there.
+std::string missingFolderReason(const std::string& path);
+// "'x' is a folder, not a file." when a folder is at `path`; empty otherwise.
+std::string folderReason(const std::string& path);
+
 // What is at a path, for fileIdentity: its kind and, for a file or a folder, the system's
 // identity of it (device and inode; volume serial number and file index).
 struct IdentityAt {

@@ -211,7 +211,7 @@ void checkMayReplace(const std::string& path, const std::wstring& wide, DWORD at
     // Wine as root) the system lets a read-only file be written.
     const bool readOnlyFile = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (readOnlyFile && readOnly == ReadOnlyDestination::Refuse)
-        raiseIoError(ERROR_ACCESS_DENIED, path);
+        throw IoError(ERROR_ACCESS_DENIED).about(path).because(readOnlyReason(path));
     // The rights that the replacement needs, asked for now: writing (or, for a read-only file
     // to be overwritten, changing its attributes) and renaming over it. A program holding the
     // file open without sharing it gives "I/O error 32" here.
@@ -547,7 +547,9 @@ void ReplacingFile::commit() {
     bool cleared = false;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         if (m_readOnlyRule == ReadOnlyDestination::Refuse)
-            raiseIoError(ERROR_ACCESS_DENIED, m_destination);
+            throw IoError(ERROR_ACCESS_DENIED)
+                .about(m_destination)
+                .because(readOnlyReason(m_destination));
         const DWORD without = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
         if (!::SetFileAttributesW(wideDestination.c_str(),
                                   without != 0 ? without : FILE_ATTRIBUTE_NORMAL))
