@@ -199,6 +199,15 @@ std::string programHelp() {
                     "its name; a file that is written is the kind --format names, or else the "
                     "kind its name says: .png (any case) a PNG, .gpl, .act or .pal that "
                     "editor's palette, any other name raw.") +
+            "\n" +
+            wrapped("A file named - is standard input where one file is read (FILE of img-info, "
+                    "img-extract, preview and circuits-read; IN of palette-create; --image, "
+                    "--name1, --name2 and a --palette-file that is read) and standard output "
+                    "where a file is written (--output, img-extract's parts, OUT of "
+                    "palette-extract and circuits-write, palette-create's --palette-file); every "
+                    "message then goes to standard error. A file named - is written ./-. A "
+                    "destination that is one of the command's own files, however it is spelt, "
+                    "is refused: 'OUT' and 'IN' are the same file: nothing was written.") +
             "\n";
     return text + paletteHelp();
 }

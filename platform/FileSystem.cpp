@@ -52,6 +52,8 @@ std::string folderOf(const std::string& path) {
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
     using Kind = shared::IdentityAt::Kind;
+    if (path == StandardStream)
+        return std::nullopt;
     const shared::IdentityAt found = shared::identityAt(path);
     if (found.kind == Kind::File)
         return FileIdentity{found.device, found.index, {}};
@@ -107,6 +109,24 @@ FileContents readUpToLimit(InputFile& file, std::size_t limit) {
     return contents;
 }
 
+// Standard input to its end, or one byte past `limit`, which shows an input longer than that.
+FileContents readStandardInputUpTo(std::size_t limit) {
+    FileContents contents;
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    for (;;) {
+        const std::size_t room = contents.bytes.size() < limit
+                                     ? std::min(chunk.size(), limit - contents.bytes.size())
+                                     : 1;
+        const std::size_t got = shared::readStandardInput(chunk.data(), room);
+        contents.sizeAtOpen += static_cast<std::int64_t>(got);
+        if (got == 0 || contents.bytes.size() >= limit)
+            break;
+        contents.bytes.insert(contents.bytes.end(), chunk.begin(),
+                              chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    return contents;
+}
+
 } // namespace
 
 std::string pathIn(const std::string& folder, const std::string& name) {
@@ -124,11 +144,15 @@ std::string nameWithoutExtension(const std::string& path) {
 }
 
 FileContents readFile(const std::string& path, std::size_t limit) {
+    if (path == StandardStream)
+        return readStandardInputUpTo(limit);
     InputFile file(path);
     return readUpToLimit(file, limit);
 }
 
 std::optional<FileContents> readFileIfExists(const std::string& path, std::size_t limit) {
+    if (path == StandardStream)
+        return readStandardInputUpTo(limit);
     auto file = InputFile::openIfExists(path);
     if (!file)
         return std::nullopt;

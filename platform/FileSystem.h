@@ -19,6 +19,11 @@ using FileHandle = std::intptr_t;
 using FileHandle = int;
 #endif
 
+// The path that names the standard streams, as command-line tools take it: readFile and
+// readFileIfExists read standard input to its end, a ReplacingFile writes standard output in
+// place. A file of that name is reached as "./-". No other function gives it a meaning.
+inline constexpr const char* StandardStream = "-";
+
 // True only for an existing regular file (a folder is not a file). Never throws.
 bool fileExists(const std::string& path);
 
@@ -153,8 +158,9 @@ struct FileContents {
     std::int64_t sizeAtOpen = 0;
 };
 
-// Reads a file from its start, at most `limit` bytes. Throws IoError as the constructor of
-// InputFile does (a folder, a pipe or a device is refused) and when a read fails.
+// Reads a file from its start, at most `limit` bytes; StandardStream reads standard input (its
+// sizeAtOpen is what arrived, one byte past the limit at most). Throws IoError as the constructor
+// of InputFile does (a folder, a pipe or a device is refused) and when a read fails.
 FileContents readFile(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
 
 // The same for a file that fileExists accepts; nothing, without an error, where it would not
@@ -185,8 +191,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of the file at `path`; nothing for a folder, a device, a pipe, and a path whose
-// folder cannot be looked at: writing to one of them twice loses no file. Never throws.
+// The identity of the file at `path`; nothing for a folder, a device, a pipe, StandardStream and
+// a path whose folder cannot be looked at: writing to one of them twice loses no file. Never
+// throws.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 // True when `a` and `b` name one file (fileIdentity). Never throws.

@@ -53,6 +53,10 @@ struct IdentityAt {
 // Never throws; a path that cannot be looked at for another reason than its absence is Other.
 IdentityAt identityAt(const std::string& path);
 
+// Reads up to `count` bytes of standard input, fewer only at its end (0 there). Throws IoError
+// about StandardStream on a read failure.
+std::size_t readStandardInput(void* buffer, std::size_t count);
+
 // Six letters or digits, different for every temporary file of any process.
 std::string randomSuffix();
 

@@ -261,6 +261,10 @@ void removeTemporaryFilesOnSignals() {
 
 namespace shared {
 
+std::size_t readStandardInput(void* buffer, std::size_t count) {
+    return readUpTo(STDIN_FILENO, StandardStream, buffer, count);
+}
+
 IdentityAt identityAt(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -401,6 +405,14 @@ bool InputFile::eof() const {
 }
 
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly) {
+    if (path == StandardStream) {
+        // Written in place; the copy is closed at commit, standard output stays open.
+        m_destination = path;
+        m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            raiseIoError(errno, path);
+        return;
+    }
     const std::optional<struct stat> existing = checkDestination(path, readOnly);
     if (existing && !S_ISREG(existing->st_mode)) {
         m_destination = path;

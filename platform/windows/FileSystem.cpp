@@ -294,6 +294,26 @@ bool pathExists(const std::string& path) {
 
 namespace shared {
 
+std::size_t readStandardInput(void* buffer, std::size_t count) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 20));
+        if (!::ReadFile(input, bytes + done, asked, &got, nullptr)) {
+            // The writing end of a pipe closed: the end of the input.
+            if (::GetLastError() == ERROR_BROKEN_PIPE)
+                break;
+            raiseLastError(StandardStream);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 IdentityAt identityAt(const std::string& path) {
     // A path in the device namespace (\\.\pipe\name) is no file, and opening it could take
     // a pipe's instance.
@@ -469,6 +489,16 @@ bool InputFile::eof() const { return m_position >= size(); }
 
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly)
     : m_readOnlyRule(readOnly) {
+    if (path == StandardStream) {
+        // Written in place; the copy is closed at commit, standard output stays open.
+        m_destination = path;
+        HANDLE copy = INVALID_HANDLE_VALUE;
+        if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE),
+                               ::GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            raiseLastError(path);
+        m_fd = fromHandle(copy);
+        return;
+    }
     const std::wstring wide = systemPath(path);
     const Destination existing = lookAtDestination(path, wide);
     if (existing.exists && existing.type != FILE_TYPE_DISK) {
