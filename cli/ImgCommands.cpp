@@ -143,8 +143,9 @@ bool forFile(const std::string& path, Progress& progress, const Output& output, 
         progress.clear();
         // A part written for the file is named after it: "alder.img: parts/alder_image.png: ...".
         output.printError(path + ": " +
-                          (error.path() == path ? platform::errorDisplayText(error.what())
-                                                : ioFailureText(error)));
+                          (error.path() == path
+                               ? withReason(platform::errorDisplayText(error.what()), error)
+                               : ioFailureText(error)));
     } catch (const std::exception& error) {
         progress.clear();
         output.printError(path + ": " + platform::errorDisplayText(error.what()));

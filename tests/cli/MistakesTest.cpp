@@ -234,6 +234,27 @@ std::vector<Mistake> mistakes() {
          nothingConverted(
              "'<F>junk1000.raw' is 1000 bytes, but a raw palette must be exactly 768 bytes"),
          {}},
+        // Operating-system failures: the text the window shows, then why in words.
+        {"the IMG into a folder that does not exist",
+         {"img-compose", "--image", "<F>circuit.raw", "--name1", "<F>name.raw", "--name2",
+          "<F>name.raw", "-o", "<F>nodir/out.img", "--palette-file", "<F>Palette.555"},
+         1,
+         "Circuit Image succesfully loaded\n",
+         "<F>nodir/out.img: Invalid filename.\nThe folder '<F>nodir/' does not exist.\n",
+         {}},
+        {"parts into a folder under a file",
+         {"img-extract", "<F>alder.img", "--output-dir", "<F>circuit.raw/parts"},
+         1,
+         "",
+         "Nothing was extracted: the folder '<F>circuit.raw/parts' could not be made: "
+         "<F>circuit.raw/parts: Invalid filename.\n'<F>circuit.raw' is a file, not a folder.\n",
+         {}},
+        {"a folder as the palette's source",
+         {"palette-create", "<F>", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         "<F>: File access denied.\n'<F>' is a folder, not a file.\n",
+         {}},
         // A destination that is one of the command's sources, or another of its destinations,
         // however spelt: refused as cp refuses, before anything is read or written.
         {"the IMG over its circuit image",

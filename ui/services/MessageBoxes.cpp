@@ -28,7 +28,7 @@ void MessageBoxes::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const platform::IoError& error) {
-        showErrorDisplay(error.what());
+        showErrorDisplay(error.what(), error.reason());
     } catch (const platform::ConvertError& error) {
         showErrorDisplay(error.what());
     } catch (const std::exception& error) {
@@ -39,11 +39,12 @@ void MessageBoxes::runGuarded(const std::function<void()>& handler) {
     }
 }
 
-void MessageBoxes::showErrorDisplay(const std::string& message) {
+void MessageBoxes::showErrorDisplay(const std::string& message, const std::string& reason) {
     BoxRequest box;
     box.kind = BoxKind::ErrorDisplay;
     box.caption = fromPath(platform::applicationTitle(toPath(executablePath())));
     box.text = QString::fromStdString(platform::errorDisplayText(message));
+    box.detail = QString::fromStdString(reason);
     m_prompts.showBox(m_parent, box);
 }
 
