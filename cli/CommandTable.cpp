@@ -204,7 +204,10 @@ const std::vector<CommandEntry>& commands() {
                      "column i % 16 of row i / 16; an image editor's palette must hold 256 "
                      "colours. A source of any other size or count converts nothing: it is "
                      "named with the reason, Palette.555 is left as it was and the exit status "
-                     "is 1.") +
+                     "is 1. After it is written, lines say which entries a picture can use: "
+                     "those up to the first black (0) entry after entry 0, which ends them "
+                     "(entry 255 is never used when it is black), and each colour that two of "
+                     "those entries hold, with the entry that a pixel of it takes (the lower).") +
              "Example: quarnel-cli palette-create palette.png --palette-file ./Palette.555\n",
          .options = {PaletteFileToWrite},
          .body = paletteCreate},
@@ -240,6 +243,8 @@ const std::vector<CommandEntry>& commands() {
          .details = wrapped("Each of the 256 entries is a swatch with its index, entry 0 at the "
                             "top left, rows of 16; the picture is 592 x 612 pixels. A "
                             "Palette.555 of any size but 512 bytes is refused with its size. "
+                            "Then, as palette-create does, lines say which entries a picture "
+                            "can use and which colours two of them hold. "
                             "Needs no display; without a font the labels are left out, with a "
                             "warning.") +
                     "Example: quarnel-cli palette-show -o palette.png\n",

@@ -3,6 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
+#include "colour/PaletteFile.h"
 #include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -31,6 +32,13 @@ int paletteCreate(const CommandArguments& command, const Output& output) {
                                    pictureModule);
     } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), palettePath, output);
+    }
+    // Which entries a picture can use, read back from what was written (standard output cannot
+    // be).
+    if (palettePath != platform::StandardStream) {
+        for (const std::string& line :
+             colour::paletteUseLines(pictures::readExactPalette555(palettePath)))
+            output.print(line);
     }
     return 0;
 }

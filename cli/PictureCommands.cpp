@@ -6,6 +6,7 @@
 #include "cli/OptionValues.h"
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
+#include "colour/PaletteFile.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "platform/FileSystem.h"
@@ -49,6 +50,8 @@ int paletteShow(const CommandArguments& command, const Output& output) {
     if (!pictures::writePalettePicture(*words, "Palette.555: " + palettePath, destination,
                                        pictureModule))
         output.printError(NoFont);
+    for (const std::string& line : colour::paletteUseLines(*words))
+        output.print(line);
     return 0;
 }
 
