@@ -158,8 +158,9 @@ const std::vector<ExitStatus>& exitStatuses() {
         {1, "the operation failed: a file could not be read or written, a result code was not "
             "0, a palette file or PNG had the wrong size, or a file was not a track list; with "
             "several files, at least one of them failed. The reason is on standard error, in the "
-            "texts the window shows, after the name of the file it is about: \"alder.img: File "
-            "not found.\", \"alder.img: Error : 3\". A failure that every file would meet (the PNG "
+            "texts the window shows, after the name of the file it is about, with why where the "
+            "text does not say it: \"alder.img: Error : 1\" then \"alder.img: File not found.\". "
+            "A failure that every file would meet (the PNG "
             "module missing) is reported once and stops a batch."},
         {2, "the command line was refused: an unknown subcommand or option, or an argument too "
             "many; a missing, empty or repeated option or argument; a value outside its rules; "
@@ -185,6 +186,9 @@ std::string programHelp() {
         name.resize(18, ' ');
         text += "  " + name + entry.summary + "\n";
     }
+    std::string help = HelpCommand;
+    help.resize(18, ' ');
+    text += "  " + help + HelpCommandSummary + "\n";
     text += "Run 'quarnel-cli help SUBCOMMAND' for its options, details and examples.\n"
             "\n"
             "Exit status:\n";

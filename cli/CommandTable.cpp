@@ -78,6 +78,9 @@ const std::vector<CommandEntry>& commands() {
                      "only when every result is 0; otherwise it also prints 'PATH: Error : N' on "
                      "standard error. With several files, each file's lines follow a line "
                      "'file: PATH', and one bad file does not stop the others.") +
+             wrapped("A file whose size is not the one its header describes (cut short, or "
+                     "with bytes after it) gives 2, with both sizes; 3 to 6 are left for a file "
+                     "that changes while it is read.") +
              wrapped("Results: 0 " + std::string(img::meaning(img::LoadResult::Loaded)) + ", " +
                      img::failureList<img::LoadResult>() + ".") +
              "Example: quarnel-cli img-info alder.img ridge.img\n",
@@ -146,7 +149,8 @@ const std::vector<CommandEntry>& commands() {
                      "standard output (to standard error "
                      "when OUT.img is standard output), error texts to standard error. An import "
                      "whose result is not 0 prints its text after the name of the file it is "
-                     "about, then 'IN: Error : N', and nothing is written. " +
+                     "about, then 'IN: Error : N' (a picture of another format, or a PNG that "
+                     "cannot be read, is refused by name instead), and nothing is written. " +
                      failures<img::ImageImportResult>("Circuit image results") + " " +
                      failures<img::NameImportResult>("Name image results")) +
              wrapped("With --report-colours, colours not in the palette are all listed on "
@@ -167,8 +171,9 @@ const std::vector<CommandEntry>& commands() {
              "           --name2 name_mirrored.png --output alder.img --remap dither\n",
          .options =
              {valueOption("image", "IN",
-                          "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
-                          "146880 bytes).",
+                          "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 864 bytes a "
+                          "row, 144288 to 146880 bytes; up to 147743 are taken, the bytes after "
+                          "the last whole row said).",
                           true),
               valueOption("name1", "IN",
                           "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
@@ -261,7 +266,9 @@ const std::vector<CommandEntry>& commands() {
                      "with its first letter in upper case and the rest in lower case, which "
                      "changes only the letters A to Z (an accented letter stays as typed); the "
                      "picture names sm_P.tga, sk_P.tga and sk_P_2.tga take P, the first 6 "
-                     "characters of the file name, as typed. A value outside these rules is "
+                     "characters of the file name, as typed. Each picture name has 14 "
+                     "characters in the file, so for a P of 6 characters the third is stored "
+                     "as sk_abcdef_2.tg, as the game reads it. A value outside these rules is "
                      "refused with a message naming its option, the exit status is 2 and "
                      "nothing is written.") +
              "Example: quarnel-cli circuits-write Circuits.bin --file-name alder --menu-name Ridge "
