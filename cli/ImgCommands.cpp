@@ -153,83 +153,112 @@ bool forFile(const std::string& path, Progress& progress, const Output& output, 
     return false;
 }
 
-int extractToFolder(const CommandArguments& command, const std::string& folder,
-                    const Output& output) {
-    const bool raw = command.flag("raw");
-    const std::string extension = raw ? ".raw" : ".png";
-    // PNG parts need the picture module: without it no file could be extracted, so that is said
-    // once, before anything is made.
-    if (!raw)
-        pictureModule();
+// Makes the folder that --output-dir names; false, with the reason said, when it is not there
+// afterwards.
+bool makeOutputFolder(const std::string& folder, const Output& output) {
     std::string reason;
     try {
         platform::makeFolders(folder, platform::NewFolders::Usual);
     } catch (const platform::IoError& error) {
         reason = ": " + ioFailureText(error);
     }
-    if (!platform::folderExists(folder)) {
-        output.printError("Nothing was extracted: the folder '" + folder + "' could not be made" +
-                          (reason.empty() ? "." : reason));
-        return 1;
-    }
+    if (platform::folderExists(folder))
+        return true;
+    output.printError("Nothing was extracted: the folder '" + folder + "' could not be made" +
+                      (reason.empty() ? "." : reason));
+    return false;
+}
 
-    const std::size_t total = command.arguments.size();
-    // A part written over one of the files given would lose it before it is read.
-    std::vector<std::pair<platform::FileIdentity, std::string>> sources;
-    for (const std::string& path : command.arguments) {
-        if (auto identity = platform::fileIdentity(path))
-            sources.emplace_back(std::move(*identity), path);
+// The IMG files given, by identity: a part written over one of them would lose it before it is
+// read.
+class GivenFiles {
+public:
+    explicit GivenFiles(const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            if (auto identity = platform::fileIdentity(path))
+                m_files.emplace_back(std::move(*identity), path);
+        }
     }
-    auto refuseSources = [&sources](const std::string& part) {
+    // Throws platform::SameFileError when `part` is one of them.
+    void refuse(const std::string& part) const {
         const std::optional<platform::FileIdentity> identity = platform::fileIdentity(part);
-        for (const auto& [source, path] : sources) {
-            if (identity == source)
+        for (const auto& [given, path] : m_files) {
+            if (identity == given)
                 throw platform::SameFileError(part, path);
         }
-    };
+    }
+
+private:
+    std::vector<std::pair<platform::FileIdentity, std::string>> m_files;
+};
+
+// The four parts of one IMG file in --output-dir: DIR/NAME_image.png and so on.
+struct PartFiles {
+    std::string image, palette, name1, name2;
+
+    PartFiles(const std::string& folder, const std::string& name, const std::string& extension)
+        : image(platform::pathIn(folder, name) + "_image" + extension),
+          palette(platform::pathIn(folder, name) + "_palette" + extension),
+          name1(platform::pathIn(folder, name) + "_name1" + extension),
+          name2(platform::pathIn(folder, name) + "_name2" + extension) {}
+};
+
+void writeParts(const img::ImgFile& document, const PartFiles& parts, pictures::FileKind kind) {
+    pictures::exportCircuitImage(document, parts.image, kind, pictureModule);
+    pictures::exportCircuitPalette(document, parts.palette, kind, pictureModule);
+    pictures::exportCircuitName(document, img::NameImage::Normal, parts.name1, kind, pictureModule);
+    pictures::exportCircuitName(document, img::NameImage::Mirrored, parts.name2, kind,
+                                pictureModule);
+}
+
+int extractToFolder(const CommandArguments& command, const std::string& folder,
+                    const Output& output) {
+    const bool raw = command.flag("raw");
+    const std::string extension = raw ? ".raw" : ".png";
+    const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
+    // PNG parts need the picture module: without it no file could be extracted, so that is said
+    // once, before anything is made.
+    if (!raw)
+        pictureModule();
+    if (!makeOutputFolder(folder, output))
+        return 1;
+
+    const std::size_t total = command.arguments.size();
+    const GivenFiles given(command.arguments);
     std::size_t extracted = 0;
     std::map<std::string, std::string> names; // part name prefix -> the file that took it
     Progress progress(total, output);
+    // One file: its parts' name claimed, the file loaded, its parts checked and written.
+    auto extractOne = [&](const std::string& path) {
+        // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
+        const std::string name = platform::nameWithoutExtension(path);
+        auto [taken, fresh] = names.try_emplace(name, path);
+        if (!fresh) {
+            progress.clear();
+            output.printError(path + ": skipped: its parts would replace those of '" +
+                              taken->second + "' (both are named " + name + ").");
+            return false;
+        }
+        auto document = std::make_unique<img::ImgFile>();
+        const img::LoadOutcome load = pictures::loadImgFile(*document, path);
+        if (load.result != img::LoadResult::Loaded) {
+            progress.clear();
+            printLoadFailure(path, load, output);
+            return false;
+        }
+        const PartFiles parts(folder, name, extension);
+        for (const std::string* part : {&parts.image, &parts.palette, &parts.name1, &parts.name2})
+            given.refuse(*part);
+        writeParts(*document, parts, kind);
+        progress.clear();
+        output.print(path + ": " + sizeText(document->width(), document->height()) + ", wrote " +
+                     parts.image + ", " + parts.palette + ", " + parts.name1 + ", " + parts.name2);
+        return true;
+    };
     for (std::size_t i = 0; i < total; ++i) {
         const std::string& path = command.arguments[i];
         progress.show(i, path);
-        const bool done = forFile(path, progress, output, [&]() {
-            // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
-            const std::string name = platform::nameWithoutExtension(path);
-            auto [taken, fresh] = names.try_emplace(name, path);
-            if (!fresh) {
-                progress.clear();
-                output.printError(path + ": skipped: its parts would replace those of '" +
-                                  taken->second + "' (both are named " + name + ").");
-                return false;
-            }
-            auto document = std::make_unique<img::ImgFile>();
-            const img::LoadOutcome load = pictures::loadImgFile(*document, path);
-            if (load.result != img::LoadResult::Loaded) {
-                progress.clear();
-                printLoadFailure(path, load, output);
-                return false;
-            }
-            const std::string prefix = platform::pathIn(folder, name);
-            const std::string image = prefix + "_image" + extension;
-            const std::string palette = prefix + "_palette" + extension;
-            const std::string name1 = prefix + "_name1" + extension;
-            const std::string name2 = prefix + "_name2" + extension;
-            for (const std::string* part : {&image, &palette, &name1, &name2})
-                refuseSources(*part);
-            const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
-            pictures::exportCircuitImage(*document, image, kind, pictureModule);
-            pictures::exportCircuitPalette(*document, palette, kind, pictureModule);
-            pictures::exportCircuitName(*document, img::NameImage::Normal, name1, kind,
-                                        pictureModule);
-            pictures::exportCircuitName(*document, img::NameImage::Mirrored, name2, kind,
-                                        pictureModule);
-            progress.clear();
-            output.print(path + ": " + sizeText(document->width(), document->height()) +
-                         ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
-            return true;
-        });
-        if (done)
+        if (forFile(path, progress, output, [&]() { return extractOne(path); }))
             ++extracted;
     }
     progress.clear();
