@@ -62,7 +62,9 @@ TEST(CliHelp, HelpListsTheSubcommandsAndTheExitStatuses) {
         }
         for (const char* part : {"Exit status:\n  0  done.\n", "\n  1  the operation failed",
                                  "\n  2  the command line was refused", "--help | --version",
-                                 "quarnel-cli help SUBCOMMAND", "\nPalette.555: --palette-file"}) {
+                                 "quarnel-cli help SUBCOMMAND", "\nPalette.555: --palette-file",
+                                 "\n  help              Shows the list of subcommands, or one "
+                                 "subcommand's help.\n"}) {
             EXPECT_TRUE(contains(result.out, part)) << part << "\n" << result.out;
         }
         EXPECT_EQ(result.out, runCli({"--help"}).out);
@@ -70,10 +72,13 @@ TEST(CliHelp, HelpListsTheSubcommandsAndTheExitStatuses) {
 }
 
 TEST(CliHelp, VersionIsTheProjectVersion) {
-    test::CliResult result = runCli({"--version"});
-    EXPECT_EQ(0, result.exit) << describe(result);
-    EXPECT_EQ(std::string("quarnel-cli ") + QuarnelVersion + "\n", result.out);
-    EXPECT_EQ("", result.err);
+    for (const char* asked : {"--version", "-v"}) {
+        SCOPED_TRACE(asked);
+        test::CliResult result = runCli({asked});
+        EXPECT_EQ(0, result.exit) << describe(result);
+        EXPECT_EQ(std::string("quarnel-cli ") + QuarnelVersion + "\n", result.out);
+        EXPECT_EQ("", result.err);
+    }
 }
 
 TEST(CliHelp, EachSubcommandHasItsOwnHelp) {
@@ -311,7 +316,8 @@ TEST_F(CliDestinations, ReadOnlyDestinationIsRefusedAndKept) {
         test::makeReadOnly(destination);
         test::CliResult result = runCli(writer.arguments(destination));
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ(destination + ": File access denied.\n", result.err);
+        EXPECT_EQ(destination + ": File access denied.\n'" + destination + "' is read-only.\n",
+                  result.err);
         EXPECT_TRUE(test::bytesEqual(oldContent, test::readBytes(destination)));
     }
 }
@@ -322,7 +328,9 @@ TEST_F(CliDestinations, MissingFolderIsAnInvalidFilename) {
         const std::string destination = m_folder.path("no-such-folder/out");
         test::CliResult result = runCli(writer.arguments(destination));
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ(destination + ": Invalid filename.\n", result.err);
+        EXPECT_EQ(destination + ": Invalid filename.\nThe folder '" +
+                      m_folder.path("no-such-folder/") + "' does not exist.\n",
+                  result.err);
         EXPECT_FALSE(test::exists(m_folder.path("no-such-folder")));
     }
 }
