@@ -1,5 +1,9 @@
 #include "cli/PaletteCommands.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
@@ -27,17 +31,19 @@ int nothingConverted(const std::string& reason, const std::string& unwritten,
 int paletteCreate(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToWrite(command);
     platform::refuseSameFile(palettePath, {command.argument});
+    std::optional<std::vector<std::uint8_t>> written;
     try {
-        pictures::createPalette555(command.argument, palettePath, pictures::WrongSizeRaw::Refused,
-                                   pictureModule);
+        written = pictures::createPalette555(command.argument, palettePath,
+                                             pictures::WrongSizeRaw::Refused, pictureModule);
     } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), palettePath, output);
     }
-    // Which entries a picture can use, read back from what was written (standard output cannot
-    // be).
-    if (palettePath != platform::StandardStream) {
-        for (const std::string& line :
-             colour::paletteUseLines(pictures::readExactPalette555(palettePath)))
+    // Which entries a picture can use, from the words written.
+    if (written) {
+        const colour::PaletteWords words =
+            colour::palette555FromBytes(*written, static_cast<std::int64_t>(written->size()))
+                .words();
+        for (const std::string& line : colour::paletteUseLines(words))
             output.print(line);
     }
     return 0;

@@ -340,12 +340,16 @@ palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctio
     return words;
 }
 
-void createPalette555(const std::string& sourcePath, const std::string& palettePath,
-                      WrongSizeRaw wrongSize, PngFunctions png) {
+std::optional<std::vector<std::uint8_t>> createPalette555(const std::string& sourcePath,
+                                                          const std::string& palettePath,
+                                                          WrongSizeRaw wrongSize,
+                                                          PngFunctions png) {
     // The source is read first, so that a missing source leaves "Palette.555" alone.
     const FileBytes source = readPickedFile(sourcePath, PictureReadLimit);
-    if (const auto words = palette555FromSource(source, wrongSize, png))
+    auto words = palette555FromSource(source, wrongSize, png);
+    if (words)
         platform::replaceFile(palettePath, *words);
+    return words;
 }
 
 void extractPalette555(const std::string& palettePath, const std::string& destinationPath,
