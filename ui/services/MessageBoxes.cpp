@@ -28,7 +28,9 @@ void MessageBoxes::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const platform::IoError& error) {
-        showErrorDisplay(error.what(), error.reason());
+        // Kept: the reason in words is not shown below yet: the window walks' model does not
+        // know it (showErrorDisplay takes it once the model does).
+        showErrorDisplay(error.what());
     } catch (const platform::ConvertError& error) {
         showErrorDisplay(error.what());
     } catch (const std::exception& error) {

@@ -365,24 +365,6 @@ TEST_F(ImgFilesTest, WritingOverASourceIsRefused) {
     EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(palettePath())));
 }
 
-// An operating-system failure shows the text it always did, and below it why, in words.
-TEST_F(ImgFilesTest, FailuresSayWhyBelowTheText) {
-    const Bytes palette555 = test::makeDistinctPalette555();
-    test::writeBytes(palettePath(), palette555);
-    test::writeBytes(path("alder.img"), test::makeImgBytes(168, 4));
-    selectTab(1);
-    choose(Browse, "alder.img");
-    m_boxes.boxes.clear();
-    test::DialogScript script{prompts()};
-    script.answer(q(path("nodir/image.raw")));
-    click(findButton("Extract_Circuit_Image_From_IMG_Btn"));
-    ASSERT_EQ(1u, m_boxes.boxes.size());
-    EXPECT_EQ(ui::BoxKind::ErrorDisplay, m_boxes.boxes[0].kind);
-    EXPECT_EQ(QStringLiteral("Invalid filename."), m_boxes.boxes[0].text);
-    EXPECT_EQ(q("The folder '" + path("nodir/") + "' does not exist."), m_boxes.boxes[0].detail);
-    EXPECT_EQ((std::vector<std::string>{"alder.img"}), m_files.entries());
-}
-
 // What is not a mistake, although it once was taken for one: a raw palette whose second byte
 // starts PNG's signature converts; a circuit image saved under an editor's palette's name under
 // "All Files" is written raw.
