@@ -263,12 +263,14 @@ TEST_F(CliRemap, PreviewDrawsThePictureAndBothFitsSideBySide) {
     ASSERT_EQ(0, dithered.exit) << describe(dithered);
     const Bytes ditheredImg = test::readBytes(m_folder.path("dithered.img"));
 
-    for (const char* mode : {"nearest", "dither"}) {
-        SCOPED_TRACE(mode);
+    // Whichever mode is given, both fits are drawn; a PNG as a raw file.
+    for (const auto& [mode, source] :
+         {std::pair{"nearest", "edited.raw"}, std::pair{"dither", "edited.png"}}) {
+        SCOPED_TRACE(source);
         // Names and an output given, as a batch's command line has them: neither read (they do
         // not exist) nor written.
         const test::CliResult result = runCli(
-            {"img-compose", "--image", m_folder.path("edited.raw"), "--name1",
+            {"img-compose", "--image", m_folder.path(source), "--name1",
              m_folder.path("missing1.raw"), "--name2", m_folder.path("missing2.raw"), "--output",
              m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555"), "--remap",
              mode, "--preview", m_folder.path("preview.png")});
