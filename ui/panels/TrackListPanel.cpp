@@ -1,4 +1,4 @@
-#include "ui/panels/CircuitBinPanel.h"
+#include "ui/panels/TrackListPanel.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +11,8 @@
 #include <QPushButton>
 
 #include "platform/Errors.h"
-#include "tracklist/CircuitsBin.h"
 #include "tracklist/FieldRules.h"
+#include "tracklist/TrackList.h"
 #include "ui/services/Cp1252Text.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FileDrops.h"
@@ -49,7 +49,7 @@ std::uint8_t lowByte(int value) {
 
 } // namespace
 
-CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent)
+TrackListPanel::TrackListPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes) {
     setObjectName(QStringLiteral("Circuit_Bin_Panel"));
     QGroupBox* box = group(this, "Circuit_Information_Group", QStringLiteral("Circuit Information"),
@@ -118,18 +118,18 @@ CircuitBinPanel::CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWid
 
     for (MaskedEdit* field :
          {m_circuitBinFileNameMEdit, m_circuitBinNameMEdit, m_circuitBinLengthMEdit})
-        connect(field, &MaskedEdit::leavingRefused, this, &CircuitBinPanel::showLeavingRefused);
+        connect(field, &MaskedEdit::leavingRefused, this, &TrackListPanel::showLeavingRefused);
     connect(m_circuitBinFileNameMEdit, &MaskedEdit::changed, this,
-            &CircuitBinPanel::trackFileNameChanged);
+            &TrackListPanel::trackFileNameChanged);
     connect(m_circuitBinLengthMEdit, &MaskedEdit::changed, this,
-            &CircuitBinPanel::trackLengthChanged);
+            &TrackListPanel::trackLengthChanged);
     connect(m_createCircuitBinBtn, &QPushButton::clicked, this,
-            &CircuitBinPanel::createCircuitBinFile);
-    connect(m_loadCircuitBinBtn, &QPushButton::clicked, this, &CircuitBinPanel::loadCircuitBinFile);
+            &TrackListPanel::createTrackListFile);
+    connect(m_loadCircuitBinBtn, &QPushButton::clicked, this, &TrackListPanel::loadTrackListFile);
     setAcceptDrops(true);
 }
 
-bool CircuitBinPanel::confirmLeaving() {
+bool TrackListPanel::confirmLeaving() {
     MaskedEdit* const fields[] = {m_circuitBinNameMEdit, m_circuitBinLengthMEdit,
                                   m_circuitBinFileNameMEdit};
     // The field being edited first: when it fails, the focus must not go to another field.
@@ -145,11 +145,11 @@ bool CircuitBinPanel::confirmLeaving() {
     return true;
 }
 
-void CircuitBinPanel::showLeavingRefused(const QString& message) {
+void TrackListPanel::showLeavingRefused(const QString& message) {
     m_boxes.showErrorDisplay(message.toStdString());
 }
 
-void CircuitBinPanel::trackFileNameChanged() {
+void TrackListPanel::trackFileNameChanged() {
     m_boxes.runGuarded([this] {
         tracklist::TgaNames names =
             tracklist::deriveTgaNames(m_circuitBinFileNameMEdit->fieldBytes());
@@ -159,7 +159,7 @@ void CircuitBinPanel::trackFileNameChanged() {
     });
 }
 
-void CircuitBinPanel::trackLengthChanged() {
+void TrackListPanel::trackLengthChanged() {
     m_boxes.runGuarded([this] {
         const std::string text = m_circuitBinLengthMEdit->fieldBytes();
         if (text.empty())
@@ -171,7 +171,7 @@ void CircuitBinPanel::trackLengthChanged() {
     });
 }
 
-void CircuitBinPanel::createCircuitBinFile() {
+void TrackListPanel::createTrackListFile() {
     m_boxes.runGuarded([this] {
         // However the focus came here: a click, a key, or the program.
         if (!confirmLeaving())
@@ -179,7 +179,7 @@ void CircuitBinPanel::createCircuitBinFile() {
         auto path = m_dialogs.save(SaveFilter, Extension, ProposedName);
         if (!path)
             return;
-        tracklist::CircuitRecord record;
+        tracklist::TrackRecord record;
         record.fileName = m_circuitBinFileNameMEdit->fieldBytes();
         record.menuName = m_circuitBinNameMEdit->fieldBytes();
         record.tga1 = qStringToCp1252(m_circuitBinTga1Edit->text());
@@ -192,42 +192,42 @@ void CircuitBinPanel::createCircuitBinFile() {
         // An empty or broken length stops here, before anything is written.
         record.length = static_cast<std::uint16_t>(
             platform::strToInt(m_circuitBinLengthMEdit->fieldBytes()) & 0xFFFF);
-        tracklist::writeCircuitsBin(toPath(*path), record);
+        tracklist::writeTrackList(toPath(*path), record);
     });
 }
 
-void CircuitBinPanel::loadCircuitBinFile() {
+void TrackListPanel::loadTrackListFile() {
     m_boxes.runGuarded([this] {
         if (!confirmLeaving())
             return;
         if (const auto path = m_dialogs.open(OpenFilter, Extension))
-            loadChosenCircuitBinFile(*path);
+            loadChosenTrackListFile(*path);
     });
 }
 
-void CircuitBinPanel::openCircuitBinFile(const QString& path) {
+void TrackListPanel::openTrackListFile(const QString& path) {
     m_boxes.runGuarded([this, path] {
         if (!confirmLeaving())
             return;
         m_dialogs.recordChosen(path);
-        loadChosenCircuitBinFile(path);
+        loadChosenTrackListFile(path);
     });
 }
 
-void CircuitBinPanel::dragEnterEvent(QDragEnterEvent* event) {
+void TrackListPanel::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }
 
-void CircuitBinPanel::dragMoveEvent(QDragMoveEvent* event) {
+void TrackListPanel::dragMoveEvent(QDragMoveEvent* event) {
     answerFileDrag(event);
 }
 
-void CircuitBinPanel::dropEvent(QDropEvent* event) {
-    takeFileDrop(event, this, [this](const QString& file) { openCircuitBinFile(file); });
+void TrackListPanel::dropEvent(QDropEvent* event) {
+    takeFileDrop(event, this, [this](const QString& file) { openTrackListFile(file); });
 }
 
-void CircuitBinPanel::loadChosenCircuitBinFile(const QString& path) {
-    auto outcome = tracklist::readCircuitsBin(toPath(path));
+void TrackListPanel::loadChosenTrackListFile(const QString& path) {
+    auto outcome = tracklist::readTrackList(toPath(path));
     if (!outcome)
         return;
     // The file name first: its change event derives picture names, which the names read from
