@@ -27,6 +27,9 @@ namespace ui {
 class FileDialogs;
 class MessageBoxes;
 
+// The tab's four steps, top to bottom: three sources, then the file written.
+enum class ComposerStep { CircuitImage, CircuitName, CircuitNameMirrored, CreateImgFile };
+
 class ImgComposerPanel : public QWidget {
     Q_OBJECT
 public:
@@ -58,8 +61,9 @@ private:
     void chooseCircuitNameMirrored();
     void createImgFile();
 
-    // One of the two name images from a dialog; success opens `nextStep`.
-    void chooseName(QLineEdit* edit, img::NameImage which, int nextStep);
+    // One of the two name images from a dialog (`step` CircuitName or CircuitNameMirrored);
+    // success opens the step after it.
+    void chooseName(ComposerStep step);
     // The steps' work once a file is chosen (with Browse or dropped); run inside the error
     // display. A failed step shows "Error : N" in its field, and why in the field's tooltip and
     // description (and below the box where there is one).
@@ -75,10 +79,10 @@ private:
     // Lists the picture's colours that are not in Palette.555; the document is not touched. An
     // indexed picture's too, with a line that says its import keeps its own palette.
     void listCircuitImageColours(const QString& path);
-    void takeCircuitName(QLineEdit* edit, img::NameImage which, int nextStep, const QString& path);
-    // The step (0 to 2) whose group is at `position`, while its Browse is enabled; -1 elsewhere.
-    int stepAt(const QPoint& position) const;
-    void enableStep(int step);
+    void takeCircuitName(ComposerStep step, const QString& path);
+    // The source step whose group is at `position`, while its Browse is enabled; none elsewhere.
+    std::optional<ComposerStep> stepAt(const QPoint& position) const;
+    void enableStep(ComposerStep step);
     // The only place that enables or disables the buttons.
     void updateComposerButtons();
 
@@ -86,20 +90,20 @@ private:
     MessageBoxes& m_boxes;
     const colour::PalettePlaces m_palettePlaces;
     std::unique_ptr<img::ImgFile> m_composedImgFile;
-    // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
-    // successful step raises it; nothing lowers it.
-    int m_stepsEnabled = 1;
+    // The last step open; those before it are open too. Only a successful step raises it;
+    // nothing lowers it.
+    ComposerStep m_lastOpenStep = ComposerStep::CircuitImage;
 
-    QGroupBox* m_sourceCircuitImageFilePanel;
-    QGroupBox* m_sourceCircuitNameFilePanel;
-    QGroupBox* m_sourceCircuitNameMirroredFilePanel;
-    QLineEdit* m_sourceCircuitImageFileEdit;
-    QPushButton* m_sourceCircuitImageFileBtn;
-    QLineEdit* m_sourceCircuitNameFileEdit;
-    QPushButton* m_sourceCircuitNameFileBtn;
-    QLineEdit* m_sourceCircuitNameMirroredFileEdit;
-    QPushButton* m_sourceCircuitNameMirroredFileBtn;
-    QPushButton* m_composeImgFileBtn;
+    QGroupBox* m_imageGroup;
+    QGroupBox* m_nameGroup;
+    QGroupBox* m_mirroredGroup;
+    QLineEdit* m_imageEdit;
+    QPushButton* m_imageBrowse;
+    QLineEdit* m_nameEdit;
+    QPushButton* m_nameBrowse;
+    QLineEdit* m_mirroredEdit;
+    QPushButton* m_mirroredBrowse;
+    QPushButton* m_createButton;
     QMenu* m_circuitImageMenu;
     QAction* m_fitNearestAction;
     QAction* m_fitDitheredAction;

@@ -83,14 +83,14 @@ private:
     std::unique_ptr<img::ImgFile> m_currentImgFile;
     bool m_imgFileSelected = false;
 
-    QLineEdit* m_sourceImgFileEdit;
-    QPushButton* m_browseSourceImgFileBtn;
-    QPushButton* m_extractCircuitImageFromImgBtn;
-    QPushButton* m_extractCircuitPaletteFromImgBtn;
-    QPushButton* m_extractCircuitName1FromImgBtn;
-    QPushButton* m_extractCircuitName2FromImgBtn;
-    QPushButton* m_createNewPalette555Btn;
-    QPushButton* m_extractPalette555Btn;
+    QLineEdit* m_sourceEdit;
+    QPushButton* m_browseButton;
+    QPushButton* m_extractImageButton;
+    QPushButton* m_extractPaletteButton;
+    QPushButton* m_extractNameButton;
+    QPushButton* m_extractMirroredButton;
+    QPushButton* m_createPaletteButton;
+    QPushButton* m_extractPalette555Button;
 };
 
 } // namespace ui

@@ -57,81 +57,71 @@ TrackListPanel::TrackListPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidge
 
     QLabel* fileNameLabel = label(box, "Track_File_Name_Label",
                                   QStringLiteral("Track File Name (Min 2 - Max 8 Char) :"), 10, 25);
-    m_circuitBinFileNameMEdit =
+    m_fileNameEdit =
         maskedEdit(box, "Circuit_Bin_File_Name_MEdit", tracklist::FileNameMask, 220, 20, 120, 21);
     QLabel* menuNameLabel = label(box, "Track_Menu_Name_Label",
                                   QStringLiteral("Track Menu Name (Min 2 - Max 9 Char) :"), 10, 50);
-    m_circuitBinNameMEdit =
+    m_menuNameEdit =
         maskedEdit(box, "Circuit_Bin_Name_MEdit", tracklist::MenuNameMask, 220, 45, 120, 21);
     QLabel* lapsLabel =
         label(box, "Laps_Per_Race_Label",
               QStringLiteral("Number of laps per race (Min 1 - Max 255) :"), 10, 75);
-    m_circuitBinNbrLapsSpin =
+    m_lapsSpin =
         rangeSpinEdit(box, "Circuit_Bin_Nbr_Laps_Spin", tracklist::LapsRange, 260, 70, 80, 22);
     QLabel* lengthLabel =
         label(box, "Track_Length_Label", QStringLiteral("Track Length (meters) : "), 10, 100);
-    m_circuitBinLengthMEdit =
+    m_lengthEdit =
         maskedEdit(box, "Circuit_Bin_Length_MEdit", tracklist::LengthMask, 142, 95, 40, 21);
     QLabel* levelLabel =
         label(box, "Track_Level_Label", QStringLiteral("Track Level (2 - 4) :"), 200, 100);
-    m_circuitBinLevelSpin =
+    m_levelSpin =
         rangeSpinEdit(box, "Circuit_Bin_Level_Spin", tracklist::LevelRange, 300, 95, 40, 22);
     label(box, "Track_Version_Label", QStringLiteral("Track version : "), 10, 125);
     QLabel* id1Label = label(box, "ID1_Label", QStringLiteral("ID1 (1 - 3) :"), 90, 125);
-    m_circuitBinID1Spin =
-        rangeSpinEdit(box, "Circuit_Bin_ID1_Spin", tracklist::Id1Range, 150, 120, 40, 22);
+    m_id1Spin = rangeSpinEdit(box, "Circuit_Bin_ID1_Spin", tracklist::Id1Range, 150, 120, 40, 22);
     QLabel* id2Label = label(box, "ID2_Label", QStringLiteral("ID2 (0 - 255) :"), 228, 125);
-    m_circuitBinID2Spin =
-        rangeSpinEdit(box, "Circuit_Bin_ID2_Spin", tracklist::Id2Range, 300, 120, 40, 22);
-    m_circuitBinTga1Edit = displayEdit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
-    m_circuitBinTga2Edit = displayEdit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
-    m_circuitBinTga3Edit = displayEdit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
-    m_loadCircuitBinBtn =
-        button(box, "Load_Circuit_Bin_Btn", QStringLiteral("Load Existing Circuits.bin File"), 10,
-               180, 150, 22);
-    m_createCircuitBinBtn = button(box, "Create_Circuit_Bin_Btn",
-                                   QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
+    m_id2Spin = rangeSpinEdit(box, "Circuit_Bin_ID2_Spin", tracklist::Id2Range, 300, 120, 40, 22);
+    m_tga1Edit = displayEdit(box, "Circuit_Bin_Tga_1_edit", 10, 150, 100, 21);
+    m_tga2Edit = displayEdit(box, "Circuit_Bin_Tga_2_Edit", 125, 150, 100, 21);
+    m_tga3Edit = displayEdit(box, "Circuit_Bin_Tga_3_Edit", 240, 150, 100, 21);
+    m_loadButton = button(box, "Load_Circuit_Bin_Btn",
+                          QStringLiteral("Load Existing Circuits.bin File"), 10, 180, 150, 22);
+    m_createButton = button(box, "Create_Circuit_Bin_Btn",
+                            QStringLiteral("Create Circuits.bin File"), 190, 180, 150, 22);
 
     // What a screen reader says for each field: its label (without one, the group's title).
-    fileNameLabel->setBuddy(m_circuitBinFileNameMEdit);
-    menuNameLabel->setBuddy(m_circuitBinNameMEdit);
-    lapsLabel->setBuddy(m_circuitBinNbrLapsSpin);
-    lengthLabel->setBuddy(m_circuitBinLengthMEdit);
-    levelLabel->setBuddy(m_circuitBinLevelSpin);
-    id1Label->setBuddy(m_circuitBinID1Spin);
-    id2Label->setBuddy(m_circuitBinID2Spin);
-    for (SpinEdit* version : {m_circuitBinID1Spin, m_circuitBinID2Spin})
+    fileNameLabel->setBuddy(m_fileNameEdit);
+    menuNameLabel->setBuddy(m_menuNameEdit);
+    lapsLabel->setBuddy(m_lapsSpin);
+    lengthLabel->setBuddy(m_lengthEdit);
+    levelLabel->setBuddy(m_levelSpin);
+    id1Label->setBuddy(m_id1Spin);
+    id2Label->setBuddy(m_id2Spin);
+    for (SpinEdit* version : {m_id1Spin, m_id2Spin})
         version->setAccessibleDescription(QStringLiteral("Track version"));
     // The picture names have no label: they are named for what they hold.
-    m_circuitBinTga1Edit->setAccessibleName(QStringLiteral("Picture Name 1"));
-    m_circuitBinTga2Edit->setAccessibleName(QStringLiteral("Picture Name 2"));
-    m_circuitBinTga3Edit->setAccessibleName(QStringLiteral("Picture Name 3"));
+    m_tga1Edit->setAccessibleName(QStringLiteral("Picture Name 1"));
+    m_tga2Edit->setAccessibleName(QStringLiteral("Picture Name 2"));
+    m_tga3Edit->setAccessibleName(QStringLiteral("Picture Name 3"));
 
     QWidget* const focusOrder[] = {
-        m_circuitBinNameMEdit,   m_createCircuitBinBtn, m_circuitBinNbrLapsSpin,
-        m_circuitBinLengthMEdit, m_circuitBinID1Spin,   m_circuitBinID2Spin,
-        m_circuitBinLevelSpin,   m_loadCircuitBinBtn,   m_circuitBinTga1Edit,
-        m_circuitBinTga2Edit,    m_circuitBinTga3Edit,  m_circuitBinFileNameMEdit,
+        m_menuNameEdit, m_createButton, m_lapsSpin, m_lengthEdit, m_id1Spin,  m_id2Spin,
+        m_levelSpin,    m_loadButton,   m_tga1Edit, m_tga2Edit,   m_tga3Edit, m_fileNameEdit,
     };
     for (std::size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
-    for (MaskedEdit* field :
-         {m_circuitBinFileNameMEdit, m_circuitBinNameMEdit, m_circuitBinLengthMEdit})
+    for (MaskedEdit* field : {m_fileNameEdit, m_menuNameEdit, m_lengthEdit})
         connect(field, &MaskedEdit::leavingRefused, this, &TrackListPanel::showLeavingRefused);
-    connect(m_circuitBinFileNameMEdit, &MaskedEdit::changed, this,
-            &TrackListPanel::trackFileNameChanged);
-    connect(m_circuitBinLengthMEdit, &MaskedEdit::changed, this,
-            &TrackListPanel::trackLengthChanged);
-    connect(m_createCircuitBinBtn, &QPushButton::clicked, this,
-            &TrackListPanel::createTrackListFile);
-    connect(m_loadCircuitBinBtn, &QPushButton::clicked, this, &TrackListPanel::loadTrackListFile);
+    connect(m_fileNameEdit, &MaskedEdit::changed, this, &TrackListPanel::trackFileNameChanged);
+    connect(m_lengthEdit, &MaskedEdit::changed, this, &TrackListPanel::trackLengthChanged);
+    connect(m_createButton, &QPushButton::clicked, this, &TrackListPanel::createTrackListFile);
+    connect(m_loadButton, &QPushButton::clicked, this, &TrackListPanel::loadTrackListFile);
     setAcceptDrops(true);
 }
 
 bool TrackListPanel::confirmLeaving() {
-    MaskedEdit* const fields[] = {m_circuitBinNameMEdit, m_circuitBinLengthMEdit,
-                                  m_circuitBinFileNameMEdit};
+    MaskedEdit* const fields[] = {m_menuNameEdit, m_lengthEdit, m_fileNameEdit};
     // The field being edited first: when it fails, the focus must not go to another field.
     const QWidget* focus = window()->focusWidget();
     for (MaskedEdit* field : fields) {
@@ -151,23 +141,22 @@ void TrackListPanel::showLeavingRefused(const QString& message) {
 
 void TrackListPanel::trackFileNameChanged() {
     m_boxes.runGuarded([this] {
-        tracklist::TgaNames names =
-            tracklist::deriveTgaNames(m_circuitBinFileNameMEdit->fieldBytes());
-        m_circuitBinTga1Edit->setText(cp1252ToQString(names.tga1));
-        m_circuitBinTga2Edit->setText(cp1252ToQString(names.tga2));
-        m_circuitBinTga3Edit->setText(cp1252ToQString(names.tga3));
+        tracklist::TgaNames names = tracklist::deriveTgaNames(m_fileNameEdit->fieldBytes());
+        m_tga1Edit->setText(cp1252ToQString(names.tga1));
+        m_tga2Edit->setText(cp1252ToQString(names.tga2));
+        m_tga3Edit->setText(cp1252ToQString(names.tga3));
     });
 }
 
 void TrackListPanel::trackLengthChanged() {
     m_boxes.runGuarded([this] {
-        const std::string text = m_circuitBinLengthMEdit->fieldBytes();
+        const std::string text = m_lengthEdit->fieldBytes();
         if (text.empty())
             return;
         // A text that is no whole number (a deleted middle digit) raises the conversion error;
         // the field keeps its text.
         if (platform::strToInt(text) > MaxLengthValue)
-            m_circuitBinLengthMEdit->setFieldText(QString::number(MaxLengthValue));
+            m_lengthEdit->setFieldText(QString::number(MaxLengthValue));
     });
 }
 
@@ -180,18 +169,18 @@ void TrackListPanel::createTrackListFile() {
         if (!path)
             return;
         tracklist::TrackRecord record;
-        record.fileName = m_circuitBinFileNameMEdit->fieldBytes();
-        record.menuName = m_circuitBinNameMEdit->fieldBytes();
-        record.tga1 = qStringToCp1252(m_circuitBinTga1Edit->text());
-        record.tga2 = qStringToCp1252(m_circuitBinTga2Edit->text());
-        record.tga3 = qStringToCp1252(m_circuitBinTga3Edit->text());
-        record.id1 = lowByte(m_circuitBinID1Spin->value());
-        record.id2 = lowByte(m_circuitBinID2Spin->value());
-        record.laps = lowByte(m_circuitBinNbrLapsSpin->value());
-        record.level = lowByte(m_circuitBinLevelSpin->value());
+        record.fileName = m_fileNameEdit->fieldBytes();
+        record.menuName = m_menuNameEdit->fieldBytes();
+        record.tga1 = qStringToCp1252(m_tga1Edit->text());
+        record.tga2 = qStringToCp1252(m_tga2Edit->text());
+        record.tga3 = qStringToCp1252(m_tga3Edit->text());
+        record.id1 = lowByte(m_id1Spin->value());
+        record.id2 = lowByte(m_id2Spin->value());
+        record.laps = lowByte(m_lapsSpin->value());
+        record.level = lowByte(m_levelSpin->value());
         // An empty or broken length stops here, before anything is written.
-        record.length = static_cast<std::uint16_t>(
-            platform::strToInt(m_circuitBinLengthMEdit->fieldBytes()) & 0xFFFF);
+        record.length =
+            static_cast<std::uint16_t>(platform::strToInt(m_lengthEdit->fieldBytes()) & 0xFFFF);
         tracklist::writeTrackList(toPath(*path), record);
     });
 }
@@ -232,17 +221,17 @@ void TrackListPanel::loadChosenTrackListFile(const QString& path) {
         return;
     // The file name first: its change event derives picture names, which the names read from
     // the file then replace.
-    m_circuitBinFileNameMEdit->setFieldBytes(outcome->fileName);
-    m_circuitBinNameMEdit->setFieldBytes(outcome->menuName);
-    m_circuitBinTga1Edit->setText(cp1252ToQString(outcome->tga1));
-    m_circuitBinTga2Edit->setText(cp1252ToQString(outcome->tga2));
-    m_circuitBinTga3Edit->setText(cp1252ToQString(outcome->tga3));
+    m_fileNameEdit->setFieldBytes(outcome->fileName);
+    m_menuNameEdit->setFieldBytes(outcome->menuName);
+    m_tga1Edit->setText(cp1252ToQString(outcome->tga1));
+    m_tga2Edit->setText(cp1252ToQString(outcome->tga2));
+    m_tga3Edit->setText(cp1252ToQString(outcome->tga3));
     if (const auto& numbers = outcome->numberFields) {
-        m_circuitBinID1Spin->setValue(numbers->id1);
-        m_circuitBinID2Spin->setValue(numbers->id2);
-        m_circuitBinLengthMEdit->setFieldText(QString::number(numbers->length));
-        m_circuitBinNbrLapsSpin->setValue(numbers->laps);
-        m_circuitBinLevelSpin->setValue(numbers->level);
+        m_id1Spin->setValue(numbers->id1);
+        m_id2Spin->setValue(numbers->id2);
+        m_lengthEdit->setFieldText(QString::number(numbers->length));
+        m_lapsSpin->setValue(numbers->laps);
+        m_levelSpin->setValue(numbers->level);
     }
 }
 

@@ -55,18 +55,18 @@ private:
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
 
-    MaskedEdit* m_circuitBinFileNameMEdit;
-    MaskedEdit* m_circuitBinNameMEdit;
-    SpinEdit* m_circuitBinNbrLapsSpin;
-    MaskedEdit* m_circuitBinLengthMEdit;
-    SpinEdit* m_circuitBinLevelSpin;
-    SpinEdit* m_circuitBinID1Spin;
-    SpinEdit* m_circuitBinID2Spin;
-    QLineEdit* m_circuitBinTga1Edit;
-    QLineEdit* m_circuitBinTga2Edit;
-    QLineEdit* m_circuitBinTga3Edit;
-    QPushButton* m_loadCircuitBinBtn;
-    QPushButton* m_createCircuitBinBtn;
+    MaskedEdit* m_fileNameEdit;
+    MaskedEdit* m_menuNameEdit;
+    SpinEdit* m_lapsSpin;
+    MaskedEdit* m_lengthEdit;
+    SpinEdit* m_levelSpin;
+    SpinEdit* m_id1Spin;
+    SpinEdit* m_id2Spin;
+    QLineEdit* m_tga1Edit;
+    QLineEdit* m_tga2Edit;
+    QLineEdit* m_tga3Edit;
+    QPushButton* m_loadButton;
+    QPushButton* m_createButton;
 };
 
 } // namespace ui
