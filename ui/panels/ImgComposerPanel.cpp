@@ -1,6 +1,6 @@
 #include "ui/panels/ImgComposerPanel.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,9 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringList>
 
-#include "img/ImgFile.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
 #include "ui/panels/ColourListDialog.h"
@@ -99,20 +97,29 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 
 ImgComposerPanel::~ImgComposerPanel() = default;
 
-void ImgComposerPanel::enableStep(ComposerStep step) {
-    m_lastOpenStep = std::max(m_lastOpenStep, step);
-    updateComposerButtons();
-}
-
 void ImgComposerPanel::updateComposerButtons() {
-    m_imageBrowse->setEnabled(true);
-    m_nameBrowse->setEnabled(m_lastOpenStep >= ComposerStep::CircuitName);
-    m_mirroredBrowse->setEnabled(m_lastOpenStep >= ComposerStep::CircuitNameMirrored);
-    m_createButton->setEnabled(m_lastOpenStep >= ComposerStep::CreateImgFile);
+    m_imageBrowse->setEnabled(m_composition.isOpen(ComposerStep::CircuitImage));
+    m_nameBrowse->setEnabled(m_composition.isOpen(ComposerStep::CircuitName));
+    m_mirroredBrowse->setEnabled(m_composition.isOpen(ComposerStep::CircuitNameMirrored));
+    m_createButton->setEnabled(m_composition.isOpen(ComposerStep::CreateImgFile));
     // The circuit image's menu belongs to its step, which is always open.
     m_fitNearestAction->setEnabled(m_imageBrowse->isEnabled());
     m_fitDitheredAction->setEnabled(m_imageBrowse->isEnabled());
     m_listColoursAction->setEnabled(m_imageBrowse->isEnabled());
+}
+
+void ImgComposerPanel::showStepFields() {
+    const std::pair<ComposerStep, QLineEdit*> fields[] = {
+        {ComposerStep::CircuitImage, m_imageEdit},
+        {ComposerStep::CircuitName, m_nameEdit},
+        {ComposerStep::CircuitNameMirrored, m_mirroredEdit},
+    };
+    for (const auto& [step, edit] : fields) {
+        const StepField& field = m_composition.field(step);
+        if (const QString text = fromPath(field.text); edit->text() != text)
+            edit->setText(text);
+        showReason(edit, field.reason);
+    }
 }
 
 void ImgComposerPanel::chooseCircuitImage() {
@@ -124,44 +131,18 @@ void ImgComposerPanel::chooseCircuitImage() {
 
 img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
                                                           std::optional<img::RemapMode> remap) {
-    if (!m_composedImgFile) {
-        m_composedImgFile = std::make_unique<img::ImgFile>();
-        img::initComposerHeader(*m_composedImgFile);
-    }
+    if (!m_composition.choose(ComposerStep::CircuitImage, toPath(path)))
+        return img::ImageImportResult::Imported;
     // Shown before the import, whose message boxes appear over it.
-    m_imageEdit->setText(path);
-    showReason(m_imageEdit, {});
-    // A picture of another format or a PNG of the wrong size is refused here, before the
-    // document changes.
-    const std::string file = toPath(path);
-    const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
-        *m_composedImgFile, file, colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions,
-        remap);
-    const img::ImageImportOutcome& outcome = import.outcome;
-    const bool imported = outcome.result == img::ImageImportResult::Imported;
-    const std::string reason = pictures::failureReason(
-        outcome.reason, outcome.result == img::ImageImportResult::NoSuchFile, file);
-    // Below the box's own text: why it failed, what a fit changed, a PNG's transparency that
-    // was ignored, and a raw picture's bytes after its last whole row.
-    QStringList detail;
-    if (!reason.empty())
-        detail << fromPath(reason);
-    if (imported && outcome.remapped)
-        detail << QString::fromStdString(img::remapSummaryText(*remap, *outcome.remapped));
-    if (imported && import.notOpaque > 0)
-        detail << QString::fromStdString(pictures::notOpaqueText(import.notOpaque));
-    if (const std::string beyond = pictures::beyondRowsLine(import, file); !beyond.empty())
-        detail << fromPath(beyond);
+    showStepFields();
+    const CircuitImageReport report = m_composition.importCircuitImage(
+        colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions, remap);
     // The box first; the field shows the result once it is closed.
-    if (outcome.box)
-        m_boxes.showMessageBox(*outcome.box, detail.join(QLatin1Char('\n')));
-    if (!imported) {
-        m_imageEdit->setText(errorText(outcome.result));
-        showReason(m_imageEdit, reason);
-    } else {
-        enableStep(ComposerStep::CircuitName);
-    }
-    return outcome.result;
+    if (report.box)
+        m_boxes.showMessageBox(*report.box, fromPath(report.detail));
+    showStepFields();
+    updateComposerButtons();
+    return report.result;
 }
 
 bool ImgComposerPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -208,33 +189,15 @@ void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
 }
 
 void ImgComposerPanel::listCircuitImageColours(const QString& path) {
-    // The picture is matched as the import matches it, into a document of its own, so that the
-    // one being composed stays as it is.
-    const std::string file = toPath(path);
-    const pictures::ColourListing listing = pictures::listColoursNotInPalette(
-        file, colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
-    const img::ImageImportOutcome& outcome = listing.import.outcome;
-    // Said of an indexed picture, whatever its colours: its import keeps its own palette.
-    const QString indexed =
-        listing.import.indexed ? QString::fromStdString(pictures::indexedPictureText()) : QString();
-    if (outcome.result == img::ImageImportResult::ColourNotInPalette) {
-        ColourListDialog list(path, listing.colours, listing.palette, listing.paletteCount, this,
-                              indexed);
-        list.exec();
-    } else if (outcome.result == img::ImageImportResult::Imported) {
-        m_boxes.showMessageBox(img::Message{img::MessageKind::Information,
-                                            "Every colour of the picture is in Palette.555."},
-                               indexed);
-    } else {
-        const std::string reason = pictures::failureReason(
-            outcome.reason, outcome.result == img::ImageImportResult::NoSuchFile, file);
-        if (outcome.box)
-            m_boxes.showMessageBox(*outcome.box, fromPath(reason));
-        else
-            m_boxes.showMessageBox(
-                img::Message{img::MessageKind::Error, img::errorFieldText(outcome.result)},
-                fromPath(reason));
+    const ColourListAnswer answer = colourListAnswer(
+        toPath(path), colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
+    if (answer.box) {
+        m_boxes.showMessageBox(*answer.box, fromPath(answer.detail));
+        return;
     }
+    ColourListDialog list(path, answer.listing.colours, answer.listing.palette,
+                          answer.listing.paletteCount, this, fromPath(answer.detail));
+    list.exec();
 }
 
 void ImgComposerPanel::chooseName(ComposerStep step) {
@@ -245,26 +208,13 @@ void ImgComposerPanel::chooseName(ComposerStep step) {
 }
 
 void ImgComposerPanel::takeCircuitName(ComposerStep step, const QString& path) {
-    // The name steps are only open once the document exists.
-    if (!m_composedImgFile)
+    if (!m_composition.choose(step, toPath(path)))
         return;
-    const bool mirrored = step == ComposerStep::CircuitNameMirrored;
-    QLineEdit* edit = mirrored ? m_mirroredEdit : m_nameEdit;
-    edit->setText(path);
-    showReason(edit, {});
-    const std::string file = toPath(path);
-    const img::NameImportOutcome outcome = pictures::importCircuitNameFile(
-        *m_composedImgFile, mirrored ? img::NameImage::Mirrored : img::NameImage::Normal, file,
-        LinkedPngFunctions);
-    if (outcome.result != img::NameImportResult::Imported) {
-        // "Error : N" is all the field shows: why is in its tooltip and description.
-        edit->setText(errorText(outcome.result));
-        showReason(edit,
-                   pictures::failureReason(
-                       outcome.reason, outcome.result == img::NameImportResult::NoSuchFile, file));
-    } else {
-        enableStep(mirrored ? ComposerStep::CreateImgFile : ComposerStep::CircuitNameMirrored);
-    }
+    showStepFields();
+    // "Error : N" is all a failed step's field shows: why is in its tooltip and description.
+    m_composition.importCircuitName(step, LinkedPngFunctions);
+    showStepFields();
+    updateComposerButtons();
 }
 
 void ImgComposerPanel::chooseCircuitName() {
@@ -324,9 +274,8 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
 
 void ImgComposerPanel::createImgFile() {
     m_boxes.runGuarded([this] {
-        const auto path = m_dialogs.save(ImgFilter, ImgExtension);
-        if (path && m_composedImgFile)
-            pictures::saveImgFile(*m_composedImgFile, toPath(*path));
+        if (const auto path = m_dialogs.save(ImgFilter, ImgExtension))
+            m_composition.save(toPath(*path));
     });
 }
 

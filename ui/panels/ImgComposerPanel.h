@@ -2,33 +2,24 @@
 // or a PNG, chosen one after the other, each success enabling the next step.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include <QWidget>
 
 #include "colour/PalettePlace.h"
+#include "ui/rules/ImgComposition.h"
 
 class QAction;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-namespace img {
-class ImgFile;
-enum class ImageImportResult;
-enum class NameImage;
-enum class RemapMode;
-} // namespace img
 
 namespace ui {
 
 class FileDialogs;
 class MessageBoxes;
-
-// The tab's four steps, top to bottom: three sources, then the file written.
-enum class ComposerStep { CircuitImage, CircuitName, CircuitNameMirrored, CreateImgFile };
 
 class ImgComposerPanel : public QWidget {
     Q_OBJECT
@@ -39,9 +30,8 @@ public:
                      const colour::PalettePlaces& palettePlaces, QWidget* parent);
     ~ImgComposerPanel() override;
 
-    // The document being composed: nothing until the first chosen circuit image creates it;
-    // then the same one until the program ends.
-    const img::ImgFile* composedImgFile() const { return m_composedImgFile.get(); }
+    // The document being composed (ImgComposition::document).
+    const img::ImgFile* composedImgFile() const { return m_composition.document(); }
 
 protected:
     // One local file dropped on a step's group is taken as if chosen with its Browse, only while
@@ -82,17 +72,16 @@ private:
     void takeCircuitName(ComposerStep step, const QString& path);
     // The source step whose group is at `position`, while its Browse is enabled; none elsewhere.
     std::optional<ComposerStep> stepAt(const QPoint& position) const;
-    void enableStep(ComposerStep step);
-    // The only place that enables or disables the buttons.
+    // The only place that enables or disables the buttons, and that fills the steps' fields: both
+    // as m_composition says.
     void updateComposerButtons();
+    void showStepFields();
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
     const colour::PalettePlaces m_palettePlaces;
-    std::unique_ptr<img::ImgFile> m_composedImgFile;
-    // The last step open; those before it are open too. Only a successful step raises it;
-    // nothing lowers it.
-    ComposerStep m_lastOpenStep = ComposerStep::CircuitImage;
+    // The tab's document, its steps and what their fields show.
+    ImgComposition m_composition;
 
     QGroupBox* m_imageGroup;
     QGroupBox* m_nameGroup;
