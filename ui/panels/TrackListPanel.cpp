@@ -1,8 +1,5 @@
 #include "ui/panels/TrackListPanel.h"
 
-#include <cstdint>
-#include <string>
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -10,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/Errors.h"
 #include "tracklist/FieldRules.h"
 #include "tracklist/TrackList.h"
+#include "ui/rules/TrackForm.h"
 #include "ui/services/Cp1252Text.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FileDrops.h"
@@ -35,16 +32,10 @@ const QString OpenFilter = QStringLiteral("Circuits.bin File|*.bin|All Files (*.
 const QString Extension = QStringLiteral("bin");
 const QString ProposedName = QStringLiteral("Circuits.bin");
 
-constexpr int MaxLengthValue = tracklist::LengthRange.max;
-
 // A spin edit for a field range: it takes as many characters as the range's largest value.
 SpinEdit* rangeSpinEdit(QWidget* parent, const char* name, const tracklist::FieldRange& range,
                         int left, int top, int width, int height) {
     return spinEdit(parent, name, range.min, range.max, range.digits(), left, top, width, height);
-}
-
-std::uint8_t lowByte(int value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
 }
 
 } // namespace
@@ -141,7 +132,7 @@ void TrackListPanel::showLeavingRefused(const QString& message) {
 
 void TrackListPanel::trackFileNameChanged() {
     m_boxes.runGuarded([this] {
-        tracklist::TgaNames names = tracklist::deriveTgaNames(m_fileNameEdit->fieldBytes());
+        const tracklist::TgaNames names = pictureNamesFor(m_fileNameEdit->fieldBytes());
         m_tga1Edit->setText(cp1252ToQString(names.tga1));
         m_tga2Edit->setText(cp1252ToQString(names.tga2));
         m_tga3Edit->setText(cp1252ToQString(names.tga3));
@@ -150,13 +141,10 @@ void TrackListPanel::trackFileNameChanged() {
 
 void TrackListPanel::trackLengthChanged() {
     m_boxes.runGuarded([this] {
-        const std::string text = m_lengthEdit->fieldBytes();
-        if (text.empty())
-            return;
         // A text that is no whole number (a deleted middle digit) raises the conversion error;
         // the field keeps its text.
-        if (platform::strToInt(text) > MaxLengthValue)
-            m_lengthEdit->setFieldText(QString::number(MaxLengthValue));
+        if (const auto ceiling = lengthAfterChange(m_lengthEdit->fieldBytes()))
+            m_lengthEdit->setFieldText(QString::fromStdString(*ceiling));
     });
 }
 
@@ -168,20 +156,15 @@ void TrackListPanel::createTrackListFile() {
         auto path = m_dialogs.save(SaveFilter, Extension, ProposedName);
         if (!path)
             return;
-        tracklist::TrackRecord record;
-        record.fileName = m_fileNameEdit->fieldBytes();
-        record.menuName = m_menuNameEdit->fieldBytes();
-        record.tga1 = qStringToCp1252(m_tga1Edit->text());
-        record.tga2 = qStringToCp1252(m_tga2Edit->text());
-        record.tga3 = qStringToCp1252(m_tga3Edit->text());
-        record.id1 = lowByte(m_id1Spin->value());
-        record.id2 = lowByte(m_id2Spin->value());
-        record.laps = lowByte(m_lapsSpin->value());
-        record.level = lowByte(m_levelSpin->value());
+        const TrackFormTexts texts{m_fileNameEdit->fieldBytes(), m_menuNameEdit->fieldBytes(),
+                                   qStringToCp1252(m_tga1Edit->text()),
+                                   qStringToCp1252(m_tga2Edit->text()),
+                                   qStringToCp1252(m_tga3Edit->text())};
+        const TrackFormNumbers numbers{m_lapsSpin->value(), m_levelSpin->value(),
+                                       m_id1Spin->value(), m_id2Spin->value(),
+                                       m_lengthEdit->fieldBytes()};
         // An empty or broken length stops here, before anything is written.
-        record.length =
-            static_cast<std::uint16_t>(platform::strToInt(m_lengthEdit->fieldBytes()) & 0xFFFF);
-        tracklist::writeTrackList(toPath(*path), record);
+        tracklist::writeTrackList(toPath(*path), trackRecordOf(texts, numbers));
     });
 }
 
@@ -216,20 +199,21 @@ void TrackListPanel::dropEvent(QDropEvent* event) {
 }
 
 void TrackListPanel::loadChosenTrackListFile(const QString& path) {
-    auto outcome = tracklist::readTrackList(toPath(path));
-    if (!outcome)
+    const auto content = tracklist::readTrackList(toPath(path));
+    if (!content)
         return;
+    const LoadedTrack loaded = loadedTrack(*content);
     // The file name first: its change event derives picture names, which the names read from
     // the file then replace.
-    m_fileNameEdit->setFieldBytes(outcome->fileName);
-    m_menuNameEdit->setFieldBytes(outcome->menuName);
-    m_tga1Edit->setText(cp1252ToQString(outcome->tga1));
-    m_tga2Edit->setText(cp1252ToQString(outcome->tga2));
-    m_tga3Edit->setText(cp1252ToQString(outcome->tga3));
-    if (const auto& numbers = outcome->numberFields) {
+    m_fileNameEdit->setFieldBytes(loaded.texts.fileName);
+    m_menuNameEdit->setFieldBytes(loaded.texts.menuName);
+    m_tga1Edit->setText(cp1252ToQString(loaded.texts.tga1));
+    m_tga2Edit->setText(cp1252ToQString(loaded.texts.tga2));
+    m_tga3Edit->setText(cp1252ToQString(loaded.texts.tga3));
+    if (const auto& numbers = loaded.numbers) {
         m_id1Spin->setValue(numbers->id1);
         m_id2Spin->setValue(numbers->id2);
-        m_lengthEdit->setFieldText(QString::number(numbers->length));
+        m_lengthEdit->setFieldText(QString::fromStdString(numbers->length));
         m_lapsSpin->setValue(numbers->laps);
         m_levelSpin->setValue(numbers->level);
     }
