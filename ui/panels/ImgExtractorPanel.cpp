@@ -121,25 +121,25 @@ void ImgExtractorPanel::showPreviewForKeyboard() {
 void ImgExtractorPanel::updateExtractionButtons() {
     for (QPushButton* button : {m_extractImageButton, m_extractPaletteButton, m_extractNameButton,
                                 m_extractMirroredButton})
-        button->setEnabled(m_imgFileSelected);
+        button->setEnabled(m_extraction.extractionsEnabled());
+}
+
+void ImgExtractorPanel::showSourceField() {
+    const StepField& field = m_extraction.sourceField();
+    if (const QString text = fromPath(field.text); m_sourceEdit->text() != text)
+        m_sourceEdit->setText(text);
+    // "Error : N" is all the field shows after a failed load: why is in its tooltip and
+    // description.
+    showReason(m_sourceEdit, field.reason);
+    if (m_extraction.showsLoadedDocument())
+        m_sourceEdit->setToolTip(previewToolTip(*m_extraction.document()));
 }
 
 void ImgExtractorPanel::loadChosenImgFile(const QString& path) {
-    m_imgFileSelected = true;
-    m_sourceEdit->setText(path);
-    showReason(m_sourceEdit, {});
-    // The previous document is dropped with its replacement.
-    m_currentImgFile = std::make_unique<img::ImgFile>();
-    const img::LoadOutcome load = pictures::loadImgFile(*m_currentImgFile, toPath(path));
-    if (load.result != img::LoadResult::Loaded) {
-        m_sourceEdit->setText(errorText(load.result));
-        // "Error : N" is all the field shows: why is in its tooltip and description.
-        showReason(m_sourceEdit,
-                   pictures::failureReason(load.reason, load.result == img::LoadResult::NoSuchFile,
-                                           toPath(path)));
-    } else {
-        m_sourceEdit->setToolTip(previewToolTip(*m_currentImgFile));
-    }
+    m_extraction.choose(toPath(path));
+    showSourceField();
+    m_extraction.load();
+    showSourceField();
 }
 
 void ImgExtractorPanel::browseSourceImgFile() {
@@ -147,9 +147,8 @@ void ImgExtractorPanel::browseSourceImgFile() {
         if (const auto path = m_dialogs.open(ImgFilter, ImgExtension)) {
             loadChosenImgFile(*path);
         } else {
-            m_imgFileSelected = false;
-            m_sourceEdit->clear();
-            showReason(m_sourceEdit, {});
+            m_extraction.cancel();
+            showSourceField();
         }
         // Not reached when the load raised an error: the buttons then keep their state.
         updateExtractionButtons();
@@ -176,50 +175,29 @@ void ImgExtractorPanel::dropEvent(QDropEvent* event) {
     takeFileDrop(event, this, [this](const QString& file) { openImgFile(file); });
 }
 
-template <typename Export>
-void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
-    m_boxes.runGuarded([this, exportPart, filter] {
-        if (const auto path = m_dialogs.save(filter, RawExtension)) {
-            // The extraction buttons are only enabled once a document exists; the check keeps
-            // a stray click from reaching a missing one.
-            if (m_currentImgFile)
-                exportPart(*m_currentImgFile, toPath(*path), savedKind(m_dialogs, *path));
-        }
+void ImgExtractorPanel::extract(ImgPart part, const QString& filter) {
+    m_boxes.runGuarded([this, part, filter] {
+        // The buttons are only enabled once a file was chosen; before that nothing is written.
+        if (const auto path = m_dialogs.save(filter, RawExtension))
+            m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path),
+                                 LinkedPngFunctions);
     });
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitImage(document, path, kind, LinkedPngFunctions);
-        },
-        RawFilter);
+    extract(ImgPart::CircuitImage, RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitPalette(document, path, kind, LinkedPngFunctions);
-        },
-        PaletteFilter);
+    extract(ImgPart::CircuitPalette, PaletteFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, img::NameImage::Normal, path, kind,
-                                        LinkedPngFunctions);
-        },
-        RawFilter);
+    extract(ImgPart::CircuitName, RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, img::NameImage::Mirrored, path, kind,
-                                        LinkedPngFunctions);
-        },
-        RawFilter);
+    extract(ImgPart::CircuitNameMirrored, RawFilter);
 }
 
 void ImgExtractorPanel::createNewPalette555() {
