@@ -15,9 +15,6 @@ namespace cli {
 
 namespace {
 
-const char* const NoFont =
-    "No font was found, so the labels were left out (install fonts-dejavu-core).";
-
 // Pixels per image pixel in a preview.
 constexpr tracklist::FieldRange PreviewScale{1, 16};
 
@@ -36,7 +33,7 @@ int preview(const CommandArguments& command, const Output& output) {
         return 1;
     }
     if (!pictures::writePreview(*document, scale, destination, pictureModule))
-        output.printError(NoFont);
+        output.printError(NoFontText);
     return 0;
 }
 
@@ -49,7 +46,7 @@ int paletteShow(const CommandArguments& command, const Output& output) {
         return 1;
     if (!pictures::writePalettePicture(*words, "Palette.555: " + palettePath, destination,
                                        pictureModule))
-        output.printError(NoFont);
+        output.printError(NoFontText);
     for (const std::string& line : colour::paletteUseLines(*words))
         output.print(line);
     return 0;

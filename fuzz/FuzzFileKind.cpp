@@ -50,8 +50,8 @@ pictures::PngPicture quietDecode(std::span<const std::uint8_t> bytes,
 
 // The codec of this build (Qt's QImage); no pictures are drawn here.
 const pictures::PictureFunctions& codec() {
-    static const pictures::PictureFunctions Functions = {quietDecode, pictures::encodeIndexedPng,
-                                                         pictures::encodeRgbPng, nullptr, nullptr};
+    static const pictures::PictureFunctions Functions = {
+        quietDecode, pictures::encodeIndexedPng, pictures::encodeRgbPng, nullptr, nullptr, nullptr};
     return Functions;
 }
 

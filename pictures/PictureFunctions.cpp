@@ -17,8 +17,13 @@ DrawnPicture drawPalette(const colour::PaletteWords& palette, const std::string&
     return {pngBytes(palettePicture(palette, title, gui.hasFont())), gui.hasFont()};
 }
 
+DrawnPicture drawFits(const img::CircuitImageFits& fits, int scale) {
+    GuiSession gui;
+    return {pngBytes(fitsPicture(fits, scale, gui.hasFont())), gui.hasFont()};
+}
+
 const PictureFunctions Functions = {
-    decodePng, encodeIndexedPng, encodeRgbPng, drawPreview, drawPalette,
+    decodePng, encodeIndexedPng, encodeRgbPng, drawPreview, drawPalette, drawFits,
 };
 
 } // namespace
