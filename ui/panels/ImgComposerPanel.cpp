@@ -14,9 +14,13 @@
 #include <QStringList>
 
 #include "img/ImgFile.h"
+#include "img/ImgLayout.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
+#include "pictures/Pictures.h"
+#include "ui/panels/CircuitImageFitChoice.h"
 #include "ui/panels/ColourListDialog.h"
+#include "ui/panels/ImgExtractorPanel.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FileDrops.h"
@@ -159,12 +163,14 @@ img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
     // The box first; the field shows the result once it is closed.
     if (outcome.box)
         m_boxes.showMessageBox(*outcome.box, detail.join(QLatin1Char('\n')));
+    m_rowsHolding[0] = imported;
     if (!imported) {
         m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
         showReason(m_sourceCircuitImageFileEdit, reason);
     } else {
         enableStep(2);
     }
+    showComposedPreview();
     return outcome.result;
 }
 
@@ -202,14 +208,23 @@ void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
     const QAction* chosen = m_circuitImageMenu->exec(globalPosition);
     if (!chosen)
         return;
-    const std::optional<QString> path = dropped ? dropped : m_dialogs.open(RawFilter, RawExtension);
+    const bool fit = chosen != m_listColoursAction;
+    // A picture to fit is almost always a painted PNG: its dialog opens on that entry.
+    const std::optional<QString> path =
+        dropped ? dropped
+                : m_dialogs.open(RawFilter, RawExtension,
+                                 fit ? QStringLiteral("PNG Images (*.png)") : QString());
     if (!path)
         return;
-    if (chosen == m_listColoursAction)
+    if (!fit) {
         listCircuitImageColours(*path);
-    else
-        takeCircuitImage(*path, chosen == m_fitNearestAction ? img::RemapMode::Nearest
-                                                             : img::RemapMode::Dither);
+        return;
+    }
+    const img::RemapMode mode =
+        chosen == m_fitNearestAction ? img::RemapMode::Nearest : img::RemapMode::Dither;
+    if (const std::optional<img::RemapMode> kept =
+            chooseCircuitImageFit(m_boxes, *path, colour::palette555ToRead(m_palettePlaces), mode))
+        takeCircuitImage(*path, *kept);
 }
 
 void ImgComposerPanel::listCircuitImageColours(const QString& path) {
@@ -223,8 +238,15 @@ void ImgComposerPanel::listCircuitImageColours(const QString& path) {
     const QString indexed =
         listing.import.indexed ? QString::fromStdString(pictures::indexedPictureText()) : QString();
     if (outcome.result == img::ImageImportResult::ColourNotInPalette) {
+        std::vector<colour::RgbTriple> listed;
+        for (const img::UnmatchedColour& colour : listing.colours)
+            listed.push_back(colour.colour);
+        // The picture's rows alone: a raw file's bytes after its last whole row are not drawn.
+        const QImage marked = pictures::markedColours(
+            listing.import.triples, static_cast<int>(listing.import.picturePixels / img::ImgWidth),
+            listed, ColourListDialog::Mark);
         ColourListDialog list(path, listing.colours, listing.palette, listing.paletteCount, this,
-                              indexed);
+                              indexed, marked);
         list.exec();
     } else if (outcome.result == img::ImageImportResult::Imported) {
         m_boxes.showMessageBox(img::Message{img::MessageKind::Information,
@@ -259,7 +281,9 @@ void ImgComposerPanel::takeCircuitName(QLineEdit* edit, img::NameImage which, in
     const std::string file = toPath(path);
     const img::NameImportOutcome outcome =
         pictures::importCircuitNameFile(*m_composedImgFile, which, file, LinkedPngFunctions);
-    if (outcome.result != img::NameImportResult::Imported) {
+    const bool imported = outcome.result == img::NameImportResult::Imported;
+    m_rowsHolding[which == img::NameImage::Normal ? 1 : 2] = imported;
+    if (!imported) {
         // "Error : N" is all the field shows: why is in its tooltip and description.
         edit->setText(errorText(outcome.result));
         showReason(edit,
@@ -267,6 +291,23 @@ void ImgComposerPanel::takeCircuitName(QLineEdit* edit, img::NameImage which, in
                        outcome.reason, outcome.result == img::NameImportResult::NoSuchFile, file));
     } else {
         enableStep(nextStep);
+    }
+    showComposedPreview();
+}
+
+void ImgComposerPanel::showComposedPreview() {
+    if (!m_composedImgFile)
+        return;
+    // Drawn as the IMG Extractor draws an IMG it opened, once for every row that shows it.
+    QString preview;
+    QLineEdit* const edits[] = {m_sourceCircuitImageFileEdit, m_sourceCircuitNameFileEdit,
+                                m_sourceCircuitNameMirroredFileEdit};
+    for (std::size_t row = 0; row < m_rowsHolding.size(); ++row) {
+        if (!m_rowsHolding[row])
+            continue;
+        if (preview.isEmpty())
+            preview = previewToolTip(*m_composedImgFile);
+        edits[row]->setToolTip(preview);
     }
 }
 

@@ -1,7 +1,10 @@
 // The IMG Composer tab: a new IMG file from a circuit image and two name images, each a raw file
-// or a PNG, chosen one after the other, each success enabling the next step.
+// or a PNG, chosen one after the other, each success enabling the next step. Hovering a row whose
+// import succeeded shows the document as it holds now, drawn as the IMG Extractor draws an IMG
+// (previewToolTip); a failed row's tooltip says why; a row not chosen yet has none.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +84,8 @@ private:
     void enableStep(int step);
     // The only place that enables or disables the buttons.
     void updateComposerButtons();
+    // Each row whose last import succeeded shows, on hover, the document as it holds now.
+    void showComposedPreview();
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
@@ -89,6 +94,8 @@ private:
     // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
     // successful step raises it; nothing lowers it.
     int m_stepsEnabled = 1;
+    // The rows (circuit image, name, mirrored name) whose last import succeeded.
+    std::array<bool, 3> m_rowsHolding{};
 
     QGroupBox* m_sourceCircuitImageFilePanel;
     QGroupBox* m_sourceCircuitNameFilePanel;
