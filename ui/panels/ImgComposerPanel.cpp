@@ -139,6 +139,8 @@ img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
     // Shown before the import, whose message boxes appear over it.
     m_sourceCircuitImageFileEdit->setText(path);
     showReason(m_sourceCircuitImageFileEdit, {});
+    // The row shows another file now: the document's picture only once that one is in it.
+    m_rowsHolding[0] = false;
     // A picture of another format or a PNG of the wrong size is refused here, before the
     // document changes.
     const std::string file = toPath(path);
@@ -278,11 +280,13 @@ void ImgComposerPanel::takeCircuitName(QLineEdit* edit, img::NameImage which, in
         return;
     edit->setText(path);
     showReason(edit, {});
+    const std::size_t row = which == img::NameImage::Normal ? 1 : 2;
+    m_rowsHolding[row] = false;
     const std::string file = toPath(path);
     const img::NameImportOutcome outcome =
         pictures::importCircuitNameFile(*m_composedImgFile, which, file, LinkedPngFunctions);
     const bool imported = outcome.result == img::NameImportResult::Imported;
-    m_rowsHolding[which == img::NameImage::Normal ? 1 : 2] = imported;
+    m_rowsHolding[row] = imported;
     if (!imported) {
         // "Error : N" is all the field shows: why is in its tooltip and description.
         edit->setText(errorText(outcome.result));
