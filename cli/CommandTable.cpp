@@ -1,10 +1,10 @@
 #include "cli/CommandTable.h"
 
-#include "cli/CircuitsCommands.h"
 #include "cli/CommandHelp.h"
 #include "cli/ImgCommands.h"
 #include "cli/PaletteCommands.h"
 #include "cli/PictureCommands.h"
+#include "cli/TrackListCommands.h"
 #include "img/Results.h"
 #include "tracklist/FieldRules.h"
 
