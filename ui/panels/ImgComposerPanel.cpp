@@ -148,8 +148,15 @@ img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
         return img::ImageImportResult::Imported;
     // Shown before the import, whose message boxes appear over it.
     showStepFields();
-    const CircuitImageReport report = m_composition.importCircuitImage(
-        colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions, remap);
+    CircuitImageReport report;
+    try {
+        report = m_composition.importCircuitImage(colour::palette555ToRead(m_palettePlaces),
+                                                  LinkedPngFunctions, remap);
+    } catch (...) {
+        // An import that raises may have changed the document that the held fields show.
+        showStepFields();
+        throw;
+    }
     // The box first; the field shows the result once it is closed.
     if (report.box)
         m_boxes.showMessageBox(*report.box, fromPath(report.detail));
@@ -242,7 +249,12 @@ void ImgComposerPanel::takeCircuitName(ComposerStep step, const QString& path) {
         return;
     showStepFields();
     // "Error : N" is all a failed step's field shows: why is in its tooltip and description.
-    m_composition.importCircuitName(step, LinkedPngFunctions);
+    try {
+        m_composition.importCircuitName(step, LinkedPngFunctions);
+    } catch (...) {
+        showStepFields();
+        throw;
+    }
     showStepFields();
     updateComposerButtons();
 }

@@ -1138,6 +1138,8 @@ img::ImageImportResult WindowModel::importImage(const std::string& path,
     img::ImgFile& document = *m_composerDocument;
     m_stepText[0] = shownPath(path);
     m_rowHolds[0] = false;
+    // The rows' hover shows the document as the import left it, even one that raised.
+    const RedrawOnExit redraw{*this};
     const img::ImgFile::PaletteReader readPalette = [this] {
         const Bytes& bytes = readable(palettePath()).bytes;
         return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
@@ -1187,7 +1189,6 @@ img::ImageImportResult WindowModel::importImage(const std::string& path,
     else
         m_stepsOpen = std::max(m_stepsOpen, 2);
     m_rowHolds[0] = outcome.result == img::ImageImportResult::Imported;
-    drawComposerPreview();
     return outcome.result;
 }
 
@@ -1196,6 +1197,7 @@ void WindowModel::importName(int row, const std::string& path) {
         return;
     m_stepText[row] = shownPath(path);
     m_rowHolds[row] = false;
+    const RedrawOnExit redraw{*this};
     const img::NameImage which = row == 1 ? img::NameImage::Normal : img::NameImage::Mirrored;
     img::NameImportResult result = img::NameImportResult::NoSuchFile;
     if (regularFile(path)) {
@@ -1220,7 +1222,6 @@ void WindowModel::importName(int row, const std::string& path) {
     else
         m_stepsOpen = std::max(m_stepsOpen, row + 2);
     m_rowHolds[row] = result == img::NameImportResult::Imported;
-    drawComposerPreview();
 }
 
 // ---- What the tabs show ------------------------------------------------------------------------

@@ -190,6 +190,10 @@ private:
                                              PreviewAnswer answer);
     // Draws the document again for the rows' hover, after an import changed it.
     void drawComposerPreview();
+    struct RedrawOnExit {
+        WindowModel& model;
+        ~RedrawOnExit() { model.drawComposerPreview(); }
+    };
     // A circuit image's pixels as an import reads them.
     struct Picture {
         bool indexed = false; // an indexed PNG, whose own palette the import takes

@@ -42,6 +42,14 @@ const KeptWalk Kept[] = {
      "coarse",
      {"tab 2", "drop Source_Circuit_Image_File_Edit c168.raw",
       "drop Source_Circuit_Image_File_Btn stray168.raw", "key Tab"}},
+    {"without Palette.555, circuit images whose import raised changed the document's height, and "
+     "the name row's hover showed the document as it was before the last one",
+     "missing",
+     {"key Ctrl+Shift+Tab", "click Source_Circuit_Image_File_Btn c167i.png 0",
+      "drop Source_Circuit_Image_File_Edit coarse168.raw nearest keep-nearest",
+      "click Source_Circuit_Name_File_Btn n1.raw 1",
+      "click Source_Circuit_Image_File_Btn c167.raw 0",
+      "click Source_Circuit_Image_File_Btn png168.raw 0"}},
 };
 
 // A crash names the walk it happened in.
