@@ -211,8 +211,7 @@ TEST(PngCodec, ADamagedCriticalChunkIsRefused) {
 TEST(PngCodec, WhatCannotBeDecodedIsRefusedWithItsReason) {
     const Bytes valid = rgbNamePng();
     const std::vector<Bytes> oneRowOnly = {Bytes(68 * 3, 1)};
-    Bytes noEnd = valid;
-    noEnd.resize(noEnd.size() - 12);
+    const Bytes noEnd(valid.begin(), valid.end() - 12);
     Bytes unknownCritical = valid;
     {
         Bytes chunk;
