@@ -23,6 +23,9 @@ fi
 if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   echo "No Qt for Windows ($qt_archive): building without the window and PNG" >&2
 fi
+# libspng for the PNG codec, from Debian's source package into the build folder (Debian builds
+# none for MinGW-w64); the build compiles it.
+scripts/windows-spng.sh "$build_dir"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --parallel "$(nproc)"
 built=$(date +%s)
