@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "img/ImgFile.h"
+#include "pictures/PictureFunctions.h"
 
 class QGuiApplication;
 
@@ -55,7 +56,8 @@ constexpr int PalettePictureHeight = 612;
 
 QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels);
 
-// Any picture as a PNG file's bytes. Throws std::runtime_error when it cannot be encoded.
-std::vector<std::uint8_t> pngBytes(const QImage& image);
+// Any picture's pixels as RGB triples, for the PNG codec (`labelled` left false). Throws
+// std::runtime_error when there is no memory for them.
+DrawnPicture rgbPixels(const QImage& image);
 
 } // namespace pictures

@@ -1,4 +1,9 @@
-#include "pictures/PngCodec.h"
+// The PNG codec on libspng, a library made for PNG (the contract is in Png.h): no Qt, no display.
+// It hands over what the file holds as it is (the stored palette indices, the colour table with
+// exactly the entries the file has, the transparency chunk), checks the CRC of every chunk it
+// reads and the checksum of the compressed image data. Whether an index lies past the colour
+// table is judged here: the library gives the stored indices and leaves that to its caller.
+#include "pictures/Png.h"
 
 #include <spng.h>
 
@@ -9,11 +14,13 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Errors.h"
 
-namespace pictures::spng {
+namespace pictures {
 
 namespace {
 
@@ -165,16 +172,93 @@ std::vector<std::uint8_t> encode(int width, int height, std::uint8_t colourType,
     return std::move(out.bytes);
 }
 
+std::uint32_t bigEndian32(const std::uint8_t* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// The CRC-32 that ends every PNG chunk, over its type and data.
+std::uint32_t chunkCrc(const std::uint8_t* bytes, std::size_t count) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// What a colour table longer than its bit depth can index needs (withIndexableTable).
+struct IndexableTable {
+    std::optional<std::vector<std::uint8_t>> copy; // the file with the table cut, when it is one
+    bool damaged = false;                          // such a table whose CRC is wrong
+};
+
+// Kept: an indexed PNG whose colour table has more entries than its bit depth can index (at most
+// 256) was always read, its table taken as its first 2^depth entries: the others can never be a
+// pixel's. The library refuses such a table, so it is given a copy of the file whose PLTE holds
+// those entries alone. Nothing when the file holds no such table before its image data; such a
+// table whose CRC is wrong is said to be damaged (the library would only see its length).
+IndexableTable withIndexableTable(std::span<const std::uint8_t> bytes) {
+    // The signature (8), IHDR's length and type (8), width and height (8), bit depth, colour type.
+    constexpr std::size_t BitDepthAt = 24;
+    constexpr std::size_t ColourTypeAt = 25;
+    const std::size_t count = bytes.size();
+    if (count <= ColourTypeAt || bytes[ColourTypeAt] != SPNG_COLOR_TYPE_INDEXED)
+        return {};
+    const int bitDepth = bytes[BitDepthAt];
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4)
+        return {}; // 8 bits index every table a PNG may hold
+    const std::size_t indexable = std::size_t{1} << bitDepth;
+    const std::uint8_t* const data = bytes.data();
+    std::size_t at = Signature.size();
+    while (count - at >= 12) {
+        const std::uint32_t length = bigEndian32(data + at);
+        if (length > count - at - 12)
+            return {}; // a chunk that runs past the end
+        const std::uint8_t* const type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+            return {};
+        const std::size_t next = at + 12 + length;
+        if (std::memcmp(type, "PLTE", 4) != 0) {
+            at = next;
+            continue;
+        }
+        if (length % 3 != 0 || length / 3 <= indexable || length / 3 > 256)
+            return {};
+        if (bigEndian32(data + at + 8 + length) != chunkCrc(type, 4 + length))
+            return {std::nullopt, true};
+        std::vector<std::uint8_t> copy(data, data + at);
+        copy.reserve(count);
+        appendBigEndian32(copy, static_cast<std::uint32_t>(3 * indexable));
+        copy.insert(copy.end(), type, type + 4 + 3 * indexable);
+        appendBigEndian32(copy, chunkCrc(copy.data() + at + 4, 4 + 3 * indexable));
+        copy.insert(copy.end(), data + next, data + count);
+        return {std::move(copy), false};
+    }
+    return {};
+}
+
 } // namespace
 
-PngPicture decodePng(std::span<const std::uint8_t> bytes, const PngSize& accepted,
+PngPicture decodePng(std::span<const std::uint8_t> file, const PngSize& accepted,
                      const std::string& name) {
     auto unreadable = [&](const std::string& reason) {
         return platform::BadContent(name, "is not a PNG image that can be read (" + reason + ")");
     };
-    if (bytes.size() < Signature.size() ||
-        !std::equal(Signature.begin(), Signature.end(), bytes.begin()))
+    if (file.size() < Signature.size() ||
+        !std::equal(Signature.begin(), Signature.end(), file.begin()))
         throw unreadable("it does not start as a PNG does");
+    const IndexableTable indexableTable = withIndexableTable(file);
+    if (indexableTable.damaged)
+        throw unreadable(failureReason(SPNG_ECHUNK_CRC));
+    const std::span<const std::uint8_t> bytes =
+        indexableTable.copy ? std::span<const std::uint8_t>(*indexableTable.copy) : file;
 
     Context context = newContext(0);
     spng_ctx* png = context.get();
@@ -341,4 +425,4 @@ std::vector<std::uint8_t> encodeRgbPng(int width, int height,
     return encode(width, height, SPNG_COLOR_TYPE_TRUECOLOR, nullptr, triples);
 }
 
-} // namespace pictures::spng
+} // namespace pictures

@@ -17,7 +17,7 @@
 #include "PngKinds.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pictures.h"
-#include "pictures/PngCodec.h"
+#include "pictures/Png.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using fixtures::Bytes;
 
 pictures::PngPicture decode(const Bytes& png, const pictures::PngSize& accepted) {
-    return pictures::spng::decodePng(png, accepted, "x.png");
+    return pictures::decodePng(png, accepted, "x.png");
 }
 
 // The text of the refusal that decoding throws, or what happened instead.
@@ -228,10 +228,6 @@ TEST(PngCodec, WhatCannotBeDecodedIsRefusedWithItsReason) {
         fixtures::setPngChunkCrcs(badAdler);
     }
     const std::vector<Bytes> indexedRows(17, Bytes(34, 0x11));
-    // Sixteen colours a pixel at most, and a table of seventeen.
-    const Bytes longTable =
-        fixtures::pngFile(68, 17, 4, 3, fixtures::storedZlib(fixtures::pngScanlines(indexedRows)),
-                          {{"PLTE", Bytes(17 * 3, 9)}});
     const struct {
         const char* what;
         Bytes png;
@@ -259,8 +255,6 @@ TEST(PngCodec, WhatCannotBeDecodedIsRefusedWithItsReason) {
         {"indexed without PLTE",
          fixtures::pngFile(68, 17, 4, 3, fixtures::storedZlib(fixtures::pngScanlines(indexedRows))),
          unreadable("it is indexed but holds no colour table")},
-        {"a colour table longer than the bit depth can index", longTable,
-         unreadable("invalid chunk length")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,6 +307,74 @@ TEST(PngCodec, ADamagedAncillaryChunkIsLeftOut) {
         EXPECT_EQ(c.expected.triples, picture.triples);
         EXPECT_EQ(c.expected.indices, picture.indices);
         EXPECT_EQ(c.notOpaque, picture.notOpaque);
+    }
+}
+
+// A colour table with more entries than the bit depth can index was always read: no pixel can
+// refer to the others, so the picture keeps the first 2^depth entries. A table of more than 256
+// entries, or a damaged one, is still refused.
+TEST(PngCodec, AColourTableLongerThanTheBitDepthKeepsTheEntriesItCanIndex) {
+    // Entry k is (k, 255 - k, 3k mod 256): every entry a colour of its own.
+    auto tableOf = [](int entries) {
+        Bytes table;
+        for (int k = 0; k < entries; ++k) {
+            table.push_back(static_cast<std::uint8_t>(k));
+            table.push_back(static_cast<std::uint8_t>(255 - k));
+            table.push_back(static_cast<std::uint8_t>(3 * k % 256));
+        }
+        return table;
+    };
+    // 68 x 17 pixels, pixel x of every row the index x mod 2^depth, packed from the high bits.
+    auto indexedPng = [](int depth, const Bytes& table) {
+        const int perByte = 8 / depth;
+        Bytes row((68 + perByte - 1) / perByte, 0);
+        for (int x = 0; x < 68; ++x) {
+            const int index = x % (1 << depth);
+            row[x / perByte] |= static_cast<std::uint8_t>(index << (8 - depth * (x % perByte + 1)));
+        }
+        return fixtures::pngFile(
+            68, 17, static_cast<std::uint8_t>(depth), 3,
+            fixtures::storedZlib(fixtures::pngScanlines(std::vector<Bytes>(17, row))),
+            {{"PLTE", table}});
+    };
+    const struct {
+        int depth;
+        int entries;
+    } cases[] = {{1, 3}, {2, 5}, {4, 17}, {4, 256}, {1, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " bits, " + std::to_string(c.entries) + " entries");
+        const pictures::PngPicture picture =
+            decode(indexedPng(c.depth, tableOf(c.entries)), pictures::NameImagePngSize);
+        ASSERT_TRUE(picture.indexed);
+        const int indexable = 1 << c.depth;
+        ASSERT_EQ(static_cast<std::size_t>(indexable), picture.palette.size());
+        for (int k = 0; k < indexable; ++k)
+            EXPECT_EQ(fixtures::word(k, 255 - k, 3 * k % 256), picture.palette[k]) << "entry " << k;
+        for (int x = 0; x < 68; ++x) {
+            const int k = x % indexable;
+            EXPECT_EQ(k, picture.indices[static_cast<std::size_t>(16 * 68 + x)]);
+            const Bytes pixel(picture.triples.begin() + 3 * (16 * 68 + x),
+                              picture.triples.begin() + 3 * (16 * 68 + x) + 3);
+            EXPECT_EQ((Bytes{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k),
+                             static_cast<std::uint8_t>(3 * k % 256)}),
+                      pixel);
+        }
+    }
+
+    Bytes damaged = indexedPng(4, tableOf(17));
+    damaged.at(chunkAt(damaged, "PLTE") + 8 + 3 * 16) ^= 0x01; // the seventeenth entry, CRC left
+    const struct {
+        const char* what;
+        Bytes png;
+        std::string text;
+    } refused[] = {
+        {"a damaged entry past the indexable ones", damaged,
+         unreadable("a chunk is damaged: its checksum does not match its bytes")},
+        {"257 entries", indexedPng(4, tableOf(257)), unreadable("invalid chunk length")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.text, refusal(c.png, pictures::NameImagePngSize));
     }
 }
 
@@ -438,7 +500,7 @@ TEST(PngCodecWrite, TheIndexedCircuitImageReadsBackWithItsIndicesAndTable) {
         table.push_back({rgb[0], rgb[1], rgb[2]});
         tableBytes.insert(tableBytes.end(), rgb.begin(), rgb.end());
     }
-    const Bytes png = pictures::spng::encodeIndexedPng(width, height, indices, table);
+    const Bytes png = pictures::encodeIndexedPng(width, height, indices, table);
 
     const ReadBack back = readBack(png);
     EXPECT_TRUE(back.crcsRight);
@@ -466,7 +528,7 @@ TEST(PngCodecWrite, RgbPicturesReadBackPixelForPixel) {
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const Bytes triples = fixtures::photoLikePicture(width, height, 3);
-        const Bytes png = pictures::spng::encodeRgbPng(width, height, triples);
+        const Bytes png = pictures::encodeRgbPng(width, height, triples);
         const ReadBack back = readBack(png);
         EXPECT_TRUE(back.crcsRight);
         EXPECT_EQ(static_cast<std::uint32_t>(width), back.width);
@@ -491,10 +553,10 @@ TEST(PngCodecWrite, ArgumentsThatMakeNoPictureAreRefused) {
     const std::vector<colour::RgbTriple> tooMany(257);
     auto indexed = [](int width, int height, const Bytes& indices,
                       const std::vector<colour::RgbTriple>& table) {
-        return [=] { pictures::spng::encodeIndexedPng(width, height, indices, table); };
+        return [=] { pictures::encodeIndexedPng(width, height, indices, table); };
     };
     auto rgb = [](int width, int height, const Bytes& triples) {
-        return [=] { pictures::spng::encodeRgbPng(width, height, triples); };
+        return [=] { pictures::encodeRgbPng(width, height, triples); };
     };
     const struct {
         std::function<void()> encode;

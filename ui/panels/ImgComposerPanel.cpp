@@ -139,8 +139,7 @@ img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
     // document changes.
     const std::string file = toPath(path);
     const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
-        *m_composedImgFile, file, colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions,
-        remap);
+        *m_composedImgFile, file, colour::palette555ToRead(m_palettePlaces), remap);
     const img::ImageImportOutcome& outcome = import.outcome;
     const bool imported = outcome.result == img::ImageImportResult::Imported;
     const std::string reason = pictures::failureReason(
@@ -216,8 +215,8 @@ void ImgComposerPanel::listCircuitImageColours(const QString& path) {
     // The picture is matched as the import matches it, into a document of its own, so that the
     // one being composed stays as it is.
     const std::string file = toPath(path);
-    const pictures::ColourListing listing = pictures::listColoursNotInPalette(
-        file, colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
+    const pictures::ColourListing listing =
+        pictures::listColoursNotInPalette(file, colour::palette555ToRead(m_palettePlaces));
     const img::ImageImportOutcome& outcome = listing.import.outcome;
     // Said of an indexed picture, whatever its colours: its import keeps its own palette.
     const QString indexed =
@@ -258,7 +257,7 @@ void ImgComposerPanel::takeCircuitName(QLineEdit* edit, img::NameImage which, in
     showReason(edit, {});
     const std::string file = toPath(path);
     const img::NameImportOutcome outcome =
-        pictures::importCircuitNameFile(*m_composedImgFile, which, file, LinkedPngFunctions);
+        pictures::importCircuitNameFile(*m_composedImgFile, which, file);
     if (outcome.result != img::NameImportResult::Imported) {
         // "Error : N" is all the field shows: why is in its tooltip and description.
         edit->setText(errorText(outcome.result));

@@ -195,7 +195,7 @@ void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
 void ImgExtractorPanel::extractCircuitImage() {
     extract(
         [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitImage(document, path, kind, LinkedPngFunctions);
+            pictures::exportCircuitImage(document, path, kind);
         },
         RawFilter);
 }
@@ -203,7 +203,7 @@ void ImgExtractorPanel::extractCircuitImage() {
 void ImgExtractorPanel::extractCircuitPalette() {
     extract(
         [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitPalette(document, path, kind, LinkedPngFunctions);
+            pictures::exportCircuitPalette(document, path, kind);
         },
         PaletteFilter);
 }
@@ -211,8 +211,7 @@ void ImgExtractorPanel::extractCircuitPalette() {
 void ImgExtractorPanel::extractCircuitName1() {
     extract(
         [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, img::NameImage::Normal, path, kind,
-                                        LinkedPngFunctions);
+            pictures::exportCircuitName(document, img::NameImage::Normal, path, kind);
         },
         RawFilter);
 }
@@ -220,8 +219,7 @@ void ImgExtractorPanel::extractCircuitName1() {
 void ImgExtractorPanel::extractCircuitName2() {
     extract(
         [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, img::NameImage::Mirrored, path, kind,
-                                        LinkedPngFunctions);
+            pictures::exportCircuitName(document, img::NameImage::Mirrored, path, kind);
         },
         RawFilter);
 }
@@ -237,7 +235,7 @@ void ImgExtractorPanel::createNewPalette555() {
         // of these is a raw palette, which converts at 768 bytes and at any other size converts
         // nothing without a word, as it always did.
         pictures::createPalette555(toPath(*path), colour::preparePalette555ToWrite(m_palettePlaces),
-                                   pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
+                                   pictures::WrongSizeRaw::ConvertsNothing);
     });
 }
 
@@ -250,7 +248,7 @@ void ImgExtractorPanel::extractPalette555() {
         // raw file, but no PNG or editor's palette: it is refused.
         pictures::extractPalette555(colour::palette555ToRead(m_palettePlaces), toPath(*path),
                                     savedKind(m_dialogs, *path),
-                                    pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
+                                    pictures::WrongSizeRaw::ConvertsNothing);
     });
 }
 

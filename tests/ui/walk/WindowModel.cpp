@@ -14,7 +14,6 @@
 #include "colour/PaletteFile.h"
 #include "img/ColourReport.h"
 #include "img/PaletteRemap.h"
-#include "pictures/PictureFunctions.h"
 #include "pictures/Pictures.h"
 #include "pictures/Png.h"
 #include "support/TestSupport.h"
@@ -807,7 +806,6 @@ void WindowModel::extract(Ctl button, const Action& answer) {
             return;
         const img::ImgFile& document = *m_extractorDocument;
         const std::string destination = filePath(*chosen);
-        const auto& png = pictures::pictureFunctions();
         const FileKind kind = kindWritten(destination, m_chosenFilter);
         const bool asPng = kind == FileKind::Png;
         switch (button) {
@@ -820,7 +818,7 @@ void WindowModel::extract(Ctl button, const Action& answer) {
             // The circuit image replaces a read-only destination too; an editor's palette's name
             // gives a raw file, as any other name does.
             write(destination,
-                  asPng ? png.encodeIndexedPng(
+                  asPng ? pictures::encodeIndexedPng(
                               width, height,
                               std::span<const std::uint8_t>(document.pixels().data(), count),
                               document.paletteRgb())
@@ -833,14 +831,16 @@ void WindowModel::extract(Ctl button, const Action& answer) {
                 write(destination,
                       colour::editorPaletteBytes(*format, document.circuitPaletteRgb()));
             else
-                write(destination, asPng ? png.encodeRgbPng(16, 16, document.circuitPaletteRgb())
-                                         : document.circuitPaletteRgb());
+                write(destination,
+                      asPng ? pictures::encodeRgbPng(16, 16, document.circuitPaletteRgb())
+                            : document.circuitPaletteRgb());
             break;
         default: {
             const img::NameImage which =
                 button == Ctl::ExtractName1 ? img::NameImage::Normal : img::NameImage::Mirrored;
-            write(destination, asPng ? png.encodeRgbPng(68, 17, document.circuitNameRgb(which))
-                                     : document.circuitNameRgb(which));
+            write(destination, asPng
+                                   ? pictures::encodeRgbPng(68, 17, document.circuitNameRgb(which))
+                                   : document.circuitNameRgb(which));
             break;
         }
         }
@@ -900,7 +900,7 @@ void WindowModel::extractPalette555(const Action& answer) {
                               " bytes, but a Palette.555 must be exactly 512 bytes");
             const Bytes raw = colour::rawFromPalette(palette.words());
             write(destination, format ? colour::editorPaletteBytes(*format, raw)
-                                      : pictures::pictureFunctions().encodeRgbPng(16, 16, raw));
+                                      : pictures::encodeRgbPng(16, 16, raw));
         } else {
             write(destination, bytes.size() == colour::Palette555Bytes
                                    ? colour::rawFromPalette(palette.words())
