@@ -816,14 +816,23 @@ void WindowModel::extract(Ctl button, const Action& answer) {
             const std::size_t count =
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
             // The circuit image replaces a read-only destination too; an editor's palette's name
-            // gives a raw file, as any other name does.
-            write(destination,
-                  asPng ? pictures::encodeIndexedPng(
-                              width, height,
-                              std::span<const std::uint8_t>(document.pixels().data(), count),
-                              document.paletteRgb())
-                        : document.circuitImageRgb(),
-                  true);
+            // gives a raw file, as any other name does. A picture that makes no PNG (no rows) is
+            // refused naming the destination.
+            Bytes bytes;
+            if (!asPng) {
+                bytes = document.circuitImageRgb();
+            } else {
+                try {
+                    bytes = pictures::encodeIndexedPng(
+                        width, height,
+                        std::span<const std::uint8_t>(document.pixels().data(), count),
+                        document.paletteRgb());
+                } catch (const std::runtime_error& error) {
+                    throw std::runtime_error("'" + destination +
+                                             "' could not be encoded as a PNG: " + error.what());
+                }
+            }
+            write(destination, bytes, true);
             break;
         }
         case Ctl::ExtractPalette:
