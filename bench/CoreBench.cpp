@@ -22,7 +22,7 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "platform/Program.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Files {
         }
         rawName1 = bench::rawName(img, 0);
         rawName2 = bench::rawName(img, 1);
-        tracklist::CircuitRecord record;
+        tracklist::TrackRecord record;
         record.fileName = "Alder";
         record.menuName = "Ridge";
         const tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
@@ -55,17 +55,17 @@ struct Files {
         record.tga3 = names.tga3;
         record.length = 2500;
         record.laps = 3;
-        circuitsRecord = record;
-        const std::string encoded = tracklist::encodeCircuitsBin(record);
-        circuits = Bytes(encoded.begin(), encoded.end());
-        bench::writePlain(path("Circuits.bin"), circuits);
+        trackRecord = record;
+        const std::string encoded = tracklist::encodeTrackList(record);
+        trackList = Bytes(encoded.begin(), encoded.end());
+        bench::writePlain(path("Circuits.bin"), trackList);
     }
     ~Files() { std::filesystem::remove_all(folder); }
     std::string path(const std::string& name) const { return folder + "/" + name; }
 
     std::string folder;
-    Bytes img, rawImage, rawPalette, rawName1, rawName2, circuits;
-    tracklist::CircuitRecord circuitsRecord;
+    Bytes img, rawImage, rawPalette, rawName1, rawName2, trackList;
+    tracklist::TrackRecord trackRecord;
 };
 
 Files& theFiles() {
@@ -300,38 +300,38 @@ BENCHMARK(saveImgFloor)->UseRealTime();
 
 // ---- Circuits.bin -------------------------------------------------------------------------------
 
-void writeCircuits(benchmark::State& state) {
+void writeTrackList(benchmark::State& state) {
     Files& files = theFiles();
     for (auto _ : state)
-        tracklist::writeCircuitsBin(files.path("out.bin"), files.circuitsRecord);
+        tracklist::writeTrackList(files.path("out.bin"), files.trackRecord);
 }
-BENCHMARK(writeCircuits)->UseRealTime();
+BENCHMARK(writeTrackList)->UseRealTime();
 
-void writeCircuitsFloor(benchmark::State& state) {
+void writeTrackListFloor(benchmark::State& state) {
     Files& files = theFiles();
     for (auto _ : state)
-        floorWrite(files.path("out.bin"), files.circuits);
+        floorWrite(files.path("out.bin"), files.trackList);
 }
-BENCHMARK(writeCircuitsFloor)->UseRealTime();
+BENCHMARK(writeTrackListFloor)->UseRealTime();
 
-void readCircuits(benchmark::State& state) {
+void readTrackList(benchmark::State& state) {
     Files& files = theFiles();
     for (auto _ : state) {
-        auto outcome = tracklist::readCircuitsBin(files.path("Circuits.bin"));
+        auto outcome = tracklist::readTrackList(files.path("Circuits.bin"));
         if (!outcome)
             state.SkipWithError("not read");
         benchmark::DoNotOptimize(outcome);
     }
 }
-BENCHMARK(readCircuits);
+BENCHMARK(readTrackList);
 
-void readCircuitsFloor(benchmark::State& state) {
+void readTrackListFloor(benchmark::State& state) {
     Files& files = theFiles();
-    Bytes buffer(files.circuits.size());
+    Bytes buffer(files.trackList.size());
     for (auto _ : state)
         floorRead(files.path("Circuits.bin"), buffer);
 }
-BENCHMARK(readCircuitsFloor);
+BENCHMARK(readTrackListFloor);
 
 } // namespace
 

@@ -120,12 +120,22 @@ std::vector<std::string> synopsisLines(const CommandEntry& entry) {
         std::string text = std::string(ProgramName) + " " + entry.name;
         if (entry.argument)
             text += std::string(" ") + entry.argument + (form.several ? "..." : "");
+        auto inForm = [&form](const char* name) {
+            for (const std::vector<std::string>& slot : form.slots) {
+                if (std::count(slot.begin(), slot.end(), name) > 0)
+                    return true;
+            }
+            return false;
+        };
         for (const std::vector<std::string>& slot : form.slots) {
             std::string usage;
             bool required = false;
             for (const std::string& name : slot) {
                 const OptionEntry* option = findOption(entry, name);
-                required = required || option->required ||
+                // An option that another one of this form makes needless is optional here.
+                const bool needed =
+                    option->required && !(option->unlessGiven && inForm(option->unlessGiven));
+                required = required || needed ||
                            std::count(form.required.begin(), form.required.end(), name) > 0;
                 usage += (usage.empty() ? "" : " | ") + optionUsage(*option);
             }

@@ -69,7 +69,7 @@ void addSubcommand(CLI::App& app, const CommandEntry& entry) {
                                  ->type_name(option.valueName)
                                  ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
                                  ->check(NotEmpty);
-        if (option.required)
+        if (option.required && !option.unlessGiven)
             added->required();
     }
 }
@@ -102,6 +102,16 @@ bool writesToStandardOutput(const CommandEntry& entry, const CommandArguments& a
             return true;
     }
     return false;
+}
+
+// A required option that another one makes needless, missing without it: said as the parser says
+// it of the others.
+void refuseMissing(const CommandEntry& entry, const CommandArguments& arguments) {
+    for (const OptionEntry& option : entry.options) {
+        if (option.required && option.unlessGiven && !arguments.option(option.name) &&
+            !arguments.option(option.unlessGiven))
+            throw UsageError("--" + std::string(option.name) + " is required");
+    }
 }
 
 // An option that takes only some values, given another: "--remap: 'blend' is not a way of
@@ -210,6 +220,7 @@ Request CommandLine::parse(const std::vector<std::string>& arguments) {
     request.action = Request::Action::Command;
     request.command = entry->name;
     request.arguments = parsed(*entry, *named);
+    refuseMissing(*entry, request.arguments);
     refuseOtherChoices(*entry, request.arguments);
     return request;
 }

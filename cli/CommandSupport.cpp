@@ -5,6 +5,9 @@
 
 namespace cli {
 
+const char* const NoFontText =
+    "No font was found, so the labels were left out (install fonts-dejavu-core).";
+
 std::string paletteToRead(const CommandArguments& command) {
     if (const std::string* path = command.option("palette-file"))
         return *path;

@@ -40,6 +40,9 @@ void printFailure(const std::string& path, int code,
                   const Output& output);
 void printLoadFailure(const std::string& path, const img::LoadOutcome& load, const Output& output);
 
+// The warning after a picture drawn without its labels, for want of a font.
+extern const char* const NoFontText;
+
 // The value of --format ("raw", "png", "gpl", "act", "pal": the table's choices), or "" when it
 // was not given, for pictures::kindToWrite.
 std::string formatOf(const CommandArguments& command);

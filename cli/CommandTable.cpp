@@ -1,10 +1,10 @@
 #include "cli/CommandTable.h"
 
-#include "cli/CircuitsCommands.h"
 #include "cli/CommandHelp.h"
 #include "cli/ImgCommands.h"
 #include "cli/PaletteCommands.h"
 #include "cli/PictureCommands.h"
+#include "cli/TrackListCommands.h"
 #include "img/Results.h"
 #include "tracklist/FieldRules.h"
 
@@ -25,6 +25,11 @@ OptionEntry destinationOption(const char* name, const char* valueName, std::stri
             .valueName = valueName,
             .description = std::move(description),
             .written = true};
+}
+// Needed to compose an IMG file, but not to draw the fits instead (--preview).
+OptionEntry neededForComposing(OptionEntry option) {
+    option.unlessGiven = "preview";
+    return option;
 }
 OptionEntry flagOption(const char* name, std::string description) {
     return {.name = name, .description = std::move(description)};
@@ -161,20 +166,32 @@ const std::vector<CommandEntry>& commands() {
                      "same IMG as without --remap. A line tells how many pixels and colours "
                      "changed and the largest distance. An indexed PNG is fitted to Palette.555 in "
                      "the same way, its own palette set aside.") +
+             wrapped("With --preview OUT.png and --remap, nothing is composed: OUT.png shows the "
+                     "circuit image as painted, fitted to the nearest entries and dithered, side "
+                     "by side at the game's pixel size, each fit with the line its remap would "
+                     "print, so that the two can be compared before an IMG is made. Whichever "
+                     "MODE is given, both fits are drawn. --name1, --name2 and --output are not "
+                     "needed then; given, they are neither read nor written, so that --preview "
+                     "can be added to a command line of a batch as it stands. The labels are left "
+                     "out, with a warning, where no font is found.") +
              "Example: quarnel-cli img-compose --image alder.png --name1 name.png \\\n"
              "           --name2 name_mirrored.png --output alder.img\n"
              "Example: quarnel-cli img-compose --image edited.png --name1 name.png \\\n"
-             "           --name2 name_mirrored.png --output alder.img --remap dither\n",
+             "           --name2 name_mirrored.png --output alder.img --remap dither\n"
+             "Example: quarnel-cli img-compose --image edited.png --remap dither \\\n"
+             "           --preview fits.png\n",
          .options =
              {valueOption("image", "IN",
                           "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
                           "146880 bytes).",
                           true),
-              valueOption("name1", "IN",
-                          "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).", true),
-              valueOption("name2", "IN",
-                          "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).", true),
-              outputOption("OUT.img", "The IMG file to write."),
+              neededForComposing(valueOption(
+                  "name1", "IN", "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).",
+                  true)),
+              neededForComposing(
+                  valueOption("name2", "IN",
+                              "The mirrored name image: 68 x 17 pixels (raw: 3468 bytes).", true)),
+              neededForComposing(outputOption("OUT.img", "The IMG file to write.")),
               PaletteFileToRead,
               flagOption("report-colours", "List every colour that is not in the palette."),
               {.name = "remap",
@@ -182,13 +199,24 @@ const std::vector<CommandEntry>& commands() {
                .description = "Fit colours that are not in the palette to it: each to its "
                               "nearest entry, or dithered.",
                .choices = {"nearest", "dither"},
-               .choiceKind = "a way of remapping"}},
+               .choiceKind = "a way of remapping"},
+              destinationOption("preview", "OUT.png",
+                                "With --remap: write the picture and both its fits side by side "
+                                "instead of composing.")},
          .forms = {{.slots = {{"image"},
                               {"name1"},
                               {"name2"},
                               {"output"},
                               {"palette-file"},
-                              {"report-colours", "remap"}}}},
+                              {"report-colours", "remap"}}},
+                   {.slots = {{"image"},
+                              {"remap"},
+                              {"preview"},
+                              {"name1"},
+                              {"name2"},
+                              {"output"},
+                              {"palette-file"}},
+                    .required = {"remap", "preview"}}},
          .body = imgCompose},
         {.name = "palette-create",
          .argument = "IN",

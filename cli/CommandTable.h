@@ -23,6 +23,7 @@ struct OptionEntry {
     const char* valueName = nullptr;    // what its value is called ("OUT"); nullptr: a flag
     std::string description{};          // one sentence for the listing
     bool required = false;              // the command line must give it
+    const char* unlessGiven = nullptr;  // ... unless it gives this option instead ("preview")
     const char* shortName = nullptr;    // a one-letter alias ("o"), or nullptr
     bool written = false;               // its value names a file that the command writes
     std::vector<std::string> choices{}; // the only values it takes; empty: any value

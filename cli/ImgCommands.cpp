@@ -12,6 +12,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
+#include "cli/PictureModule.h"
 #include "cli/UsageError.h"
 #include "cli/WholeBatchError.h"
 #include "colour/Rgb555.h"
@@ -97,6 +98,34 @@ int nothingWritten(const char* option, const std::string& source, const Output& 
     output.printError(std::string("Nothing was written: the import of --") + option + " '" +
                       source + "' failed.");
     return 1;
+}
+
+// img-compose --preview: the circuit image and both its fits drawn side by side into
+// `destination` instead of composing; no other file is read or written. The lines and failures
+// are the import's.
+int previewFits(const std::string& source, const std::string& palettePath,
+                const std::string& destination, const Output& output) {
+    const pictures::CircuitImageFitsImport fitted =
+        pictures::fitCircuitImageFile(source, palettePath);
+    const img::CircuitImageFits& fits = fitted.fits;
+    if (fitted.notOpaque > 0)
+        output.print(source + ": " + pictures::notOpaqueText(fitted.notOpaque));
+    if (fits.result != img::ImageImportResult::Imported) {
+        printBox(fits.box, fits.result == img::ImageImportResult::BadPalette ? palettePath : source,
+                 output);
+        if (fits.reason)
+            output.printError(platform::errorDisplayText(fits.reason->what()));
+        printFailure(source, img::resultCode(fits.result), std::nullopt,
+                     fits.result == img::ImageImportResult::NoSuchFile, output);
+        return nothingWritten("image", source, output);
+    }
+    for (const img::CircuitImageFit& fit : fits.fits)
+        output.print(fit.summaryText());
+    if (const std::string beyond = pictures::beyondRowsLine(fits, source); !beyond.empty())
+        output.print(beyond);
+    if (!pictures::writeFitsPicture(fits, 1, destination, pictureModule))
+        output.printError(NoFontText);
+    return 0;
 }
 
 // "[3/20] path" on standard error, rewritten in place, when there are many files and standard
@@ -303,6 +332,17 @@ int imgCompose(const CommandArguments& command, const Output& output) {
     if (report && remap)
         throw UsageError("--remap places every colour, so --report-colours would have nothing to "
                          "list: give one of them");
+    if (const std::string* preview = command.option("preview")) {
+        if (!remap)
+            throw UsageError("--preview draws the fits of --remap: give --remap nearest or dither");
+        const std::string& source = command.required("image");
+        try {
+            return previewFits(source, palettePath, *preview, output);
+        } catch (const platform::BadContent& error) {
+            output.printError(platform::errorDisplayText(error.what()));
+            return nothingWritten("image", source, output);
+        }
+    }
     auto document = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*document);
 

@@ -13,9 +13,6 @@ namespace cli {
 
 namespace {
 
-const char* const NoFont =
-    "No font was found, so the labels were left out (install fonts-dejavu-core).";
-
 // Pixels per image pixel in a preview.
 constexpr tracklist::FieldRange PreviewScale{1, 16};
 
@@ -32,7 +29,7 @@ int preview(const CommandArguments& command, const Output& output) {
         return 1;
     }
     if (!pictures::writePreview(*document, scale, command.required("output"), pictureModule))
-        output.printError(NoFont);
+        output.printError(NoFontText);
     return 0;
 }
 
@@ -44,7 +41,7 @@ int paletteShow(const CommandArguments& command, const Output& output) {
         return 1;
     if (!pictures::writePalettePicture(*words, "Palette.555: " + palettePath, destination,
                                        pictureModule))
-        output.printError(NoFont);
+        output.printError(NoFontText);
     return 0;
 }
 

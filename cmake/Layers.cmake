@@ -1,10 +1,11 @@
 # The layers, each a target of its own: platform <- colour <- img, tracklist <- pictures <- ui,
-# cli; the window in floors of its own, ui/services <- ui/widgets <- ui/panels <- ui/shell. Code
-# includes a header by its folder ("img/ImgFile.h"), and a layer's target offers only
-# its own folder: an include root in the build folder that holds nothing but a link to it. The
-# repository root, which holds every folder, is on no include path. So a target sees the
-# folders of the layers it links and no other, and an include that runs back up (img/ including
-# pictures/, ui/ including cli/) finds no header and fails the build. tests/layers/ keeps it so.
+# cli; the window in floors of its own, ui/services <- ui/widgets and ui/rules (without Qt) <-
+# ui/panels <- ui/shell. Code includes a header by its folder ("img/ImgFile.h"), and a layer's
+# target offers only its own folder: an include root in the build folder that holds nothing but a
+# link to it. The repository root, which holds every folder, is on no include path. So a target
+# sees the folders of the layers it links and no other, and an include that runs back up (img/
+# including pictures/, ui/ including cli/) finds no header and fails the build. tests/layers/
+# keeps it so.
 
 set(QUARNEL_LAYER_ROOTS ${PROJECT_BINARY_DIR}/layers)
 

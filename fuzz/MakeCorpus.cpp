@@ -17,7 +17,7 @@
 #include "colour/PaletteFile.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Foreign.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -149,8 +149,8 @@ Bytes joined(const std::vector<std::string>& lines, const std::string& end) {
     return bytes;
 }
 
-Bytes circuits(const tracklist::CircuitRecord& record) {
-    std::string encoded = encodeCircuitsBin(record);
+Bytes circuits(const tracklist::TrackRecord& record) {
+    std::string encoded = encodeTrackList(record);
     return Bytes(encoded.begin(), encoded.end());
 }
 
@@ -282,14 +282,14 @@ void paletteSeeds(Seeds& seeds) {
 
 // Circuits.bin: a valid file, every field at its largest, one byte short and long, a wrong
 // count, an Id1 of 0.
-void circuitsBinSeeds(Seeds& seeds) {
-    tracklist::CircuitRecord record;
+void trackListSeeds(Seeds& seeds) {
+    tracklist::TrackRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.length = 2500;
     record.laps = 3;
     seeds.add("valid", circuits(record));
-    tracklist::CircuitRecord full;
+    tracklist::TrackRecord full;
     full.fileName = "mountainview";
     full.menuName = "Mountain V";
     full.tga1 = "sm_Mounta.tga";
@@ -527,7 +527,7 @@ const struct {
     {"img_import", imgImportSeeds},
     {"name_import", nameImportSeeds},
     {"palette", paletteSeeds},
-    {"circuits_bin", circuitsBinSeeds},
+    {"track_list", trackListSeeds},
     {"png_read", pngReadSeeds},
     {"mask_engine", maskEngineSeeds},
     {"remap", remapSeeds},

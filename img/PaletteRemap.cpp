@@ -49,63 +49,81 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// The set of 24-bit colours met, for the count of distinct ones: a bit for each colour of a
-// block of 4 x 4 x 4, in a table of the blocks met (open addressing, grown as it fills). The
-// colours of a smooth area differ in their lowest bits and share a few blocks, and a picture
-// with few new colours touches few pages of memory (a remap runs once in a process, where each
-// fresh page costs as much as dozens of searches for an entry).
-class ColourSet {
+// A small table by key (never 0), open addressing with linear probing, grown to twice its size
+// once half of it is taken, so that its memory follows what a picture needs: a remap runs once in
+// a process, where each fresh page of memory costs as much as dozens of searches for an entry.
+// `Key` is as narrow as the keys allow, so that a slot stays small.
+template <typename Key, typename Value, int InitialBits> class SmallTable {
 public:
-    ColourSet() : m_blocks(std::size_t{1} << InitialBits) {}
+    SmallTable() : m_slots(std::size_t{1} << InitialBits) {}
 
-    // Whether `rgb` is new; it is in the set from now on.
-    bool insert(const colour::RgbTriple& rgb) {
-        const std::uint32_t key = ((std::uint32_t{rgb.red} >> 2 << 12) |
-                                   (std::uint32_t{rgb.green} >> 2 << 6) | (rgb.blue >> 2)) +
-                                  1; // 0 marks a free slot
-        const std::uint64_t bit =
-            std::uint64_t{1} << (((rgb.red & 3u) << 4) | ((rgb.green & 3u) << 2) | (rgb.blue & 3u));
-        Block& block = slotOf(key);
-        if (block.colours & bit)
-            return false;
-        block.colours |= bit;
-        if (block.key == 0) {
-            block.key = key;
-            if (2 * ++m_size > m_blocks.size())
-                grow();
+    // The value kept for `key`, and whether the key is new: a new key is kept from now on, its
+    // value Value{} for the caller to fill.
+    std::pair<Value*, bool> insert(Key key) {
+        Slot* slot = &slotOf(key);
+        if (slot->key == key)
+            return {&slot->value, false};
+        slot->key = key;
+        if (2 * ++m_size > m_slots.size()) {
+            grow();
+            slot = &slotOf(key);
         }
-        return true;
+        return {&slot->value, true};
     }
 
 private:
-    struct Block {
-        std::uint32_t key = 0;     // 1 + the block's number, 0 while the slot is free
-        std::uint64_t colours = 0; // a bit for each of its colours met
+    struct Slot {
+        Key key = 0; // 0 while the slot is free
+        Value value{};
     };
-    static constexpr int InitialBits = 8;
 
     // The slot of `key`, or the free one where it goes.
-    Block& slotOf(std::uint32_t key) {
-        const std::size_t mask = m_blocks.size() - 1;
-        for (std::size_t at = (key * 2654435761u) >> (32 - m_bits);; at = (at + 1) & mask) {
-            if (m_blocks[at].key == key || m_blocks[at].key == 0)
-                return m_blocks[at];
+    Slot& slotOf(Key key) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = (std::uint32_t{key} * 2654435761u) >> (32 - m_bits);;
+             at = (at + 1) & mask) {
+            if (m_slots[at].key == key || m_slots[at].key == 0)
+                return m_slots[at];
         }
     }
 
     void grow() {
-        std::vector<Block> blocks = std::move(m_blocks);
-        m_blocks.assign(2 * blocks.size(), Block{});
+        std::vector<Slot> slots = std::move(m_slots);
+        m_slots.assign(2 * slots.size(), Slot{});
         ++m_bits;
-        for (const Block& block : blocks) {
-            if (block.key != 0)
-                slotOf(block.key) = block;
+        for (const Slot& slot : slots) {
+            if (slot.key != 0)
+                slotOf(slot.key) = slot;
         }
     }
 
-    std::vector<Block> m_blocks; // a power of two of them, at most half taken
-    int m_bits = InitialBits;    // log2 of m_blocks.size()
-    std::size_t m_size = 0;      // the slots taken
+    std::vector<Slot> m_slots; // a power of two of them, at most half taken
+    int m_bits = InitialBits;  // log2 of m_slots.size()
+    std::size_t m_size = 0;    // the slots taken
+};
+
+// The set of 24-bit colours met, for the count of distinct ones: a bit for each colour of a
+// block of 4 x 4 x 4, in a table of the blocks met. The colours of a smooth area differ in their
+// lowest bits and share a few blocks, and a picture with few new colours touches few pages of
+// memory.
+class ColourSet {
+public:
+    // Whether `rgb` is new; it is in the set from now on.
+    bool insert(const colour::RgbTriple& rgb) {
+        const std::uint32_t block = ((std::uint32_t{rgb.red} >> 2 << 12) |
+                                     (std::uint32_t{rgb.green} >> 2 << 6) | (rgb.blue >> 2)) +
+                                    1; // 0 marks a free slot
+        const std::uint64_t bit =
+            std::uint64_t{1} << (((rgb.red & 3u) << 4) | ((rgb.green & 3u) << 2) | (rgb.blue & 3u));
+        std::uint64_t& colours = *m_blocks.insert(block).first; // a bit for each colour met
+        if (colours & bit)
+            return false;
+        colours |= bit;
+        return true;
+    }
+
+private:
+    SmallTable<std::uint32_t, std::uint64_t, 8> m_blocks;
 };
 
 // With dithering, the entry chosen for each colour the palette can hold, for the colours wanted
@@ -113,54 +131,24 @@ private:
 // colour of its own, and the search takes far longer than the rest of the pixel's work. The
 // palette cannot tell apart colours within the same step of 8 anyway, and the difference passed
 // on is taken from the colour wanted itself, so nothing of it is lost. The choices are kept in a
-// table of the words met (open addressing, grown as it fills), so that its memory follows what
-// the picture wants: a remap runs once in a process, where each fresh page of memory costs as
-// much as dozens of searches.
+// table of the words met.
 class RoundedChoices {
 public:
-    RoundedChoices() : m_slots(std::size_t{1} << InitialBits) {}
-
     // The entry chosen for `rgb` rounded to the nearest step of 8 a channel (at most 248), with
     // `choose` asked for the word of that colour the first time.
     template <typename Choose> int entryFor(const colour::RgbTriple& rgb, Choose choose) {
         const auto step = [](std::uint8_t level) { return std::min((level + 4) >> 3, 31); };
-        const auto word = static_cast<std::uint32_t>((step(rgb.red) << 10) |
+        const auto word = static_cast<std::uint16_t>((step(rgb.red) << 10) |
                                                      (step(rgb.green) << 5) | step(rgb.blue));
-        std::uint32_t& slot = slotOf(word);
-        if (slot != 0)
-            return static_cast<int>(slot & 0xFF);
-        const int entry = choose(word);
-        slot = ((word + 1) << 8) | static_cast<std::uint32_t>(entry);
-        if (2 * ++m_size > m_slots.size())
-            grow();
-        return entry;
+        // 1 + the word, so that no word is the free slot's 0.
+        const auto [entry, added] = m_entries.insert(static_cast<std::uint16_t>(word + 1));
+        if (added)
+            *entry = static_cast<std::uint8_t>(choose(word));
+        return *entry;
     }
 
 private:
-    static constexpr int InitialBits = 11;
-
-    // The slot of `word`, or the free one where it goes: (1 + the word) << 8 | the entry, 0 free.
-    std::uint32_t& slotOf(std::uint32_t word) {
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = ((word + 1) * 2654435761u) >> (32 - m_bits);; at = (at + 1) & mask) {
-            if (m_slots[at] == 0 || (m_slots[at] >> 8) == word + 1)
-                return m_slots[at];
-        }
-    }
-
-    void grow() {
-        std::vector<std::uint32_t> slots = std::move(m_slots);
-        m_slots.assign(2 * slots.size(), 0);
-        ++m_bits;
-        for (const std::uint32_t slot : slots) {
-            if (slot != 0)
-                slotOf((slot >> 8) - 1) = slot;
-        }
-    }
-
-    std::vector<std::uint32_t> m_slots; // a power of two of them, at most half taken
-    int m_bits = InitialBits;           // log2 of m_slots.size()
-    std::size_t m_size = 0;             // the slots taken
+    SmallTable<std::uint16_t, std::uint8_t, 11> m_entries;
 };
 
 // The pixels that the exact match cannot place: a bit for each pixel, so that a picture of new

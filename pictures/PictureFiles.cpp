@@ -267,6 +267,47 @@ ColourListing listColoursNotInPalette(const std::string& path, const std::string
     return listing;
 }
 
+CircuitImageFitsImport fitCircuitImageFile(const std::string& path,
+                                           const std::string& palettePath) {
+    auto file = readPickedFileIfExists(path, PictureReadLimit);
+    if (!file) {
+        CircuitImageFitsImport fitted;
+        fitted.fits.result = img::ImageImportResult::NoSuchFile;
+        return fitted;
+    }
+    CircuitImageFitsImport fitted =
+        fitCircuitImageFile(std::move(*file), [&] { return readPalette555(palettePath); });
+    if (fitted.fits.result == img::ImageImportResult::BadPalette)
+        nameReason(fitted.fits.reason, palettePath);
+    return fitted;
+}
+
+CircuitImageFitsImport fitCircuitImageFile(FileBytes file,
+                                           const img::ImgFile::PaletteReader& readPalette) {
+    CircuitImageFitsImport fitted;
+    if (pictureKindOf(file) != FileKind::Png) {
+        // As the import: never more than the largest image it accepts.
+        file.bytes.resize(std::min(file.bytes.size(), img::LargestImageSourceBytes + 1));
+        fitted.fits = img::fitCircuitImage(file.bytes, file.size, readPalette);
+        if (fitted.fits.result == img::ImageImportResult::HeightOutOfRange)
+            nameReason(fitted.fits.reason, file.name);
+        return fitted;
+    }
+    // A fit takes Palette.555's entries: an indexed PNG's own palette is set aside.
+    const PngPicture picture = decodePng(file.bytes, CircuitImagePngSize, file.name);
+    fitted.notOpaque = picture.notOpaque;
+    fitted.fits = img::fitCircuitImage(
+        picture.triples, static_cast<std::int64_t>(picture.triples.size()), readPalette);
+    return fitted;
+}
+
+std::string beyondRowsLine(const img::CircuitImageFits& fits, const std::string& path) {
+    if (fits.result != img::ImageImportResult::Imported || fits.bytesBeyondRows == 0)
+        return {};
+    return platform::errorDisplayText(
+        img::beyondRowsText(path, fits.bytesBeyondRows, fits.height, true));
+}
+
 std::string indexedPictureText() {
     return "An indexed picture keeps its own palette when imported; only a fit matches its "
            "colours against Palette.555.";
@@ -408,6 +449,13 @@ bool writePreview(const img::ImgFile& document, int scale, const std::string& pa
 bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
                          const std::string& path, DrawingFunctions draw) {
     const DrawnPicture picture = draw().drawPalette(palette, title);
+    writeDrawnPicture(picture, path);
+    return picture.labelled;
+}
+
+bool writeFitsPicture(const img::CircuitImageFits& fits, int scale, const std::string& path,
+                      DrawingFunctions draw) {
+    const DrawnPicture picture = draw().drawFits(fits, scale);
     writeDrawnPicture(picture, path);
     return picture.labelled;
 }

@@ -140,6 +140,24 @@ struct ColourListing {
 // Throws as importCircuitImageFile does.
 ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath);
 
+// Both fits of a circuit image to Palette.555 (img::fitCircuitImage), from a raw file or a PNG of
+// any kind, an indexed one's colours included; no document and no file changes.
+struct CircuitImageFitsImport {
+    // Its result NoSuchFile, without a box, where no regular file is; a reason names the file it
+    // is about (the picture, or Palette.555).
+    img::CircuitImageFits fits;
+    // Pixels of a PNG that were not fully opaque: taken by their colour alone.
+    std::int64_t notOpaque = 0;
+};
+// Throws platform::BadContent for a picture of another format, a PNG of the wrong size or one
+// that cannot be decoded; platform::IoError as the import does.
+CircuitImageFitsImport fitCircuitImageFile(const std::string& path, const std::string& palettePath);
+CircuitImageFitsImport fitCircuitImageFile(FileBytes file,
+                                           const img::ImgFile::PaletteReader& readPalette);
+
+// The line about a raw picture's bytes after its last whole row that neither fit keeps, or empty.
+std::string beyondRowsLine(const img::CircuitImageFits& fits, const std::string& path);
+
 // What is true of an indexed picture's colours: "An indexed picture keeps its own palette when
 // imported; only a fit matches its colours against Palette.555."
 std::string indexedPictureText();
@@ -206,5 +224,8 @@ bool writePreview(const img::ImgFile& document, int scale, const std::string& pa
                   DrawingFunctions draw);
 bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
                          const std::string& path, DrawingFunctions draw);
+// The picture as painted and both its fits side by side (Pictures.h), at `scale` pixels a pixel.
+bool writeFitsPicture(const img::CircuitImageFits& fits, int scale, const std::string& path,
+                      DrawingFunctions draw);
 
 } // namespace pictures

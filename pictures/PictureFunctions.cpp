@@ -20,7 +20,14 @@ DrawnPicture drawPalette(const colour::PaletteWords& palette, const std::string&
     return picture;
 }
 
-const PictureFunctions Functions = {drawPreview, drawPalette};
+DrawnPicture drawFits(const img::CircuitImageFits& fits, int scale) {
+    GuiSession gui;
+    DrawnPicture picture = rgbPixels(fitsPicture(fits, scale, gui.hasFont()));
+    picture.labelled = gui.hasFont();
+    return picture;
+}
+
+const PictureFunctions Functions = {drawPreview, drawPalette, drawFits};
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "colour/PaletteFile.h"
+#include "img/CircuitImageFits.h"
 #include "img/ImgFile.h"
 
 namespace pictures {
@@ -29,6 +30,9 @@ struct PictureFunctions {
     DrawnPicture (*drawPreview)(const img::ImgFile& document, int scale);
     // A palette as a labelled grid of swatches, `title` above it.
     DrawnPicture (*drawPalette)(const colour::PaletteWords& palette, const std::string& title);
+    // A picture as painted and its two fits side by side, with their numbers (Pictures.h), at
+    // `scale` pixels a pixel.
+    DrawnPicture (*drawFits)(const img::CircuitImageFits& fits, int scale);
 };
 
 // The functions, for a program that links them (the window, and the module's entry point). The

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "colour/Rgb555.h"
 
@@ -142,6 +143,105 @@ QImage previewPicture(const img::ImgFile& document, int scale, bool labels) {
     }
     painter.end();
     return page;
+}
+
+QImage paintedImage(const img::CircuitImageFits& fits) {
+    const int height =
+        std::min<int>(fits.height, static_cast<int>(fits.painted.size() / (3 * img::ImgWidth)));
+    if (height <= 0)
+        return {};
+    QImage image(img::ImgWidth, height, QImage::Format_RGB32);
+    const std::uint8_t* rgb = fits.painted.data();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < img::ImgWidth; ++x, rgb += 3)
+            line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+    }
+    return image;
+}
+
+QImage fitImage(const img::CircuitImageFits& fits, img::RemapMode mode) {
+    const std::vector<std::uint8_t>& indices = fits.fit(mode).indices;
+    const int height = std::min<int>(fits.height, static_cast<int>(indices.size() / img::ImgWidth));
+    if (height <= 0)
+        return {};
+    // Each entry's colour once, rather than once a pixel.
+    std::array<QRgb, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = colourOf(fits.palette[i]).rgb();
+    QImage image(img::ImgWidth, height, QImage::Format_RGB32);
+    const std::uint8_t* index = indices.data();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < img::ImgWidth; ++x)
+            line[x] = colours[*index++];
+    }
+    return image;
+}
+
+std::string fitTitle(img::RemapMode mode) {
+    return mode == img::RemapMode::Dither ? "Dithered" : "Nearest";
+}
+
+std::string paintedTitle(const img::CircuitImageFits& fits) {
+    return "As painted, 288 x " + std::to_string(fits.height);
+}
+
+QImage fitsPicture(const img::CircuitImageFits& fits, int scale, bool labels) {
+    const int height = fits.result == img::ImageImportResult::Imported ? fits.height : 0;
+    QImage page(FitsWidth * scale, (height + FitsExtraHeight) * scale, QImage::Format_RGB32);
+    page.fill(Background);
+    QPainter painter(&page);
+    const QImage panels[] = {paintedImage(fits), fitImage(fits, img::RemapMode::Nearest),
+                             fitImage(fits, img::RemapMode::Dither)};
+    const std::string titles[] = {paintedTitle(fits), fitTitle(img::RemapMode::Nearest),
+                                  fitTitle(img::RemapMode::Dither)};
+    const std::string numbers[] = {"", fits.fit(img::RemapMode::Nearest).summaryText(),
+                                   fits.fit(img::RemapMode::Dither).summaryText()};
+    for (int panel = 0; panel < 3; ++panel) {
+        const int left = (FitsMargin + panel * FitsPanelStep) * scale;
+        if (height > 0 && !panels[panel].isNull())
+            painter.drawImage(QPoint(left, FitsImageTop * scale), scaled(panels[panel], scale));
+        if (!labels)
+            continue;
+        drawLabel(painter, QRect(left, FitsMargin * scale, img::ImgWidth * scale, 16 * scale),
+                  QString::fromStdString(titles[panel]), 11 * scale);
+        if (height > 0 && !numbers[panel].empty()) {
+            QFont font = painter.font();
+            font.setPixelSize(11 * scale);
+            painter.setFont(font);
+            painter.drawText(QRect(left, (FitsImageTop + height + FitsNumbersGap) * scale,
+                                   img::ImgWidth * scale, FitsNumbersHeight * scale),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                             QString::fromStdString(numbers[panel]));
+        }
+    }
+    painter.end();
+    return page;
+}
+
+QImage markedColours(std::span<const std::uint8_t> painted, int height,
+                     std::span<const colour::RgbTriple> colours, QRgb mark) {
+    height =
+        std::min<int>(std::max(height, 0), static_cast<int>(painted.size() / (3 * img::ImgWidth)));
+    if (height == 0)
+        return {};
+    const auto key = [](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+        return static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
+               blue;
+    };
+    std::unordered_set<std::uint32_t> marked;
+    for (const colour::RgbTriple& rgb : colours)
+        marked.insert(key(rgb.red, rgb.green, rgb.blue));
+    QImage image(img::ImgWidth, height, QImage::Format_RGB32);
+    const std::uint8_t* rgb = painted.data();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < img::ImgWidth; ++x, rgb += 3)
+            line[x] = marked.count(key(rgb[0], rgb[1], rgb[2])) != 0 ? mark
+                                                                     : qRgb(rgb[0], rgb[1], rgb[2]);
+    }
+    return image;
 }
 
 QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels) {

@@ -8,9 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "colour/Rgb555.h"
+#include "img/CircuitImageFits.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFunctions.h"
 
@@ -55,6 +58,39 @@ constexpr int PalettePictureWidth = 592;
 constexpr int PalettePictureHeight = 612;
 
 QImage palettePicture(const colour::PaletteWords& palette, const std::string& title, bool labels);
+
+// ---- A picture and its fits -------------------------------------------------------------------
+
+// At the game's pixel size, one pixel a pixel: the picture as it was painted, and a fit as it
+// will stand in the IMG (its indices in Palette.555's colours). Null images where the fit failed.
+QImage paintedImage(const img::CircuitImageFits& fits);
+QImage fitImage(const img::CircuitImageFits& fits, img::RemapMode mode);
+
+// The painted picture and both fits side by side, in pixels at scale 1: a margin of 8 all round;
+// three panels of 288 x H, 8 apart, the first at the left margin; a 16-pixel title above each
+// picture; below each, after 4 pixels, its numbers in a box of 42 (three lines). Size:
+// 896 x (H + 78), times `scale`. The panels: painted, nearest, dithered.
+constexpr int FitsWidth = 896;
+constexpr int FitsExtraHeight = 78;
+constexpr int FitsMargin = 8;
+constexpr int FitsPanelStep = 296; // from one panel's left edge to the next
+constexpr int FitsImageTop = 24;
+constexpr int FitsNumbersGap = 4;
+constexpr int FitsNumbersHeight = 42;
+
+// The fits' titles and the line below each picture: the painted picture's size, and each fit's
+// remapSummaryText().
+std::string fitTitle(img::RemapMode mode);
+std::string paintedTitle(const img::CircuitImageFits& fits);
+
+// A picture of the fits of a picture that was imported; one that failed gives the titles alone.
+QImage fitsPicture(const img::CircuitImageFits& fits, int scale, bool labels);
+
+// The painted picture (288 x `height` RGB triples) with every pixel whose colour is one of
+// `colours` shown in `mark` instead, so that a list of colours can show where they are. No
+// more rows than the triples given hold: a short picture gives the rows it has.
+QImage markedColours(std::span<const std::uint8_t> painted, int height,
+                     std::span<const colour::RgbTriple> colours, QRgb mark);
 
 // Any picture's pixels as RGB triples, for the PNG codec (`labelled` left false). Throws
 // std::runtime_error when there is no memory for them.

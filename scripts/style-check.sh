@@ -7,6 +7,10 @@
 #   scripts/style-check.sh            both
 #   scripts/style-check.sh --format   the formatting alone (needs no build)
 #   scripts/style-check.sh --tidy     the names alone
+#   scripts/style-check.sh --tidy --changed [BASE]
+#                                     the names in the sources changed since BASE (default: the
+#                                     commit before HEAD, its first parent for a merge) and in
+#                                     the sources that include a changed header
 #   scripts/style-check.sh --fix      formats every tracked C++ file in place, checks nothing
 #
 # Installs clang-format and clang-tidy when missing (scripts/install-deps.sh --style). The names
@@ -18,16 +22,25 @@ cd "$(dirname "$0")/.."
 format=1
 tidy=1
 fix=0
-for argument in "$@"; do
-  case $argument in
+changed_since=
+while (($# > 0)); do
+  case $1 in
     --format) tidy=0 ;;
     --tidy) format=0 ;;
     --fix) fix=1 ;;
+    --changed)
+      changed_since=HEAD~1
+      if (($# > 1)) && [[ $2 != --* ]]; then
+        changed_since=$2
+        shift
+      fi
+      ;;
     *)
-      echo "usage: $0 [--format | --tidy | --fix]" >&2
+      echo "usage: $0 [--format | --tidy [--changed [BASE]] | --fix]" >&2
       exit 2
       ;;
   esac
+  shift
 done
 
 scripts/install-deps.sh --style
@@ -78,14 +91,39 @@ if ((tidy)); then
     exit 2
   fi
   # The tracked sources that the build compiles (not the code Qt's tools generate in the build).
-  mapfile -d '' units < <(python3 - "$database" "${sources[@]}" <<'EOF'
-import json, os, sys
-database, tracked = sys.argv[1], set(os.path.realpath(path) for path in sys.argv[2:])
+  # With --changed, only the changed ones and those that include a changed header.
+  changed=()
+  if [ -n "$changed_since" ]; then
+    mapfile -d '' changed < <(git diff -z --name-only --diff-filter=d "$changed_since" -- '*.cpp' '*.h')
+    if ((${#changed[@]} == 0)); then
+      echo "clang-tidy: no C++ source changed since $changed_since"
+      exit $status
+    fi
+  fi
+  mapfile -d '' units < <(python3 - "$database" "${#changed[@]}" "${changed[@]}" -- "${sources[@]}" <<'EOF'
+import json, os, re, sys
+database, count = sys.argv[1], int(sys.argv[2])
+changed = [os.path.realpath(path) for path in sys.argv[3:3 + count]]
+tracked = set(os.path.realpath(path) for path in sys.argv[4 + count:])
 files = sorted({os.path.realpath(os.path.join(entry["directory"], entry["file"]))
                 for entry in json.load(open(database))})
-sys.stdout.write("".join(path + "\0" for path in files if path in tracked))
+files = [path for path in files if path in tracked]
+if count:
+    headers = {os.path.basename(path) for path in changed if path.endswith(".h")}
+    include = re.compile(r'^\s*#\s*include\s*["<](?:[^">]*/)?([^/">]+)[">]', re.M)
+    def wanted(path):
+        if path in changed:
+            return True
+        with open(path, encoding="utf-8", errors="replace") as source:
+            return any(name in headers for name in include.findall(source.read()))
+    files = [path for path in files if wanted(path)]
+sys.stdout.write("".join(path + "\0" for path in files))
 EOF
   )
+  if [ -n "$changed_since" ] && ((${#units[@]} == 0)); then
+    echo "clang-tidy: no source of the build changed since $changed_since"
+    exit $status
+  fi
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
   # Every warning counts; the output of each file is printed whole.

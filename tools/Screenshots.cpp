@@ -1,5 +1,6 @@
-// Renders the window once per tab into PNG files, for the README, and once more with an example
-// IMG loaded and its preview shown as when the source field is hovered:
+// Renders the window once per tab into PNG files, for the README, once more with an example
+// IMG loaded and its preview shown as when the source field is hovered, and the preview of a
+// painted picture's fit to Palette.555 (fit-preview.png):
 // quarnel-screenshots FOLDER [--without-design-font] [--without-font-files]. The display scale
 // is Qt's (QT_SCALE_FACTOR); --without-design-font draws the window as on a system that lacks
 // its design face, --without-font-files as on one without the font files it loads (fonts-wine
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -19,15 +21,22 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolTip>
 
+#include "colour/PaletteFile.h"
 #include "colour/Rgb555.h"
+#include "img/CircuitImageFits.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "platform/Program.h"
+#include "ui/panels/FitPreviewDialog.h"
 #include "ui/services/FilePaths.h"
 #include "ui/services/WidgetPrompts.h"
 #include "ui/shell/MainWindow.h"
@@ -153,6 +162,81 @@ QImage previewScreenshot(ui::MainWindow& window) {
     return page;
 }
 
+// The example circuit as an artist repainted it: a sunset sky in a smooth gradient over the top,
+// and the lake and trees with antialiased edges, colours that are not in the palette.
+QImage paintedExample() {
+    QImage image = exampleCircuit();
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 44);
+    sky.setColorAt(0, QColor(250, 112, 60));
+    sky.setColorAt(1, QColor(120, 170, 230));
+    painter.fillRect(QRect(0, 0, img::ImgWidth, 44), sky);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QRadialGradient lake(QPointF(144, 82), 34);
+    lake.setColorAt(0, QColor(90, 170, 230));
+    lake.setColorAt(1, QColor(30, 70, 150));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(lake);
+    painter.drawEllipse(QRectF(110.5, 60.5, 67, 43));
+    painter.setBrush(QColor(36, 96, 40));
+    for (const QPointF& tree : {QPointF(250.5, 140.5), QPointF(30.5, 150.5)})
+        painter.drawEllipse(tree, 8.5, 8.5);
+    painter.end();
+    return image;
+}
+
+// A Palette.555 of five levels a channel (0, 64, 128, 192, 248; black first), the example's own
+// colours, and greens to fill it, none of them zero, so that every entry may be used.
+colour::Palette555Contents examplePalette() {
+    std::vector<std::uint8_t> bytes;
+    const auto add = [&bytes](int red, int green, int blue) {
+        const std::uint16_t word =
+            colour::rgbToColor555(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                  static_cast<std::uint8_t>(blue));
+        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    };
+    const int levels[] = {0, 64, 128, 192, 248};
+    for (int red : levels)
+        for (int green : levels)
+            for (int blue : levels)
+                add(red, green, blue);
+    for (const QColor& own : {exact(72, 136, 56), exact(48, 104, 184), exact(32, 88, 32),
+                              exact(120, 120, 128), exact(248, 248, 248)})
+        add(own.red(), own.green(), own.blue());
+    for (int step = 0; bytes.size() < colour::Palette555Bytes; ++step)
+        add(8 + 8 * (step % 12), 56 + 8 * (step % 16), 8 + 8 * (step % 7));
+    return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
+}
+
+// The preview of the painted example's fit, dithered, as the IMG Composer tab opens it.
+QImage fitPreviewScreenshot(QWidget& window) {
+    const QImage painted = paintedExample().convertToFormat(QImage::Format_RGB888);
+    std::vector<std::uint8_t> triples;
+    for (int y = 0; y < painted.height(); ++y)
+        triples.insert(triples.end(), painted.constScanLine(y),
+                       painted.constScanLine(y) + 3 * painted.width());
+    img::CircuitImageFits fits =
+        img::fitCircuitImage(triples, static_cast<std::int64_t>(triples.size()), examplePalette);
+    if (fits.result != img::ImageImportResult::Imported)
+        return QImage();
+    ui::FitPreviewDialog dialog(QStringLiteral("/home/me/tracks/ridge-painted.png"),
+                                std::move(fits), img::RemapMode::Dither, &window);
+    dialog.show();
+    QApplication::processEvents();
+    // The offscreen screen is 800 x 600 pixels, at 200 % a small one, where the dialog keeps to
+    // nine tenths of it and scrolls; a scaled desktop has room for both pictures whole.
+    auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("Fit_Preview_Scroll"));
+    for (int step = 0;
+         scroll && step < 100 &&
+         (scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible());
+         ++step) {
+        dialog.resize(dialog.size() + QSize(2, 2));
+        QApplication::processEvents();
+    }
+    return dialog.grab().toImage();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +314,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", qPrintable(path));
+
+    const QImage fitPreview = fitPreviewScreenshot(window);
+    const QString fitPath = folder.filePath(QStringLiteral("fit-preview.png"));
+    if (fitPreview.isNull() || !fitPreview.save(fitPath)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(fitPath));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(fitPath));
     return 0;
 }

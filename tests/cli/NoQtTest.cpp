@@ -97,9 +97,11 @@ TEST(CliWithoutQt, OnlyTheCommandsThatDrawLoadQt) {
     const std::vector<std::vector<std::string>> drawing = {
         {"preview", at("track.img"), "-o", at("preview.png")},
         {"palette-show", "-o", at("palette-show.png"), "--palette-file", at("Palette.555")},
+        {"img-compose", "--image", at("image.png"), "--palette-file", at("Palette.555"), "--remap",
+         "nearest", "--preview", at("fits.png")},
     };
     for (const auto& arguments : drawing) {
-        SCOPED_TRACE(arguments.front());
+        SCOPED_TRACE(arguments.front() + " " + arguments[1]);
         const test::CliResult result = test::runCli(arguments);
         EXPECT_EQ(0, result.exit) << test::describe(result);
         EXPECT_NE(std::string::npos, qtLines(takeTraces(traces)).find("libQt6Gui"));

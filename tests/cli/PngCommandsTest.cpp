@@ -576,6 +576,15 @@ TEST(CliPictureModule, MissingModuleFailsOnlyTheCommandsThatDraw) {
         EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
         EXPECT_FALSE(test::exists(command.destination));
     }
+    // The fits are made and their lines shown before they are drawn: then the same one failure.
+    test::CliResult fits =
+        test::runProgram(alone, {"img-compose", "--image", folder.path("image.png"),
+                                 "--palette-file", folder.path("Palette.555"), "--remap", "nearest",
+                                 "--preview", folder.path("fits.png")});
+    EXPECT_EQ(1, fits.exit) << describe(fits);
+    EXPECT_EQ(0u, fits.err.find(message)) << fits.err;
+    EXPECT_EQ(1, std::count(fits.err.begin(), fits.err.end(), '\n')) << fits.err;
+    EXPECT_FALSE(test::exists(folder.path("fits.png")));
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // img-compose --remap: a picture that fits comes out byte for byte as without it, colours that
-// are not in the palette are replaced and counted, and refused values change nothing.
+// are not in the palette are replaced and counted, and refused values change nothing; with
+// --preview, the picture and both fits are drawn side by side instead, and nothing else written.
 #include <QImage>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,136 @@ TEST_F(CliRemap, RefusedCommandLinesWriteNothing) {
         EXPECT_EQ(2, result.exit) << describe(result);
         EXPECT_EQ(0u, result.err.find(message)) << result.err;
         EXPECT_FALSE(test::exists(m_folder.path("out.img")));
+    }
+}
+
+// The preview's layout: a margin of 8, panels of 288 x 167 every 296 pixels from the left
+// margin, 24 pixels from the top; 896 x (167 + 78) in all.
+constexpr int PanelTop = 24;
+int panelLeft(int panel) {
+    return 8 + 296 * panel;
+}
+
+TEST_F(CliRemap, PreviewDrawsThePictureAndBothFitsSideBySide) {
+    const Bytes edited = test::readBytes(m_folder.path("edited.raw"));
+    // The dithered IMG, composed as usual, gives the dithered panel's entries.
+    test::CliResult dithered = compose("edited.raw", "dithered.img", {"--remap", "dither"});
+    ASSERT_EQ(0, dithered.exit) << describe(dithered);
+    const Bytes ditheredImg = test::readBytes(m_folder.path("dithered.img"));
+
+    // Whichever mode is given, both fits are drawn; a PNG as a raw file.
+    for (const auto& [mode, source] :
+         {std::pair{"nearest", "edited.raw"}, std::pair{"dither", "edited.png"}}) {
+        SCOPED_TRACE(source);
+        // Names and an output given, as a batch's command line has them: neither read (they do
+        // not exist) nor written.
+        const test::CliResult result = runCli(
+            {"img-compose", "--image", m_folder.path(source), "--name1",
+             m_folder.path("missing1.raw"), "--name2", m_folder.path("missing2.raw"), "--output",
+             m_folder.path("out.img"), "--palette-file", m_folder.path("Palette.555"), "--remap",
+             mode, "--preview", m_folder.path("preview.png")});
+        ASSERT_EQ(0, result.exit) << describe(result);
+        EXPECT_EQ(0u, result.out.find("Remapped (nearest): 2883 pixels in 2 colours that are not "
+                                      "in the palette; largest distance 18.0 (CIELAB delta E).\n"
+                                      "Remapped (dither): 2883 pixels in 2 colours that are not "
+                                      "in the palette; largest distance "))
+            << result.out;
+        EXPECT_EQ(std::string::npos, result.out.find("succesfully")) << result.out;
+        EXPECT_FALSE(test::exists(m_folder.path("out.img")));
+
+        const QImage page = test::loadPng(m_folder.path("preview.png"));
+        ASSERT_EQ(QSize(896, 167 + 78), page.size());
+        std::size_t wrong[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < Pixels; ++i) {
+            const int x = static_cast<int>(i % 288);
+            const int y = PanelTop + static_cast<int>(i / 288);
+            // As painted: its own colour, low bits and all.
+            wrong[0] += page.pixel(panelLeft(0) + x, y) !=
+                        qRgb(edited[3 * i], edited[3 * i + 1], edited[3 * i + 2]);
+            // Nearest, as worked out by hand (NearestReplacesEachColourByItsNearestEntry).
+            const bool stray = i == Strays[0] || i == Strays[1] || i == Strays[2];
+            const int nearest = stray ? StrayEntry : inBand(i) ? 3 : indexOf(i);
+            wrong[1] += page.pixel(panelLeft(1) + x, y) !=
+                        test::unpackRgb(m_palette[static_cast<std::size_t>(nearest)]);
+            wrong[2] += page.pixel(panelLeft(2) + x, y) !=
+                        test::unpackRgb(m_palette[indexIn(ditheredImg, i)]);
+        }
+        EXPECT_EQ(0u, wrong[0]);
+        EXPECT_EQ(0u, wrong[1]);
+        EXPECT_EQ(0u, wrong[2]);
+        // Between and around the panels, the background.
+        for (const int x : {0, 7, 8 + 288, 8 + 296 - 1, 895})
+            EXPECT_EQ(page.pixel(0, 0), page.pixel(x, PanelTop + 80)) << x;
+    }
+    std::vector<std::string> expected = {"Palette.555", "dithered.img", "edited.png",
+                                         "edited.raw",  "fits.png",     "fits.raw",
+                                         "name.raw",    "preview.png"};
+    EXPECT_EQ(expected, m_folder.entries());
+}
+
+TEST_F(CliRemap, PreviewOfAPictureTheImportRefusesWritesNothing) {
+    test::writeBytes(m_folder.path("short.raw"), Bytes(288 * 166 * 3, 0));
+    const std::string shortPicture = m_folder.path("short.raw");
+    const std::string missing = m_folder.path("missing.raw");
+    const std::string palette = m_folder.path("Palette.555");
+    struct Case {
+        std::vector<std::string> more;
+        int exit;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--image", shortPicture, "--remap", "nearest"},
+         1,
+         shortPicture + ": Circuit Image must be between 167 and 170 High\n"},
+        {{"--image", missing, "--remap", "dither"},
+         1,
+         missing + ": Error : 4\n" + missing + ": File not found.\n"},
+        {{"--image", m_folder.path("edited.raw"), "--remap", "dither", "--palette-file",
+          m_folder.path("none.555")},
+         1,
+         m_folder.path("none.555") + ": File not found.\n"},
+        {{"--image", m_folder.path("edited.raw")},
+         2,
+         "quarnel-cli: --preview draws the fits of --remap: give --remap nearest or dither\n"},
+        {{"--image", m_folder.path("edited.raw"), "--report-colours"},
+         2,
+         "quarnel-cli: --preview draws the fits of --remap: give --remap nearest or dither\n"},
+        {{"--image", m_folder.path("edited.raw"), "--remap", "nearest", "--report-colours"},
+         2,
+         "quarnel-cli: --remap places every colour"},
+        {{"--remap", "nearest"}, 2, "quarnel-cli: --image is required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.more.size() > 1 ? c.more[1] : c.more[0]);
+        std::vector<std::string> arguments = {"img-compose", "--preview",
+                                              m_folder.path("preview.png")};
+        if (std::find(c.more.begin(), c.more.end(), "--palette-file") == c.more.end())
+            arguments.insert(arguments.end(), {"--palette-file", palette});
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        const test::CliResult result = runCli(arguments);
+        EXPECT_EQ(c.exit, result.exit) << describe(result);
+        EXPECT_EQ(0u, result.err.find(c.err)) << result.err;
+        // A picture that the import refuses says so as img-compose always did.
+        if (c.exit == 1 && c.more[1] != m_folder.path("edited.raw")) {
+            EXPECT_NE(std::string::npos, result.err.find("Nothing was written")) << result.err;
+        }
+        EXPECT_FALSE(test::exists(m_folder.path("preview.png")));
+    }
+}
+
+TEST_F(CliRemap, WithoutPreviewTheNamesAndTheOutputAreStillRequired) {
+    for (const char* option : {"--name1", "--name2", "--output"}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> arguments = {"img-compose", "--image", m_folder.path("edited.raw"),
+                                              "--remap", "nearest"};
+        for (const char* other : {"--name1", "--name2", "--output"}) {
+            if (std::string(other) != option)
+                arguments.insert(arguments.end(), {other, m_folder.path("x")});
+        }
+        const test::CliResult result = runCli(arguments);
+        EXPECT_EQ(2, result.exit) << describe(result);
+        EXPECT_EQ(0u, result.err.find("quarnel-cli: " + std::string(option) + " is required"))
+            << result.err;
     }
 }
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(CliSpecialFiles, StandardOutputAndNullDeviceAreWrittenInPlace) {
     // Standard output is the test's pipe: the track list arrives there, byte for byte.
     test::CliResult toStdout = runCliWithinTime(circuitsWrite("/dev/stdout"));
     ASSERT_EQ(0, toStdout.exit) << describe(toStdout);
-    tracklist::CircuitRecord record;
+    tracklist::TrackRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.tga1 = "sm_alder.tga";
@@ -51,7 +51,7 @@ TEST(CliSpecialFiles, StandardOutputAndNullDeviceAreWrittenInPlace) {
     record.tga3 = "sk_alder_2.tga";
     record.length = 2500;
     record.laps = 3;
-    EXPECT_EQ(tracklist::encodeCircuitsBin(record), toStdout.out);
+    EXPECT_EQ(tracklist::encodeTrackList(record), toStdout.out);
 
     test::TempFolder folder;
     test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));

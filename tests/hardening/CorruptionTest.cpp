@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/CircuitRecords.h"
+#include "fixtures/TrackRecords.h"
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "support/TestSupport.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -203,13 +203,13 @@ TEST_F(ImgCorruption, HugeStatedSizesStayInsideTheArrays) {
 // The reader accepts exactly the files of at least 4,484 bytes that start with 01 00 00 00.
 // Whatever it yields, written back and read again, gives the same fields (the file name in its
 // normalized form).
-class CircuitsBinCorruption : public ::testing::Test {
+class TrackListCorruption : public ::testing::Test {
 protected:
     void check(const Bytes& bytes) {
         test::writeBytes(m_source, bytes);
-        std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(m_source);
-        bool validStart = bytes.size() >= std::size_t(tracklist::CircuitsBinSize) &&
-                          bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+        std::optional<tracklist::TrackListContent> outcome = tracklist::readTrackList(m_source);
+        bool validStart = bytes.size() >= std::size_t(tracklist::TrackListSize) && bytes[0] == 1 &&
+                          bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
         ASSERT_EQ(outcome.has_value(), validStart);
         if (!outcome)
             return;
@@ -219,9 +219,9 @@ protected:
         EXPECT_LE(outcome->tga2.size(), 13u);
         EXPECT_LE(outcome->tga3.size(), 14u);
 
-        const tracklist::CircuitRecord record = fixtures::recordOf(*outcome);
-        tracklist::writeCircuitsBin(m_written, record);
-        std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(m_written);
+        const tracklist::TrackRecord record = fixtures::recordOf(*outcome);
+        tracklist::writeTrackList(m_written, record);
+        std::optional<tracklist::TrackListContent> again = tracklist::readTrackList(m_written);
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(again->fileName, tracklist::normalizeFileName(outcome->fileName));
         EXPECT_EQ(again->menuName, outcome->menuName);
@@ -237,7 +237,7 @@ protected:
     }
 
     static Bytes validFile() {
-        tracklist::CircuitRecord record;
+        tracklist::TrackRecord record;
         record.fileName = "mountain";
         record.menuName = "Ridge Pass";
         tracklist::TgaNames tga = tracklist::deriveTgaNames("Mountain");
@@ -249,7 +249,7 @@ protected:
         record.length = 2500;
         record.laps = 3;
         record.level = 4;
-        std::string encoded = tracklist::encodeCircuitsBin(record);
+        std::string encoded = tracklist::encodeTrackList(record);
         return Bytes(encoded.begin(), encoded.end());
     }
 
@@ -258,9 +258,9 @@ protected:
     std::string m_written = m_folder.path("Circuits.bin");
 };
 
-TEST_F(CircuitsBinCorruption, EveryByteChanged) {
+TEST_F(TrackListCorruption, EveryByteChanged) {
     const Bytes valid = validFile();
-    ASSERT_EQ(valid.size(), std::size_t(tracklist::CircuitsBinSize));
+    ASSERT_EQ(valid.size(), std::size_t(tracklist::TrackListSize));
     Bytes bytes = valid;
     for (std::size_t offset = 0; offset < valid.size(); ++offset) {
         for (std::uint8_t value : changedValues(valid[offset])) {
@@ -274,7 +274,7 @@ TEST_F(CircuitsBinCorruption, EveryByteChanged) {
     }
 }
 
-TEST_F(CircuitsBinCorruption, EveryFieldBitFlipped) {
+TEST_F(TrackListCorruption, EveryFieldBitFlipped) {
     const Bytes valid = validFile();
     Bytes bytes = valid;
     for (std::size_t bit = 0; bit < 138 * 8; ++bit) {
@@ -287,7 +287,7 @@ TEST_F(CircuitsBinCorruption, EveryFieldBitFlipped) {
     }
 }
 
-TEST_F(CircuitsBinCorruption, EveryShorterLengthAndLongerFiles) {
+TEST_F(TrackListCorruption, EveryShorterLengthAndLongerFiles) {
     const Bytes valid = validFile();
     for (std::size_t length = 0; length < valid.size(); ++length) {
         SCOPED_TRACE("length " + std::to_string(length));
@@ -304,11 +304,10 @@ TEST_F(CircuitsBinCorruption, EveryShorterLengthAndLongerFiles) {
 
 // Texts that fill their fields to the end, with no zero byte anywhere: every reader stop must
 // hold, and the numbers decode from whatever the bytes say.
-TEST_F(CircuitsBinCorruption, NoZeroByteAnywhere) {
+TEST_F(TrackListCorruption, NoZeroByteAnywhere) {
     for (std::uint8_t fill : {std::uint8_t{0x01}, std::uint8_t{0x03}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE("fill " + std::to_string(fill));
-        Bytes bytes(std::size_t(tracklist::CircuitsBinSize),
-                    static_cast<std::uint8_t>(fill ^ 0x50));
+        Bytes bytes(std::size_t(tracklist::TrackListSize), static_cast<std::uint8_t>(fill ^ 0x50));
         bytes[0] = 1;
         bytes[1] = bytes[2] = bytes[3] = 0;
         check(bytes);

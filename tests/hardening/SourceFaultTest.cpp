@@ -18,7 +18,7 @@
 #include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -71,9 +71,9 @@ const std::vector<SourceCase>& cases() {
                  pictures::importCircuitNameFile(*document, img::NameImage::Normal, source).result);
          },
          "result 2"},
-        {"ReadCircuitsBin",
+        {"ReadTrackList",
          [](const std::string& source) {
-             return std::string(tracklist::readCircuitsBin(source) ? "read" : "rejected");
+             return std::string(tracklist::readTrackList(source) ? "read" : "rejected");
          },
          "Not a regular file."},
         {"CreatePalette555",

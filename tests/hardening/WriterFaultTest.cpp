@@ -28,7 +28,7 @@
 #include "platform/Errors.h"
 #include "support/FailingFsync.h"
 #include "support/TestSupport.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ void PrintTo(const Writer& writer, std::ostream* out) {
     *out << writer.name;
 }
 
-tracklist::CircuitRecord someRecord() {
-    tracklist::CircuitRecord record;
+tracklist::TrackRecord someRecord() {
+    tracklist::TrackRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.length = 2500;
@@ -96,9 +96,9 @@ const std::vector<Writer>& writers() {
              pictures::extractPalette555(s.palette555, path, pictures::FileKind::Raw,
                                          pictures::WrongSizeRaw::ConvertsNothing);
          }},
-        {"WriteCircuitsBin",
+        {"WriteTrackList",
          [](const Sources&, const std::string& path) {
-             tracklist::writeCircuitsBin(path, someRecord());
+             tracklist::writeTrackList(path, someRecord());
          }},
     };
     return Writers;

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "img/ImgFile.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 #include "ui/WindowFixture.h"
 #include "ui/services/FileDrops.h"
 #include "ui/widgets/MaskedEdit.h"
@@ -159,7 +159,7 @@ TEST_F(DropTest, AComposerRowTakesADropOnlyWhileItsBrowseIsEnabled) {
 }
 
 TEST_F(DropTest, ATrackListDroppedOnTheCircuitsBinTabIsLoaded) {
-    tracklist::CircuitRecord record;
+    tracklist::TrackRecord record;
     record.fileName = "Ridge";
     record.menuName = "Ridge Run";
     record.tga1 = "sm_Ridge.tga";
@@ -171,7 +171,7 @@ TEST_F(DropTest, ATrackListDroppedOnTheCircuitsBinTabIsLoaded) {
     record.laps = 5;
     record.level = 3;
     const std::string path = m_files.path("Circuits.bin");
-    tracklist::writeCircuitsBin(path, record);
+    tracklist::writeTrackList(path, record);
 
     expectRefused(dropOn("Circuit_Information_Group", *fileData(m_files.path())));
     EXPECT_EQ(find<ui::MaskedEdit>("Circuit_Bin_File_Name_MEdit")->fieldText(), "");

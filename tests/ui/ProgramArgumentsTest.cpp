@@ -4,7 +4,7 @@
 #include "QuarnelVersion.h"
 
 #include "img/ImgFile.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 #include "ui/WindowFixture.h"
 #include "ui/shell/ProgramArguments.h"
 #include "ui/widgets/MaskedEdit.h"
@@ -156,14 +156,14 @@ TEST_F(OpenFileTest, NamesBeyondAsciiReachTheFile) {
 }
 
 TEST_F(OpenFileTest, ATrackListLoadsOnTheCircuitsBinTab) {
-    tracklist::CircuitRecord record;
+    tracklist::TrackRecord record;
     record.fileName = "Alder";
     record.menuName = "Alderwood";
     record.tga1 = "sm_Alder.tga";
     record.length = 1200;
     record.laps = 7;
     const std::string path = m_files.path("CIRCUITS.BIN");
-    tracklist::writeCircuitsBin(path, record);
+    tracklist::writeTrackList(path, record);
     selectTab(2);
 
     m_window->openFile(q(path));

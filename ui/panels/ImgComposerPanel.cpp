@@ -1,6 +1,6 @@
 #include "ui/panels/ImgComposerPanel.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -11,9 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringList>
 
-#include "img/ImgFile.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
 #include "ui/panels/ColourListDialog.h"
@@ -33,51 +31,47 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     : QWidget(parent), m_dialogs(dialogs), m_boxes(boxes), m_palettePlaces(palettePlaces) {
     setObjectName(QStringLiteral("IMG_Composer_Panel"));
 
-    QGroupBox* image = m_sourceCircuitImageFilePanel =
+    QGroupBox* image = m_imageGroup =
         group(this, "Source_Circuit_Image_File_Panel", QStringLiteral("Source Circuit Image File"),
               5, 5, 350, 55);
-    m_sourceCircuitImageFileEdit =
-        displayEdit(image, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
-    m_sourceCircuitImageFileBtn =
+    m_imageEdit = displayEdit(image, "Source_Circuit_Image_File_Edit", 10, 20, 270, 21);
+    m_imageBrowse =
         button(image, "Source_Circuit_Image_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    QGroupBox* name = m_sourceCircuitNameFilePanel =
+    QGroupBox* name = m_nameGroup =
         group(this, "Source_Circuit_Name_File_Panel", QStringLiteral("Source Circuit Name File"), 5,
               65, 350, 55);
-    m_sourceCircuitNameFileEdit =
-        displayEdit(name, "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
-    m_sourceCircuitNameFileBtn =
+    m_nameEdit = displayEdit(name, "Source_Circuit_Name_File_Edit", 10, 20, 270, 21);
+    m_nameBrowse =
         button(name, "Source_Circuit_Name_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    QGroupBox* mirrored = m_sourceCircuitNameMirroredFilePanel =
+    QGroupBox* mirrored = m_mirroredGroup =
         group(this, "Source_Circuit_Name_Mirrored_File_Panel",
               QStringLiteral("Source Circuit Name Mirrored File"), 5, 125, 350, 55);
-    m_sourceCircuitNameMirroredFileEdit =
+    m_mirroredEdit =
         displayEdit(mirrored, "Source_Circuit_Name_Mirrored_File_Edit", 10, 20, 270, 21);
-    m_sourceCircuitNameMirroredFileBtn = button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn",
-                                                QStringLiteral("Browse"), 290, 20, 50, 22);
+    m_mirroredBrowse = button(mirrored, "Source_Circuit_Name_Mirrored_File_Btn",
+                              QStringLiteral("Browse"), 290, 20, 50, 22);
 
-    m_composeImgFileBtn =
+    m_createButton =
         button(this, "Compose_IMG_File_Btn", QStringLiteral("Create IMG File"), 5, 190, 350, 22);
 
-    nameStep(*image, m_sourceCircuitImageFileEdit, m_sourceCircuitImageFileBtn);
-    nameStep(*name, m_sourceCircuitNameFileEdit, m_sourceCircuitNameFileBtn);
-    nameStep(*mirrored, m_sourceCircuitNameMirroredFileEdit, m_sourceCircuitNameMirroredFileBtn);
+    nameStep(*image, m_imageEdit, m_imageBrowse);
+    nameStep(*name, m_nameEdit, m_nameBrowse);
+    nameStep(*mirrored, m_mirroredEdit, m_mirroredBrowse);
 
-    setTabOrder(m_sourceCircuitImageFileEdit, m_sourceCircuitImageFileBtn);
-    setTabOrder(m_sourceCircuitImageFileBtn, m_sourceCircuitNameFileEdit);
-    setTabOrder(m_sourceCircuitNameFileEdit, m_sourceCircuitNameFileBtn);
-    setTabOrder(m_sourceCircuitNameFileBtn, m_sourceCircuitNameMirroredFileEdit);
-    setTabOrder(m_sourceCircuitNameMirroredFileEdit, m_sourceCircuitNameMirroredFileBtn);
-    setTabOrder(m_sourceCircuitNameMirroredFileBtn, m_composeImgFileBtn);
+    setTabOrder(m_imageEdit, m_imageBrowse);
+    setTabOrder(m_imageBrowse, m_nameEdit);
+    setTabOrder(m_nameEdit, m_nameBrowse);
+    setTabOrder(m_nameBrowse, m_mirroredEdit);
+    setTabOrder(m_mirroredEdit, m_mirroredBrowse);
+    setTabOrder(m_mirroredBrowse, m_createButton);
 
-    connect(m_sourceCircuitImageFileBtn, &QPushButton::clicked, this,
-            &ImgComposerPanel::chooseCircuitImage);
-    connect(m_sourceCircuitNameFileBtn, &QPushButton::clicked, this,
-            &ImgComposerPanel::chooseCircuitName);
-    connect(m_sourceCircuitNameMirroredFileBtn, &QPushButton::clicked, this,
+    connect(m_imageBrowse, &QPushButton::clicked, this, &ImgComposerPanel::chooseCircuitImage);
+    connect(m_nameBrowse, &QPushButton::clicked, this, &ImgComposerPanel::chooseCircuitName);
+    connect(m_mirroredBrowse, &QPushButton::clicked, this,
             &ImgComposerPanel::chooseCircuitNameMirrored);
-    connect(m_composeImgFileBtn, &QPushButton::clicked, this, &ImgComposerPanel::createImgFile);
+    connect(m_createButton, &QPushButton::clicked, this, &ImgComposerPanel::createImgFile);
 
     // The way out of "not in Palette" for a picture painted freely: found on the circuit image's
     // row, where that failure shows.
@@ -95,7 +89,7 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
     m_listColoursAction->setObjectName(QStringLiteral("List_Colours_Action"));
     // The edit is display only: a right click on it reaches its group.
     image->installEventFilter(this);
-    m_sourceCircuitImageFileBtn->installEventFilter(this);
+    m_imageBrowse->installEventFilter(this);
 
     updateComposerButtons();
     setAcceptDrops(true);
@@ -103,20 +97,29 @@ ImgComposerPanel::ImgComposerPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 
 ImgComposerPanel::~ImgComposerPanel() = default;
 
-void ImgComposerPanel::enableStep(int step) {
-    m_stepsEnabled = std::max(m_stepsEnabled, step);
-    updateComposerButtons();
+void ImgComposerPanel::updateComposerButtons() {
+    m_imageBrowse->setEnabled(m_composition.isOpen(ComposerStep::CircuitImage));
+    m_nameBrowse->setEnabled(m_composition.isOpen(ComposerStep::CircuitName));
+    m_mirroredBrowse->setEnabled(m_composition.isOpen(ComposerStep::CircuitNameMirrored));
+    m_createButton->setEnabled(m_composition.isOpen(ComposerStep::CreateImgFile));
+    // The circuit image's menu belongs to its step, which is always open.
+    m_fitNearestAction->setEnabled(m_imageBrowse->isEnabled());
+    m_fitDitheredAction->setEnabled(m_imageBrowse->isEnabled());
+    m_listColoursAction->setEnabled(m_imageBrowse->isEnabled());
 }
 
-void ImgComposerPanel::updateComposerButtons() {
-    m_sourceCircuitImageFileBtn->setEnabled(true);
-    m_sourceCircuitNameFileBtn->setEnabled(m_stepsEnabled >= 2);
-    m_sourceCircuitNameMirroredFileBtn->setEnabled(m_stepsEnabled >= 3);
-    m_composeImgFileBtn->setEnabled(m_stepsEnabled >= 4);
-    // The circuit image's menu belongs to its step, which is always open.
-    m_fitNearestAction->setEnabled(m_sourceCircuitImageFileBtn->isEnabled());
-    m_fitDitheredAction->setEnabled(m_sourceCircuitImageFileBtn->isEnabled());
-    m_listColoursAction->setEnabled(m_sourceCircuitImageFileBtn->isEnabled());
+void ImgComposerPanel::showStepFields() {
+    const std::pair<ComposerStep, QLineEdit*> fields[] = {
+        {ComposerStep::CircuitImage, m_imageEdit},
+        {ComposerStep::CircuitName, m_nameEdit},
+        {ComposerStep::CircuitNameMirrored, m_mirroredEdit},
+    };
+    for (const auto& [step, edit] : fields) {
+        const StepField& field = m_composition.field(step);
+        if (const QString text = fromPath(field.text); edit->text() != text)
+            edit->setText(text);
+        showReason(edit, field.reason);
+    }
 }
 
 void ImgComposerPanel::chooseCircuitImage() {
@@ -128,55 +131,29 @@ void ImgComposerPanel::chooseCircuitImage() {
 
 img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
                                                           std::optional<img::RemapMode> remap) {
-    if (!m_composedImgFile) {
-        m_composedImgFile = std::make_unique<img::ImgFile>();
-        img::initComposerHeader(*m_composedImgFile);
-    }
+    if (!m_composition.choose(ComposerStep::CircuitImage, toPath(path)))
+        return img::ImageImportResult::Imported;
     // Shown before the import, whose message boxes appear over it.
-    m_sourceCircuitImageFileEdit->setText(path);
-    showReason(m_sourceCircuitImageFileEdit, {});
-    // A picture of another format or a PNG of the wrong size is refused here, before the
-    // document changes.
-    const std::string file = toPath(path);
-    const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
-        *m_composedImgFile, file, colour::palette555ToRead(m_palettePlaces), remap);
-    const img::ImageImportOutcome& outcome = import.outcome;
-    const bool imported = outcome.result == img::ImageImportResult::Imported;
-    const std::string reason = pictures::failureReason(
-        outcome.reason, outcome.result == img::ImageImportResult::NoSuchFile, file);
-    // Below the box's own text: why it failed, what a fit changed, a PNG's transparency that
-    // was ignored, and a raw picture's bytes after its last whole row.
-    QStringList detail;
-    if (!reason.empty())
-        detail << fromPath(reason);
-    if (imported && outcome.remapped)
-        detail << QString::fromStdString(img::remapSummaryText(*remap, *outcome.remapped));
-    if (imported && import.notOpaque > 0)
-        detail << QString::fromStdString(pictures::notOpaqueText(import.notOpaque));
-    if (const std::string beyond = pictures::beyondRowsLine(import, file); !beyond.empty())
-        detail << fromPath(beyond);
+    showStepFields();
+    const CircuitImageReport report =
+        m_composition.importCircuitImage(colour::palette555ToRead(m_palettePlaces), remap);
     // The box first; the field shows the result once it is closed.
-    if (outcome.box)
-        m_boxes.showMessageBox(*outcome.box, detail.join(QLatin1Char('\n')));
-    if (!imported) {
-        m_sourceCircuitImageFileEdit->setText(errorText(outcome.result));
-        showReason(m_sourceCircuitImageFileEdit, reason);
-    } else {
-        enableStep(2);
-    }
-    return outcome.result;
+    if (report.box)
+        m_boxes.showMessageBox(*report.box, fromPath(report.detail));
+    showStepFields();
+    updateComposerButtons();
+    return report.result;
 }
 
 bool ImgComposerPanel::eventFilter(QObject* watched, QEvent* event) {
-    const bool onButton = watched == m_sourceCircuitImageFileBtn;
-    if (!onButton && watched != m_sourceCircuitImageFilePanel)
+    const bool onButton = watched == m_imageBrowse;
+    if (!onButton && watched != m_imageGroup)
         return QWidget::eventFilter(watched, event);
-    if (!m_sourceCircuitImageFileBtn->isEnabled())
+    if (!m_imageBrowse->isEnabled())
         return QWidget::eventFilter(watched, event);
     // From the keyboard the menu opens below the button, where the focus is; from the mouse at
     // the pointer.
-    const QPoint belowButton =
-        m_sourceCircuitImageFileBtn->mapToGlobal(m_sourceCircuitImageFileBtn->rect().bottomLeft());
+    const QPoint belowButton = m_imageBrowse->mapToGlobal(m_imageBrowse->rect().bottomLeft());
     if (event->type() == QEvent::ContextMenu) {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         const QPoint at =
@@ -212,81 +189,58 @@ void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
 }
 
 void ImgComposerPanel::listCircuitImageColours(const QString& path) {
-    // The picture is matched as the import matches it, into a document of its own, so that the
-    // one being composed stays as it is.
-    const std::string file = toPath(path);
-    const pictures::ColourListing listing =
-        pictures::listColoursNotInPalette(file, colour::palette555ToRead(m_palettePlaces));
-    const img::ImageImportOutcome& outcome = listing.import.outcome;
-    // Said of an indexed picture, whatever its colours: its import keeps its own palette.
-    const QString indexed =
-        listing.import.indexed ? QString::fromStdString(pictures::indexedPictureText()) : QString();
-    if (outcome.result == img::ImageImportResult::ColourNotInPalette) {
-        ColourListDialog list(path, listing.colours, listing.palette, listing.paletteCount, this,
-                              indexed);
-        list.exec();
-    } else if (outcome.result == img::ImageImportResult::Imported) {
-        m_boxes.showMessageBox(img::Message{img::MessageKind::Information,
-                                            "Every colour of the picture is in Palette.555."},
-                               indexed);
-    } else {
-        const std::string reason = pictures::failureReason(
-            outcome.reason, outcome.result == img::ImageImportResult::NoSuchFile, file);
-        if (outcome.box)
-            m_boxes.showMessageBox(*outcome.box, fromPath(reason));
-        else
-            m_boxes.showMessageBox(
-                img::Message{img::MessageKind::Error, img::errorFieldText(outcome.result)},
-                fromPath(reason));
+    const ColourListAnswer answer =
+        colourListAnswer(toPath(path), colour::palette555ToRead(m_palettePlaces));
+    if (answer.box) {
+        m_boxes.showMessageBox(*answer.box, fromPath(answer.detail));
+        return;
     }
+    ColourListDialog list(path, answer.listing.colours, answer.listing.palette,
+                          answer.listing.paletteCount, this, fromPath(answer.detail));
+    list.exec();
 }
 
-void ImgComposerPanel::chooseName(QLineEdit* edit, img::NameImage which, int nextStep) {
-    m_boxes.runGuarded([this, edit, which, nextStep] {
+void ImgComposerPanel::chooseName(ComposerStep step) {
+    m_boxes.runGuarded([this, step] {
         if (const auto path = m_dialogs.open(RawFilter, RawExtension))
-            takeCircuitName(edit, which, nextStep, *path);
+            takeCircuitName(step, *path);
     });
 }
 
-void ImgComposerPanel::takeCircuitName(QLineEdit* edit, img::NameImage which, int nextStep,
-                                       const QString& path) {
-    // The name steps are only open once the document exists.
-    if (!m_composedImgFile)
+void ImgComposerPanel::takeCircuitName(ComposerStep step, const QString& path) {
+    if (!m_composition.choose(step, toPath(path)))
         return;
-    edit->setText(path);
-    showReason(edit, {});
-    const std::string file = toPath(path);
-    const img::NameImportOutcome outcome =
-        pictures::importCircuitNameFile(*m_composedImgFile, which, file);
-    if (outcome.result != img::NameImportResult::Imported) {
-        // "Error : N" is all the field shows: why is in its tooltip and description.
-        edit->setText(errorText(outcome.result));
-        showReason(edit,
-                   pictures::failureReason(
-                       outcome.reason, outcome.result == img::NameImportResult::NoSuchFile, file));
-    } else {
-        enableStep(nextStep);
-    }
+    showStepFields();
+    // "Error : N" is all a failed step's field shows: why is in its tooltip and description.
+    m_composition.importCircuitName(step);
+    showStepFields();
+    updateComposerButtons();
 }
 
 void ImgComposerPanel::chooseCircuitName() {
-    chooseName(m_sourceCircuitNameFileEdit, img::NameImage::Normal, 3);
+    chooseName(ComposerStep::CircuitName);
 }
 
 void ImgComposerPanel::chooseCircuitNameMirrored() {
-    chooseName(m_sourceCircuitNameMirroredFileEdit, img::NameImage::Mirrored, 4);
+    chooseName(ComposerStep::CircuitNameMirrored);
 }
 
-int ImgComposerPanel::stepAt(const QPoint& position) const {
-    const QGroupBox* const groups[] = {m_sourceCircuitImageFilePanel, m_sourceCircuitNameFilePanel,
-                                       m_sourceCircuitNameMirroredFilePanel};
-    const QPushButton* const browse[] = {m_sourceCircuitImageFileBtn, m_sourceCircuitNameFileBtn,
-                                         m_sourceCircuitNameMirroredFileBtn};
-    for (int step = 0; step < 3; ++step) {
-        if (groups[step]->geometry().contains(position))
-            return browse[step]->isEnabled() ? step : -1;
+std::optional<ComposerStep> ImgComposerPanel::stepAt(const QPoint& position) const {
+    struct Source {
+        ComposerStep step;
+        const QGroupBox* group;
+        const QPushButton* browse;
+    };
+    const Source sources[] = {
+        {ComposerStep::CircuitImage, m_imageGroup, m_imageBrowse},
+        {ComposerStep::CircuitName, m_nameGroup, m_nameBrowse},
+        {ComposerStep::CircuitNameMirrored, m_mirroredGroup, m_mirroredBrowse},
+    };
+    for (const Source& source : sources) {
+        if (source.group->geometry().contains(position))
+            return source.browse->isEnabled() ? std::optional(source.step) : std::nullopt;
     }
-    return -1;
+    return std::nullopt;
 }
 
 void ImgComposerPanel::dragEnterEvent(QDragEnterEvent* event) {
@@ -294,11 +248,11 @@ void ImgComposerPanel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ImgComposerPanel::dragMoveEvent(QDragMoveEvent* event) {
-    answerFileDrag(event, stepAt(event->position().toPoint()) >= 0);
+    answerFileDrag(event, stepAt(event->position().toPoint()).has_value());
 }
 
 void ImgComposerPanel::dropEvent(QDropEvent* event) {
-    const int step = stepAt(event->position().toPoint());
+    const std::optional<ComposerStep> step = stepAt(event->position().toPoint());
     const QPoint dropPoint = mapToGlobal(event->position().toPoint());
     // The path counts as chosen in the open dialog.
     takeFileDrop(
@@ -306,11 +260,8 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
         [this, step, dropPoint](const QString& file) {
             m_boxes.runGuarded([this, step, dropPoint, &file] {
                 m_dialogs.recordChosen(file);
-                if (step == 1) {
-                    takeCircuitName(m_sourceCircuitNameFileEdit, img::NameImage::Normal, 3, file);
-                } else if (step == 2) {
-                    takeCircuitName(m_sourceCircuitNameMirroredFileEdit, img::NameImage::Mirrored,
-                                    4, file);
+                if (*step != ComposerStep::CircuitImage) {
+                    takeCircuitName(*step, file);
                 } else if (takeCircuitImage(file) == img::ImageImportResult::ColourNotInPalette) {
                     // The box and "Error : 2" as ever, then the row's menu where the picture
                     // was dropped, for that picture: a fit needs no second search for it.
@@ -318,14 +269,13 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
                 }
             });
         },
-        step >= 0);
+        step.has_value());
 }
 
 void ImgComposerPanel::createImgFile() {
     m_boxes.runGuarded([this] {
-        const auto path = m_dialogs.save(ImgFilter, ImgExtension);
-        if (path && m_composedImgFile)
-            pictures::saveImgFile(*m_composedImgFile, toPath(*path));
+        if (const auto path = m_dialogs.save(ImgFilter, ImgExtension))
+            m_composition.save(toPath(*path));
     });
 }
 

@@ -2,25 +2,19 @@
 // or a PNG, chosen one after the other, each success enabling the next step.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include <QWidget>
 
 #include "colour/PalettePlace.h"
+#include "ui/rules/ImgComposition.h"
 
 class QAction;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-namespace img {
-class ImgFile;
-enum class ImageImportResult;
-enum class NameImage;
-enum class RemapMode;
-} // namespace img
 
 namespace ui {
 
@@ -36,9 +30,8 @@ public:
                      const colour::PalettePlaces& palettePlaces, QWidget* parent);
     ~ImgComposerPanel() override;
 
-    // The document being composed: nothing until the first chosen circuit image creates it;
-    // then the same one until the program ends.
-    const img::ImgFile* composedImgFile() const { return m_composedImgFile.get(); }
+    // The document being composed (ImgComposition::document).
+    const img::ImgFile* composedImgFile() const { return m_composition.document(); }
 
 protected:
     // One local file dropped on a step's group is taken as if chosen with its Browse, only while
@@ -58,8 +51,9 @@ private:
     void chooseCircuitNameMirrored();
     void createImgFile();
 
-    // One of the two name images from a dialog; success opens `nextStep`.
-    void chooseName(QLineEdit* edit, img::NameImage which, int nextStep);
+    // One of the two name images from a dialog (`step` CircuitName or CircuitNameMirrored);
+    // success opens the step after it.
+    void chooseName(ComposerStep step);
     // The steps' work once a file is chosen (with Browse or dropped); run inside the error
     // display. A failed step shows "Error : N" in its field, and why in the field's tooltip and
     // description (and below the box where there is one).
@@ -75,31 +69,30 @@ private:
     // Lists the picture's colours that are not in Palette.555; the document is not touched. An
     // indexed picture's too, with a line that says its import keeps its own palette.
     void listCircuitImageColours(const QString& path);
-    void takeCircuitName(QLineEdit* edit, img::NameImage which, int nextStep, const QString& path);
-    // The step (0 to 2) whose group is at `position`, while its Browse is enabled; -1 elsewhere.
-    int stepAt(const QPoint& position) const;
-    void enableStep(int step);
-    // The only place that enables or disables the buttons.
+    void takeCircuitName(ComposerStep step, const QString& path);
+    // The source step whose group is at `position`, while its Browse is enabled; none elsewhere.
+    std::optional<ComposerStep> stepAt(const QPoint& position) const;
+    // The only place that enables or disables the buttons, and that fills the steps' fields: both
+    // as m_composition says.
     void updateComposerButtons();
+    void showStepFields();
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
     const colour::PalettePlaces m_palettePlaces;
-    std::unique_ptr<img::ImgFile> m_composedImgFile;
-    // Steps open so far: 1 the circuit image only, up to 4 with "Create IMG File". Only a
-    // successful step raises it; nothing lowers it.
-    int m_stepsEnabled = 1;
+    // The tab's document, its steps and what their fields show.
+    ImgComposition m_composition;
 
-    QGroupBox* m_sourceCircuitImageFilePanel;
-    QGroupBox* m_sourceCircuitNameFilePanel;
-    QGroupBox* m_sourceCircuitNameMirroredFilePanel;
-    QLineEdit* m_sourceCircuitImageFileEdit;
-    QPushButton* m_sourceCircuitImageFileBtn;
-    QLineEdit* m_sourceCircuitNameFileEdit;
-    QPushButton* m_sourceCircuitNameFileBtn;
-    QLineEdit* m_sourceCircuitNameMirroredFileEdit;
-    QPushButton* m_sourceCircuitNameMirroredFileBtn;
-    QPushButton* m_composeImgFileBtn;
+    QGroupBox* m_imageGroup;
+    QGroupBox* m_nameGroup;
+    QGroupBox* m_mirroredGroup;
+    QLineEdit* m_imageEdit;
+    QPushButton* m_imageBrowse;
+    QLineEdit* m_nameEdit;
+    QPushButton* m_nameBrowse;
+    QLineEdit* m_mirroredEdit;
+    QPushButton* m_mirroredBrowse;
+    QPushButton* m_createButton;
     QMenu* m_circuitImageMenu;
     QAction* m_fitNearestAction;
     QAction* m_fitDitheredAction;

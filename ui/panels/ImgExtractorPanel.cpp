@@ -44,56 +44,52 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 
     QGroupBox* source =
         group(this, "Source_IMG_File_Panel", QStringLiteral("Source IMG File"), 5, 5, 350, 55);
-    m_sourceImgFileEdit = displayEdit(source, "Source_IMG_File_Edit", 10, 20, 270, 21);
-    m_browseSourceImgFileBtn =
+    m_sourceEdit = displayEdit(source, "Source_IMG_File_Edit", 10, 20, 270, 21);
+    m_browseButton =
         button(source, "Browse_Source_IMG_File_Btn", QStringLiteral("Browse"), 290, 20, 50, 22);
-    nameStep(*source, m_sourceImgFileEdit, m_browseSourceImgFileBtn);
-    m_browseSourceImgFileBtn->installEventFilter(this);
+    nameStep(*source, m_sourceEdit, m_browseButton);
+    m_browseButton->installEventFilter(this);
 
     QGroupBox* extractions = group(this, "File_IMG_Extraction_Panel",
                                    QStringLiteral("Image Extractions"), 5, 65, 350, 90);
-    m_extractCircuitImageFromImgBtn =
-        button(extractions, "Extract_Circuit_Image_From_IMG_Btn",
-               QStringLiteral("Extract Circuit Image"), 10, 20, 160, 25);
-    m_extractCircuitPaletteFromImgBtn =
-        button(extractions, "Extract_Circuit_Palette_From_IMG_Btn",
-               QStringLiteral("Extract Circuit Palette"), 180, 20, 160, 25);
-    m_extractCircuitName1FromImgBtn =
-        button(extractions, "Extract_Circuit_Name_1_From_IMG_Btn",
-               QStringLiteral("Extract Circuit Name Normal"), 10, 55, 160, 25);
-    m_extractCircuitName2FromImgBtn =
+    m_extractImageButton = button(extractions, "Extract_Circuit_Image_From_IMG_Btn",
+                                  QStringLiteral("Extract Circuit Image"), 10, 20, 160, 25);
+    m_extractPaletteButton = button(extractions, "Extract_Circuit_Palette_From_IMG_Btn",
+                                    QStringLiteral("Extract Circuit Palette"), 180, 20, 160, 25);
+    m_extractNameButton = button(extractions, "Extract_Circuit_Name_1_From_IMG_Btn",
+                                 QStringLiteral("Extract Circuit Name Normal"), 10, 55, 160, 25);
+    m_extractMirroredButton =
         button(extractions, "Extract_Circuit_Name_2_From_IMG_Btn",
                QStringLiteral("Extract Circuit Name Mirrored"), 180, 55, 160, 25);
 
     QGroupBox* others = group(this, "Empty_IMG_Extraction_Panel",
                               QStringLiteral("Other Extractions"), 5, 160, 350, 55);
-    m_createNewPalette555Btn = button(others, "Create_New_Palette_555_Btn",
-                                      QStringLiteral("Create New Palette.555"), 8, 20, 160, 25);
-    m_extractPalette555Btn = button(others, "Extract_Palette_555_Btn",
-                                    QStringLiteral("Extract Palette.555"), 180, 20, 160, 25);
+    m_createPaletteButton = button(others, "Create_New_Palette_555_Btn",
+                                   QStringLiteral("Create New Palette.555"), 8, 20, 160, 25);
+    m_extractPalette555Button = button(others, "Extract_Palette_555_Btn",
+                                       QStringLiteral("Extract Palette.555"), 180, 20, 160, 25);
 
     // The palette button sits top right but comes last among the extractions.
-    setTabOrder(m_sourceImgFileEdit, m_browseSourceImgFileBtn);
-    setTabOrder(m_browseSourceImgFileBtn, m_extractCircuitImageFromImgBtn);
-    setTabOrder(m_extractCircuitImageFromImgBtn, m_extractCircuitName1FromImgBtn);
-    setTabOrder(m_extractCircuitName1FromImgBtn, m_extractCircuitName2FromImgBtn);
-    setTabOrder(m_extractCircuitName2FromImgBtn, m_extractCircuitPaletteFromImgBtn);
-    setTabOrder(m_extractCircuitPaletteFromImgBtn, m_createNewPalette555Btn);
-    setTabOrder(m_createNewPalette555Btn, m_extractPalette555Btn);
+    setTabOrder(m_sourceEdit, m_browseButton);
+    setTabOrder(m_browseButton, m_extractImageButton);
+    setTabOrder(m_extractImageButton, m_extractNameButton);
+    setTabOrder(m_extractNameButton, m_extractMirroredButton);
+    setTabOrder(m_extractMirroredButton, m_extractPaletteButton);
+    setTabOrder(m_extractPaletteButton, m_createPaletteButton);
+    setTabOrder(m_createPaletteButton, m_extractPalette555Button);
 
-    connect(m_browseSourceImgFileBtn, &QPushButton::clicked, this,
-            &ImgExtractorPanel::browseSourceImgFile);
-    connect(m_extractCircuitImageFromImgBtn, &QPushButton::clicked, this,
+    connect(m_browseButton, &QPushButton::clicked, this, &ImgExtractorPanel::browseSourceImgFile);
+    connect(m_extractImageButton, &QPushButton::clicked, this,
             &ImgExtractorPanel::extractCircuitImage);
-    connect(m_extractCircuitPaletteFromImgBtn, &QPushButton::clicked, this,
+    connect(m_extractPaletteButton, &QPushButton::clicked, this,
             &ImgExtractorPanel::extractCircuitPalette);
-    connect(m_extractCircuitName1FromImgBtn, &QPushButton::clicked, this,
+    connect(m_extractNameButton, &QPushButton::clicked, this,
             &ImgExtractorPanel::extractCircuitName1);
-    connect(m_extractCircuitName2FromImgBtn, &QPushButton::clicked, this,
+    connect(m_extractMirroredButton, &QPushButton::clicked, this,
             &ImgExtractorPanel::extractCircuitName2);
-    connect(m_createNewPalette555Btn, &QPushButton::clicked, this,
+    connect(m_createPaletteButton, &QPushButton::clicked, this,
             &ImgExtractorPanel::createNewPalette555);
-    connect(m_extractPalette555Btn, &QPushButton::clicked, this,
+    connect(m_extractPalette555Button, &QPushButton::clicked, this,
             &ImgExtractorPanel::extractPalette555);
 
     updateExtractionButtons();
@@ -103,7 +99,7 @@ ImgExtractorPanel::ImgExtractorPanel(FileDialogs& dialogs, MessageBoxes& boxes,
 ImgExtractorPanel::~ImgExtractorPanel() = default;
 
 bool ImgExtractorPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_browseSourceImgFileBtn && event->type() == QEvent::FocusIn) {
+    if (watched == m_browseButton && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Once the focus has settled: a tooltip hides at any change of focus, this one's too.
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
@@ -114,36 +110,36 @@ bool ImgExtractorPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ImgExtractorPanel::showPreviewForKeyboard() {
-    const QString preview = m_sourceImgFileEdit->toolTip();
-    if (!m_browseSourceImgFileBtn->hasFocus() || preview.isEmpty())
+    const QString preview = m_sourceEdit->toolTip();
+    if (!m_browseButton->hasFocus() || preview.isEmpty())
         return;
     // Where the field's tooltip would stand for a pointer at its bottom left corner.
-    QToolTip::showText(m_sourceImgFileEdit->mapToGlobal(QPoint(0, m_sourceImgFileEdit->height())),
-                       preview, m_sourceImgFileEdit);
+    QToolTip::showText(m_sourceEdit->mapToGlobal(QPoint(0, m_sourceEdit->height())), preview,
+                       m_sourceEdit);
 }
 
 void ImgExtractorPanel::updateExtractionButtons() {
-    for (QPushButton* button : {m_extractCircuitImageFromImgBtn, m_extractCircuitPaletteFromImgBtn,
-                                m_extractCircuitName1FromImgBtn, m_extractCircuitName2FromImgBtn})
-        button->setEnabled(m_imgFileSelected);
+    for (QPushButton* button : {m_extractImageButton, m_extractPaletteButton, m_extractNameButton,
+                                m_extractMirroredButton})
+        button->setEnabled(m_extraction.extractionsEnabled());
+}
+
+void ImgExtractorPanel::showSourceField() {
+    const StepField& field = m_extraction.sourceField();
+    if (const QString text = fromPath(field.text); m_sourceEdit->text() != text)
+        m_sourceEdit->setText(text);
+    // "Error : N" is all the field shows after a failed load: why is in its tooltip and
+    // description.
+    showReason(m_sourceEdit, field.reason);
+    if (m_extraction.showsLoadedDocument())
+        m_sourceEdit->setToolTip(previewToolTip(*m_extraction.document()));
 }
 
 void ImgExtractorPanel::loadChosenImgFile(const QString& path) {
-    m_imgFileSelected = true;
-    m_sourceImgFileEdit->setText(path);
-    showReason(m_sourceImgFileEdit, {});
-    // The previous document is dropped with its replacement.
-    m_currentImgFile = std::make_unique<img::ImgFile>();
-    const img::LoadOutcome load = pictures::loadImgFile(*m_currentImgFile, toPath(path));
-    if (load.result != img::LoadResult::Loaded) {
-        m_sourceImgFileEdit->setText(errorText(load.result));
-        // "Error : N" is all the field shows: why is in its tooltip and description.
-        showReason(m_sourceImgFileEdit,
-                   pictures::failureReason(load.reason, load.result == img::LoadResult::NoSuchFile,
-                                           toPath(path)));
-    } else {
-        m_sourceImgFileEdit->setToolTip(previewToolTip(*m_currentImgFile));
-    }
+    m_extraction.choose(toPath(path));
+    showSourceField();
+    m_extraction.load();
+    showSourceField();
 }
 
 void ImgExtractorPanel::browseSourceImgFile() {
@@ -151,9 +147,8 @@ void ImgExtractorPanel::browseSourceImgFile() {
         if (const auto path = m_dialogs.open(ImgFilter, ImgExtension)) {
             loadChosenImgFile(*path);
         } else {
-            m_imgFileSelected = false;
-            m_sourceImgFileEdit->clear();
-            showReason(m_sourceImgFileEdit, {});
+            m_extraction.cancel();
+            showSourceField();
         }
         // Not reached when the load raised an error: the buttons then keep their state.
         updateExtractionButtons();
@@ -180,48 +175,28 @@ void ImgExtractorPanel::dropEvent(QDropEvent* event) {
     takeFileDrop(event, this, [this](const QString& file) { openImgFile(file); });
 }
 
-template <typename Export>
-void ImgExtractorPanel::extract(Export exportPart, const QString& filter) {
-    m_boxes.runGuarded([this, exportPart, filter] {
-        if (const auto path = m_dialogs.save(filter, RawExtension)) {
-            // The extraction buttons are only enabled once a document exists; the check keeps
-            // a stray click from reaching a missing one.
-            if (m_currentImgFile)
-                exportPart(*m_currentImgFile, toPath(*path), savedKind(m_dialogs, *path));
-        }
+void ImgExtractorPanel::extract(ImgPart part, const QString& filter) {
+    m_boxes.runGuarded([this, part, filter] {
+        // The buttons are only enabled once a file was chosen; before that nothing is written.
+        if (const auto path = m_dialogs.save(filter, RawExtension))
+            m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path));
     });
 }
 
 void ImgExtractorPanel::extractCircuitImage() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitImage(document, path, kind);
-        },
-        RawFilter);
+    extract(ImgPart::CircuitImage, RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitPalette() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitPalette(document, path, kind);
-        },
-        PaletteFilter);
+    extract(ImgPart::CircuitPalette, PaletteFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName1() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, img::NameImage::Normal, path, kind);
-        },
-        RawFilter);
+    extract(ImgPart::CircuitName, RawFilter);
 }
 
 void ImgExtractorPanel::extractCircuitName2() {
-    extract(
-        [](const img::ImgFile& document, const std::string& path, pictures::FileKind kind) {
-            pictures::exportCircuitName(document, img::NameImage::Mirrored, path, kind);
-        },
-        RawFilter);
+    extract(ImgPart::CircuitNameMirrored, RawFilter);
 }
 
 void ImgExtractorPanel::createNewPalette555() {

@@ -2,12 +2,10 @@
 // pictures, and converts between a raw or PNG palette and "Palette.555".
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <QWidget>
 
 #include "colour/PalettePlace.h"
+#include "ui/rules/ImgExtraction.h"
 
 class QLineEdit;
 class QPushButton;
@@ -37,11 +35,10 @@ public:
                       const colour::PalettePlaces& palettePlaces, QWidget* parent);
     ~ImgExtractorPanel() override;
 
-    // The document of the file chosen last (nothing before the first); a cancelled dialog
-    // keeps it.
-    const img::ImgFile* currentImgFile() const { return m_currentImgFile.get(); }
+    // The document of the file chosen last (ImgExtraction::document).
+    const img::ImgFile* currentImgFile() const { return m_extraction.document(); }
     // A file was chosen, and the dialog was not cancelled since.
-    bool imgFileSelected() const { return m_imgFileSelected; }
+    bool imgFileSelected() const { return m_extraction.imgFileSelected(); }
 
     // Loads `path` as if it had been chosen with Browse (a file dropped on the tab or named on
     // the command line), inside the error display.
@@ -65,32 +62,33 @@ private:
     void createNewPalette555();
     void extractPalette555();
 
-    // A chosen file: the flag, the edit, a fresh document and its load.
+    // A chosen file: the rules take it and load it; the field shows it first.
     void loadChosenImgFile(const QString& path);
     // Asks for a destination of a kind that `filter` offers and writes one part of the document
     // there.
-    template <typename Export> void extract(Export exportPart, const QString& filter);
-    // The four extraction buttons follow imgFileSelected(); nothing else enables or disables
-    // them.
+    void extract(ImgPart part, const QString& filter);
+    // The only place that enables or disables the four extraction buttons
+    // (ImgExtraction::extractionsEnabled).
     void updateExtractionButtons();
+    // The source field as the rules say: the file, "Error : N" and why, or the preview's tooltip.
+    void showSourceField();
     // The preview under the source field, while its Browse button has the focus.
     void showPreviewForKeyboard();
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
     const colour::PalettePlaces m_palettePlaces;
-    // Replaced by a fresh document on every chosen file.
-    std::unique_ptr<img::ImgFile> m_currentImgFile;
-    bool m_imgFileSelected = false;
+    // The tab's document, the file chosen and what the source field shows.
+    ImgExtraction m_extraction;
 
-    QLineEdit* m_sourceImgFileEdit;
-    QPushButton* m_browseSourceImgFileBtn;
-    QPushButton* m_extractCircuitImageFromImgBtn;
-    QPushButton* m_extractCircuitPaletteFromImgBtn;
-    QPushButton* m_extractCircuitName1FromImgBtn;
-    QPushButton* m_extractCircuitName2FromImgBtn;
-    QPushButton* m_createNewPalette555Btn;
-    QPushButton* m_extractPalette555Btn;
+    QLineEdit* m_sourceEdit;
+    QPushButton* m_browseButton;
+    QPushButton* m_extractImageButton;
+    QPushButton* m_extractPaletteButton;
+    QPushButton* m_extractNameButton;
+    QPushButton* m_extractMirroredButton;
+    QPushButton* m_createPaletteButton;
+    QPushButton* m_extractPalette555Button;
 };
 
 } // namespace ui

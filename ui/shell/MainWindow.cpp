@@ -6,9 +6,9 @@
 #include <QWindow>
 
 #include "colour/PalettePlace.h"
-#include "ui/panels/CircuitBinPanel.h"
 #include "ui/panels/ImgComposerPanel.h"
 #include "ui/panels/ImgExtractorPanel.h"
+#include "ui/panels/TrackListPanel.h"
 #include "ui/shell/TabControl.h"
 #include "ui/shell/WindowCaption.h"
 
@@ -40,8 +40,8 @@ MainWindow::MainWindow(Prompts& prompts, const std::string& programFolder,
     m_tabControl->setGeometry(0, 0, 370, 255);
 
     const colour::PalettePlaces palettePlaces{programFolder, dataFolder};
-    m_circuitBinPanel = new CircuitBinPanel(m_fileDialogs, m_messageBoxes, m_tabControl);
-    m_circuitBinPanel->setGeometry(PanelGeometry);
+    m_trackListPanel = new TrackListPanel(m_fileDialogs, m_messageBoxes, m_tabControl);
+    m_trackListPanel->setGeometry(PanelGeometry);
 
     m_imgExtractorPanel =
         new ImgExtractorPanel(m_fileDialogs, m_messageBoxes, palettePlaces, m_tabControl);
@@ -100,18 +100,18 @@ void MainWindow::openFile(const QString& path) {
     if (m_frontIndex != tab)
         return;
     if (trackList)
-        m_circuitBinPanel->openCircuitBinFile(path);
+        m_trackListPanel->openTrackListFile(path);
     else
         m_imgExtractorPanel->openImgFile(path);
 }
 
 bool MainWindow::panelMayBeLeft(int index) {
     // Only the Circuits.bin tab has fields that check their input.
-    return index != 0 || m_circuitBinPanel->confirmLeaving();
+    return index != 0 || m_trackListPanel->confirmLeaving();
 }
 
 void MainWindow::showSelectedPanel() {
-    QWidget* const panels[] = {m_circuitBinPanel, m_imgExtractorPanel, m_imgComposerPanel};
+    QWidget* const panels[] = {m_trackListPanel, m_imgExtractorPanel, m_imgComposerPanel};
     const int index = m_tabControl->tabIndex();
     if (index == m_frontIndex)
         return;

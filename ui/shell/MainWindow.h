@@ -15,7 +15,7 @@
 
 namespace ui {
 
-class CircuitBinPanel;
+class TrackListPanel;
 class ImgExtractorPanel;
 class ImgComposerPanel;
 class TabControl;
@@ -62,7 +62,7 @@ private:
     MessageBoxes m_messageBoxes;
 
     TabControl* m_tabControl = nullptr;
-    CircuitBinPanel* m_circuitBinPanel = nullptr;
+    TrackListPanel* m_trackListPanel = nullptr;
     ImgExtractorPanel* m_imgExtractorPanel = nullptr;
     ImgComposerPanel* m_imgComposerPanel = nullptr;
 

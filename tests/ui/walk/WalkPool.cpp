@@ -12,7 +12,7 @@
 #include "fixtures/Foreign.h"
 #include "support/PaletteFixtures.h"
 #include "support/TestSupport.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace walk {
 
@@ -114,14 +114,14 @@ Bytes indexedPng(int height) {
                              {{"PLTE", table}});
 }
 
-Bytes trackList(const tracklist::CircuitRecord& record) {
-    const std::string bytes = tracklist::encodeCircuitsBin(record);
+Bytes trackList(const tracklist::TrackRecord& record) {
+    const std::string bytes = tracklist::encodeTrackList(record);
     return Bytes(bytes.begin(), bytes.end());
 }
 
-tracklist::CircuitRecord record(std::string fileName, std::string menuName, std::string tga3,
-                                std::uint8_t id1, std::uint8_t id2, std::uint16_t length,
-                                std::uint8_t laps, std::uint8_t level) {
+tracklist::TrackRecord record(std::string fileName, std::string menuName, std::string tga3,
+                              std::uint8_t id1, std::uint8_t id2, std::uint16_t length,
+                              std::uint8_t laps, std::uint8_t level) {
     const tracklist::TgaNames names = tracklist::deriveTgaNames(fileName);
     return {std::move(fileName),
             std::move(menuName),
@@ -167,7 +167,7 @@ std::vector<PoolEntry> makeEntries() {
     Bytes bmLike = image168;
     bmLike[0] = 'B';
     bmLike[1] = 'M';
-    tracklist::CircuitRecord noNumbers =
+    tracklist::TrackRecord noNumbers =
         record("Plain", "No Numbers", "sk_Plain_2.tga", 2, 9, 4000, 3, 3);
     Bytes noNumbersBytes = trackList(noNumbers);
     noNumbersBytes[129] = 0x50; // ID1 0: the numbers are not read

@@ -18,7 +18,7 @@
 #include "pictures/Png.h"
 #include "support/TestSupport.h"
 #include "tracklist/Charset.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 #include "ui/WindowFixture.h"
 
 namespace walk {
@@ -699,7 +699,7 @@ void WindowModel::fieldChanged(Ctl field) {
 }
 
 void WindowModel::loadTrackList(const std::string& path) {
-    const auto outcome = tracklist::decodeCircuitsBin(readable(path).bytes);
+    const auto outcome = tracklist::decodeTrackList(readable(path).bytes);
     if (!outcome)
         return;
     // The file name first: the picture names it derives are then replaced by those read.
@@ -726,7 +726,7 @@ void WindowModel::createTrackList(const Action& answer) {
         const auto path = ask({false, TrackSaveFilters, "bin", "Circuits.bin"}, answer);
         if (!path)
             return;
-        tracklist::CircuitRecord record;
+        tracklist::TrackRecord record;
         record.fileName = m_fileName.text();
         record.menuName = m_menuName.text();
         record.tga1 = m_tga[0];
@@ -740,7 +740,7 @@ void WindowModel::createTrackList(const Action& answer) {
         if (!length)
             throw Refusal("'" + m_length.text() + "' is not a valid integer value");
         record.length = static_cast<std::uint16_t>(*length & 0xFFFF);
-        const std::string bytes = tracklist::encodeCircuitsBin(record);
+        const std::string bytes = tracklist::encodeTrackList(record);
         write(filePath(*path), Bytes(bytes.begin(), bytes.end()));
     });
 }

@@ -8,7 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "support/TestSupport.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ private:
     Bytes m_plain;
 };
 
-tracklist::CircuitRecord alderRecord() {
-    tracklist::CircuitRecord record;
+tracklist::TrackRecord alderRecord() {
+    tracklist::TrackRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.id1 = 1;
@@ -69,7 +69,7 @@ tracklist::CircuitRecord alderRecord() {
 // ---------------------------------------------------------------------------------------------
 // Name rules
 
-TEST(CircuitsBinNames, NormalizeFileName) {
+TEST(TrackListNames, NormalizeFileName) {
     const std::pair<std::string, std::string> cases[] = {
         {"mYTRACK", "Mytrack"},
         {"ab", "Ab"},
@@ -92,7 +92,7 @@ TEST(CircuitsBinNames, NormalizeFileName) {
     }
 }
 
-TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
+TEST(TrackListNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
     struct Case {
         std::string text, tga1, tga2, tga3;
     };
@@ -116,9 +116,9 @@ TEST(CircuitsBinNames, DeriveTgaNamesFromFirstSixCharactersAsTyped) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
+TEST(TrackListWrite, AlderExampleGivesExactBytes) {
     test::TempFolder folder;
-    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
+    tracklist::writeTrackList(folder.path("Circuits.bin"), alderRecord());
     Bytes stored = test::readBytes(folder.path("Circuits.bin"));
 
     ASSERT_EQ(stored.size(), Size);
@@ -143,8 +143,8 @@ TEST(CircuitsBinWrite, AlderExampleGivesExactBytes) {
 
 // Every field filled, as the tab writes it, and the first 138 bytes spelled out (each byte from
 // offset 4 on already XOR 0x50); all the rest is 0x50.
-TEST(CircuitsBinWrite, EveryFieldGivesTheBytesSpelledOut) {
-    tracklist::CircuitRecord record;
+TEST(TrackListWrite, EveryFieldGivesTheBytesSpelledOut) {
+    tracklist::TrackRecord record;
     record.fileName = "alder";
     record.menuName = "Ridge";
     record.tga1 = "sm_Alder.tga";
@@ -173,31 +173,31 @@ TEST(CircuitsBinWrite, EveryFieldGivesTheBytesSpelledOut) {
     };
     Bytes expected = start;
     expected.resize(Size, 0x50);
-    EXPECT_TRUE(test::bytesEqual(expected, toBytes(tracklist::encodeCircuitsBin(record))));
+    EXPECT_TRUE(test::bytesEqual(expected, toBytes(tracklist::encodeTrackList(record))));
     test::TempFolder folder;
-    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), record);
+    tracklist::writeTrackList(folder.path("Circuits.bin"), record);
     EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(folder.path("Circuits.bin"))));
 }
 
-TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
+TEST(TrackListWrite, EncodeMatchesLayoutForEachField) {
     struct Case {
         const char* name;
-        tracklist::CircuitRecord record;
+        tracklist::TrackRecord record;
         Bytes expected;
     };
     auto with = [](auto change) {
-        tracklist::CircuitRecord record = alderRecord();
+        tracklist::TrackRecord record = alderRecord();
         change(record);
         return record;
     };
     const Case cases[] = {
         {"empty file name leaves 4 to 23 zero",
-         with([](tracklist::CircuitRecord& r) { r.fileName = ""; }),
+         with([](tracklist::TrackRecord& r) { r.fileName = ""; }),
          Image().text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored()},
         {"file name cut to 8 characters",
-         with([](tracklist::CircuitRecord& r) { r.fileName = "mountainview"; }),
+         with([](tracklist::TrackRecord& r) { r.fileName = "mountainview"; }),
          Image().text(4, "Mountain").text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored()},
-        {"picture names at 88, 101 and 114", with([](tracklist::CircuitRecord& r) {
+        {"picture names at 88, 101 and 114", with([](tracklist::TrackRecord& r) {
              r.tga1 = "sm_alder.tga";
              r.tga2 = "sk_alder.tga";
              r.tga3 = "sk_alder_2.tga";
@@ -211,7 +211,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
         {"15-character third picture name loses its 15th character to the marker",
-         with([](tracklist::CircuitRecord& r) {
+         with([](tracklist::TrackRecord& r) {
              r.tga1 = "sm_Mounta.tga";
              r.tga2 = "sk_Mounta.tga";
              r.tga3 = "sk_Mounta_2.tga";
@@ -225,7 +225,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
         {"a long menu name is overwritten by the first picture name",
-         with([](tracklist::CircuitRecord& r) {
+         with([](tracklist::TrackRecord& r) {
              r.menuName = std::string(70, 'M');
              r.tga1 = "t1";
          }),
@@ -237,14 +237,14 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
         {"a long third picture name never shows through the number fields",
-         with([](tracklist::CircuitRecord& r) { r.tga3 = std::string(24, 'x'); }),
+         with([](tracklist::TrackRecord& r) { r.tga3 = std::string(24, 'x'); }),
          Image()
              .text(4, "Alder")
              .text(24, "Ridge")
              .text(114, std::string(14, 'x'))
              .numbers(1, 0, 2500, 3, 2)
              .stored()},
-        {"numbers at their extremes", with([](tracklist::CircuitRecord& r) {
+        {"numbers at their extremes", with([](tracklist::TrackRecord& r) {
              r.id1 = 3;
              r.id2 = 255;
              r.length = 65535;
@@ -252,7 +252,7 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
              r.level = 4;
          }),
          Image().text(4, "Alder").text(24, "Ridge").numbers(3, 255, 65535, 255, 4).stored()},
-        {"numbers written as handed over, unchecked", with([](tracklist::CircuitRecord& r) {
+        {"numbers written as handed over, unchecked", with([](tracklist::TrackRecord& r) {
              r.id1 = 0;
              r.laps = 0;
              r.level = 9;
@@ -262,14 +262,14 @@ TEST(CircuitsBinWrite, EncodeMatchesLayoutForEachField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(test::bytesEqual(c.expected, toBytes(tracklist::encodeCircuitsBin(c.record))));
+        EXPECT_TRUE(test::bytesEqual(c.expected, toBytes(tracklist::encodeTrackList(c.record))));
     }
 }
 
-TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
-    tracklist::CircuitRecord record = alderRecord();
+TEST(TrackListWrite, OverlongTextsStayInsideTheFile) {
+    tracklist::TrackRecord record = alderRecord();
     record.tga3 = std::string(5000, 'x');
-    std::string image = tracklist::encodeCircuitsBin(record);
+    std::string image = tracklist::encodeTrackList(record);
     ASSERT_EQ(image.size(), Size);
     // The fixed fields are written after the texts.
     EXPECT_EQ(static_cast<std::uint8_t>(image[128]), 0x53);
@@ -277,28 +277,28 @@ TEST(CircuitsBinWrite, OverlongTextsStayInsideTheFile) {
     EXPECT_EQ(image[Size - 1], 'x' ^ 0x50);
 }
 
-TEST(CircuitsBinWrite, ReplacesAnExistingLongerFile) {
+TEST(TrackListWrite, ReplacesAnExistingLongerFile) {
     test::TempFolder folder;
     test::writeBytes(folder.path("Circuits.bin"), Bytes(9000, 0x33));
-    tracklist::writeCircuitsBin(folder.path("Circuits.bin"), alderRecord());
-    EXPECT_TRUE(test::bytesEqual(toBytes(tracklist::encodeCircuitsBin(alderRecord())),
+    tracklist::writeTrackList(folder.path("Circuits.bin"), alderRecord());
+    EXPECT_TRUE(test::bytesEqual(toBytes(tracklist::encodeTrackList(alderRecord())),
                                  test::readBytes(folder.path("Circuits.bin"))));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-class CircuitsBinRead : public ::testing::Test {
+class TrackListRead : public ::testing::Test {
 protected:
-    std::optional<tracklist::CircuitReadOutcome> read(const Bytes& stored) {
+    std::optional<tracklist::TrackListContent> read(const Bytes& stored) {
         test::writeBytes(m_folder.path("Circuits.bin"), stored);
-        return tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
+        return tracklist::readTrackList(m_folder.path("Circuits.bin"));
     }
     test::TempFolder m_folder;
 };
 
-TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
-    tracklist::CircuitRecord record;
+TEST_F(TrackListRead, RoundTripKeepsEveryFieldAndAnyByte) {
+    tracklist::TrackRecord record;
     record.fileName = "\xE9t\xE9";
     record.menuName = "Caf\xE9 \xFF\x80\x01";
     tracklist::TgaNames names = tracklist::deriveTgaNames(record.fileName);
@@ -310,9 +310,9 @@ TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
     record.length = 0xA50F;
     record.laps = 200;
     record.level = 3;
-    tracklist::writeCircuitsBin(m_folder.path("Circuits.bin"), record);
+    tracklist::writeTrackList(m_folder.path("Circuits.bin"), record);
 
-    auto outcome = tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
+    auto outcome = tracklist::readTrackList(m_folder.path("Circuits.bin"));
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->fileName, "\xE9t\xE9");
     EXPECT_EQ(outcome->menuName, record.menuName);
@@ -327,16 +327,16 @@ TEST_F(CircuitsBinRead, RoundTripKeepsEveryFieldAndAnyByte) {
     EXPECT_EQ(outcome->numberFields->level, 3);
 }
 
-TEST_F(CircuitsBinRead, FifteenCharacterThirdPictureNameComesBackAsFourteen) {
-    tracklist::CircuitRecord record = alderRecord();
+TEST_F(TrackListRead, FifteenCharacterThirdPictureNameComesBackAsFourteen) {
+    tracklist::TrackRecord record = alderRecord();
     record.fileName = "Mountain";
     tracklist::TgaNames names = tracklist::deriveTgaNames("Mountain");
     record.tga1 = names.tga1;
     record.tga2 = names.tga2;
     record.tga3 = names.tga3;
-    tracklist::writeCircuitsBin(m_folder.path("Circuits.bin"), record);
+    tracklist::writeTrackList(m_folder.path("Circuits.bin"), record);
 
-    auto outcome = tracklist::readCircuitsBin(m_folder.path("Circuits.bin"));
+    auto outcome = tracklist::readTrackList(m_folder.path("Circuits.bin"));
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->fileName, "Mountain");
     EXPECT_EQ(outcome->tga1, "sm_Mounta.tga");
@@ -346,7 +346,7 @@ TEST_F(CircuitsBinRead, FifteenCharacterThirdPictureNameComesBackAsFourteen) {
     EXPECT_EQ(outcome->numberFields->length, 2500);
 }
 
-TEST_F(CircuitsBinRead, TextsStopAtTheirLimits) {
+TEST_F(TrackListRead, TextsStopAtTheirLimits) {
     // No zero bytes anywhere in the text area: each text runs to its stop offset.
     Image image;
     image.text(4, std::string(20, 'f'))
@@ -369,7 +369,7 @@ TEST_F(CircuitsBinRead, TextsStopAtTheirLimits) {
     EXPECT_EQ(outcome->numberFields->level, 4);
 }
 
-TEST_F(CircuitsBinRead, BadStartOrShortFileIsRejected) {
+TEST_F(TrackListRead, BadStartOrShortFileIsRejected) {
     Bytes good = Image().text(4, "Alder").numbers(1, 0, 2500, 3, 2).stored();
     struct Case {
         const char* name;
@@ -398,7 +398,7 @@ TEST_F(CircuitsBinRead, BadStartOrShortFileIsRejected) {
     }
 }
 
-TEST_F(CircuitsBinRead, LongerFileIsReadFromItsFirstBytes) {
+TEST_F(TrackListRead, LongerFileIsReadFromItsFirstBytes) {
     Bytes stored = Image().text(4, "Alder").text(24, "Ridge").numbers(1, 0, 2500, 3, 2).stored();
     stored.resize(Size + 1000, 0x02);
     auto outcome = read(stored);
@@ -409,7 +409,7 @@ TEST_F(CircuitsBinRead, LongerFileIsReadFromItsFirstBytes) {
     EXPECT_EQ(outcome->numberFields->length, 2500);
 }
 
-TEST_F(CircuitsBinRead, NumberFieldsNeedMarkerAndFirstId) {
+TEST_F(TrackListRead, NumberFieldsNeedMarkerAndFirstId) {
     struct Case {
         std::uint8_t marker, id1;
         bool numbers;
@@ -447,9 +447,9 @@ TEST_F(CircuitsBinRead, NumberFieldsNeedMarkerAndFirstId) {
     }
 }
 
-TEST_F(CircuitsBinRead, MissingFileRaisesFileNotFound) {
+TEST_F(TrackListRead, MissingFileRaisesFileNotFound) {
     try {
-        tracklist::readCircuitsBin(m_folder.path("missing.bin"));
+        tracklist::readTrackList(m_folder.path("missing.bin"));
         ADD_FAILURE() << "no error for a missing file";
     } catch (const platform::IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
@@ -457,11 +457,11 @@ TEST_F(CircuitsBinRead, MissingFileRaisesFileNotFound) {
     EXPECT_TRUE(m_folder.entries().empty());
 }
 
-TEST_F(CircuitsBinRead, ReadingLeavesTheFileUnchanged) {
+TEST_F(TrackListRead, ReadingLeavesTheFileUnchanged) {
     Bytes stored = Image().text(4, "Alder").numbers(1, 0, 2500, 3, 2).stored();
     test::writeBytes(m_folder.path("Circuits.bin"), stored);
     test::makeReadOnly(m_folder.path("Circuits.bin"));
-    EXPECT_TRUE(tracklist::readCircuitsBin(m_folder.path("Circuits.bin")).has_value());
+    EXPECT_TRUE(tracklist::readTrackList(m_folder.path("Circuits.bin")).has_value());
     EXPECT_TRUE(test::bytesEqual(stored, test::readBytes(m_folder.path("Circuits.bin"))));
 }
 

@@ -11,9 +11,9 @@
 
 namespace tracklist {
 
-constexpr int CircuitsBinSize = 4484;
+constexpr int TrackListSize = 4484;
 
-struct CircuitRecord {
+struct TrackRecord {
     std::string fileName; // bytes, one per character
     std::string menuName;
     std::string tga1;
@@ -39,14 +39,14 @@ std::string normalizeFileName(const std::string& text);
 // "sm_" + p + ".tga", "sk_" + p + ".tga", "sk_" + p + "_2.tga" with p the first 6 characters.
 TgaNames deriveTgaNames(const std::string& text);
 
-// The 4,484 bytes that writeCircuitsBin stores for `record`, XOR already applied.
-std::string encodeCircuitsBin(const CircuitRecord& record);
+// The 4,484 bytes that writeTrackList stores for `record`, XOR already applied.
+std::string encodeTrackList(const TrackRecord& record);
 
 // Writes the record, replacing the file only once all of it is written. Checks no length or
 // range. Throws platform::IoError on failure (a read-only file: "File access denied").
-void writeCircuitsBin(const std::string& path, const CircuitRecord& record);
+void writeTrackList(const std::string& path, const TrackRecord& record);
 
-struct CircuitReadOutcome {
+struct TrackListContent {
     std::string fileName, menuName, tga1, tga2, tga3;
     // Present only when byte 128 is 3 and byte 129 is 1 to 3.
     struct Numbers {
@@ -59,10 +59,10 @@ struct CircuitReadOutcome {
 
 // What a track list holds, from its first bytes (only the first 4,484 count). Empty when fewer
 // arrived or they do not start with 01 00 00 00 (a silent rejection).
-std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t> bytes);
+std::optional<TrackListContent> decodeTrackList(std::span<const std::uint8_t> bytes);
 
 // Reads the first 4,484 bytes of a file and decodes them. Throws platform::IoError when it
 // cannot be opened (a missing file: "File not found").
-std::optional<CircuitReadOutcome> readCircuitsBin(const std::string& path);
+std::optional<TrackListContent> readTrackList(const std::string& path);
 
 } // namespace tracklist

@@ -16,10 +16,10 @@ class MessageBoxes;
 class MaskedEdit;
 class SpinEdit;
 
-class CircuitBinPanel : public QWidget {
+class TrackListPanel : public QWidget {
     Q_OBJECT
 public:
-    CircuitBinPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent);
+    TrackListPanel(FileDialogs& dialogs, MessageBoxes& boxes, QWidget* parent);
 
     // Runs the leaving check of every masked field that the user changed (the field being
     // edited first): true when each may be left; otherwise the failing field has the focus and
@@ -28,7 +28,7 @@ public:
 
     // Loads the track list at `path` as "Load Existing Circuits.bin File" does once a file is
     // chosen (a file dropped on the tab or named on the command line), inside the error display.
-    void openCircuitBinFile(const QString& path);
+    void openTrackListFile(const QString& path);
 
 protected:
     // One local file dropped anywhere on the tab is loaded; any other drop is refused.
@@ -43,30 +43,30 @@ private:
     // Every change of the length: the text must be a whole number, at most 65535.
     void trackLengthChanged();
     // Neither button opens its dialog while a changed field fails its check.
-    void createCircuitBinFile();
-    void loadCircuitBinFile();
+    void createTrackListFile();
+    void loadTrackListFile();
 
     // Fills the fields from the track list at `path`; a rejected file changes nothing. Run inside
     // the error display.
-    void loadChosenCircuitBinFile(const QString& path);
+    void loadChosenTrackListFile(const QString& path);
     // A masked field that may not be left: its error, in the error display.
     void showLeavingRefused(const QString& message);
 
     FileDialogs& m_dialogs;
     MessageBoxes& m_boxes;
 
-    MaskedEdit* m_circuitBinFileNameMEdit;
-    MaskedEdit* m_circuitBinNameMEdit;
-    SpinEdit* m_circuitBinNbrLapsSpin;
-    MaskedEdit* m_circuitBinLengthMEdit;
-    SpinEdit* m_circuitBinLevelSpin;
-    SpinEdit* m_circuitBinID1Spin;
-    SpinEdit* m_circuitBinID2Spin;
-    QLineEdit* m_circuitBinTga1Edit;
-    QLineEdit* m_circuitBinTga2Edit;
-    QLineEdit* m_circuitBinTga3Edit;
-    QPushButton* m_loadCircuitBinBtn;
-    QPushButton* m_createCircuitBinBtn;
+    MaskedEdit* m_fileNameEdit;
+    MaskedEdit* m_menuNameEdit;
+    SpinEdit* m_lapsSpin;
+    MaskedEdit* m_lengthEdit;
+    SpinEdit* m_levelSpin;
+    SpinEdit* m_id1Spin;
+    SpinEdit* m_id2Spin;
+    QLineEdit* m_tga1Edit;
+    QLineEdit* m_tga2Edit;
+    QLineEdit* m_tga3Edit;
+    QPushButton* m_loadButton;
+    QPushButton* m_createButton;
 };
 
 } // namespace ui

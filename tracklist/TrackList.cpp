@@ -1,4 +1,4 @@
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,7 @@ constexpr std::uint8_t Marker = 3;
 constexpr std::uint8_t XorKey = 0x50;
 constexpr std::size_t PlainPrefix = 4; // the track count is stored without the XOR
 
-constexpr std::size_t FileSize = static_cast<std::size_t>(CircuitsBinSize);
+constexpr std::size_t FileSize = static_cast<std::size_t>(TrackListSize);
 
 char asciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -69,7 +69,7 @@ TgaNames deriveTgaNames(const std::string& text) {
     return {"sm_" + prefix + ".tga", "sk_" + prefix + ".tga", "sk_" + prefix + "_2.tga"};
 }
 
-std::string encodeCircuitsBin(const CircuitRecord& record) {
+std::string encodeTrackList(const TrackRecord& record) {
     std::string image(FileSize, '\0');
     image[0] = 0x51;
     image[1] = 0x50;
@@ -100,12 +100,12 @@ std::string encodeCircuitsBin(const CircuitRecord& record) {
     return image;
 }
 
-void writeCircuitsBin(const std::string& path, const CircuitRecord& record) {
-    std::string image = encodeCircuitsBin(record);
+void writeTrackList(const std::string& path, const TrackRecord& record) {
+    std::string image = encodeTrackList(record);
     platform::replaceFile(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
-std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t> bytes) {
+std::optional<TrackListContent> decodeTrackList(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < FileSize || bytes[0] != 1 || bytes[1] != 0 || bytes[2] != 0 || bytes[3] != 0)
         return std::nullopt;
     std::array<std::uint8_t, FileSize> image{};
@@ -113,7 +113,7 @@ std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t
     for (std::size_t i = PlainPrefix; i < FileSize; ++i)
         image[i] ^= XorKey;
 
-    CircuitReadOutcome outcome;
+    TrackListContent outcome;
     outcome.fileName = getText(image, FileNameOffset, FileNameStop);
     outcome.menuName = getText(image, MenuNameOffset, MenuNameStop);
     outcome.tga1 = getText(image, Tga1Offset, Tga2Offset);
@@ -122,7 +122,7 @@ std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t
 
     std::uint8_t id1 = image[Id1Offset];
     if (image[MarkerOffset] == Marker && id1 >= 1 && id1 <= 3) {
-        CircuitReadOutcome::Numbers numbers{};
+        TrackListContent::Numbers numbers{};
         numbers.id1 = id1;
         numbers.id2 = image[Id2Offset];
         numbers.length =
@@ -134,9 +134,9 @@ std::optional<CircuitReadOutcome> decodeCircuitsBin(std::span<const std::uint8_t
     return outcome;
 }
 
-std::optional<CircuitReadOutcome> readCircuitsBin(const std::string& path) {
+std::optional<TrackListContent> readTrackList(const std::string& path) {
     // Only the first 4,484 bytes of a longer file are used.
-    return decodeCircuitsBin(platform::readFile(path, FileSize).bytes);
+    return decodeTrackList(platform::readFile(path, FileSize).bytes);
 }
 
 } // namespace tracklist

@@ -1,18 +1,18 @@
-#include "cli/CircuitsCommands.h"
+#include "cli/TrackListCommands.h"
 
 #include <optional>
 #include <string>
 
 #include "cli/OptionValues.h"
 #include "cli/Output.h"
-#include "tracklist/CircuitsBin.h"
 #include "tracklist/FieldRules.h"
+#include "tracklist/TrackList.h"
 
 namespace cli {
 
 int circuitsWrite(const CommandArguments& command, const Output& /*output*/) {
     // Every field is checked before anything is written.
-    tracklist::CircuitRecord record;
+    tracklist::TrackRecord record;
     record.fileName = trackFileName("file-name", command.required("file-name"));
     record.menuName = trackMenuName("menu-name", command.required("menu-name"));
     record.id1 =
@@ -29,16 +29,16 @@ int circuitsWrite(const CommandArguments& command, const Output& /*output*/) {
     record.tga1 = names.tga1;
     record.tga2 = names.tga2;
     record.tga3 = names.tga3;
-    tracklist::writeCircuitsBin(command.argument, record);
+    tracklist::writeTrackList(command.argument, record);
     return 0;
 }
 
 int circuitsRead(const CommandArguments& command, const Output& output) {
     const std::string& path = command.argument;
-    std::optional<tracklist::CircuitReadOutcome> outcome = tracklist::readCircuitsBin(path);
+    std::optional<tracklist::TrackListContent> outcome = tracklist::readTrackList(path);
     if (!outcome) {
         output.printError("'" + path + "' is not a track list: it must be at least " +
-                          std::to_string(tracklist::CircuitsBinSize) +
+                          std::to_string(tracklist::TrackListSize) +
                           " bytes and begin with 01 00 00 00. Nothing was read.");
         return 1;
     }

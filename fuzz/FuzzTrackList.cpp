@@ -4,15 +4,14 @@
 #include <optional>
 
 #include "FuzzSupport.h"
-#include "fixtures/CircuitRecords.h"
-#include "tracklist/CircuitsBin.h"
+#include "fixtures/TrackRecords.h"
+#include "tracklist/TrackList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string written = fuzz::scratch("Circuits.bin");
 
-    std::optional<tracklist::CircuitReadOutcome> outcome =
-        tracklist::decodeCircuitsBin({data, size});
-    bool validStart = size >= std::size_t(tracklist::CircuitsBinSize) && data[0] == 1 &&
+    std::optional<tracklist::TrackListContent> outcome = tracklist::decodeTrackList({data, size});
+    bool validStart = size >= std::size_t(tracklist::TrackListSize) && data[0] == 1 &&
                       data[1] == 0 && data[2] == 0 && data[3] == 0;
     FUZZ_CHECK(outcome.has_value() == validStart);
     if (!outcome)
@@ -24,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(data[128] == (3 ^ 0x50) && outcome->numberFields->id1 >= 1 &&
                    outcome->numberFields->id1 <= 3);
 
-    const tracklist::CircuitRecord record = fixtures::recordOf(*outcome);
-    writeCircuitsBin(written, record);
-    FUZZ_CHECK(fuzz::readBytes(written).size() == std::size_t(tracklist::CircuitsBinSize));
+    const tracklist::TrackRecord record = fixtures::recordOf(*outcome);
+    writeTrackList(written, record);
+    FUZZ_CHECK(fuzz::readBytes(written).size() == std::size_t(tracklist::TrackListSize));
 
-    std::optional<tracklist::CircuitReadOutcome> again = tracklist::readCircuitsBin(written);
+    std::optional<tracklist::TrackListContent> again = tracklist::readTrackList(written);
     FUZZ_CHECK(again.has_value() && again->numberFields.has_value());
     FUZZ_CHECK(again->fileName == tracklist::normalizeFileName(outcome->fileName));
     FUZZ_CHECK(again->menuName == outcome->menuName);

@@ -18,7 +18,7 @@
 #include "support/TestSupport.h"
 #include "ui/QtTestSupport.h"
 #include "ui/WidgetTestHelpers.h"
-#include "ui/panels/CircuitBinPanel.h"
+#include "ui/panels/TrackListPanel.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/MessageBoxes.h"
 #include "ui/widgets/MaskedEdit.h"
@@ -27,9 +27,9 @@
 namespace {
 
 using test::Bytes;
-using ui::CircuitBinPanel;
 using ui::MaskedEdit;
 using ui::SpinEdit;
+using ui::TrackListPanel;
 
 const QString InvalidInput =
     QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
@@ -82,7 +82,7 @@ protected:
         m_window.reset();
         m_window = std::make_unique<QWidget>();
         m_window->resize(369, 255);
-        m_panel = new CircuitBinPanel(m_fileDialogs, m_messageBoxes, m_window.get());
+        m_panel = new TrackListPanel(m_fileDialogs, m_messageBoxes, m_window.get());
         m_panel->setGeometry(5, 25, 360, 225);
         ASSERT_TRUE(test::showActive(*m_window));
     }
@@ -135,7 +135,7 @@ protected:
     ui::MessageBoxes m_messageBoxes{m_prompts, nullptr};
     test::BoxRecorder m_boxes{m_prompts};
     std::unique_ptr<QWidget> m_window;
-    CircuitBinPanel* m_panel = nullptr;
+    TrackListPanel* m_panel = nullptr;
 };
 
 std::vector<QString> names(const char* a, const char* b, const char* c) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
-#include "tracklist/CircuitsBin.h"
+#include "tracklist/TrackList.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(CliCircuits, WriteThenReadRoundTrip) {
 
         // The bytes are those the writer stores for the record the window would build: the
         // picture names derived from the file name as typed.
-        tracklist::CircuitRecord record;
+        tracklist::TrackRecord record;
         record.fileName = track.fileNameBytes;
         record.menuName = track.menuNameBytes;
         tracklist::TgaNames names = tracklist::deriveTgaNames(track.fileNameBytes);
@@ -76,7 +76,7 @@ TEST(CliCircuits, WriteThenReadRoundTrip) {
         record.laps = static_cast<std::uint8_t>(std::stoi(track.laps));
         record.level = static_cast<std::uint8_t>(std::stoi(track.level));
         Bytes file = test::readBytes(path);
-        EXPECT_TRUE(test::bytesEqual(test::toBytes(tracklist::encodeCircuitsBin(record)), file));
+        EXPECT_TRUE(test::bytesEqual(test::toBytes(tracklist::encodeTrackList(record)), file));
         ASSERT_EQ(4484u, file.size());
         EXPECT_EQ((Bytes{1, 0, 0, 0}), Bytes(file.begin(), file.begin() + 4));
         EXPECT_EQ(static_cast<std::uint8_t>(track.menuNameBytes[0]) ^ 0x50, file[24]);
@@ -201,13 +201,13 @@ TEST(CliCircuits, ReadRefusesWhatIsNotATrackList) {
 
 TEST(CliCircuits, ReadPrintsOnlyTheTextsWhenTheNumbersAreInvalid) {
     test::TempFolder folder;
-    tracklist::CircuitRecord record;
+    tracklist::TrackRecord record;
     record.fileName = "Alder";
     record.menuName = "Ridge";
     record.tga1 = "sm_Alder.tga";
     record.tga2 = "sk_Alder.tga";
     record.tga3 = "sk_Alder_2.tga";
-    Bytes file = test::toBytes(tracklist::encodeCircuitsBin(record));
+    Bytes file = test::toBytes(tracklist::encodeTrackList(record));
     file[129] = 0x54; // ID1 4
     test::writeBytes(folder.path("Circuits.bin"), file);
     test::CliResult result = runCli({"circuits-read", folder.path("Circuits.bin")});
@@ -219,11 +219,11 @@ TEST(CliCircuits, ReadPrintsOnlyTheTextsWhenTheNumbersAreInvalid) {
 
 TEST(CliCircuits, ReadKeepsEveryTextOnItsLine) {
     test::TempFolder folder;
-    tracklist::CircuitRecord record;
+    tracklist::TrackRecord record;
     record.fileName = "Ab";
     record.menuName = "A\nlevel=4"; // a stored name must not be able to forge a line
     record.tga1 = "x\\y\x7F\x81z";
-    Bytes file = test::toBytes(tracklist::encodeCircuitsBin(record));
+    Bytes file = test::toBytes(tracklist::encodeTrackList(record));
     test::writeBytes(folder.path("Circuits.bin"), file);
     test::CliResult result = runCli({"circuits-read", folder.path("Circuits.bin")});
     EXPECT_EQ(0, result.exit) << describe(result);
