@@ -9,9 +9,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
-#include "ui/services/WidgetPrompts.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/ProgramArguments.h"
+#include "ui/shell/WidgetPrompts.h"
 #include "ui/shell/WindowStyle.h"
 
 namespace {

@@ -38,8 +38,8 @@
 #include "platform/Program.h"
 #include "ui/panels/FitPreviewDialog.h"
 #include "ui/services/FilePaths.h"
-#include "ui/services/WidgetPrompts.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/WidgetPrompts.h"
 #include "ui/shell/WindowStyle.h"
 
 namespace {

@@ -62,6 +62,38 @@ void TestPrompts::showBox(QWidget* parent, const ui::BoxRequest& box) {
         m_real.showBox(parent, box);
 }
 
+std::optional<img::RemapMode> TestPrompts::previewFit(QWidget* parent,
+                                                      const ui::FitPreviewRequest& request) {
+    if (!m_fitAnswerer)
+        return m_real.previewFit(parent, request);
+    m_fitRequests.push_back(request);
+    return m_fitAnswerer(request);
+}
+
+TestPrompts::FitAnswerer TestPrompts::setFitAnswerer(FitAnswerer answerer) {
+    m_fitRequests.clear();
+    return std::exchange(m_fitAnswerer, std::move(answerer));
+}
+
+FitScript::FitScript(TestPrompts& prompts,
+                     std::initializer_list<std::optional<img::RemapMode>> answers)
+    : m_prompts(prompts), m_answers(answers) {
+    m_previous = prompts.setFitAnswerer(
+        [this](const ui::FitPreviewRequest&) -> std::optional<img::RemapMode> {
+            if (m_answers.empty()) {
+                ADD_FAILURE() << "a fit's preview beyond the script, cancelled";
+                return std::nullopt;
+            }
+            const std::optional<img::RemapMode> answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        });
+}
+
+FitScript::~FitScript() {
+    m_prompts.setFitAnswerer(std::move(m_previous));
+}
+
 TestPrompts::Answerer TestPrompts::setAnswerer(Answerer answerer) {
     m_requests.clear();
     return std::exchange(m_answerer, std::move(answerer));

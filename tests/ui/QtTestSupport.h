@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "ui/services/Prompts.h"
-#include "ui/services/WidgetPrompts.h"
+#include "ui/shell/WidgetPrompts.h"
 
 class QMimeData;
 class QPoint;
@@ -50,6 +50,8 @@ public:
     // would; that entry is then the one chosen.
     using Answerer = std::function<std::optional<QString>(ui::DialogRequest& request)>;
     using Recorder = std::function<void(const ui::BoxRequest& box)>;
+    // Answers the preview of a picture's fits: the remap kept, or std::nullopt for Cancel.
+    using FitAnswerer = std::function<std::optional<img::RemapMode>(const ui::FitPreviewRequest&)>;
 
     TestPrompts() = default;
     TestPrompts(const TestPrompts&) = delete;
@@ -58,6 +60,8 @@ public:
     std::optional<ui::DialogAnswer> askForFile(QWidget* parent,
                                                const ui::DialogRequest& request) override;
     void showBox(QWidget* parent, const ui::BoxRequest& box) override;
+    std::optional<img::RemapMode> previewFit(QWidget* parent,
+                                             const ui::FitPreviewRequest& request) override;
 
     // Installs an answerer (an empty one brings the real dialogs back), clears the record of
     // requests and returns the previous answerer.
@@ -66,6 +70,11 @@ public:
     Recorder setRecorder(Recorder recorder);
     // Every request answered since the answerer was installed, as the dialog was given it.
     const std::vector<ui::DialogRequest>& requests() const { return m_requests; }
+    // Installs a fit answerer (an empty one brings the real preview back), clears the record of
+    // previews and returns the previous answerer.
+    FitAnswerer setFitAnswerer(FitAnswerer answerer);
+    // Every preview answered since the fit answerer was installed, as it was asked.
+    const std::vector<ui::FitPreviewRequest>& fitRequests() const { return m_fitRequests; }
     // The real dialogs and boxes, shown where no answerer or recorder is installed.
     ui::WidgetPrompts& real() { return m_real; }
 
@@ -74,6 +83,8 @@ private:
     Answerer m_answerer;
     Recorder m_recorder;
     std::vector<ui::DialogRequest> m_requests;
+    FitAnswerer m_fitAnswerer;
+    std::vector<ui::FitPreviewRequest> m_fitRequests;
 };
 
 // Answers the file dialogs of `prompts` in turn from a list of answers (a path for OK,
@@ -103,6 +114,27 @@ private:
     TestPrompts& m_prompts;
     std::deque<Entry> m_answers;
     TestPrompts::Answerer m_previous;
+};
+
+// Answers the fit previews of `prompts` in turn from a list of answers (the remap kept, or
+// std::nullopt for Cancel) while it lives; what each preview was asked is in requests(). A
+// preview beyond the list is a test failure and is cancelled.
+class FitScript {
+public:
+    explicit FitScript(TestPrompts& prompts,
+                       std::initializer_list<std::optional<img::RemapMode>> answers = {});
+    ~FitScript();
+    FitScript(const FitScript&) = delete;
+    FitScript& operator=(const FitScript&) = delete;
+
+    void answer(std::optional<img::RemapMode> mode) { m_answers.push_back(mode); }
+    const std::vector<ui::FitPreviewRequest>& requests() const { return m_prompts.fitRequests(); }
+    std::size_t pending() const { return m_answers.size(); }
+
+private:
+    TestPrompts& m_prompts;
+    std::deque<std::optional<img::RemapMode>> m_answers;
+    TestPrompts::FitAnswerer m_previous;
 };
 
 // Records every message box of `prompts` (core messages and the error display) while it lives.

@@ -5,8 +5,10 @@
 // dialogs and record the boxes through the window's Prompts; these show what the window makes of
 // them on screen.
 #include <array>
+#include <functional>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -71,6 +73,19 @@ protected:
             std::copy(first->begin(), first->end(), raw.begin());
         const std::string path = m_files.path(name);
         test::writeBytes(path, raw);
+        return path;
+    }
+
+    // A PNG of 288 x 168 in the colours of the Palette.555 written above, but for its first
+    // pixel, a red that no entry holds: a picture to fit.
+    std::string paintedPicture(const char* name) {
+        const auto words = fixtures::distinctPaletteWords();
+        QImage picture(288, 168, QImage::Format_RGB32);
+        for (int i = 0; i < 288 * 168; ++i)
+            picture.setPixel(i % 288, i / 288, pixelOf(words[static_cast<std::size_t>(i % 256)]));
+        picture.setPixel(0, 0, qRgb(250, 3, 4));
+        const std::string path = m_files.path(name);
+        EXPECT_TRUE(picture.save(q(path), "PNG"));
         return path;
     }
 
@@ -156,6 +171,7 @@ TEST_P(RealFileDialogs, ShowWhatTheStepAsksAndGiveTheTypedNameItsExtension) {
     // The files that the opening steps read, so that each goes on as after any choice.
     test::writeBytes(m_files.path("track.img"), test::makeImgBytes(168));
     circuitImage("picture.raw", 168);
+    paintedPicture("picture.png");
     nameImage("name.raw");
     Bytes rawPalette(768);
     for (std::size_t i = 0; i < rawPalette.size(); ++i)
@@ -200,6 +216,8 @@ TEST_P(RealFileDialogs, ShowWhatTheStepAsksAndGiveTheTypedNameItsExtension) {
     if (dialogCase.opening == Opening::Click) {
         click(button);
     } else {
+        // The preview that the fit then shows is answered: its own test is below.
+        test::FitScript keep{prompts(), {img::RemapMode::Nearest}};
         test::ModalHandler menuHandler(
             [](QWidget* menu) {
                 QTest::keyClick(menu, Qt::Key_Down);
@@ -209,6 +227,7 @@ TEST_P(RealFileDialogs, ShowWhatTheStepAsksAndGiveTheTypedNameItsExtension) {
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
         EXPECT_TRUE(menuHandler.handled());
+        EXPECT_EQ(keep.pending(), 0u);
     }
     EXPECT_TRUE(dialogHandler.handled());
     EXPECT_TRUE(read);
@@ -256,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, RealFileDialogs, ::testing::Values(
     DialogCase{"BrowseCircuitImage", 2, Nothing, "Source_Circuit_Image_File_Btn", Click, Open,
                RawEntries, "Raw File (*.raw)", "raw", "", false, "picture", "Source_Circuit_Image_File_Edit"},
     DialogCase{"FitCircuitImage", 2, Nothing, "Source_Circuit_Image_File_Btn", Opening::MenuFirstEntry, Open,
-               RawEntries, "Raw File (*.raw)", "raw", "", false, "picture", "Source_Circuit_Image_File_Edit"},
+               RawEntries, "PNG Images (*.png)", "png", "", false, "picture", "Source_Circuit_Image_File_Edit"},
     DialogCase{"BrowseName", 2, ImageImported, "Source_Circuit_Name_File_Btn", Click, Open,
                RawEntries, "Raw File (*.raw)", "raw", "circuit.raw", true, "name", "Source_Circuit_Name_File_Edit"},
     DialogCase{"BrowseNameMirrored", 2, NameImported, "Source_Circuit_Name_Mirrored_File_Btn", Click, Open,
@@ -265,6 +284,74 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, RealFileDialogs, ::testing::Values(
                ImgEntries, "IMG File (*.img)", "img", "", true, "composed", nullptr}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; });
 // clang-format on
+
+// ---- The fit's preview ------------------------------------------------------------------------
+
+// The preview of a fit, shown over the window: it opens on the menu's entry; Keep imports with
+// the remap chosen in it, Cancel (or Escape) leaves the row as it was.
+TEST_F(RealPromptsTest, TheFitsPreviewOpensOnTheEntryAndKeepsTheRemapChosenInIt) {
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    selectTab(2);
+    const std::string picture = paintedPicture("painted.png");
+    QLineEdit* edit = findEdit("Source_Circuit_Image_File_Edit");
+    QPushButton* browse = findButton("Source_Circuit_Image_File_Btn");
+    // Down once: nearest; twice: dithered.
+    const auto fit = [&](int downs, const std::function<void(QDialog*)>& answer) {
+        test::DialogScript script{prompts(), {q(picture)}};
+        test::ModalHandler menuHandler(
+            [downs](QWidget* menu) {
+                for (int i = 0; i < downs; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            },
+            5000, test::ModalKind::Popup);
+        bool shown = false;
+        test::ModalHandler previewHandler([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->objectName(), "Fit_Preview_Dlg");
+            EXPECT_EQ(dialog->parentWidget(), m_window.get());
+            EXPECT_TRUE(dialog->isModal());
+            shown = true;
+            answer(dialog);
+        });
+        browse->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(browse, Qt::Key_F10, Qt::ShiftModifier);
+        EXPECT_TRUE(menuHandler.handled());
+        EXPECT_TRUE(previewHandler.handled());
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+
+    // Opened on nearest from its entry, switched to dithered, kept.
+    fit(1, [](QDialog* dialog) {
+        auto* nearest = test::findChild<QAbstractButton>(*dialog, "Fit_Preview_Nearest_Radio");
+        auto* dithered = test::findChild<QAbstractButton>(*dialog, "Fit_Preview_Dither_Radio");
+        EXPECT_TRUE(nearest->isChecked());
+        QTest::mouseClick(dithered, Qt::LeftButton);
+        QTest::mouseClick(test::findChild<QPushButton>(*dialog, "Fit_Preview_Keep_Btn"),
+                          Qt::LeftButton);
+    });
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].text, "Circuit Image succesfully loaded");
+    EXPECT_EQ(m_boxes.boxes[0].detail.indexOf("Remapped (dither): "), 0)
+        << m_boxes.boxes[0].detail.toStdString();
+    EXPECT_EQ(edit->text(), q(picture));
+    const Bytes kept = composer().composedImgFile()->imgFileBytes();
+
+    // Opened on dithered, left with Escape: nothing changes.
+    m_boxes.boxes.clear();
+    edit->setText(QStringLiteral("as it was"));
+    fit(2, [](QDialog* dialog) {
+        EXPECT_TRUE(
+            test::findChild<QAbstractButton>(*dialog, "Fit_Preview_Dither_Radio")->isChecked());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_EQ(edit->text(), "as it was");
+    EXPECT_TRUE(test::bytesEqual(kept, composer().composedImgFile()->imgFileBytes()));
+}
 
 // ---- The boxes --------------------------------------------------------------------------------
 

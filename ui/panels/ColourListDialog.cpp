@@ -47,7 +47,8 @@ QIcon swatches(const colour::RgbTriple& own, const colour::RgbTriple* nearest) {
 ColourListDialog::ColourListDialog(const QString& picture,
                                    const std::vector<img::UnmatchedColour>& colours,
                                    const std::array<std::uint16_t, 256>& palette,
-                                   std::int32_t paletteCount, QWidget* parent, const QString& note)
+                                   std::int32_t paletteCount, QWidget* parent, const QString& note,
+                                   const QImage& marked)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Unmatched_Colours_Dlg"));
     setWindowTitle(QStringLiteral("Colours not in Palette.555"));
@@ -93,6 +94,25 @@ ColourListDialog::ColourListDialog(const QString& picture,
         layout->addWidget(noteLabel);
     }
     layout->addWidget(list);
+    int markedHeight = 0;
+    if (!marked.isNull()) {
+        // Reached by Tab after the list, and by Alt+W, so that a screen reader reads its name.
+        auto* caption = new QLabel(QStringLiteral("&Where they are, marked in magenta:"), this);
+        caption->setObjectName(QStringLiteral("Unmatched_Colours_Marked_Label"));
+        auto* picture = new QLabel(this);
+        picture->setObjectName(QStringLiteral("Unmatched_Colours_Marked_Picture"));
+        picture->setPixmap(QPixmap::fromImage(marked));
+        picture->setFixedSize(marked.size());
+        picture->setFocusPolicy(Qt::StrongFocus);
+        picture->setAccessibleName(QStringLiteral("The picture, its pixels of these colours marked "
+                                                  "in magenta"));
+        caption->setBuddy(picture);
+        layout->addWidget(caption);
+        layout->addWidget(picture, 0, Qt::AlignLeft);
+        markedHeight = caption->sizeHint().height() + marked.height() + 2 * layout->spacing();
+        setTabOrder(list, picture);
+        setTabOrder(picture, buttons);
+    }
     layout->addWidget(buttons);
     // Wide enough for the longest line, so that the distance at its end is read without
     // scrolling, as far as the screen allows.
@@ -104,7 +124,7 @@ ColourListDialog::ColourListDialog(const QString& picture,
     const QMargins margins = layout->contentsMargins();
     const int wanted = widest + chrome + margins.left() + margins.right();
     const int available = screen()->availableGeometry().width() * 9 / 10;
-    resize(std::clamp(wanted, 620, std::max(620, available)), 360);
+    resize(std::clamp(wanted, 620, std::max(620, available)), 360 + markedHeight);
 }
 
 } // namespace ui

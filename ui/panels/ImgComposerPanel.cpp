@@ -1,6 +1,7 @@
 #include "ui/panels/ImgComposerPanel.h"
 
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -12,9 +13,14 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "img/ImgFile.h"
+#include "img/ImgLayout.h"
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
+#include "pictures/Pictures.h"
+#include "ui/panels/CircuitImageFitChoice.h"
 #include "ui/panels/ColourListDialog.h"
+#include "ui/panels/ImgExtractorPanel.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FileDrops.h"
@@ -114,11 +120,18 @@ void ImgComposerPanel::showStepFields() {
         {ComposerStep::CircuitName, m_nameEdit},
         {ComposerStep::CircuitNameMirrored, m_mirroredEdit},
     };
+    // A source the document holds shows it on hover, drawn once for all of them.
+    QString preview;
     for (const auto& [step, edit] : fields) {
         const StepField& field = m_composition.field(step);
         if (const QString text = fromPath(field.text); edit->text() != text)
             edit->setText(text);
         showReason(edit, field.reason);
+        if (m_composition.holds(step) && m_composition.document()) {
+            if (preview.isEmpty())
+                preview = previewToolTip(*m_composition.document());
+            edit->setToolTip(preview);
+        }
     }
 }
 
@@ -135,8 +148,14 @@ img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
         return img::ImageImportResult::Imported;
     // Shown before the import, whose message boxes appear over it.
     showStepFields();
-    const CircuitImageReport report =
-        m_composition.importCircuitImage(colour::palette555ToRead(m_palettePlaces), remap);
+    CircuitImageReport report;
+    try {
+        report = m_composition.importCircuitImage(colour::palette555ToRead(m_palettePlaces), remap);
+    } catch (...) {
+        // An import that raises may have changed the document that the held fields show.
+        showStepFields();
+        throw;
+    }
     // The box first; the field shows the result once it is closed.
     if (report.box)
         m_boxes.showMessageBox(*report.box, fromPath(report.detail));
@@ -178,14 +197,23 @@ void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
     const QAction* chosen = m_circuitImageMenu->exec(globalPosition);
     if (!chosen)
         return;
-    const std::optional<QString> path = dropped ? dropped : m_dialogs.open(RawFilter, RawExtension);
+    const bool fit = chosen != m_listColoursAction;
+    // A picture to fit is almost always a painted PNG: its dialog opens on that entry.
+    const std::optional<QString> path =
+        dropped ? dropped
+                : m_dialogs.open(RawFilter, RawExtension,
+                                 fit ? QStringLiteral("PNG Images (*.png)") : QString());
     if (!path)
         return;
-    if (chosen == m_listColoursAction)
+    if (!fit) {
         listCircuitImageColours(*path);
-    else
-        takeCircuitImage(*path, chosen == m_fitNearestAction ? img::RemapMode::Nearest
-                                                             : img::RemapMode::Dither);
+        return;
+    }
+    const img::RemapMode mode =
+        chosen == m_fitNearestAction ? img::RemapMode::Nearest : img::RemapMode::Dither;
+    if (const std::optional<img::RemapMode> kept =
+            chooseCircuitImageFit(m_boxes, *path, colour::palette555ToRead(m_palettePlaces), mode))
+        takeCircuitImage(*path, *kept);
 }
 
 void ImgComposerPanel::listCircuitImageColours(const QString& path) {
@@ -195,8 +223,16 @@ void ImgComposerPanel::listCircuitImageColours(const QString& path) {
         m_boxes.showMessageBox(*answer.box, fromPath(answer.detail));
         return;
     }
+    std::vector<colour::RgbTriple> listed;
+    for (const img::UnmatchedColour& colour : answer.listing.colours)
+        listed.push_back(colour.colour);
+    // The picture's rows alone: a raw file's bytes after its last whole row are not drawn.
+    const pictures::CircuitImageImport& import = answer.listing.import;
+    const QImage marked = pictures::markedColours(
+        import.triples, static_cast<int>(import.picturePixels / img::ImgWidth), listed,
+        ColourListDialog::Mark);
     ColourListDialog list(path, answer.listing.colours, answer.listing.palette,
-                          answer.listing.paletteCount, this, fromPath(answer.detail));
+                          answer.listing.paletteCount, this, fromPath(answer.detail), marked);
     list.exec();
 }
 
@@ -212,7 +248,12 @@ void ImgComposerPanel::takeCircuitName(ComposerStep step, const QString& path) {
         return;
     showStepFields();
     // "Error : N" is all a failed step's field shows: why is in its tooltip and description.
-    m_composition.importCircuitName(step);
+    try {
+        m_composition.importCircuitName(step);
+    } catch (...) {
+        showStepFields();
+        throw;
+    }
     showStepFields();
     updateComposerButtons();
 }

@@ -1,5 +1,7 @@
 // The IMG Composer tab: a new IMG file from a circuit image and two name images, each a raw file
-// or a PNG, chosen one after the other, each success enabling the next step.
+// or a PNG, chosen one after the other, each success enabling the next step. Hovering a row whose
+// import succeeded shows the document as it holds now, drawn as the IMG Extractor draws an IMG
+// (previewToolTip); a failed row's tooltip says why; a row not chosen yet has none.
 #pragma once
 
 #include <optional>

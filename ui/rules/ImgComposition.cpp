@@ -48,6 +48,10 @@ const StepField& ImgComposition::field(ComposerStep step) const {
     return isSource(step) ? m_fields[sourceIndex(step)] : none;
 }
 
+bool ImgComposition::holds(ComposerStep step) const {
+    return isSource(step) && m_held[sourceIndex(step)];
+}
+
 void ImgComposition::open(ComposerStep step) {
     if (step > m_lastOpen)
         m_lastOpen = step;
@@ -62,6 +66,7 @@ bool ImgComposition::choose(ComposerStep step, const std::string& path) {
     }
     m_chosen[sourceIndex(step)] = path;
     m_fields[sourceIndex(step)] = StepField{path, {}};
+    m_held[sourceIndex(step)] = false;
     return true;
 }
 
@@ -93,6 +98,7 @@ CircuitImageReport ImgComposition::importCircuitImage(const std::string& palette
     detail.push_back(pictures::beyondRowsLine(import, path));
     report.detail = joinLines(detail);
 
+    m_held[sourceIndex(ComposerStep::CircuitImage)] = imported;
     if (imported)
         open(ComposerStep::CircuitName);
     else
@@ -107,6 +113,7 @@ img::NameImportResult ImgComposition::importCircuitName(ComposerStep step) {
     const std::string& path = m_chosen[sourceIndex(step)];
     const img::NameImportOutcome outcome =
         pictures::importCircuitNameFile(*m_document, which, path);
+    m_held[sourceIndex(step)] = outcome.result == img::NameImportResult::Imported;
     if (outcome.result == img::NameImportResult::Imported) {
         open(nextStep(step));
     } else {

@@ -48,6 +48,10 @@ public:
     bool isOpen(ComposerStep step) const;
     // What a source's field shows; "Create IMG File" has none (an empty field).
     const StepField& field(ComposerStep step) const;
+    // Whether the file chosen last for a source was imported: the document holds it (and the
+    // window shows the document where that source's field is hovered). False from the choice
+    // until its import succeeds, and for "Create IMG File".
+    bool holds(ComposerStep step) const;
     // The document being composed: nothing until the first circuit image is chosen, then the
     // same one until the program ends. Later imports overwrite their own parts of it.
     const img::ImgFile* document() const { return m_document.get(); }
@@ -89,6 +93,7 @@ private:
     // The file chosen last for each source, and what its field shows.
     std::array<std::string, 3> m_chosen;
     std::array<StepField, 3> m_fields;
+    std::array<bool, 3> m_held{};
 };
 
 // What the circuit image's menu shows for "List colours not in Palette.555…": the list itself

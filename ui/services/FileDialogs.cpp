@@ -55,8 +55,10 @@ QString entryExtension(const QString& entry, const QString& actionExtension) {
 FileDialogs::FileDialogs(Prompts& prompts, const std::string& programFolder, QWidget* parent)
     : m_prompts(prompts), m_programFolder(fromPath(programFolder)), m_parent(parent) {}
 
-std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension) {
-    std::optional<QString> path = execute(DialogKind::Open, m_openState, filter, defaultExtension);
+std::optional<QString> FileDialogs::open(const QString& filter, const QString& defaultExtension,
+                                         const QString& startEntry) {
+    std::optional<QString> path =
+        execute(DialogKind::Open, m_openState, filter, defaultExtension, startEntry);
     if (path)
         recordChosen(*path);
     return path;
@@ -75,8 +77,8 @@ std::optional<QString> FileDialogs::save(const QString& filter, const QString& d
 }
 
 std::optional<QString> FileDialogs::execute(DialogKind kind, DialogState& state,
-                                            const QString& filter,
-                                            const QString& defaultExtension) {
+                                            const QString& filter, const QString& defaultExtension,
+                                            const QString& startEntry) {
     DialogRequest request;
     request.kind = kind;
     request.filters = nameFilters(filter);
@@ -85,6 +87,8 @@ std::optional<QString> FileDialogs::execute(DialogKind kind, DialogState& state,
             request.filters.contains(state.filter)
                 ? state.filter
                 : request.filters.value(state.filterIndex, request.filters.constFirst());
+        if (request.filters.contains(startEntry))
+            request.selectedFilter = startEntry;
     }
     request.defaultSuffix = entryExtension(request.selectedFilter, defaultExtension);
     request.actionExtension = defaultExtension;
@@ -96,7 +100,7 @@ std::optional<QString> FileDialogs::execute(DialogKind kind, DialogState& state,
         return std::nullopt;
     state.fileName = answer->path;
     const qsizetype index = request.filters.indexOf(answer->filter);
-    if (index >= 0) {
+    if (index >= 0 && !request.filters.contains(startEntry)) {
         state.filter = answer->filter;
         state.filterIndex = static_cast<int>(index);
     }

@@ -41,8 +41,12 @@ public:
     FileDialogs& operator=(const FileDialogs&) = delete;
 
     // The chosen path, or nothing on Cancel. A chosen path records lastDirectory() (its folder
-    // with the trailing separator) before this returns.
-    std::optional<QString> open(const QString& filter, const QString& defaultExtension);
+    // with the trailing separator) before this returns. A `startEntry` of the filter (as Qt
+    // shows it: "PNG Images (*.png)") is the entry selected when the dialog opens, instead of
+    // the remembered one; the entry chosen in that dialog is then not remembered, so that the
+    // next dialog opens where it would have.
+    std::optional<QString> open(const QString& filter, const QString& defaultExtension,
+                                const QString& startEntry = QString());
     // The chosen path, or nothing on Cancel. Never changes lastDirectory(). A non-empty
     // proposedName replaces the remembered file name.
     std::optional<QString> save(const QString& filter, const QString& defaultExtension,
@@ -69,7 +73,8 @@ private:
         int filterIndex = 0;
     };
     std::optional<QString> execute(DialogKind kind, DialogState& state, const QString& filter,
-                                   const QString& defaultExtension);
+                                   const QString& defaultExtension,
+                                   const QString& startEntry = QString());
 
     Prompts& m_prompts;
     QString m_programFolder;

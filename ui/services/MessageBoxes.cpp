@@ -67,4 +67,8 @@ void MessageBoxes::showMessageBox(const img::Message& message, const QString& de
                    QString::fromStdString(message.text), detail);
 }
 
+std::optional<img::RemapMode> MessageBoxes::previewFit(const FitPreviewRequest& request) {
+    return m_prompts.previewFit(m_parent, request);
+}
+
 } // namespace ui

@@ -1,9 +1,10 @@
-// The window's message boxes: the boxes that the imports ask for, and the error display that
-// every click and change handler runs inside. One per window, modal to it, shown by the Prompts
-// it is given.
+// The window's message boxes: the boxes that the imports ask for, the error display that every
+// click and change handler runs inside, and the preview of a picture's fits. One per window,
+// modal to it, shown by the Prompts it is given.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -41,6 +42,10 @@ public:
     void showMessageBox(BoxKind kind, const QString& text);
     // The box an import asks for, with `detail` below its text when not empty.
     void showMessageBox(const img::Message& message, const QString& detail = QString());
+
+    // The preview of a picture's fits, modal to the window: the remap chosen with Keep, or
+    // nothing on Cancel.
+    std::optional<img::RemapMode> previewFit(const FitPreviewRequest& request);
 
 private:
     void showMessageBox(BoxKind kind, const QString& text, const QString& detail);

@@ -1,12 +1,16 @@
-// How the window asks a person: a file dialog, a message box. The window is handed the one it
-// uses (Quarnel.cpp gives it the real dialogs and boxes, WidgetPrompts.h; a test gives it its
-// own), so that what is asked, and the answer, pass through this one interface.
+// How the window asks a person: a file dialog, a message box, the preview of a picture's fits. The
+// window is handed the one it uses (Quarnel.cpp gives it the real dialogs and boxes,
+// ui/shell/WidgetPrompts.h; a test gives it its own), so that what is asked, and the answer, pass
+// through this one interface.
 #pragma once
 
 #include <optional>
 
 #include <QString>
 #include <QStringList>
+
+#include "img/CircuitImageFits.h"
+#include "img/PaletteRemap.h"
 
 class QWidget;
 
@@ -45,6 +49,13 @@ struct BoxRequest {
     QString detail;
 };
 
+// What the preview of a picture's fits to Palette.555 shows when it opens.
+struct FitPreviewRequest {
+    QString picture;                               // the picture's path, shown above it
+    img::CircuitImageFits fits;                    // both fits of it, made with the result Imported
+    img::RemapMode mode = img::RemapMode::Nearest; // the remap shown first
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -55,6 +66,10 @@ public:
     // Shows `box`, modal to `parent`, until it is closed: an import's box (Error, Information)
     // at the centre of the screen that `parent` is on, the error display over `parent`.
     virtual void showBox(QWidget* parent, const BoxRequest& box) = 0;
+    // Shows the picture beside its fit, modal to `parent`, and returns the remap chosen with
+    // Keep, or nothing on Cancel.
+    virtual std::optional<img::RemapMode> previewFit(QWidget* parent,
+                                                     const FitPreviewRequest& request) = 0;
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QUrl>
 
@@ -36,6 +37,10 @@ protected:
     }
 
     std::uint16_t paletteWord(int index) const { return test::getU16(m_paletteFile, 2 * index); }
+    static QRgb rgbOf(std::uint16_t word) {
+        const auto rgb = fixtures::unpack(word);
+        return qRgb(rgb[0], rgb[1], rgb[2]);
+    }
 
     // A raw circuit image of `height` rows whose pixel i has the colour of palette entry
     // indexOf(i).
@@ -149,6 +154,65 @@ TEST_F(ComposerTest, TheWholeRoadWritesAFileThatTheExtractorLoads) {
     EXPECT_EQ(findEdit("Source_IMG_File_Edit")->text(), q(destination));
     EXPECT_TRUE(findButton("Extract_Circuit_Image_From_IMG_Btn")->isEnabled());
     EXPECT_EQ(m_boxes.boxes.size(), 1u);
+}
+
+// The picture a tooltip of the form <img src="data:image/png;base64,..."> holds; null for any
+// other tooltip.
+QImage toolTipPicture(const QString& toolTip) {
+    static const QRegularExpression Picture(
+        QStringLiteral("^<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\">$"));
+    const QRegularExpressionMatch match = Picture.match(toolTip);
+    if (!match.hasMatch())
+        return {};
+    return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ComposerTest, EachRowShowsTheDocumentAsItHoldsNowAsTheExtractorShowsAnImg) {
+    QLineEdit* const rows[] = {findEdit("Source_Circuit_Image_File_Edit"),
+                               findEdit("Source_Circuit_Name_File_Edit"),
+                               findEdit("Source_Circuit_Name_Mirrored_File_Edit")};
+    for (QLineEdit* row : rows)
+        EXPECT_EQ(row->toolTip(), "");
+
+    // The circuit image: drawn 8 pixels in from the left and 24 down (below its label), each
+    // pixel in its palette entry's colour.
+    choose(findButton("Source_Circuit_Image_File_Btn"), q(circuitImage(170)));
+    const QImage first = toolTipPicture(rows[0]->toolTip());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), QSize(304, 170 + 73));
+    for (const QPoint& at : {QPoint(0, 0), QPoint(287, 0), QPoint(100, 77), QPoint(287, 169)})
+        EXPECT_EQ(first.pixel(8 + at.x(), 24 + at.y()),
+                  rgbOf(paletteWord(indexOf(at.y() * 288 + at.x()))))
+            << at.x() << "," << at.y();
+    EXPECT_EQ(rows[1]->toolTip(), "");
+    EXPECT_EQ(rows[2]->toolTip(), "");
+
+    // The name: its row and the circuit image's show the document with it.
+    choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1)));
+    EXPECT_FALSE(toolTipPicture(rows[1]->toolTip()).isNull());
+    EXPECT_EQ(rows[0]->toolTip(), rows[1]->toolTip());
+    EXPECT_NE(toolTipPicture(rows[0]->toolTip()), first);
+
+    // A failed row says why instead; the others keep the document.
+    choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"), q(nameImage("short.raw", 2, 10)));
+    EXPECT_EQ(rows[2]->text().left(8), "Error : ");
+    EXPECT_FALSE(rows[2]->toolTip().isEmpty());
+    EXPECT_TRUE(toolTipPicture(rows[2]->toolTip()).isNull());
+    EXPECT_EQ(rows[0]->toolTip(), rows[1]->toolTip());
+
+    choose(findButton("Source_Circuit_Name_Mirrored_File_Btn"), q(nameImage("name2.raw", 2)));
+    EXPECT_EQ(rows[0]->toolTip(), rows[2]->toolTip());
+    EXPECT_EQ(rows[1]->toolTip(), rows[2]->toolTip());
+
+    // What the IMG Extractor shows of the file written is what the rows showed before it was.
+    const std::string destination = m_files.path("composed.img");
+    choose(findButton("Compose_IMG_File_Btn"), q(destination));
+    const QString composed = rows[0]->toolTip();
+    selectTab(1);
+    test::DialogScript script{prompts(), {q(destination)}};
+    click(findButton("Browse_Source_IMG_File_Btn"));
+    EXPECT_EQ(findEdit("Source_IMG_File_Edit")->toolTip(), composed);
 }
 
 TEST_F(ComposerTest, ACircuitImageOf100RowsShowsTheHeightBoxThenErrorThree) {
@@ -317,11 +381,6 @@ protected:
         m_paintedBytes = test::readBytes(m_painted);
     }
 
-    static QRgb rgbOf(std::uint16_t word) {
-        const auto rgb = fixtures::unpack(word);
-        return qRgb(rgb[0], rgb[1], rgb[2]);
-    }
-
     QMenu* menu() const { return find<QMenu>("Source_Circuit_Image_File_Menu"); }
 
     // Opens the menu with Shift+F10 on the focused Browse button, and lets `handler` choose.
@@ -434,36 +493,58 @@ TEST_F(ComposerFitTest, TheMenuIsOnTheRowByMouseAndKeyboardAndChangesNothingWhen
     expectEnabled(false, false, false);
 }
 
-TEST_F(ComposerFitTest, AFitGoesOnAsASuccessfulImportAndWritesWhatTheCoreMakes) {
+TEST_F(ComposerFitTest, AFitKeptInItsPreviewGoesOnAsASuccessfulImportAndWritesWhatTheCoreMakes) {
     nameImage("name1.raw", 1);
     nameImage("name2.raw", 2);
     // The five painted pixels in their three colours; the furthest is the red, (250, 3, 4), from
     // the entry both fits give it, (184, 8, 8): 26.7 in CIELAB (worked out from the CIELAB
     // formulas apart from the tool).
+    const char* const nearestSummary =
+        "Remapped (nearest): 5 pixels in 3 colours that are not in the palette; largest distance "
+        "26.7 (CIELAB delta E).";
+    const char* const ditherSummary =
+        "Remapped (dither): 5 pixels in 3 colours that are not in the palette; largest distance "
+        "26.7 (CIELAB delta E).";
+    // The preview opens on the entry's remap; the one kept there is the one imported.
     const struct {
         const char* action;
-        img::RemapMode mode;
+        img::RemapMode shown;
+        img::RemapMode kept;
         const char* summary;
     } fits[] = {
-        {"Fit_Colours_Nearest_Action", img::RemapMode::Nearest,
-         "Remapped (nearest): 5 pixels in 3 colours that are not in the palette; largest distance "
-         "26.7 (CIELAB delta E)."},
-        {"Fit_Colours_Dithered_Action", img::RemapMode::Dither,
-         "Remapped (dither): 5 pixels in 3 colours that are not in the palette; largest distance "
-         "26.7 (CIELAB delta E)."},
+        {"Fit_Colours_Nearest_Action", img::RemapMode::Nearest, img::RemapMode::Nearest,
+         nearestSummary},
+        {"Fit_Colours_Dithered_Action", img::RemapMode::Dither, img::RemapMode::Dither,
+         ditherSummary},
+        {"Fit_Colours_Nearest_Action", img::RemapMode::Nearest, img::RemapMode::Dither,
+         ditherSummary},
+        {"Fit_Colours_Dithered_Action", img::RemapMode::Dither, img::RemapMode::Nearest,
+         nearestSummary},
     };
-    for (const auto& [action, mode, summary] : fits) {
-        SCOPED_TRACE(action);
+    for (const auto& [action, shown, kept, summary] : fits) {
+        SCOPED_TRACE(std::string(action) +
+                     (kept == img::RemapMode::Dither ? " kept dithered" : " kept nearest"));
         m_boxes.boxes.clear();
-        const Bytes expected = coreImg(m_painted, mode);
+        const Bytes expected = coreImg(m_painted, kept);
 
         test::DialogScript script{prompts()};
         script.answer(q(m_painted));
-        openMenu([&](QMenu* shown) { choose(shown, action); });
+        test::FitScript preview{prompts(), {kept}};
+        openMenu([&](QMenu* menuShown) { choose(menuShown, action); });
         ASSERT_EQ(script.requests().size(), 1u);
         EXPECT_EQ(script.requests()[0].kind, ui::DialogKind::Open);
         EXPECT_EQ(script.requests()[0].filters, test::RawOrPngFilters);
-        EXPECT_EQ(script.requests()[0].defaultSuffix, "raw");
+        // A painted picture is a PNG: the fit's dialog opens on that entry.
+        EXPECT_EQ(script.requests()[0].selectedFilter, "PNG Images (*.png)");
+        EXPECT_EQ(script.requests()[0].defaultSuffix, "png");
+        ASSERT_EQ(preview.requests().size(), 1u);
+        const ui::FitPreviewRequest& asked = preview.requests()[0];
+        EXPECT_EQ(asked.picture, q(m_painted));
+        EXPECT_EQ(asked.mode, shown);
+        EXPECT_EQ(asked.fits.result, img::ImageImportResult::Imported);
+        EXPECT_EQ(asked.fits.height, 168);
+        EXPECT_EQ(asked.fits.fit(img::RemapMode::Nearest).summaryText(), nearestSummary);
+        EXPECT_EQ(asked.fits.fit(img::RemapMode::Dither).summaryText(), ditherSummary);
 
         ASSERT_EQ(m_boxes.boxes.size(), 1u);
         EXPECT_EQ(m_boxes.boxes[0].kind, ui::BoxKind::Information);
@@ -507,6 +588,7 @@ TEST_F(ComposerFitTest, APlainLoadSaysWhatWasNotOpaqueBelowItsOwnText) {
 }
 
 TEST_F(ComposerFitTest, CancellingTheDialogOfAFitOrAListChangesNothing) {
+    test::FitScript noPreview{prompts()};
     for (const char* action :
          {"Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action", "List_Colours_Action"}) {
         SCOPED_TRACE(action);
@@ -515,9 +597,70 @@ TEST_F(ComposerFitTest, CancellingTheDialogOfAFitOrAListChangesNothing) {
         openMenu([&](QMenu* shown) { choose(shown, action); });
         EXPECT_EQ(script.pending(), 0u);
     }
+    EXPECT_TRUE(noPreview.requests().empty());
     EXPECT_TRUE(m_boxes.boxes.empty());
     EXPECT_EQ(composer().composedImgFile(), nullptr);
     EXPECT_EQ(findEdit("Source_Circuit_Image_File_Edit")->text(), "");
+    expectEnabled(false, false, false);
+}
+
+TEST_F(ComposerFitTest, CancellingThePreviewLeavesTheRowTheDocumentAndTheFilesAsTheyWere) {
+    // A circuit image taken before, and the name after it: what Cancel must leave.
+    ComposerTest::choose(findButton("Source_Circuit_Image_File_Btn"), q(m_fitting));
+    ComposerTest::choose(findButton("Source_Circuit_Name_File_Btn"), q(nameImage("name1.raw", 1)));
+    const Bytes before = composer().composedImgFile()->imgFileBytes();
+    QLineEdit* edit = findEdit("Source_Circuit_Image_File_Edit");
+    const QString toolTip = edit->toolTip();
+    m_boxes.boxes.clear();
+    for (const char* action : {"Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action"}) {
+        SCOPED_TRACE(action);
+        test::DialogScript script{prompts()};
+        script.answer(q(m_painted));
+        test::FitScript preview{prompts(), {std::nullopt}};
+        openMenu([&](QMenu* shown) { choose(shown, action); });
+        EXPECT_EQ(preview.pending(), 0u);
+        EXPECT_TRUE(m_boxes.boxes.empty());
+        EXPECT_EQ(edit->text(), q(m_fitting));
+        EXPECT_EQ(edit->toolTip(), toolTip);
+        EXPECT_TRUE(test::bytesEqual(before, composer().composedImgFile()->imgFileBytes()));
+        expectEnabled(true, true, false);
+        expectSourcesUntouched();
+    }
+}
+
+TEST_F(ComposerFitTest, APictureTheFitRefusesGetsTheImportsAnswerWithoutAPreview) {
+    // A raw picture of 100 rows, a missing file, a PNG of the wrong size: the fit's answer is
+    // the plain import's, box and error display alike, and no preview shows.
+    const std::string shortRaw = circuitImage(100, "short.raw");
+    const std::string missing = m_files.path("missing.png");
+    const std::string smallPng = m_files.path("small.png");
+    ASSERT_TRUE(QImage(q(m_painted)).copy(0, 0, 100, 100).save(q(smallPng), "PNG"));
+    for (const std::string& picture : {shortRaw, missing, smallPng}) {
+        SCOPED_TRACE(picture);
+        m_boxes.boxes.clear();
+        ComposerTest::choose(findButton("Source_Circuit_Image_File_Btn"), q(picture));
+        const std::vector<ui::BoxRequest> imported = m_boxes.boxes;
+        QLineEdit* edit = findEdit("Source_Circuit_Image_File_Edit");
+        const QString importedText = edit->text();
+        const QString importedReason = edit->toolTip();
+        ASSERT_FALSE(importedText.isEmpty());
+
+        m_boxes.boxes.clear();
+        edit->clear();
+        test::DialogScript script{prompts()};
+        script.answer(q(picture));
+        test::FitScript noPreview{prompts()};
+        openMenu([&](QMenu* shown) { choose(shown, "Fit_Colours_Dithered_Action"); });
+        EXPECT_TRUE(noPreview.requests().empty());
+        ASSERT_EQ(m_boxes.boxes.size(), imported.size());
+        for (std::size_t i = 0; i < imported.size(); ++i) {
+            EXPECT_EQ(m_boxes.boxes[i].kind, imported[i].kind);
+            EXPECT_EQ(m_boxes.boxes[i].text, imported[i].text);
+            EXPECT_EQ(m_boxes.boxes[i].detail, imported[i].detail);
+        }
+        EXPECT_EQ(edit->text(), importedText);
+        EXPECT_EQ(edit->toolTip(), importedReason);
+    }
     expectEnabled(false, false, false);
 }
 
@@ -527,7 +670,21 @@ TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNot
     QStringList shownLines;
     QString heading;
     int swatches = 0;
+    QImage marked;
     test::ModalHandler list([&](QWidget* modal) {
+        auto* picture = test::findChild<QLabel>(*modal, "Unmatched_Colours_Marked_Picture");
+        marked = picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        // Reached by Tab after the list and by its caption's mnemonic, and named.
+        EXPECT_EQ(picture->focusPolicy(), Qt::StrongFocus);
+        EXPECT_FALSE(picture->accessibleName().isEmpty());
+        EXPECT_EQ(test::findChild<QLabel>(*modal, "Unmatched_Colours_Marked_Label")->buddy(),
+                  picture);
+        QApplication::setActiveWindow(modal);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        auto* colourList = test::findChild<QListWidget>(*modal, "Unmatched_Colours_List");
+        colourList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(colourList, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), picture);
         ASSERT_EQ(modal->objectName(), "Unmatched_Colours_Dlg");
         heading = test::findChild<QLabel>(*modal, "Unmatched_Colours_Label")->text();
         auto* colours = test::findChild<QListWidget>(*modal, "Unmatched_Colours_List");
@@ -561,6 +718,14 @@ TEST_F(ComposerFitTest, TheListShowsEachColourBesideItsNearestEntryAndImportsNot
                            "R:120 G:121 B:122: 1 pixel, first at (100, 50), nearest entry 163 "
                            "(R:120 G:112 B:136) at distance 16.6"}));
     EXPECT_EQ(swatches, 3);
+    // The picture as painted, the pixels of the listed colours (all five painted ones) in
+    // magenta.
+    ASSERT_EQ(marked.size(), QSize(288, 168));
+    for (const QPoint& at : PaintedAt)
+        EXPECT_EQ(marked.pixel(at), qRgb(255, 0, 255)) << at.x() << "," << at.y();
+    for (const QPoint& at : {QPoint(2, 0), QPoint(200, 100), TranslucentAt[0]})
+        EXPECT_EQ(marked.pixel(at), rgbOf(paletteWord(indexOf(at.y() * 288 + at.x()))))
+            << at.x() << "," << at.y();
     // Nothing was imported.
     EXPECT_TRUE(m_boxes.boxes.empty());
     EXPECT_EQ(composer().composedImgFile(), nullptr);
@@ -597,9 +762,10 @@ TEST_F(ComposerFitTest, APictureDroppedThatDoesNotFitIsOfferedTheMenuForItself) 
     EXPECT_EQ(edit->text(), "Error : 2");
     expectEnabled(false, false, false);
 
-    // The fit of the dropped picture, without a dialog.
+    // The fit of the dropped picture, without a dialog, kept as the preview opened.
     m_boxes.boxes.clear();
     {
+        test::FitScript preview{prompts(), {img::RemapMode::Dither}};
         test::ModalHandler popup(
             [&](QWidget* shown) {
                 ASSERT_EQ(shown, menu());
@@ -608,6 +774,7 @@ TEST_F(ComposerFitTest, APictureDroppedThatDoesNotFitIsOfferedTheMenuForItself) 
             5000, test::ModalKind::Popup);
         test::dragAndDrop(*m_window, position, *data);
         EXPECT_TRUE(popup.handled());
+        EXPECT_EQ(preview.pending(), 0u);
     }
     ASSERT_EQ(m_boxes.boxes.size(), 2u);
     EXPECT_EQ(m_boxes.boxes[0].text, "Color (R:250 G:3 B:4) not in Palette");

@@ -2,6 +2,7 @@
 // the window shows (the step's field, the reason in the field's tooltip and description, every
 // box with the lines below its text) and the files afterwards. A refusal leaves every file as it
 // was; the texts are written out here.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,7 +33,8 @@ struct Mistake {
     const char* file;   // the file chosen, in the test's folder
     const char* field;  // the step's field
     std::string shown;  // what the field then shows ("<file>" for the file's path)
-    std::string reason; // its tooltip and description
+    std::string reason; // its tooltip and description; for a step that succeeded the
+                        // tooltip is the document's picture and the description empty
     std::vector<Box> boxes;
     std::map<std::string, Bytes> written; // files after, besides those before
 };
@@ -297,7 +299,15 @@ TEST_P(ImgMistakes, AreToldAndChangeNoFile) {
     if (m.field) {
         const QLineEdit* field = findEdit(m.field);
         EXPECT_EQ(filled(m.shown, m.file), field->text());
-        EXPECT_EQ(filled(m.reason, m.file), field->toolTip());
+        // Taken: the path shown, no reason, nothing refused by the error display.
+        const bool taken = m.reason.empty() && m.shown == "<file>" &&
+                           std::none_of(m.boxes.begin(), m.boxes.end(), [](const Box& box) {
+                               return box.kind == ui::BoxKind::ErrorDisplay;
+                           });
+        if (taken)
+            EXPECT_TRUE(field->toolTip().startsWith(QLatin1String("<img src=")));
+        else
+            EXPECT_EQ(filled(m.reason, m.file), field->toolTip());
         EXPECT_EQ(filled(m.reason, m.file), field->accessibleDescription());
     }
     ASSERT_EQ(m.boxes.size(), m_boxes.boxes.size());

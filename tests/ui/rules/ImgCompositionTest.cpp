@@ -210,6 +210,41 @@ TEST_F(ImgCompositionTest, AnImportThatRaisesKeepsThePathAndTheSteps) {
     EXPECT_EQ(openSteps(), (std::vector<bool>{true, true, false, false}));
 }
 
+// A source is held from its successful import until another file is chosen for it; one that
+// failed or raised is not.
+TEST_F(ImgCompositionTest, ASourceIsHeldOnlyWhileItsLastChoiceIsImported) {
+    const auto held = [this] {
+        std::vector<bool> holds;
+        for (ComposerStep step : AllSteps)
+            holds.push_back(m_composition.holds(step));
+        return holds;
+    };
+    EXPECT_EQ(held(), (std::vector<bool>{false, false, false, false}));
+    importImage(168);
+    EXPECT_EQ(held(), (std::vector<bool>{true, false, false, false}));
+    importName(ComposerStep::CircuitName, "name.raw");
+    importName(ComposerStep::CircuitNameMirrored, "mirrored.raw");
+    EXPECT_EQ(held(), (std::vector<bool>{true, true, true, false}));
+
+    // Chosen again: not held until its import succeeds; a failure leaves it so.
+    ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitName, nameImage("short.raw", 100)));
+    EXPECT_EQ(held(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName),
+              img::NameImportResult::WrongSize);
+    EXPECT_EQ(held(), (std::vector<bool>{true, false, true, false}));
+    ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, circuitImage(100, "short.raw")));
+    EXPECT_EQ(m_composition.importCircuitImage(palettePath()).result,
+              img::ImageImportResult::HeightOutOfRange);
+    EXPECT_EQ(held(), (std::vector<bool>{false, false, true, false}));
+    // An import that raises: not held either.
+    const std::string bmp = m_files.path("painted.bmp");
+    test::writeBytes(bmp, fixtures::bmpFile(288, 168));
+    importImage(170);
+    ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, bmp));
+    EXPECT_THROW(m_composition.importCircuitImage(palettePath()), platform::BadContent);
+    EXPECT_EQ(held(), (std::vector<bool>{false, false, true, false}));
+}
+
 TEST_F(ImgCompositionTest, SavesTheDocumentOnlyOnceThereIsOne) {
     const std::string out = m_files.path("out.img");
     EXPECT_FALSE(m_composition.save(out));

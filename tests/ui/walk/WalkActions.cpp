@@ -77,6 +77,8 @@ std::string Action::toString() const {
         out << ' ' << info(control).name << ' ' << file;
         if (entry != MenuEntry::Dismiss)
             out << ' ' << MenuEntryNames[static_cast<int>(entry)];
+        if (isFit(entry) && preview != PreviewAnswer::KeepShown)
+            out << ' ' << PreviewAnswerNames[static_cast<int>(preview)];
         break;
     case Gesture::Open:
         out << ' ' << file;
@@ -86,16 +88,34 @@ std::string Action::toString() const {
             << MenuEntryNames[static_cast<int>(entry)];
         if (entry != MenuEntry::Dismiss)
             out << ' ' << answer();
+        if (isFit(entry) && preview != PreviewAnswer::KeepShown)
+            out << ' ' << PreviewAnswerNames[static_cast<int>(preview)];
         break;
     }
     return out.str();
 }
 
 std::optional<Action> Action::parse(std::string_view line) {
-    const std::vector<std::string> w = words(line);
+    std::vector<std::string> w = words(line);
     if (w.empty())
         return std::nullopt;
     Action action;
+    // The answer to a fit's preview ends the line, after the words of the drop or menu.
+    if (const auto preview =
+            std::find(std::begin(PreviewAnswerNames) + 1, std::end(PreviewAnswerNames), w.back());
+        w.size() > 1 && preview != std::end(PreviewAnswerNames)) {
+        action.preview = static_cast<PreviewAnswer>(preview - std::begin(PreviewAnswerNames));
+        w.pop_back();
+    }
+    std::optional<Action> parsed = parseGesture(w, action);
+    if (parsed && action.preview != PreviewAnswer::KeepShown &&
+        (!isFit(parsed->entry) ||
+         (parsed->gesture != Gesture::Menu && parsed->gesture != Gesture::Drop)))
+        return std::nullopt;
+    return parsed;
+}
+
+std::optional<Action> Action::parseGesture(const std::vector<std::string>& w, Action action) {
     const auto gesture = std::find(std::begin(GestureWords), std::end(GestureWords), w[0]);
     if (gesture == std::end(GestureWords))
         return std::nullopt;

@@ -133,6 +133,16 @@ inline constexpr const char* CircuitImageMenuName = "Source_Circuit_Image_File_M
 inline constexpr const char* MenuEntryObjectNames[] = {
     "", "Fit_Colours_Nearest_Action", "Fit_Colours_Dithered_Action", "List_Colours_Action"};
 
+// What a person does with the preview that a fit shows: keep the remap it opened on, keep the
+// nearest or the dithered one, or cancel. Printed after the fit's other words, the first not at
+// all (walks kept before the preview keep their lines).
+enum class PreviewAnswer { KeepShown, KeepNearest, KeepDithered, Cancel };
+inline constexpr const char* PreviewAnswerNames[] = {"", "keep-nearest", "keep-dithered",
+                                                     "cancel-fit"};
+constexpr bool isFit(MenuEntry entry) {
+    return entry == MenuEntry::Nearest || entry == MenuEntry::Dithered;
+}
+
 // How a person opens that menu: a right click on the row's field (which reaches its group) or on
 // its Browse button, or, with the focus on Browse, the context-menu key or Shift+F10. Printed
 // as the control clicked or the key.
@@ -165,15 +175,19 @@ struct Action {
     int filter = 0; // the filter entry chosen with the file, taken modulo their number
     MenuEntry entry = MenuEntry::Dismiss;
     MenuWay way = MenuWay::RightClickField;
+    PreviewAnswer preview = PreviewAnswer::KeepShown; // for a fit's preview
 
     // One line: "tab 1", "click Browse_Source_IMG_File_Btn h168.img 1", "click X cancel",
     // "field NAME", "type \"ab c\"", "key Escape", "key Space h168.img 1", "drop NAME FILE",
     // "drop NAME FILE nearest" (a menu the drop offers: an entry chosen; none for Escape),
     // "open FILE", "menu Shift+F10 escape", "menu Menu list cancel",
-    // "menu Source_Circuit_Image_File_Btn nearest c168.raw 0".
+    // "menu Source_Circuit_Image_File_Btn nearest c168.raw 0",
+    // "menu Menu dithered p168.png 1 keep-nearest", "drop NAME FILE nearest cancel-fit".
     std::string toString() const;
     // The action of a line that toString() wrote; nothing for anything else.
     static std::optional<Action> parse(std::string_view line);
+    // The action of a line's words, `action` holding what came before.
+    static std::optional<Action> parseGesture(const std::vector<std::string>& w, Action action);
     // The answer to a dialog: "cancel", or the file and the filter entry.
     std::string answer() const;
 };

@@ -184,16 +184,23 @@ std::string describeShown(QWidget* shown) {
             return colourListLine(shown->windowTitle(), file->text(), said, lines);
         }
     }
+    if (shown->objectName() == QLatin1String("Fit_Preview_Dlg")) {
+        const auto* file = shown->findChild<QLabel*>(QStringLiteral("Fit_Preview_File_Label"));
+        const auto* dithered =
+            shown->findChild<QAbstractButton*>(QStringLiteral("Fit_Preview_Dither_Radio"));
+        if (file && dithered)
+            return fitPreviewLine(file->text(), dithered->isChecked());
+    }
     return "dialog " + shown->objectName().toStdString();
 }
 
 // While a step is played, closes every popup and modal dialog that shows (their exec() would
 // block the walk) and records each: the circuit image's menu gets the entry that the action
-// chooses, the first time it shows; anything else is left with Escape or rejected, and the
-// comparison with the model reports it.
+// chooses, the first time it shows, and a fit's preview the action's answer, by its controls;
+// anything else is left with Escape or rejected, and the comparison with the model reports it.
 class ShownWatch {
 public:
-    explicit ShownWatch(MenuEntry entry) : m_entry(entry) {
+    ShownWatch(MenuEntry entry, PreviewAnswer preview) : m_entry(entry), m_preview(preview) {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start();
@@ -247,6 +254,11 @@ private:
             open->hide();
             return;
         }
+        if (open->objectName() == QLatin1String("Fit_Preview_Dlg") && !m_answered) {
+            m_answered = true;
+            if (answerPreview(open))
+                return;
+        }
         if (menu && menu->objectName() == QLatin1String(CircuitImageMenuName) &&
             m_entry != MenuEntry::Dismiss && !m_chosen) {
             m_chosen = true;
@@ -261,9 +273,31 @@ private:
         close(open);
     }
 
+    // Keep with the remap the action chose, as a person clicks; Cancel is left to close().
+    bool answerPreview(QWidget* preview) const {
+        if (m_preview == PreviewAnswer::Cancel)
+            return false;
+        const char* radio = m_preview == PreviewAnswer::KeepNearest    ? "Fit_Preview_Nearest_Radio"
+                            : m_preview == PreviewAnswer::KeepDithered ? "Fit_Preview_Dither_Radio"
+                                                                       : nullptr;
+        if (radio) {
+            auto* button = preview->findChild<QAbstractButton*>(QString::fromLatin1(radio));
+            if (!button)
+                return false;
+            button->click();
+        }
+        auto* keep = preview->findChild<QAbstractButton*>(QStringLiteral("Fit_Preview_Keep_Btn"));
+        if (!keep)
+            return false;
+        keep->click();
+        return true;
+    }
+
     QTimer m_timer;
     MenuEntry m_entry;
+    PreviewAnswer m_preview;
     bool m_chosen = false;
+    bool m_answered = false;
 };
 
 // ---- Random choices, the same on every machine for a seed -------------------------------------
@@ -327,7 +361,7 @@ public:
             m_actingButton = m_model->focus().control;
         const std::size_t asked = m_prompts.requests().size();
         m_boxes->boxes.clear();
-        ShownWatch watch(action.entry);
+        ShownWatch watch(action.entry, action.preview);
         // Every handler runs inside the error display: nothing may reach the event loop.
         try {
             perform(action);
@@ -554,35 +588,46 @@ private:
     // preview counts as shown only when the tooltip holds a picture; a failed load's tooltip says
     // why in words.
     Finding comparePreview() {
-        const QString toolTip = widget(Ctl::SourceImg)->toolTip();
-        const QImage& expected = m_model->preview();
+        if (Finding found = comparePreview(Ctl::SourceImg, m_model->preview(), m_previewChecked))
+            return found;
+        // The composer's rows: the document as it holds now, where the row's import succeeded.
+        const Ctl rows[] = {Ctl::ImageEdit, Ctl::NameEdit, Ctl::MirroredEdit};
+        for (int row = 0; row < 3; ++row) {
+            if (Finding found = comparePreview(rows[row], m_model->composerPreview(row),
+                                               m_rowPreviewChecked[row]))
+                return found;
+        }
+        return std::nullopt;
+    }
+
+    Finding comparePreview(Ctl field, const QImage& expected, std::pair<QString, qint64>& checked) {
+        const std::string name = std::string(info(field).name);
+        const QString toolTip = widget(field)->toolTip();
         const bool shown = toolTip.startsWith(QLatin1String("<img src="));
         if (shown == expected.isNull())
-            return differ("Source_IMG_File_Edit preview", shown ? "shown" : "none",
+            return differ(name + " preview", shown ? "shown" : "none",
                           expected.isNull() ? "none" : "shown");
         if (!shown)
             return std::nullopt;
         // Decoded again only when the tooltip or the model's picture has changed.
-        if (toolTip == m_previewChecked.first && expected.cacheKey() == m_previewChecked.second)
+        if (toolTip == checked.first && expected.cacheKey() == checked.second)
             return std::nullopt;
         static const QRegularExpression Picture(
             QStringLiteral("^<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\">$"));
         const QRegularExpressionMatch match = Picture.match(toolTip);
         if (!match.hasMatch())
-            return differ("Source_IMG_File_Edit preview", "a tooltip of no picture",
-                          "a PNG picture");
+            return differ(name + " preview", "a tooltip of no picture", "a PNG picture");
         const QImage picture =
             QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()), "PNG");
         const QImage wanted = expected.convertToFormat(QImage::Format_ARGB32);
         if (picture.size() != wanted.size())
-            return differ("Source_IMG_File_Edit preview size",
+            return differ(name + " preview size",
                           std::to_string(picture.width()) + " x " +
                               std::to_string(picture.height()),
                           std::to_string(wanted.width()) + " x " + std::to_string(wanted.height()));
         if (picture.convertToFormat(QImage::Format_ARGB32) != wanted)
-            return differ("Source_IMG_File_Edit preview pixels", "other pixels",
-                          "the document's preview");
-        m_previewChecked = {toolTip, expected.cacheKey()};
+            return differ(name + " preview pixels", "other pixels", "the document's preview");
+        checked = {toolTip, expected.cacheKey()};
         return std::nullopt;
     }
 
@@ -717,6 +762,7 @@ private:
     std::vector<std::string> m_shown; // the popups and modal dialogs of the step
     // The tooltip whose picture last agreed with the model's, and the model's picture then.
     std::pair<QString, qint64> m_previewChecked;
+    std::pair<QString, qint64> m_rowPreviewChecked[3];
     std::map<std::string, Stamp> m_stamps;
     // Files whose bytes were compared, with the stamp and the model's version then.
     std::map<std::string, std::pair<Stamp, int>> m_checked;
@@ -775,6 +821,14 @@ MenuEntry chooseEntry(Random& random) {
                       : MenuEntry::List;
 }
 
+// What is done with a fit's preview: keep either remap, or cancel.
+PreviewAnswer choosePreview(Random& random) {
+    const int roll = random.below(10);
+    return roll < 4   ? PreviewAnswer::KeepNearest
+           : roll < 8 ? PreviewAnswer::KeepDithered
+                      : PreviewAnswer::Cancel;
+}
+
 // Characters a person might type into the fields: letters (accented ones too), digits, blanks,
 // signs, the separators, the field's blank "_", and characters that no field takes.
 const std::vector<std::string> Letters = {"a",        "k",        "Z",        "m",       "\xC3\xA9",
@@ -823,6 +877,8 @@ Action chooseAction(Random& random, const WindowModel& model, const std::vector<
         // The answer to the menu that a picture not in the palette brings.
         if (info(action.control).row == 0)
             action.entry = chooseEntry(random);
+        if (isFit(action.entry))
+            action.preview = choosePreview(random);
     } else if (model.tab() == 2 && roll < 24) {
         action.gesture = Gesture::Menu;
         std::vector<MenuWay> ways;
@@ -836,6 +892,8 @@ Action chooseAction(Random& random, const WindowModel& model, const std::vector<
         action.entry = chooseEntry(random);
         if (action.entry != MenuEntry::Dismiss)
             chooseAnswer(random, pool, Ctl::BrowseImage, action);
+        if (isFit(action.entry))
+            action.preview = choosePreview(random);
     } else if (model.tab() == 0 && onField && roll < 50) {
         action.gesture = Gesture::Type;
         action.text = chooseText(random, info(focus.control).kind == Kind::Spin ||

@@ -286,6 +286,11 @@ std::string colourListLine(const QString& title, const QString& picture, const Q
     return line;
 }
 
+std::string fitPreviewLine(const QString& picture, bool dithered) {
+    return "dialog Fit_Preview_Dlg: " + picture.toStdString() + " | opens on " +
+           (dithered ? "dithered" : "nearest");
+}
+
 // ---- Gestures ------------------------------------------------------------------------------
 
 bool WindowModel::applicable(const Action& action) const {
@@ -347,7 +352,7 @@ StepExpectation WindowModel::apply(const Action& action) {
         press(action);
         break;
     case Gesture::Drop:
-        drop(action.control, action.file, action.entry);
+        drop(action.control, action.file, action.entry, action.preview);
         break;
     case Gesture::Open:
         openFile(action.file);
@@ -560,7 +565,8 @@ void WindowModel::press(const Action& action) {
         fieldChanged(at);
 }
 
-void WindowModel::drop(Ctl target, const std::string& file, MenuEntry menuEntry) {
+void WindowModel::drop(Ctl target, const std::string& file, MenuEntry menuEntry,
+                       PreviewAnswer preview) {
     const std::string dropped = path(file);
     // Only a file is taken; a folder is refused.
     if (const DiskEntry* found = entry(dropped); found && found->type == PoolEntry::Type::Folder)
@@ -581,7 +587,9 @@ void WindowModel::drop(Ctl target, const std::string& file, MenuEntry menuEntry)
                     importName(row, dropped);
                 } else if (importImage(dropped) == img::ImageImportResult::ColourNotInPalette) {
                     // After the box and "Error : 2", the row's menu where the picture was dropped.
-                    offerMenu(menuEntry, {}, dropped);
+                    Action answer;
+                    answer.preview = preview;
+                    offerMenu(menuEntry, answer, dropped);
                 }
             });
         }
@@ -941,18 +949,73 @@ void WindowModel::offerMenu(MenuEntry entry, const Action& answer,
     if (entry == MenuEntry::Dismiss)
         return;
     // The picture dropped, or else the one chosen as Browse chooses it.
+    // A fit's dialog opens on "PNG Images": a painted picture is almost always one.
     std::optional<std::string> picture = dropped;
     if (!picture) {
-        if (const auto chosen = ask({true, test::RawOrPngFilters, "raw", {}}, answer))
+        const QString start =
+            entry == MenuEntry::List ? QString() : QStringLiteral("PNG Images (*.png)");
+        if (const auto chosen = ask({true, test::RawOrPngFilters, "raw", {}, start}, answer))
             picture = filePath(*chosen);
     }
     if (!picture)
         return;
-    if (entry == MenuEntry::List)
+    if (entry == MenuEntry::List) {
         listColours(*picture);
-    else
-        importImage(*picture,
-                    entry == MenuEntry::Nearest ? img::RemapMode::Nearest : img::RemapMode::Dither);
+        return;
+    }
+    const img::RemapMode shown =
+        entry == MenuEntry::Nearest ? img::RemapMode::Nearest : img::RemapMode::Dither;
+    if (const auto kept = previewFit(*picture, shown, answer.preview))
+        importImage(*picture, *kept);
+}
+
+std::optional<img::RemapMode> WindowModel::previewFit(const std::string& path, img::RemapMode shown,
+                                                      PreviewAnswer answer) {
+    // Both fits are made on a document of their own; where the import with the remap would not
+    // succeed (no such file, another format, a PNG of the wrong size, a height out of range, a
+    // missing or short Palette.555), no preview shows and the import answers.
+    img::ImgFile scratch;
+    img::initComposerHeader(scratch);
+    const img::ImgFile::PaletteReader readPalette = [this] {
+        const Bytes& bytes = readable(palettePath()).bytes;
+        return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
+    };
+    try {
+        if (!regularFile(path))
+            return shown;
+        const Picture picture = readPicture(path);
+        if (scratch.importCircuitImageRgb(picture.triples, picture.size, readPalette, shown)
+                .result != img::ImageImportResult::Imported)
+            return shown;
+    } catch (const Refusal&) {
+        return shown;
+    } catch (const std::exception&) {
+        return shown;
+    }
+    m_step.shown.push_back(fitPreviewLine(shownPath(path), shown == img::RemapMode::Dither));
+    switch (answer) {
+    case PreviewAnswer::KeepShown:
+        return shown;
+    case PreviewAnswer::KeepNearest:
+        return img::RemapMode::Nearest;
+    case PreviewAnswer::KeepDithered:
+        return img::RemapMode::Dither;
+    case PreviewAnswer::Cancel:
+        break;
+    }
+    return std::nullopt;
+}
+
+QImage WindowModel::composerPreview(int row) const {
+    return row >= 0 && row < 3 && m_rowHolds[row] ? m_composerPreview : QImage();
+}
+
+void WindowModel::drawComposerPreview() {
+    if (!m_composerDocument)
+        return;
+    // The page that the IMG Extractor shows of an IMG it opened.
+    const pictures::GuiSession gui;
+    m_composerPreview = pictures::previewPicture(*m_composerDocument, 1, gui.hasFont());
 }
 
 std::size_t WindowModel::Picture::picturePixels() const {
@@ -1083,6 +1146,9 @@ img::ImageImportResult WindowModel::importImage(const std::string& path,
     }
     img::ImgFile& document = *m_composerDocument;
     m_stepText[0] = shownPath(path);
+    m_rowHolds[0] = false;
+    // The rows' hover shows the document as the import left it, even one that raised.
+    const RedrawOnExit redraw{*this};
     const img::ImgFile::PaletteReader readPalette = [this] {
         const Bytes& bytes = readable(palettePath()).bytes;
         return colour::palette555FromBytes(bytes, static_cast<std::int64_t>(bytes.size()));
@@ -1131,6 +1197,7 @@ img::ImageImportResult WindowModel::importImage(const std::string& path,
         m_stepText[0] = QString::fromStdString(errorField(img::resultCode(outcome.result)));
     else
         m_stepsOpen = std::max(m_stepsOpen, 2);
+    m_rowHolds[0] = outcome.result == img::ImageImportResult::Imported;
     return outcome.result;
 }
 
@@ -1138,6 +1205,8 @@ void WindowModel::importName(int row, const std::string& path) {
     if (!m_composerDocument)
         return;
     m_stepText[row] = shownPath(path);
+    m_rowHolds[row] = false;
+    const RedrawOnExit redraw{*this};
     const img::NameImage which = row == 1 ? img::NameImage::Normal : img::NameImage::Mirrored;
     img::NameImportResult result = img::NameImportResult::NoSuchFile;
     if (regularFile(path)) {
@@ -1161,6 +1230,7 @@ void WindowModel::importName(int row, const std::string& path) {
         m_stepText[row] = QString::fromStdString(errorField(img::resultCode(result)));
     else
         m_stepsOpen = std::max(m_stepsOpen, row + 2);
+    m_rowHolds[row] = result == img::NameImportResult::Imported;
 }
 
 // ---- What the tabs show ------------------------------------------------------------------------
@@ -1242,6 +1312,9 @@ std::optional<QString> WindowModel::ask(const Dialog& dialog, const Action& answ
     request.selectedFilter = dialog.filters.contains(memory.filter)
                                  ? memory.filter
                                  : dialog.filters.value(memory.filterIndex, dialog.filters.first());
+    const bool started = dialog.filters.contains(dialog.startEntry);
+    if (started)
+        request.selectedFilter = dialog.startEntry;
     request.defaultSuffix = entryExtension(request.selectedFilter, dialog.extension);
     request.actionExtension = dialog.extension;
     request.directory = m_lastDirectory.isEmpty() ? shownPath(m_places.program) : m_lastDirectory;
@@ -1252,9 +1325,11 @@ std::optional<QString> WindowModel::ask(const Dialog& dialog, const Action& answ
     const QString chosen = shownPath(path(answer.file));
     const int entry = answer.filter % static_cast<int>(dialog.filters.size());
     memory.fileName = chosen;
-    memory.filter = dialog.filters[entry];
-    memory.filterIndex = entry;
-    m_chosenFilter = memory.filter;
+    if (!started) {
+        memory.filter = dialog.filters[entry];
+        memory.filterIndex = entry;
+    }
+    m_chosenFilter = dialog.filters[entry];
     if (dialog.open)
         recordChosen(chosen);
     return chosen;

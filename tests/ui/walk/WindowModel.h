@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "img/ImgFile.h"
+#include "img/PaletteRemap.h"
 #include "pictures/Png.h"
 #include "ui/services/Prompts.h"
 #include "ui/walk/FieldModels.h"
@@ -65,6 +66,10 @@ std::string circuitImageMenuLine();
 std::string colourListLine(const QString& title, const QString& picture, const QString& heading,
                            const std::vector<QString>& lines);
 
+// The line that describes the preview of a picture's fits as it shows: the picture's path and the
+// remap it opens on.
+std::string fitPreviewLine(const QString& picture, bool dithered);
+
 // A text of the window that no action changes, by the object name of the control that shows it:
 // a button's caption, a group's title, a label.
 struct Caption {
@@ -109,6 +114,10 @@ public:
     const QImage& preview() const { return m_preview; }
     const img::ImgFile* extractorDocument() const { return m_extractorDocument.get(); }
     const img::ImgFile* composerDocument() const { return m_composerDocument.get(); }
+    // What hovering a row of the IMG Composer tab (0 to 2) shows: the document as it holds now,
+    // as the IMG Extractor's preview draws it, once the row's last import succeeded; a null
+    // image otherwise.
+    QImage composerPreview(int row) const;
     const std::map<std::string, DiskEntry>& disk() const { return m_disk; }
     std::string path(const std::string& poolName) const { return pathOf(m_places, poolName); }
 
@@ -123,6 +132,9 @@ private:
         QStringList filters;
         QString extension;
         QString proposedName;
+        // The entry it opens on instead of the remembered one; the entry chosen there is then
+        // not remembered.
+        QString startEntry = {};
     };
     class Refusal; // what the error display shows
 
@@ -134,7 +146,7 @@ private:
     void press(const Action& action);
     // What a button does, clicked or pressed with Space.
     void runButton(Ctl button, const Action& answer);
-    void drop(Ctl target, const std::string& file, MenuEntry menuEntry);
+    void drop(Ctl target, const std::string& file, MenuEntry menuEntry, PreviewAnswer preview);
     void openFile(const std::string& file);
 
     // The Circuits.bin Composer tab.
@@ -171,6 +183,17 @@ private:
                    const std::optional<std::string>& dropped = std::nullopt);
     // The list of the picture's colours that are not in Palette.555, or the box instead.
     void listColours(const std::string& path);
+    // The preview of the picture's fits, opened on `shown` and answered with `answer`: the remap
+    // to import with, or nothing for Cancel. A picture that cannot be fitted shows none and
+    // gets `shown`, so that the import gives its answer.
+    std::optional<img::RemapMode> previewFit(const std::string& path, img::RemapMode shown,
+                                             PreviewAnswer answer);
+    // Draws the document again for the rows' hover, after an import changed it.
+    void drawComposerPreview();
+    struct RedrawOnExit {
+        WindowModel& model;
+        ~RedrawOnExit() { model.drawComposerPreview(); }
+    };
     // A circuit image's pixels as an import reads them.
     struct Picture {
         bool indexed = false; // an indexed PNG, whose own palette the import takes
@@ -238,6 +261,8 @@ private:
     std::unique_ptr<img::ImgFile> m_composerDocument;
     int m_stepsOpen = 1; // the rows whose Browse is enabled; 4 with Create IMG File
     QString m_stepText[3];
+    bool m_rowHolds[3] = {}; // the row's last import succeeded
+    QImage m_composerPreview;
 };
 
 } // namespace walk

@@ -42,6 +42,14 @@ const KeptWalk Kept[] = {
      "coarse",
      {"tab 2", "drop Source_Circuit_Image_File_Edit c168.raw",
       "drop Source_Circuit_Image_File_Btn stray168.raw", "key Tab"}},
+    {"without Palette.555, circuit images whose import raised changed the document's height, and "
+     "the name row's hover showed the document as it was before the last one",
+     "missing",
+     {"key Ctrl+Shift+Tab", "click Source_Circuit_Image_File_Btn c167i.png 0",
+      "drop Source_Circuit_Image_File_Edit coarse168.raw nearest keep-nearest",
+      "click Source_Circuit_Name_File_Btn n1.raw 1",
+      "click Source_Circuit_Image_File_Btn c167.raw 0",
+      "click Source_Circuit_Image_File_Btn png168.raw 0"}},
 };
 
 // A crash names the walk it happened in.
@@ -122,23 +130,30 @@ WalkCase walkOf(const char* palette, const std::vector<std::string>& lines) {
 }
 
 // The circuit image's menu every way (right clicks on the field and on Browse, the context-menu
-// key, Shift+F10) with every entry, after a drop too, and the document fitted so composed: the
-// window must agree with the model at each step (the menu, the list's lines, the fit's box with
-// its detail, the document, the bytes written, nothing else changed). Random walks reach each
-// of these only now and then.
+// key, Shift+F10) with every entry, after a drop too, each fit's preview kept with either remap
+// or cancelled, a fit of a picture that cannot be fitted (no preview, the import's answer), and
+// the document fitted so composed: the window must agree with the model at each step (the menu,
+// the fit's dialog on "PNG Images", the preview and the remap it opens on, the list's lines, the
+// fit's box with its detail, the rows' hover, the document, the bytes written, nothing else
+// changed). Random walks reach each of these only now and then.
 TEST(WindowWalk, TheCircuitImageMenuAgreesEveryWay) {
     const WalkCase menuWalk = walkOf(
-        "distinct", {"tab 2", "menu Source_Circuit_Image_File_Edit escape",
-                     "drop Source_Circuit_Image_File_Edit soft168.raw",
-                     "menu Source_Circuit_Image_File_Btn nearest soft168.raw 0",
-                     "menu Shift+F10 list soft168a.png 1", "menu Menu dithered soft168a.png 0",
-                     "menu Shift+F10 list c168.raw 0", "menu Menu nearest cancel",
-                     "menu Source_Circuit_Image_File_Edit list missing.raw 0",
-                     "drop Source_Circuit_Image_File_Btn soft168a.png list",
-                     "drop Source_Circuit_Image_File_Edit soft168.raw dithered",
-                     "click Source_Circuit_Name_File_Btn n1.raw 0",
-                     "click Source_Circuit_Name_Mirrored_File_Btn n2.raw 0",
-                     "click Compose_IMG_File_Btn out.img 0"});
+        "distinct",
+        {"tab 2", "menu Source_Circuit_Image_File_Edit escape",
+         "menu Menu dithered missing.raw 1 keep-nearest",
+         "drop Source_Circuit_Image_File_Edit soft168.raw",
+         "menu Source_Circuit_Image_File_Btn nearest soft168.raw 0",
+         "menu Shift+F10 list soft168a.png 1", "menu Menu dithered soft168a.png 0 keep-nearest",
+         "menu Shift+F10 nearest soft168a.png 2 cancel-fit",
+         "menu Source_Circuit_Image_File_Btn nearest soft168.raw 1 keep-dithered",
+         "menu Shift+F10 list c168.raw 0", "menu Menu nearest cancel",
+         "menu Source_Circuit_Image_File_Edit list missing.raw 0",
+         "drop Source_Circuit_Image_File_Btn soft168a.png list",
+         "drop Source_Circuit_Image_File_Edit soft168.raw nearest cancel-fit",
+         "drop Source_Circuit_Image_File_Edit soft168.raw dithered",
+         "click Source_Circuit_Name_File_Btn n1.raw 0",
+         "click Source_Circuit_Name_Mirrored_File_Btn n2.raw 0",
+         "click Compose_IMG_File_Btn out.img 0"});
     const auto divergence = walk::play(menuWalk);
     EXPECT_FALSE(divergence) << divergence->toString(menuWalk);
 }

@@ -1,4 +1,4 @@
-// The real file dialogs and message boxes, which the program hands its window.
+// The real file dialogs, message boxes and fit previews, which the program hands its window.
 #pragma once
 
 #include <optional>
@@ -25,6 +25,9 @@ public:
 
     std::optional<DialogAnswer> askForFile(QWidget* parent, const DialogRequest& request) override;
     void showBox(QWidget* parent, const BoxRequest& box) override;
+    // The IMG Composer tab's FitPreviewDialog, made afresh for each picture.
+    std::optional<img::RemapMode> previewFit(QWidget* parent,
+                                             const FitPreviewRequest& request) override;
 
     // The dialog of `kind` for `parent`, made when there is none yet (or it belongs to another
     // window).

@@ -1,4 +1,4 @@
-#include "ui/services/WidgetPrompts.h"
+#include "ui/shell/WidgetPrompts.h"
 
 #include <QDialog>
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QScreen>
 
+#include "ui/panels/FitPreviewDialog.h"
 #include "ui/services/FileDialogs.h"
 
 namespace ui {
@@ -119,6 +120,14 @@ void WidgetPrompts::showBox(QWidget* parent, const BoxRequest& box) {
     messageBox.setDefaultButton(ok);
     messageBox.setEscapeButton(ok);
     messageBox.exec();
+}
+
+std::optional<img::RemapMode> WidgetPrompts::previewFit(QWidget* parent,
+                                                        const FitPreviewRequest& request) {
+    FitPreviewDialog dialog(request.picture, request.fits, request.mode, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.mode();
 }
 
 } // namespace ui
