@@ -169,8 +169,8 @@ const std::vector<ExitStatus>& exitStatuses() {
             "0, a palette file or PNG had the wrong size, or a file was not a track list; with "
             "several files, at least one of them failed. The reason is on standard error, in the "
             "texts the window shows, after the name of the file it is about: \"alder.img: File "
-            "not found.\", \"alder.img: Error : 3\". A failure that every file would meet (the PNG "
-            "module missing) is reported once and stops a batch."},
+            "not found.\", \"alder.img: Error : 3\". A failure that every file would meet (the "
+            "picture module missing) is reported once and stops a batch."},
         {2, "the command line was refused: an unknown subcommand or option, or an argument too "
             "many; a missing, empty or repeated option or argument; a value outside its rules; "
             "or options that do not go together. Nothing was written."},

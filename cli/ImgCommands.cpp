@@ -14,6 +14,7 @@
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
 #include "cli/UsageError.h"
+#include "cli/WholeBatchError.h"
 #include "colour/Rgb555.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
@@ -50,7 +51,7 @@ std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
                 bool report, std::optional<img::RemapMode> remap, const Output& output) {
     const pictures::CircuitImageImport import =
-        pictures::importCircuitImageFile(document, source, palettePath, pictureModule, remap);
+        pictures::importCircuitImageFile(document, source, palettePath, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
     const bool imported = outcome.result == img::ImageImportResult::Imported;
     if (import.notOpaque > 0)
@@ -86,8 +87,7 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
 // A name-image step of img-compose, with the core's result codes.
 int importName(img::ImgFile& document, const std::string& source, img::NameImage which,
                const Output& output) {
-    const img::NameImportOutcome outcome =
-        pictures::importCircuitNameFile(document, which, source, pictureModule);
+    const img::NameImportOutcome outcome = pictures::importCircuitNameFile(document, which, source);
     if (outcome.result != img::NameImportResult::Imported)
         printFailure(source, img::resultCode(outcome.result), outcome.reason,
                      outcome.result == img::NameImportResult::NoSuchFile, output);
@@ -106,7 +106,7 @@ int nothingWritten(const char* option, const std::string& source, const Output& 
 int previewFits(const std::string& source, const std::string& palettePath,
                 const std::string& destination, const Output& output) {
     const pictures::CircuitImageFitsImport fitted =
-        pictures::fitCircuitImageFile(source, palettePath, pictureModule);
+        pictures::fitCircuitImageFile(source, palettePath);
     const img::CircuitImageFits& fits = fitted.fits;
     if (fitted.notOpaque > 0)
         output.print(source + ": " + pictures::notOpaqueText(fitted.notOpaque));
@@ -183,10 +183,6 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
                     const Output& output) {
     const bool raw = command.flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
-    // PNG parts need the picture module: without it no file could be extracted, so that is said
-    // once, before anything is made.
-    if (!raw)
-        pictureModule();
     std::string reason;
     try {
         platform::makeFolders(folder, platform::NewFolders::Usual);
@@ -229,12 +225,10 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
             const std::string name1 = prefix + "_name1" + extension;
             const std::string name2 = prefix + "_name2" + extension;
             const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
-            pictures::exportCircuitImage(*document, image, kind, pictureModule);
-            pictures::exportCircuitPalette(*document, palette, kind, pictureModule);
-            pictures::exportCircuitName(*document, img::NameImage::Normal, name1, kind,
-                                        pictureModule);
-            pictures::exportCircuitName(*document, img::NameImage::Mirrored, name2, kind,
-                                        pictureModule);
+            pictures::exportCircuitImage(*document, image, kind);
+            pictures::exportCircuitPalette(*document, palette, kind);
+            pictures::exportCircuitName(*document, img::NameImage::Normal, name1, kind);
+            pictures::exportCircuitName(*document, img::NameImage::Mirrored, name2, kind);
             progress.clear();
             output.print(path + ": " + sizeText(document->width(), document->height()) +
                          ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
@@ -321,15 +315,13 @@ int imgExtract(const CommandArguments& command, const Output& output) {
     // Each part as the kind --format names, or else its name's extension says.
     auto kind = [&format](const std::string& path) { return pictures::kindToWrite(path, format); };
     if (image)
-        pictures::exportCircuitImage(*document, *image, kind(*image), pictureModule);
+        pictures::exportCircuitImage(*document, *image, kind(*image));
     if (palette)
-        pictures::exportCircuitPalette(*document, *palette, kind(*palette), pictureModule);
+        pictures::exportCircuitPalette(*document, *palette, kind(*palette));
     if (name1)
-        pictures::exportCircuitName(*document, img::NameImage::Normal, *name1, kind(*name1),
-                                    pictureModule);
+        pictures::exportCircuitName(*document, img::NameImage::Normal, *name1, kind(*name1));
     if (name2)
-        pictures::exportCircuitName(*document, img::NameImage::Mirrored, *name2, kind(*name2),
-                                    pictureModule);
+        pictures::exportCircuitName(*document, img::NameImage::Mirrored, *name2, kind(*name2));
     return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
-#include "cli/PictureModule.h"
 #include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
 
@@ -25,8 +24,7 @@ int nothingConverted(const std::string& reason, const std::string& unwritten,
 int paletteCreate(const CommandArguments& command, const Output& output) {
     const std::string palettePath = paletteToWrite(command);
     try {
-        pictures::createPalette555(command.argument, palettePath, pictures::WrongSizeRaw::Refused,
-                                   pictureModule);
+        pictures::createPalette555(command.argument, palettePath, pictures::WrongSizeRaw::Refused);
     } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), palettePath, output);
     }
@@ -38,7 +36,7 @@ int paletteExtract(const CommandArguments& command, const Output& output) {
     try {
         pictures::extractPalette555(paletteToRead(command), destination,
                                     pictures::kindToWrite(destination, formatOf(command)),
-                                    pictures::WrongSizeRaw::Refused, pictureModule);
+                                    pictures::WrongSizeRaw::Refused);
     } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), destination, output);
     }

@@ -179,8 +179,7 @@ void ImgExtractorPanel::extract(ImgPart part, const QString& filter) {
     m_boxes.runGuarded([this, part, filter] {
         // The buttons are only enabled once a file was chosen; before that nothing is written.
         if (const auto path = m_dialogs.save(filter, RawExtension))
-            m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path),
-                                 LinkedPngFunctions);
+            m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path));
     });
 }
 
@@ -211,7 +210,7 @@ void ImgExtractorPanel::createNewPalette555() {
         // of these is a raw palette, which converts at 768 bytes and at any other size converts
         // nothing without a word, as it always did.
         pictures::createPalette555(toPath(*path), colour::preparePalette555ToWrite(m_palettePlaces),
-                                   pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
+                                   pictures::WrongSizeRaw::ConvertsNothing);
     });
 }
 
@@ -224,7 +223,7 @@ void ImgExtractorPanel::extractPalette555() {
         // raw file, but no PNG or editor's palette: it is refused.
         pictures::extractPalette555(colour::palette555ToRead(m_palettePlaces), toPath(*path),
                                     savedKind(m_dialogs, *path),
-                                    pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
+                                    pictures::WrongSizeRaw::ConvertsNothing);
     });
 }
 
