@@ -134,13 +134,13 @@ void exportImg(benchmark::State& state) {
     pictures::loadImgFile(*document, files.path("track.img"));
     for (auto _ : state) {
         pictures::exportCircuitImage(*document, files.path("out-image.raw"),
-                                     pictures::FileKind::Raw, nullptr);
+                                     pictures::FileKind::Raw);
         pictures::exportCircuitPalette(*document, files.path("out-palette.raw"),
-                                       pictures::FileKind::Raw, nullptr);
+                                       pictures::FileKind::Raw);
         pictures::exportCircuitName(*document, img::NameImage::Normal, files.path("out-name1.raw"),
-                                    pictures::FileKind::Raw, nullptr);
+                                    pictures::FileKind::Raw);
         pictures::exportCircuitName(*document, img::NameImage::Mirrored,
-                                    files.path("out-name2.raw"), pictures::FileKind::Raw, nullptr);
+                                    files.path("out-name2.raw"), pictures::FileKind::Raw);
     }
 }
 BENCHMARK(exportImg)->UseRealTime();
@@ -163,7 +163,7 @@ void importCircuitImage(benchmark::State& state) {
     auto document = std::make_unique<img::ImgFile>();
     for (auto _ : state) {
         if (pictures::importCircuitImageFile(*document, files.path("image.raw"),
-                                             files.path("Palette.555"), nullptr)
+                                             files.path("Palette.555"))
                 .outcome.result != img::ImageImportResult::Imported)
             state.SkipWithError("the import failed");
         benchmark::DoNotOptimize(document->pixels().data());

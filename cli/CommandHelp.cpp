@@ -170,8 +170,8 @@ const std::vector<ExitStatus>& exitStatuses() {
             "several files, at least one of them failed. The reason is on standard error, in the "
             "texts the window shows, after the name of the file it is about, with why where the "
             "text does not say it: \"alder.img: Error : 1\" then \"alder.img: File not found.\". "
-            "A failure that every file would meet (the PNG "
-            "module missing) is reported once and stops a batch."},
+            "A failure that every file would meet (the picture module missing) is reported once "
+            "and stops a batch."},
         {2, "the command line was refused: an unknown subcommand or option, or an argument too "
             "many; a missing, empty or repeated option or argument; a value outside its rules; "
             "or options that do not go together. Nothing was written."},

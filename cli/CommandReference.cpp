@@ -16,13 +16,13 @@ const char* const ModuleFile = "libquarnel-cli-qt.so";
 
 // Where quarnel-cli finds its picture module, the one text for both documents.
 std::string moduleText() {
-    return "The module that reads and writes PNG files and draws pictures, loaded only when a "
-           "command needs it: beside the program in a build folder or an unpacked copy; in an "
-           "installed copy in the program's private folder quarnel/ in the library folder "
-           "beside its bin/ folder: PREFIX/lib/quarnel/, or PREFIX/lib/TRIPLET/quarnel/ where the "
-           "system keeps libraries by architecture (in the Debian package "
-           "/usr/lib/x86_64-linux-gnu/quarnel/). Without it, every command on raw files still "
-           "works.";
+    return "The module that draws pictures (preview, palette-show, img-compose --preview), "
+           "loaded only when a command draws one: beside the program in a build folder or an "
+           "unpacked copy; in an installed copy in the program's private folder quarnel/ in the "
+           "library folder beside its bin/ folder: PREFIX/lib/quarnel/, or "
+           "PREFIX/lib/TRIPLET/quarnel/ where the system keeps libraries by architecture (in the "
+           "Debian package /usr/lib/x86_64-linux-gnu/quarnel/). Without it, every other command, "
+           "PNG files included, still works.";
 }
 
 // The words of a usage line, a bracketed group ("[--a | --b X]") kept as one.

@@ -15,6 +15,7 @@
 #include "cli/Output.h"
 #include "cli/PictureModule.h"
 #include "cli/UsageError.h"
+#include "cli/WholeBatchError.h"
 #include "colour/Rgb555.h"
 #include "img/ColourReport.h"
 #include "img/ImgFile.h"
@@ -51,7 +52,7 @@ std::optional<img::RemapMode> remapMode(const CommandArguments& command) {
 int importImage(img::ImgFile& document, const std::string& source, const std::string& palettePath,
                 bool report, std::optional<img::RemapMode> remap, const Output& output) {
     const pictures::CircuitImageImport import =
-        pictures::importCircuitImageFile(document, source, palettePath, pictureModule, remap);
+        pictures::importCircuitImageFile(document, source, palettePath, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
     const bool imported = outcome.result == img::ImageImportResult::Imported;
     if (import.notOpaque > 0)
@@ -87,8 +88,7 @@ int importImage(img::ImgFile& document, const std::string& source, const std::st
 // A name-image step of img-compose, with the core's result codes.
 int importName(img::ImgFile& document, const std::string& source, img::NameImage which,
                const Output& output) {
-    const img::NameImportOutcome outcome =
-        pictures::importCircuitNameFile(document, which, source, pictureModule);
+    const img::NameImportOutcome outcome = pictures::importCircuitNameFile(document, which, source);
     if (outcome.result != img::NameImportResult::Imported)
         printFailure(source, img::resultCode(outcome.result), outcome.reason,
                      outcome.result == img::NameImportResult::NoSuchFile, output);
@@ -107,7 +107,7 @@ int nothingWritten(const char* option, const std::string& source, const Output& 
 int previewFits(const std::string& source, const std::string& palettePath,
                 const std::string& destination, const Output& output) {
     const pictures::CircuitImageFitsImport fitted =
-        pictures::fitCircuitImageFile(source, palettePath, pictureModule);
+        pictures::fitCircuitImageFile(source, palettePath);
     const img::CircuitImageFits& fits = fitted.fits;
     if (fitted.notOpaque > 0)
         output.print(source + ": " + pictures::notOpaqueText(fitted.notOpaque));
@@ -232,11 +232,10 @@ struct PartFiles {
 };
 
 void writeParts(const img::ImgFile& document, const PartFiles& parts, pictures::FileKind kind) {
-    pictures::exportCircuitImage(document, parts.image, kind, pictureModule);
-    pictures::exportCircuitPalette(document, parts.palette, kind, pictureModule);
-    pictures::exportCircuitName(document, img::NameImage::Normal, parts.name1, kind, pictureModule);
-    pictures::exportCircuitName(document, img::NameImage::Mirrored, parts.name2, kind,
-                                pictureModule);
+    pictures::exportCircuitImage(document, parts.image, kind);
+    pictures::exportCircuitPalette(document, parts.palette, kind);
+    pictures::exportCircuitName(document, img::NameImage::Normal, parts.name1, kind);
+    pictures::exportCircuitName(document, img::NameImage::Mirrored, parts.name2, kind);
 }
 
 int extractToFolder(const CommandArguments& command, const std::string& folder,
@@ -244,10 +243,6 @@ int extractToFolder(const CommandArguments& command, const std::string& folder,
     const bool raw = command.flag("raw");
     const std::string extension = raw ? ".raw" : ".png";
     const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
-    // PNG parts need the picture module: without it no file could be extracted, so that is said
-    // once, before anything is made.
-    if (!raw)
-        pictureModule();
     if (!makeOutputFolder(folder, output))
         return 1;
 
@@ -377,15 +372,13 @@ int imgExtract(const CommandArguments& command, const Output& output) {
     // Each part as the kind --format names, or else its name's extension says.
     auto kind = [&format](const std::string& path) { return pictures::kindToWrite(path, format); };
     if (image)
-        pictures::exportCircuitImage(*document, *image, kind(*image), pictureModule);
+        pictures::exportCircuitImage(*document, *image, kind(*image));
     if (palette)
-        pictures::exportCircuitPalette(*document, *palette, kind(*palette), pictureModule);
+        pictures::exportCircuitPalette(*document, *palette, kind(*palette));
     if (name1)
-        pictures::exportCircuitName(*document, img::NameImage::Normal, *name1, kind(*name1),
-                                    pictureModule);
+        pictures::exportCircuitName(*document, img::NameImage::Normal, *name1, kind(*name1));
     if (name2)
-        pictures::exportCircuitName(*document, img::NameImage::Mirrored, *name2, kind(*name2),
-                                    pictureModule);
+        pictures::exportCircuitName(*document, img::NameImage::Mirrored, *name2, kind(*name2));
     return 0;
 }
 

@@ -6,7 +6,6 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Output.h"
-#include "cli/PictureModule.h"
 #include "colour/PaletteFile.h"
 #include "pictures/PictureFiles.h"
 #include "platform/Errors.h"
@@ -34,7 +33,7 @@ int paletteCreate(const CommandArguments& command, const Output& output) {
     std::optional<std::vector<std::uint8_t>> written;
     try {
         written = pictures::createPalette555(command.argument, palettePath,
-                                             pictures::WrongSizeRaw::Refused, pictureModule);
+                                             pictures::WrongSizeRaw::Refused);
     } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), palettePath, output);
     }
@@ -56,7 +55,7 @@ int paletteExtract(const CommandArguments& command, const Output& output) {
     try {
         pictures::extractPalette555(palettePath, destination,
                                     pictures::kindToWrite(destination, formatOf(command)),
-                                    pictures::WrongSizeRaw::Refused, pictureModule);
+                                    pictures::WrongSizeRaw::Refused);
     } catch (const platform::BadContent& error) {
         return nothingConverted(error.what(), destination, output);
     }

@@ -53,8 +53,8 @@ const pictures::PictureFunctions& pictureModule() {
     std::string reason;
     void* module = platform::loadModule(path, reason);
     if (!module)
-        throw WholeBatchError("PNG files and pictures need '" + path +
-                              "', which could not be loaded (" + reason + ")");
+        throw WholeBatchError("Drawn pictures need '" + path + "', which could not be loaded (" +
+                              reason + ")");
     auto entry = reinterpret_cast<const pictures::PictureFunctions* (*)()>(
         platform::moduleFunction(module, "quarnel_picture_functions"));
     if (!entry)

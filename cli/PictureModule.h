@@ -1,5 +1,5 @@
-// Loads the picture module (PNG files and drawn pictures, see pictures/PictureFunctions.h) the
-// first time a command needs it.
+// Loads the picture module (the drawn pictures, see pictures/PictureFunctions.h) the first time a
+// command draws one.
 #pragma once
 
 #include "cli/WholeBatchError.h"

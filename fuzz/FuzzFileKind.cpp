@@ -7,10 +7,6 @@
 // Each reader gives a result code with a reason beside it exactly where it failed for the
 // file's content, or a refusal that names the file; a picture of another format is refused by
 // every reader that reads pictures, naming its format, and the IMG load says so too.
-#include <fcntl.h>
-#include <sanitizer/common_interface_defs.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +15,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -27,33 +22,10 @@
 #include "img/ImgFile.h"
 #include "pictures/FileKinds.h"
 #include "pictures/PictureFiles.h"
-#include "pictures/PictureFunctions.h"
 #include "pictures/Png.h"
 #include "platform/Errors.h"
 
 namespace {
-
-// libpng prints every fault of a broken file on standard error itself: while a PNG is decoded,
-// standard error goes to /dev/null; sanitizer reports always go to the real one.
-int realStderr = 2;
-int nullFd = -1;
-
-pictures::PngPicture quietDecode(std::span<const std::uint8_t> bytes,
-                                 const pictures::PngSize& accepted, const std::string& name) {
-    std::fflush(stderr);
-    ::dup2(nullFd, 2);
-    struct Restore {
-        ~Restore() { ::dup2(realStderr, 2); }
-    } restore;
-    return pictures::decodePng(bytes, accepted, name);
-}
-
-// The codec of this build (Qt's QImage); no pictures are drawn here.
-const pictures::PictureFunctions& codec() {
-    static const pictures::PictureFunctions Functions = {
-        quietDecode, pictures::encodeIndexedPng, pictures::encodeRgbPng, nullptr, nullptr, nullptr};
-    return Functions;
-}
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -75,14 +47,6 @@ colour::Palette555Contents distinctPalette() {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    realStderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-    nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    FUZZ_CHECK(realStderr >= 0 && nullFd >= 0);
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(realStderr)));
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
@@ -121,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto document = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*document);
         const pictures::CircuitImageImport import =
-            pictures::importCircuitImageFile(*document, file, distinctPalette, codec);
+            pictures::importCircuitImageFile(*document, file, distinctPalette);
         FUZZ_CHECK(!foreign);
         const img::ImageImportResult result = import.outcome.result;
         FUZZ_CHECK(result != img::ImageImportResult::NoSuchFile &&
@@ -139,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto document = std::make_unique<img::ImgFile>();
         const img::NameImportOutcome outcome =
-            pictures::importCircuitNameFile(*document, img::NameImage::Normal, file, codec);
+            pictures::importCircuitNameFile(*document, img::NameImage::Normal, file);
         FUZZ_CHECK(!foreign);
         FUZZ_CHECK(outcome.result != img::NameImportResult::NoSuchFile);
         FUZZ_CHECK(outcome.reason.has_value() ==
@@ -156,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const pictures::WrongSizeRaw wrongSize :
          {pictures::WrongSizeRaw::Refused, pictures::WrongSizeRaw::ConvertsNothing}) {
         try {
-            const auto words = pictures::palette555FromSource(file, wrongSize, codec);
+            const auto words = pictures::palette555FromSource(file, wrongSize);
             FUZZ_CHECK(!foreign);
             if (words)
                 FUZZ_CHECK(words->size() == colour::Palette555Bytes);

@@ -3,7 +3,6 @@
 // back into a raw palette.
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "FuzzSupport.h"
 #include "colour/PaletteFile.h"
@@ -13,11 +12,6 @@
 #include "platform/Errors.h"
 
 namespace {
-
-// The PNG codec is another target's: a source that is a PNG stops here.
-const pictures::PictureFunctions& noPng() {
-    throw std::runtime_error("no PNG codec in this target");
-}
 
 // A "Palette.555" that a conversion of the wrong size must leave as it is.
 fuzz::Bytes previousPalette() {
@@ -42,11 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool rawPalette = content == pictures::Content::Unknown && size != 772;
     bool refused = false;
     try {
-        pictures::createPalette555(raw, palette555, pictures::WrongSizeRaw::ConvertsNothing, noPng);
+        pictures::createPalette555(raw, palette555, pictures::WrongSizeRaw::ConvertsNothing);
     } catch (const platform::BadContent&) {
-        refused = true;
-    } catch (const std::runtime_error&) {
-        FUZZ_CHECK(content == pictures::Content::Png);
         refused = true;
     }
     // A raw palette of the wrong size converts nothing without a word.
@@ -67,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeBytes(palette555, data, size);
     fuzz::remove(raw);
     pictures::extractPalette555(palette555, raw, pictures::FileKind::Raw,
-                                pictures::WrongSizeRaw::ConvertsNothing, noPng);
+                                pictures::WrongSizeRaw::ConvertsNothing);
     fuzz::Bytes extracted = fuzz::readBytes(raw);
     if (size == 512) {
         FUZZ_CHECK(extracted.size() == 768);
@@ -83,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Converting onto "Palette.555" itself reads it before replacing it.
     pictures::extractPalette555(palette555, palette555, pictures::FileKind::Raw,
-                                pictures::WrongSizeRaw::ConvertsNothing, noPng);
+                                pictures::WrongSizeRaw::ConvertsNothing);
     FUZZ_CHECK(fuzz::readBytes(palette555) == extracted);
     return 0;
 }

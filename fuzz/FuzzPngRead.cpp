@@ -2,10 +2,6 @@
 // reads (circuit image, name image, palette). Each gives a picture of exactly an accepted size or
 // a refusal naming the file, a size refusal with the size found and the size the kind takes; the
 // three agree on the size the header gives.
-#include <fcntl.h>
-#include <sanitizer/common_interface_defs.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,30 +18,13 @@
 
 namespace {
 
-// libpng prints every fault of a broken file on standard error itself (Qt leaves it its
-// default error handler): a line for most inputs, hundreds of megabytes in a long run. While a
-// PNG is decoded, standard error goes to /dev/null; sanitizer reports always go to the real one.
-// (A crash while decoding thus loses libFuzzer's line naming the artifact, not the artifact.)
-int realStderr = 2;
-int nullFd = -1;
-
-class QuietStderr {
-public:
-    QuietStderr() {
-        std::fflush(stderr);
-        ::dup2(nullFd, 2);
-    }
-    ~QuietStderr() { ::dup2(realStderr, 2); }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-};
-
 pictures::PngPicture decode(const fuzz::Bytes& png, const pictures::PngSize& accepted) {
-    const QuietStderr quiet;
     return pictures::decodePng(png, accepted, "x.png");
 }
 
-void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& accepted) {
+// `png` is the file the picture was decoded from.
+void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& accepted,
+                  const fuzz::Bytes& png) {
     FUZZ_CHECK(accepted.accepts(picture.width, picture.height));
     const std::size_t pixels = static_cast<std::size_t>(picture.width) * picture.height;
     FUZZ_CHECK(picture.triples.size() == 3 * pixels);
@@ -54,7 +33,10 @@ void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& 
         return;
     }
     FUZZ_CHECK(picture.indices.size() == pixels);
-    FUZZ_CHECK(picture.palette.size() <= 256);
+    // No more colours than the bit depth can index: the header's depth is byte 24 (after the
+    // signature, IHDR's length, type, width and height), and a file whose first chunk is not
+    // IHDR is never accepted.
+    FUZZ_CHECK(png.size() > 24 && png[24] <= 8 && picture.palette.size() <= (1u << png[24]));
     for (std::size_t i = 0; i < pixels; ++i) {
         FUZZ_CHECK(picture.indices[i] < picture.palette.size());
         // The RGB pixels are the colour table's colours (alpha left out).
@@ -65,18 +47,11 @@ void checkPicture(const pictures::PngPicture& picture, const pictures::PngSize& 
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    realStderr = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-    nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    FUZZ_CHECK(realStderr >= 0 && nullFd >= 0);
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(realStderr)));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Bytes png(data, data + size);
-    // libpng refuses a critical chunk whose CRC is wrong, and hardly any mutation keeps a CRC
-    // right: every whole chunk gets its right CRC, so that mutations reach the sizes and pixels.
+    // The codec refuses a critical chunk whose CRC is wrong (and leaves out an ancillary one), and
+    // hardly any mutation keeps a CRC right: every whole chunk gets its right CRC, so that
+    // mutations reach the sizes, the tables and the pixels.
     fixtures::setPngChunkCrcs(png);
 
     const pictures::PngSize* const kinds[] = {
@@ -93,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const pictures::PngSize* kind : kinds) {
         try {
             const pictures::PngPicture picture = decode(png, *kind);
-            checkPicture(picture, *kind);
+            checkPicture(picture, *kind, png);
             sameSize(picture.width, picture.height);
             ++accepted;
         } catch (const platform::BadContent& error) {

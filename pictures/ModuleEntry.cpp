@@ -1,4 +1,4 @@
-// The entry point of the picture module: the PNG and picture functions for quarnel-cli.
+// The entry point of the picture module: the drawing functions for quarnel-cli.
 #include "pictures/PictureFunctions.h"
 
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "colour/EditorPalettes.h"
@@ -27,6 +28,16 @@ colour::EditorPalette editorPalette(FileKind kind) {
 void nameReason(std::optional<platform::BadContent>& reason, const std::string& file) {
     if (reason)
         reason = reason->about(file);
+}
+
+// The codec's encoders say why they failed without the file's name: it is put in front.
+template <typename Encode>
+std::vector<std::uint8_t> pngFileBytes(const std::string& path, const Encode& encode) {
+    try {
+        return encode();
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("'" + path + "' could not be encoded as a PNG: " + error.what());
+    }
 }
 
 // A Palette.555 refused for its size, as a conversion refuses it.
@@ -92,8 +103,7 @@ void saveImgFile(const img::ImgFile& document, const std::string& path) {
 
 // ---- Exports ----------------------------------------------------------------------------------
 
-void exportCircuitImage(const img::ImgFile& document, const std::string& path, FileKind kind,
-                        PngFunctions png) {
+void exportCircuitImage(const img::ImgFile& document, const std::string& path, FileKind kind) {
     std::vector<std::uint8_t> bytes;
     if (kind == FileKind::Png) {
         const int width = document.width();
@@ -102,9 +112,11 @@ void exportCircuitImage(const img::ImgFile& document, const std::string& path, F
             width == 0 ? 0 : std::min<int>(document.height(), img::ImgPixelCapacity / width);
         const std::size_t count =
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        bytes = png().encodeIndexedPng(
-            width, height, std::span<const std::uint8_t>(document.pixels().data(), count),
-            document.paletteRgb());
+        bytes = pngFileBytes(path, [&] {
+            return encodeIndexedPng(width, height,
+                                    std::span<const std::uint8_t>(document.pixels().data(), count),
+                                    document.paletteRgb());
+        });
     } else {
         bytes = document.circuitImageRgb();
     }
@@ -113,23 +125,28 @@ void exportCircuitImage(const img::ImgFile& document, const std::string& path, F
     platform::replaceFile(path, bytes, platform::ReadOnlyDestination::Overwrite);
 }
 
-void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind,
-                          PngFunctions png) {
+void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind) {
     if (paletteOnly(kind))
         platform::replaceFile(
             path, colour::editorPaletteBytes(editorPalette(kind), document.circuitPaletteRgb()));
     else if (kind == FileKind::Png)
-        platform::replaceFile(path, png().encodeRgbPng(16, 16, document.circuitPaletteRgb()));
+        platform::replaceFile(path, pngFileBytes(path, [&] {
+                                  return encodeRgbPng(16, 16, document.circuitPaletteRgb());
+                              }));
     else
         platform::replaceFile(path, document.circuitPaletteRgb());
 }
 
 void exportCircuitName(const img::ImgFile& document, img::NameImage which, const std::string& path,
-                       FileKind kind, PngFunctions png) {
+                       FileKind kind) {
     const std::vector<std::uint8_t> rgb = document.circuitNameRgb(which);
-    platform::replaceFile(path, kind == FileKind::Png
-                                    ? png().encodeRgbPng(img::ImgNameWidth, img::ImgNameHeight, rgb)
-                                    : rgb);
+    if (kind != FileKind::Png) {
+        platform::replaceFile(path, rgb);
+        return;
+    }
+    platform::replaceFile(path, pngFileBytes(path, [&] {
+                              return encodeRgbPng(img::ImgNameWidth, img::ImgNameHeight, rgb);
+                          }));
 }
 
 // ---- Imports ----------------------------------------------------------------------------------
@@ -155,7 +172,7 @@ void matchTriples(img::ImgFile& document, CircuitImageImport& import, std::int64
 } // namespace
 
 CircuitImageImport importCircuitImageFile(img::ImgFile& document, const std::string& path,
-                                          const std::string& palettePath, PngFunctions png,
+                                          const std::string& palettePath,
                                           std::optional<img::RemapMode> remap) {
     auto file = readPickedFileIfExists(path, PictureReadLimit);
     if (!file) {
@@ -164,7 +181,7 @@ CircuitImageImport importCircuitImageFile(img::ImgFile& document, const std::str
         return import;
     }
     CircuitImageImport import = importCircuitImageFile(
-        document, std::move(*file), [&] { return readPalette555(palettePath); }, png, remap);
+        document, std::move(*file), [&] { return readPalette555(palettePath); }, remap);
     if (import.outcome.result == img::ImageImportResult::BadPalette)
         nameReason(import.outcome.reason, palettePath);
     return import;
@@ -172,7 +189,7 @@ CircuitImageImport importCircuitImageFile(img::ImgFile& document, const std::str
 
 CircuitImageImport importCircuitImageFile(img::ImgFile& document, FileBytes file,
                                           const img::ImgFile::PaletteReader& readPalette,
-                                          PngFunctions png, std::optional<img::RemapMode> remap) {
+                                          std::optional<img::RemapMode> remap) {
     CircuitImageImport import;
     if (pictureKindOf(file) != FileKind::Png) {
         // Never more than the largest image an import accepts: a larger file is refused by its
@@ -186,7 +203,7 @@ CircuitImageImport importCircuitImageFile(img::ImgFile& document, FileBytes file
             nameReason(import.outcome.reason, file.name);
         return import;
     }
-    PngPicture picture = png().decodePng(file.bytes, CircuitImagePngSize, file.name);
+    PngPicture picture = decodePng(file.bytes, CircuitImagePngSize, file.name);
     import.notOpaque = picture.notOpaque;
     import.indexed = picture.indexed;
     if (picture.indexed && !remap) {
@@ -219,8 +236,7 @@ std::vector<img::UnmatchedColour> unmatchedColours(const img::ImgFile& document,
                                        document.palette(), document.paletteCount());
 }
 
-ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath,
-                                      PngFunctions png) {
+ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath) {
     ColourListing listing;
     auto scratch = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*scratch);
@@ -232,7 +248,7 @@ ColourListing listColoursNotInPalette(const std::string& path, const std::string
     const img::ImgFile::PaletteReader readPalette = [&] { return readPalette555(palettePath); };
     if (pictureKindOf(*file) == FileKind::Png) {
         // An indexed picture's colours are matched too: only its import keeps its own palette.
-        PngPicture picture = png().decodePng(file->bytes, CircuitImagePngSize, file->name);
+        PngPicture picture = decodePng(file->bytes, CircuitImagePngSize, file->name);
         listing.import.notOpaque = picture.notOpaque;
         listing.import.indexed = picture.indexed;
         listing.import.triples = std::move(picture.triples);
@@ -240,7 +256,7 @@ ColourListing listColoursNotInPalette(const std::string& path, const std::string
                      static_cast<std::int64_t>(listing.import.triples.size()), readPalette,
                      std::nullopt);
     } else {
-        listing.import = importCircuitImageFile(*scratch, std::move(*file), readPalette, png);
+        listing.import = importCircuitImageFile(*scratch, std::move(*file), readPalette);
     }
     if (listing.import.outcome.result == img::ImageImportResult::BadPalette)
         nameReason(listing.import.outcome.reason, palettePath);
@@ -251,24 +267,23 @@ ColourListing listColoursNotInPalette(const std::string& path, const std::string
     return listing;
 }
 
-CircuitImageFitsImport fitCircuitImageFile(const std::string& path, const std::string& palettePath,
-                                           PngFunctions png) {
+CircuitImageFitsImport fitCircuitImageFile(const std::string& path,
+                                           const std::string& palettePath) {
     auto file = readPickedFileIfExists(path, PictureReadLimit);
     if (!file) {
         CircuitImageFitsImport fitted;
         fitted.fits.result = img::ImageImportResult::NoSuchFile;
         return fitted;
     }
-    CircuitImageFitsImport fitted = fitCircuitImageFile(
-        std::move(*file), [&] { return readPalette555(palettePath); }, png);
+    CircuitImageFitsImport fitted =
+        fitCircuitImageFile(std::move(*file), [&] { return readPalette555(palettePath); });
     if (fitted.fits.result == img::ImageImportResult::BadPalette)
         nameReason(fitted.fits.reason, palettePath);
     return fitted;
 }
 
 CircuitImageFitsImport fitCircuitImageFile(FileBytes file,
-                                           const img::ImgFile::PaletteReader& readPalette,
-                                           PngFunctions png) {
+                                           const img::ImgFile::PaletteReader& readPalette) {
     CircuitImageFitsImport fitted;
     if (pictureKindOf(file) != FileKind::Png) {
         // As the import: never more than the largest image it accepts.
@@ -279,7 +294,7 @@ CircuitImageFitsImport fitCircuitImageFile(FileBytes file,
         return fitted;
     }
     // A fit takes Palette.555's entries: an indexed PNG's own palette is set aside.
-    const PngPicture picture = png().decodePng(file.bytes, CircuitImagePngSize, file.name);
+    const PngPicture picture = decodePng(file.bytes, CircuitImagePngSize, file.name);
     fitted.notOpaque = picture.notOpaque;
     fitted.fits = img::fitCircuitImage(
         picture.triples, static_cast<std::int64_t>(picture.triples.size()), readPalette);
@@ -306,20 +321,20 @@ std::string notOpaqueText(std::int64_t pixels) {
 }
 
 img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
-                                             const std::string& path, PngFunctions png) {
+                                             const std::string& path) {
     const auto file = readPickedFileIfExists(path, PictureReadLimit);
     if (!file)
         return {img::NameImportResult::NoSuchFile, std::nullopt};
-    return importCircuitNameFile(document, which, *file, png);
+    return importCircuitNameFile(document, which, *file);
 }
 
 img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
-                                             const FileBytes& file, PngFunctions png) {
+                                             const FileBytes& file) {
     img::NameImportOutcome outcome;
     if (pictureKindOf(file) != FileKind::Png) {
         outcome = document.importCircuitNameRgb(which, file.bytes, file.size);
     } else {
-        const PngPicture picture = png().decodePng(file.bytes, NameImagePngSize, file.name);
+        const PngPicture picture = decodePng(file.bytes, NameImagePngSize, file.name);
         outcome = document.importCircuitNameRgb(which, picture.triples,
                                                 static_cast<std::int64_t>(picture.triples.size()));
     }
@@ -350,13 +365,13 @@ colour::PaletteWords readExactPalette555(const std::string& path) {
     return contents.words();
 }
 
-std::optional<std::vector<std::uint8_t>>
-palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctions png) {
+std::optional<std::vector<std::uint8_t>> palette555FromSource(const FileBytes& source,
+                                                              WrongSizeRaw wrongSize) {
     std::vector<std::uint8_t> raw;
     switch (const FileKind kind = paletteKindOf(source)) {
     case FileKind::Png:
         // 16 x 16 pixels are exactly the 768 bytes of a raw palette.
-        raw = png().decodePng(source.bytes, PalettePngSize, source.name).triples;
+        raw = decodePng(source.bytes, PalettePngSize, source.name).triples;
         break;
     case FileKind::Gpl:
     case FileKind::Act:
@@ -384,18 +399,17 @@ palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctio
 
 std::optional<std::vector<std::uint8_t>> createPalette555(const std::string& sourcePath,
                                                           const std::string& palettePath,
-                                                          WrongSizeRaw wrongSize,
-                                                          PngFunctions png) {
+                                                          WrongSizeRaw wrongSize) {
     // The source is read first, so that a missing source leaves "Palette.555" alone.
     const FileBytes source = readPickedFile(sourcePath, PictureReadLimit);
-    auto words = palette555FromSource(source, wrongSize, png);
+    auto words = palette555FromSource(source, wrongSize);
     if (words)
         platform::replaceFile(palettePath, *words);
     return words;
 }
 
 void extractPalette555(const std::string& palettePath, const std::string& destinationPath,
-                       FileKind kind, WrongSizeRaw wrongSize, PngFunctions png) {
+                       FileKind kind, WrongSizeRaw wrongSize) {
     const colour::Palette555Contents contents = readPalette555(palettePath);
     if (!contents.exact()) {
         if (kind != FileKind::Raw || wrongSize == WrongSizeRaw::Refused)
@@ -406,7 +420,9 @@ void extractPalette555(const std::string& palettePath, const std::string& destin
     }
     const std::vector<std::uint8_t> raw = colour::rawFromPalette(contents.words());
     if (kind == FileKind::Png)
-        platform::replaceFile(destinationPath, png().encodeRgbPng(16, 16, raw));
+        platform::replaceFile(destinationPath, pngFileBytes(destinationPath, [&] {
+                                  return encodeRgbPng(16, 16, raw);
+                              }));
     else if (paletteOnly(kind))
         platform::replaceFile(destinationPath,
                               colour::editorPaletteBytes(editorPalette(kind), raw));
@@ -416,24 +432,34 @@ void extractPalette555(const std::string& palettePath, const std::string& destin
 
 // ---- Pictures drawn ---------------------------------------------------------------------------
 
+namespace {
+
+void writeDrawnPicture(const DrawnPicture& picture, const std::string& path) {
+    platform::replaceFile(path, pngFileBytes(path, [&] {
+                              return encodeRgbPng(picture.width, picture.height, picture.triples);
+                          }));
+}
+
+} // namespace
+
 bool writePreview(const img::ImgFile& document, int scale, const std::string& path,
-                  PngFunctions png) {
-    const DrawnPicture picture = png().drawPreview(document, scale);
-    platform::replaceFile(path, picture.png);
+                  DrawingFunctions draw) {
+    const DrawnPicture picture = draw().drawPreview(document, scale);
+    writeDrawnPicture(picture, path);
     return picture.labelled;
 }
 
 bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
-                         const std::string& path, PngFunctions png) {
-    const DrawnPicture picture = png().drawPalette(palette, title);
-    platform::replaceFile(path, picture.png);
+                         const std::string& path, DrawingFunctions draw) {
+    const DrawnPicture picture = draw().drawPalette(palette, title);
+    writeDrawnPicture(picture, path);
     return picture.labelled;
 }
 
 bool writeFitsPicture(const img::CircuitImageFits& fits, int scale, const std::string& path,
-                      PngFunctions png) {
-    const DrawnPicture picture = png().drawFits(fits, scale);
-    platform::replaceFile(path, picture.png);
+                      DrawingFunctions draw) {
+    const DrawnPicture picture = draw().drawFits(fits, scale);
+    writeDrawnPicture(picture, path);
     return picture.labelled;
 }
 

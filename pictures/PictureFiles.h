@@ -6,15 +6,16 @@
 // is decoded from memory by the core (img/, colour/) or the PNG codec (Png.h). Files are written
 // whole through the platform's safe replace. The window and quarnel-cli both come here.
 //
-// No Qt here: the PNG codec and the drawings come from a PngFunctions source that is asked for
-// them only when a PNG is read or written or a picture drawn, so that raw files never load Qt
-// (quarnel-cli loads them from its picture module, the window links them).
+// No Qt here, nor in the PNG codec: only the drawn pictures need Qt, and they come from a
+// DrawingFunctions source that is asked for them only when a picture is drawn (quarnel-cli loads
+// them from its picture module, the window links them).
 //
 // Failures: platform::IoError where a file cannot be opened, read or written;
 // platform::BadContent where a file holds something the step refuses (a picture of another
 // format, a PNG of the wrong size or one that cannot be decoded, a palette of the wrong size or
 // count), nothing written then; a result code, with the reason beside it, where the step's answer
-// is a code (the IMG load and the three imports).
+// is a code (the IMG load and the three imports); std::runtime_error naming the destination where
+// a PNG cannot be encoded, nothing written then.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +33,8 @@
 
 namespace pictures {
 
-// Gives the PNG functions. Throws, naming the reason, when they cannot be had.
-using PngFunctions = const PictureFunctions& (*)();
+// Gives the drawing functions. Throws, naming the reason, when they cannot be had.
+using DrawingFunctions = const PictureFunctions& (*)();
 
 // ---- Reading a file once ----------------------------------------------------------------------
 
@@ -76,12 +77,10 @@ void saveImgFile(const img::ImgFile& document, const std::string& path);
 // writes it. The circuit image (PNG or raw) replaces a read-only destination, as the raw export
 // always did; the others refuse one ("File access denied"). Throw platform::IoError when the
 // destination cannot be written.
-void exportCircuitImage(const img::ImgFile& document, const std::string& path, FileKind kind,
-                        PngFunctions png);
-void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind,
-                          PngFunctions png);
+void exportCircuitImage(const img::ImgFile& document, const std::string& path, FileKind kind);
+void exportCircuitPalette(const img::ImgFile& document, const std::string& path, FileKind kind);
 void exportCircuitName(const img::ImgFile& document, img::NameImage which, const std::string& path,
-                       FileKind kind, PngFunctions png);
+                       FileKind kind);
 
 // ---- Imports ----------------------------------------------------------------------------------
 
@@ -112,12 +111,11 @@ struct CircuitImageImport {
 // Throws platform::BadContent, before the document is touched, for a picture of another format,
 // a PNG of the wrong size or one that cannot be decoded; platform::IoError as the core does.
 CircuitImageImport importCircuitImageFile(img::ImgFile& document, const std::string& path,
-                                          const std::string& palettePath, PngFunctions png,
+                                          const std::string& palettePath,
                                           std::optional<img::RemapMode> remap = std::nullopt);
 // The same from a file already read, with Palette.555 from `readPalette`.
 CircuitImageImport importCircuitImageFile(img::ImgFile& document, FileBytes file,
                                           const img::ImgFile::PaletteReader& readPalette,
-                                          PngFunctions png,
                                           std::optional<img::RemapMode> remap = std::nullopt);
 
 // The line about a raw picture's bytes after its last whole row, or empty when there were none
@@ -140,8 +138,7 @@ struct ColourListing {
     std::int32_t paletteCount = 0;
 };
 // Throws as importCircuitImageFile does.
-ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath,
-                                      PngFunctions png);
+ColourListing listColoursNotInPalette(const std::string& path, const std::string& palettePath);
 
 // Both fits of a circuit image to Palette.555 (img::fitCircuitImage), from a raw file or a PNG of
 // any kind, an indexed one's colours included; no document and no file changes.
@@ -154,11 +151,9 @@ struct CircuitImageFitsImport {
 };
 // Throws platform::BadContent for a picture of another format, a PNG of the wrong size or one
 // that cannot be decoded; platform::IoError as the import does.
-CircuitImageFitsImport fitCircuitImageFile(const std::string& path, const std::string& palettePath,
-                                           PngFunctions png);
+CircuitImageFitsImport fitCircuitImageFile(const std::string& path, const std::string& palettePath);
 CircuitImageFitsImport fitCircuitImageFile(FileBytes file,
-                                           const img::ImgFile::PaletteReader& readPalette,
-                                           PngFunctions png);
+                                           const img::ImgFile::PaletteReader& readPalette);
 
 // The line about a raw picture's bytes after its last whole row that neither fit keeps, or empty.
 std::string beyondRowsLine(const img::CircuitImageFits& fits, const std::string& path);
@@ -175,9 +170,9 @@ std::string notOpaqueText(std::int64_t pixels);
 // file is) or a 68 x 17 PNG (pictureKindOf). Throws platform::BadContent and platform::IoError as
 // importCircuitImageFile does.
 img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
-                                             const std::string& path, PngFunctions png);
+                                             const std::string& path);
 img::NameImportOutcome importCircuitNameFile(img::ImgFile& document, img::NameImage which,
-                                             const FileBytes& file, PngFunctions png);
+                                             const FileBytes& file);
 
 // ---- Palettes ---------------------------------------------------------------------------------
 
@@ -206,11 +201,11 @@ enum class WrongSizeRaw {
 // bytes written, or nothing where nothing was.
 std::optional<std::vector<std::uint8_t>> createPalette555(const std::string& sourcePath,
                                                           const std::string& palettePath,
-                                                          WrongSizeRaw wrongSize, PngFunctions png);
+                                                          WrongSizeRaw wrongSize);
 // The 512 bytes of "Palette.555" from a palette source already read; nothing where a raw one of
 // the wrong size converts nothing. Throws as createPalette555 does.
-std::optional<std::vector<std::uint8_t>>
-palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctions png);
+std::optional<std::vector<std::uint8_t>> palette555FromSource(const FileBytes& source,
+                                                              WrongSizeRaw wrongSize);
 
 // "Palette.555" at `palettePath` as a palette of `kind` at `destinationPath`. A Palette.555 that
 // is not exactly 512 bytes is refused (platform::BadContent, nothing written), except as a raw
@@ -219,19 +214,20 @@ palette555FromSource(const FileBytes& source, WrongSizeRaw wrongSize, PngFunctio
 // cannot be written. The palette is read whole first, so a destination that is "Palette.555"
 // itself is safe.
 void extractPalette555(const std::string& palettePath, const std::string& destinationPath,
-                       FileKind kind, WrongSizeRaw wrongSize, PngFunctions png);
+                       FileKind kind, WrongSizeRaw wrongSize);
 
 // ---- Pictures drawn ---------------------------------------------------------------------------
 
 // The preview of a document (as the window's tooltip shows it) and a palette's swatches, written
-// as PNG files. False when no font was found, so that the labels were left out. Throw
-// platform::IoError when the destination cannot be written.
+// as PNG files, drawn by `draw`'s functions. False when no font was found, so that the labels
+// were left out. Throw platform::IoError when the destination cannot be written, and whatever
+// `draw` throws when the functions cannot be had.
 bool writePreview(const img::ImgFile& document, int scale, const std::string& path,
-                  PngFunctions png);
+                  DrawingFunctions draw);
 bool writePalettePicture(const colour::PaletteWords& palette, const std::string& title,
-                         const std::string& path, PngFunctions png);
+                         const std::string& path, DrawingFunctions draw);
 // The picture as painted and both its fits side by side (Pictures.h), at `scale` pixels a pixel.
 bool writeFitsPicture(const img::CircuitImageFits& fits, int scale, const std::string& path,
-                      PngFunctions png);
+                      DrawingFunctions draw);
 
 } // namespace pictures

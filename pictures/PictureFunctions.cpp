@@ -1,7 +1,6 @@
 #include "pictures/PictureFunctions.h"
 
 #include "pictures/Pictures.h"
-#include "pictures/Png.h"
 
 namespace pictures {
 
@@ -9,22 +8,26 @@ namespace {
 
 DrawnPicture drawPreview(const img::ImgFile& document, int scale) {
     GuiSession gui;
-    return {pngBytes(previewPicture(document, scale, gui.hasFont())), gui.hasFont()};
+    DrawnPicture picture = rgbPixels(previewPicture(document, scale, gui.hasFont()));
+    picture.labelled = gui.hasFont();
+    return picture;
 }
 
 DrawnPicture drawPalette(const colour::PaletteWords& palette, const std::string& title) {
     GuiSession gui;
-    return {pngBytes(palettePicture(palette, title, gui.hasFont())), gui.hasFont()};
+    DrawnPicture picture = rgbPixels(palettePicture(palette, title, gui.hasFont()));
+    picture.labelled = gui.hasFont();
+    return picture;
 }
 
 DrawnPicture drawFits(const img::CircuitImageFits& fits, int scale) {
     GuiSession gui;
-    return {pngBytes(fitsPicture(fits, scale, gui.hasFont())), gui.hasFont()};
+    DrawnPicture picture = rgbPixels(fitsPicture(fits, scale, gui.hasFont()));
+    picture.labelled = gui.hasFont();
+    return picture;
 }
 
-const PictureFunctions Functions = {
-    decodePng, encodeIndexedPng, encodeRgbPng, drawPreview, drawPalette, drawFits,
-};
+const PictureFunctions Functions = {drawPreview, drawPalette, drawFits};
 
 } // namespace
 

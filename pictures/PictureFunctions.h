@@ -1,39 +1,31 @@
-// The part of the tool that needs Qt Gui: the PNG codec (Png.h) and the pictures drawn for people
-// (previews, palette swatches). quarnel-cli loads them from its picture module,
-// libquarnel-cli-qt.so, only when a command reads or writes a PNG or draws a picture
-// (cli/PictureModule.h), so that the plain conversions start without loading Qt at all, which is
-// most of their running time; the window links them. Every function works on bytes and
-// documents in memory: the files are read and written by PictureFiles.h. No Qt here: both sides
-// include this header.
+// The part of the tool that needs Qt Gui: the pictures drawn for people (previews, palette
+// swatches with their labels). quarnel-cli loads them from its picture module,
+// libquarnel-cli-qt.so, only when a command draws a picture (cli/PictureModule.h), so that every
+// other command, PNG files included, starts without loading Qt at all; the window links them.
+// Each function draws into pixels in memory: PictureFiles.h encodes them with the PNG codec
+// (Png.h) and writes the file. No Qt here: both sides include this header.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "colour/PaletteFile.h"
 #include "img/CircuitImageFits.h"
 #include "img/ImgFile.h"
-#include "pictures/Png.h"
 
 namespace pictures {
 
-// A picture drawn as a PNG file's bytes; `labelled` is false when no font was found, so that the
-// labels were left out.
+// A picture drawn: `width` x `height` pixels as RGB triples, rows from top to bottom;
+// `labelled` is false when no font was found, so that the labels were left out.
 struct DrawnPicture {
-    std::vector<std::uint8_t> png;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> triples;
     bool labelled = false;
 };
 
 struct PictureFunctions {
-    PngPicture (*decodePng)(std::span<const std::uint8_t> bytes, const PngSize& accepted,
-                            const std::string& name);
-    std::vector<std::uint8_t> (*encodeIndexedPng)(int width, int height,
-                                                  std::span<const std::uint8_t> indices,
-                                                  std::span<const colour::RgbTriple> table);
-    std::vector<std::uint8_t> (*encodeRgbPng)(int width, int height,
-                                              std::span<const std::uint8_t> triples);
     // The preview of a document (Pictures.h), at `scale` pixels a pixel.
     DrawnPicture (*drawPreview)(const img::ImgFile& document, int scale);
     // A palette as a labelled grid of swatches, `title` above it.

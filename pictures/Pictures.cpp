@@ -1,12 +1,10 @@
 #include "pictures/Pictures.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 
@@ -274,16 +272,20 @@ QImage palettePicture(const colour::PaletteWords& palette, const std::string& ti
     return page;
 }
 
-std::vector<std::uint8_t> pngBytes(const QImage& image) {
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw std::runtime_error("the picture could not be encoded as a PNG: " +
-                                 writer.errorString().toStdString());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(encoded.constData());
-    return std::vector<std::uint8_t>(bytes, bytes + encoded.size());
+DrawnPicture rgbPixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != image.size()) // a conversion that found no memory gives a null image
+        throw std::runtime_error("the picture could not be converted to RGB");
+    DrawnPicture picture;
+    picture.width = rgb.width();
+    picture.height = rgb.height();
+    const auto rowBytes = static_cast<std::size_t>(3 * rgb.width());
+    picture.triples.reserve(rowBytes * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* line = rgb.constScanLine(y);
+        picture.triples.insert(picture.triples.end(), line, line + rowBytes);
+    }
+    return picture;
 }
 
 } // namespace pictures

@@ -15,6 +15,7 @@
 #include "colour/Rgb555.h"
 #include "img/CircuitImageFits.h"
 #include "img/ImgFile.h"
+#include "pictures/PictureFunctions.h"
 
 class QGuiApplication;
 
@@ -91,7 +92,8 @@ QImage fitsPicture(const img::CircuitImageFits& fits, int scale, bool labels);
 QImage markedColours(std::span<const std::uint8_t> painted, int height,
                      std::span<const colour::RgbTriple> colours, QRgb mark);
 
-// Any picture as a PNG file's bytes. Throws std::runtime_error when it cannot be encoded.
-std::vector<std::uint8_t> pngBytes(const QImage& image);
+// Any picture's pixels as RGB triples, for the PNG codec (`labelled` left false). Throws
+// std::runtime_error when there is no memory for them.
+DrawnPicture rgbPixels(const QImage& image);
 
 } // namespace pictures

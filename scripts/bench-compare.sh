@@ -4,7 +4,10 @@
 #     Palette.555, beside ImageMagick's nearest analogue: the same raw RGB image reduced to an
 #     8-bit image with the same fixed palette through -remap (no dithering), written as an
 #     uncompressed 8-bit BMP (header, palette, one index a pixel, as an IMG holds them);
-#  2. the window's start to its first shown frame, beside a bare Qt window with three tabs
+#  2. PNG sources beside raw ones, and beside ImageMagick reading or writing the same PNGs, in
+#     memory (/dev/shm, or the work folder without it): img-compose from the PNGs that img-extract
+#     wrote, img-extract to PNG, palette-create from a 16 x 16 PNG;
+#  3. the window's start to its first shown frame, beside a bare Qt window with three tabs
 #     (bench/BareWindow.cpp), both under Xvfb and measured the same way by
 #     bench/FirstFrame.cpp: from just before the process starts until the X server maps its
 #     first top-level window. (xdotool takes hundreds of milliseconds a call here, too coarse.)
@@ -73,6 +76,50 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   memory_us=("$(sed -n 1p memory.times)" "$(sed -n 2p memory.times)")
 fi
 
+# PNG sources beside raw ones, and beside ImageMagick on the same files.
+png_dir=$work/png
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  png_dir=$(mktemp -d /dev/shm/quarnel-bench-png-XXXXXX)
+  trap 'rm -rf "$work" "${memory:-}" "$png_dir"' EXIT
+fi
+mkdir -p "$png_dir"
+cp track.img image.raw name1.raw name2.raw Palette.555 palette.ppm "$png_dir"
+png_us=()
+(
+  cd "$png_dir"
+  "$cli" img-extract track.img --image image.png --name1 name1.png --name2 name2.png >/dev/null
+  "$cli" palette-extract palette.png --palette-file Palette.555
+  "$cli" palette-extract palette.raw --palette-file Palette.555
+  # The IMG's picture as ImageMagick's nearest file: an 8-bit BMP of the same indices and palette.
+  "$imagemagick" -size 288x170 -depth 8 rgb:image.raw -dither None -remap palette.ppm \
+    -type Palette -compress None BMP3:track.bmp
+  compose_png=("$cli" img-compose --image image.png --name1 name1.png --name2 name2.png
+               --output png.img --palette-file Palette.555)
+  "${compose_png[@]}" >/dev/null
+  cmp -s png.img track.img || { echo "img-compose from PNG did not rebuild the IMG" >&2; exit 1; }
+  compose_raw=("$cli" img-compose --image image.raw --name1 name1.raw --name2 name2.raw
+               --output raw.img --palette-file Palette.555)
+  extract_png=("$cli" img-extract track.img --image e.png --palette ep.png --name1 e1.png
+               --name2 e2.png)
+  extract_raw=("$cli" img-extract track.img --image e.raw --palette ep.raw --name1 e1.raw
+               --name2 e2.raw)
+  create_png=("$cli" palette-create palette.png --palette-file png.555)
+  create_raw=("$cli" palette-create palette.raw --palette-file raw.555)
+  remap_png=("$imagemagick" image.png -dither None -remap palette.ppm -type Palette -compress None
+             BMP3:im.bmp)
+  extract_one=("$cli" img-extract track.img --image one.png)
+  bmp_to_png=("$imagemagick" track.bmp im.png)
+  png_to_raw=("$imagemagick" palette.png -depth 8 rgb:im.raw)
+  for pair in "compose_png compose_raw" "extract_png extract_raw" "create_png create_raw" \
+    "compose_png remap_png" "extract_one bmp_to_png" "create_png png_to_raw"; do
+    read -r a b <<<"$pair"
+    declare -n first=$a second=$b
+    "$run_time" "$runs" "${first[@]}" --- "${second[@]}"
+    unset -n first second
+  done
+) >png.times
+mapfile -t png_us <png.times
+
 # The start timing runs inside Xvfb (kept from resetting whenever its last client leaves, when
 # it would refuse connections for a moment): a script of its own for xvfb-run.
 runtime_dir=$work/runtime
@@ -105,6 +152,19 @@ if [ ${#memory_us[@]} -eq 2 ]; then
   printf 'convert -remap in /dev/shm         %8.1f ms\n' "$(awk -v u="${memory_us[1]}" 'BEGIN { print u / 1000 }')"
   echo   "  ImageMagick / quarnel-cli:  $(ratio "${memory_us[1]}" "${memory_us[0]}")x in memory"
 fi
+# PNG lines: "label" A_us B_us "ratio label" target, the ratio B / A when B is the other program.
+png_line() {
+  printf '%-34s %8.1f ms / %8.1f ms  %s %sx (target: %s)\n' "$1" \
+    "$(awk -v u="$2" 'BEGIN { print u / 1000 }')" "$(awk -v u="$3" 'BEGIN { print u / 1000 }')" \
+    "$4" "$5" "$6"
+}
+echo "PNG sources, in memory (A / B):"
+png_line 'img-compose PNG / raw' "${png_us[0]}" "${png_us[1]}" 'PNG / raw' "$(ratio "${png_us[0]}" "${png_us[1]}")" 'at most 1.5x'
+png_line 'img-extract PNG / raw' "${png_us[2]}" "${png_us[3]}" 'PNG / raw' "$(ratio "${png_us[2]}" "${png_us[3]}")" 'at most 1.5x'
+png_line 'palette-create PNG / raw' "${png_us[4]}" "${png_us[5]}" 'PNG / raw' "$(ratio "${png_us[4]}" "${png_us[5]}")" 'at most 1.5x'
+png_line 'img-compose PNG / convert -remap' "${png_us[6]}" "${png_us[7]}" 'ImageMagick /' "$(ratio "${png_us[7]}" "${png_us[6]}")" 'at least 5x'
+png_line 'img-extract PNG / convert BMP' "${png_us[8]}" "${png_us[9]}" 'ImageMagick /' "$(ratio "${png_us[9]}" "${png_us[8]}")" 'at least 5x'
+png_line 'palette-create PNG / convert' "${png_us[10]}" "${png_us[11]}" 'ImageMagick /' "$(ratio "${png_us[11]}" "${png_us[10]}")" 'at least 5x'
 printf 'Window start to first shown frame  %8.1f ms\n' "$(awk -v u="$window_us" 'BEGIN { print u / 1000 }')"
 printf 'Bare three-tab Qt window           %8.1f ms\n' "$(awk -v u="$bare_us" 'BEGIN { print u / 1000 }')"
 echo   "  window / bare window:       $(ratio "$window_us" "$bare_us")x (target: at most 1.25x)"

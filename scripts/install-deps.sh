@@ -9,10 +9,11 @@ set -euo pipefail
 
 if [ "${1:-}" = --windows ]; then
   # The host's Qt gives moc, rcc and uic for the cross build; xz unpacks Qt for Windows; Xvfb,
-  # xdotool and ImageMagick look at the window under Wine.
+  # xdotool and ImageMagick look at the window under Wine; zlib for MinGW-w64 and dpkg-source
+  # (which unpacks Debian's source of libspng) for the PNG codec (scripts/windows-spng.sh).
   packages=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest libcli11-dev qt6-base-dev
             qt6-base-dev-tools xz-utils zip unzip python3 fonts-wine xvfb xauth xdotool
-            imagemagick)
+            imagemagick libz-mingw-w64-dev dpkg-dev)
 elif [ "${1:-}" = --gimp ]; then
   packages=(gimp)
 elif [ "${1:-}" = --imagemagick ]; then
@@ -23,6 +24,8 @@ elif [ "${1:-}" = --style ]; then
   packages=(clang-format-14 clang-tidy-14)
 else
   packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libbenchmark-dev libcli11-dev
+            # the PNG codec's library, and zlib for its test's own reader of PNG files
+            libspng-dev zlib1g-dev
             fonts-dejavu-core fonts-wine xvfb xauth xdotool clang-14 libclang-rt-14-dev
             # the layout check of the test command (scripts/style-check.sh --format)
             clang-format-14

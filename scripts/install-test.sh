@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed programs, after scripts/test.sh: builds the Debian package from the same build
 # folder (build/), installs that build into a staging folder with DESTDIR, runs the
-# staged quarnel-cli and Quarnel from there (a PNG round trip through the installed PNG module,
-# the window offscreen), validates the staged desktop entry and manual pages, and checks that
+# staged quarnel-cli and Quarnel from there (a PNG round trip, a preview through the installed
+# picture module, the window offscreen), validates the staged desktop entry and manual pages, and checks that
 # the package holds what the install rules install (cmake/Install.cmake is the one list: the
 # staged install's manifest) and nothing else. Every version met must be the project's, taken
 # from the build (project(VERSION) in CMakeLists.txt). A broken install layout fails here.
@@ -104,17 +104,20 @@ run_cli() { # run_cli ARGUMENTS...: the staged quarnel-cli, failing the check wh
 run_cli palette-create palette.raw --palette-file ./Palette.555
 run_cli img-compose --image image.raw --name1 name1.raw --name2 name2.raw --output track.img \
   --palette-file ./Palette.555
-# The round trip through PNG, by the installed module: the indexed PNG keeps every index and the
-# palette, so the IMG comes back byte for byte.
+# The round trip through PNG (libspng, no module needed): the indexed PNG keeps every index and
+# the palette, so the IMG comes back byte for byte.
 run_cli img-extract track.img --image image.png --name1 name1.png --name2 name2.png
 [ "$(head -c 8 image.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "image.png is not a PNG"
 run_cli img-compose --image image.png --name1 name1.png --name2 name2.png --output again.img
 cmp track.img again.img || fail "the IMG composed from the extracted PNGs differs"
-# The PNGs came from the staged module: without it a PNG command fails and names it.
+# A picture drawn comes from the staged module: without it the drawing fails and names it, and
+# PNG files still work.
+run_cli preview track.img -o preview.png
 mv "$root/$module" "$root/$module.away"
-if "$cli" img-extract track.img --image missing.png >"$work/out.txt" 2>&1; then
-  fail "a PNG command worked without the staged module: it was found elsewhere"
+if "$cli" preview track.img -o missing.png >"$work/out.txt" 2>&1; then
+  fail "a preview was drawn without the staged module: it was found elsewhere"
 fi
+run_cli img-extract track.img --image without-module.png
 mv "$root/$module.away" "$root/$module"
 cd "$source_dir"
 
@@ -146,7 +149,7 @@ dpkg-deb -I "$deb" >"$work/info.txt"
 dpkg-deb -c "$deb" >"$work/contents.txt"
 for field in 'Package: quarnel-composer' "Version: $version" 'Architecture: amd64' \
   'Section: graphics' 'Maintainer: ' 'Description: ' 'Depends: .*libqt6gui6' \
-  'Depends: .*fonts-wine'; do
+  'Depends: .*libspng0' 'Depends: .*fonts-wine'; do
   grep -Eq "^ $field" "$work/info.txt" || fail "the package's control has no '$field'"
 done
 if grep -v ' \./usr/' "$work/contents.txt" | grep -v ' \./$'; then

@@ -13,7 +13,7 @@ scripts/install-deps.sh --windows
 build_dir=build-windows
 # Qt for Windows, unpacked once into the build folder (never into the shared folder it comes
 # from), where the preset looks for it; without the archive the core and quarnel-cli are built
-# without PNG, as before.
+# without the window and the drawn pictures (PNG files need no Qt).
 qt_archive=${QT_WINDOWS_ARCHIVE:-../shared/qt6-mingw-6.4.2.tar.xz}
 mkdir -p "$build_dir"
 if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ] && [ -f "$qt_archive" ]; then
@@ -21,8 +21,11 @@ if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ] && [ -f "$qt_ar
   tar -C "$build_dir" -xJf "$qt_archive"
 fi
 if [ ! -f "$build_dir/qt6-mingw/lib/cmake/Qt6/Qt6Config.cmake" ]; then
-  echo "No Qt for Windows ($qt_archive): building without the window and PNG" >&2
+  echo "No Qt for Windows ($qt_archive): building without the window and the drawn pictures" >&2
 fi
+# libspng for the PNG codec, from Debian's source package into the build folder (Debian builds
+# none for MinGW-w64); the build compiles it.
+scripts/windows-spng.sh "$build_dir"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --parallel "$(nproc)"
 built=$(date +%s)

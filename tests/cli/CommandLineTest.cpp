@@ -239,14 +239,14 @@ protected:
         test::writeBytes(source, test::makeImgBytes(167, 5));
         auto document = std::make_unique<img::ImgFile>();
         ASSERT_EQ(img::LoadResult::Loaded, pictures::loadImgFile(*document, source).result);
-        pictures::exportCircuitImage(*document, m_folder.path("image.raw"), pictures::FileKind::Raw,
-                                     nullptr);
+        pictures::exportCircuitImage(*document, m_folder.path("image.raw"),
+                                     pictures::FileKind::Raw);
         pictures::exportCircuitPalette(*document, m_folder.path("palette.raw"),
-                                       pictures::FileKind::Raw, nullptr);
+                                       pictures::FileKind::Raw);
         pictures::exportCircuitName(*document, img::NameImage::Normal, m_folder.path("name1.raw"),
-                                    pictures::FileKind::Raw, nullptr);
+                                    pictures::FileKind::Raw);
         pictures::exportCircuitName(*document, img::NameImage::Mirrored, m_folder.path("name2.raw"),
-                                    pictures::FileKind::Raw, nullptr);
+                                    pictures::FileKind::Raw);
         // A palette holding every colour of the image, so that the compose reaches its save.
         test::CliResult palette = runCli({"palette-create", m_folder.path("palette.raw"),
                                           "--palette-file", m_folder.path("Palette.555")});

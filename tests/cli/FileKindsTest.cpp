@@ -143,7 +143,7 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
     test::writeBytes(folder.path("raw768.pal"), raw);
     const std::string expected555 = folder.path("expected.555");
     pictures::createPalette555(folder.path("raw768.pal"), expected555,
-                               pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                               pictures::WrongSizeRaw::ConvertsNothing);
     const Bytes expected = test::readBytes(expected555);
     ASSERT_EQ(512u, expected.size());
 
@@ -153,16 +153,16 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
         SCOPED_TRACE(name);
         const std::string source = folder.path(name);
         const std::string made = folder.path(std::string(name) + ".555");
-        pictures::createPalette555(source, made, pictures::WrongSizeRaw::Refused, nullptr);
+        pictures::createPalette555(source, made, pictures::WrongSizeRaw::Refused);
         EXPECT_TRUE(test::bytesEqual(expected, test::readBytes(made)));
     }
 
     // Written back as the kind asked for, whatever the name.
     pictures::extractPalette555(expected555, folder.path("out.pal"), FileKind::Raw,
-                                pictures::WrongSizeRaw::Refused, nullptr);
+                                pictures::WrongSizeRaw::Refused);
     EXPECT_TRUE(test::bytesEqual(raw, test::readBytes(folder.path("out.pal"))));
     pictures::extractPalette555(expected555, folder.path("out.raw"), FileKind::Pal,
-                                pictures::WrongSizeRaw::Refused, nullptr);
+                                pictures::WrongSizeRaw::Refused);
     EXPECT_TRUE(test::bytesEqual(bytesOf(jascText(raw)), test::readBytes(folder.path("out.raw"))));
 
     // Refused with the reason, nothing written.
@@ -175,7 +175,7 @@ TEST(FileKinds, APaletteConvertsAsWhatItHolds) {
         const std::string source = folder.path(name);
         try {
             pictures::createPalette555(source, folder.path("refused.555"),
-                                       pictures::WrongSizeRaw::Refused, nullptr);
+                                       pictures::WrongSizeRaw::Refused);
             ADD_FAILURE() << "converted";
         } catch (const platform::BadContent& error) {
             EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();

@@ -88,14 +88,13 @@ TEST(CliImgExtract, WritesWhatTheExportsWrite) {
 
     auto document = std::make_unique<img::ImgFile>();
     ASSERT_EQ(img::LoadResult::Loaded, pictures::loadImgFile(*document, source).result);
-    pictures::exportCircuitImage(*document, folder.path("image.expected"), pictures::FileKind::Raw,
-                                 nullptr);
+    pictures::exportCircuitImage(*document, folder.path("image.expected"), pictures::FileKind::Raw);
     pictures::exportCircuitPalette(*document, folder.path("palette.expected"),
-                                   pictures::FileKind::Raw, nullptr);
+                                   pictures::FileKind::Raw);
     pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.expected"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
     pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.expected"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
     struct Part {
         std::string name;
         std::size_t size;

@@ -1,6 +1,6 @@
-// An installed quarnel-cli has no module beside it: it finds its PNG module in the private folder
-// that the install rules give it, by the way from its own folder, wherever the copy is and
-// whatever name it is started by.
+// An installed quarnel-cli has no module beside it: it finds its picture module in the private
+// folder that the install rules give it, by the way from its own folder, wherever the copy is
+// and whatever name it is started by.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -35,10 +35,11 @@ TEST(CliInstalledLayout, FindsTheModuleInItsPrivateFolder) {
 
     for (const std::string& started : {program, link}) {
         SCOPED_TRACE(started);
-        const std::string png = folder.path("image.png");
+        // A preview is drawn by the module.
+        const std::string png = folder.path("preview.png");
         test::removeFile(png);
         const test::CliResult result =
-            test::runProgram(started, {"img-extract", folder.path("track.img"), "--image", png});
+            test::runProgram(started, {"preview", folder.path("track.img"), "-o", png});
         EXPECT_EQ(0, result.exit) << describe(result);
         ASSERT_TRUE(test::exists(png));
         const Bytes written = test::readBytes(png);

@@ -493,7 +493,8 @@ TEST(CliPngCompose, TwoColourPicturesByTheirColourType) {
 
 namespace {
 
-// A copy of quarnel-cli alone in `folder`, without its PNG module; and the module's path there.
+// A copy of quarnel-cli alone in `folder`, without its picture module; and the module's path
+// there.
 struct CliAlone {
     std::string program;
     std::string module;
@@ -516,52 +517,74 @@ CliAlone copyCliAlone(const test::TempFolder& folder) {
     return alone;
 }
 
-// quarnel-cli loads its PNG module only when a command needs it: without the module beside it,
-// raw conversions still work and a PNG command says what is missing.
-TEST(CliPngModule, MissingModuleFailsOnlyThePngCommands) {
+// quarnel-cli loads its picture module only when a command draws a picture: without the module
+// beside it, PNG files are written and read all the same (the IMG comes back byte for byte, a
+// batch of PNG parts is extracted), and each command that draws says what is missing, once,
+// writing nothing.
+TEST(CliPictureModule, MissingModuleFailsOnlyTheCommandsThatDraw) {
     test::TempFolder folder;
     const auto [alone, module] = copyCliAlone(folder);
-    test::writeBytes(folder.path("track.img"), test::makeImgBytes(167, 8));
+    const Bytes img = test::makeImgBytes(168, 8);
+    test::writeBytes(folder.path("track.img"), img);
+    test::writeBytes(folder.path("Palette.555"), test::makeDistinctPalette555());
 
-    test::CliResult raw = test::runProgram(
-        alone, {"img-extract", folder.path("track.img"), "--image", folder.path("a.raw")});
-    EXPECT_EQ(0, raw.exit) << describe(raw);
-    EXPECT_TRUE(test::exists(folder.path("a.raw")));
-    test::CliResult png = test::runProgram(
-        alone, {"img-extract", folder.path("track.img"), "--image", folder.path("a.png")});
-    EXPECT_EQ(1, png.exit) << describe(png);
-    EXPECT_TRUE(contains(png.err,
-                         "PNG files and pictures need '" + module + "', which could not be loaded"))
-        << png.err;
-    EXPECT_FALSE(test::exists(folder.path("a.png")));
-}
+    test::CliResult extracted = test::runProgram(
+        alone, {"img-extract", folder.path("track.img"), "--image", folder.path("image.png"),
+                "--name1", folder.path("name1.png"), "--name2", folder.path("name2.png")});
+    ASSERT_EQ(0, extracted.exit) << describe(extracted);
+    test::CliResult composed = test::runProgram(
+        alone, {"img-compose", "--image", folder.path("image.png"), "--name1",
+                folder.path("name1.png"), "--name2", folder.path("name2.png"), "-o",
+                folder.path("composed.img"), "--palette-file", folder.path("Palette.555")});
+    ASSERT_EQ(0, composed.exit) << describe(composed);
+    EXPECT_TRUE(test::bytesEqual(img, test::readBytes(folder.path("composed.img"))));
 
-// A missing module would fail every file of a batch the same way: it is said once, the batch
-// stops before anything is made, and raw parts still work.
-TEST(CliPngModule, MissingModuleStopsABatchOnce) {
-    test::TempFolder folder;
-    const auto [alone, module] = copyCliAlone(folder);
-    const std::vector<std::string> tracks = {folder.path("alder.img"), folder.path("ridge.img"),
-                                             folder.path("fen.img")};
-    for (const std::string& track : tracks)
-        test::writeBytes(track, test::makeImgBytes(167, 8));
+    test::CliResult palette =
+        test::runProgram(alone, {"palette-extract", folder.path("palette.png"), "--palette-file",
+                                 folder.path("Palette.555")});
+    ASSERT_EQ(0, palette.exit) << describe(palette);
+    test::CliResult created = test::runProgram(alone, {"palette-create", folder.path("palette.png"),
+                                                       "--palette-file", folder.path("again.555")});
+    ASSERT_EQ(0, created.exit) << describe(created);
+    EXPECT_TRUE(test::bytesEqual(test::makeDistinctPalette555(),
+                                 test::readBytes(folder.path("again.555"))));
 
-    std::vector<std::string> arguments{"img-extract", "--output-dir", folder.path("parts")};
-    arguments.insert(arguments.end(), tracks.begin(), tracks.end());
-    test::CliResult png = test::runProgram(alone, arguments);
-    EXPECT_EQ(1, png.exit) << describe(png);
-    EXPECT_EQ("", png.out);
-    const std::string message =
-        "PNG files and pictures need '" + module + "', which could not be loaded";
-    EXPECT_EQ(0u, png.err.find(message)) << png.err;
-    EXPECT_EQ(png.err.find(message), png.err.rfind(message)) << "said more than once";
-    EXPECT_EQ(1, std::count(png.err.begin(), png.err.end(), '\n')) << png.err;
-    EXPECT_FALSE(test::exists(folder.path("parts")));
+    test::CliResult batch =
+        test::runProgram(alone, {"img-extract", "--output-dir", folder.path("parts"),
+                                 folder.path("track.img"), folder.path("composed.img")});
+    EXPECT_EQ(0, batch.exit) << describe(batch);
+    EXPECT_TRUE(contains(batch.out, "2 of 2 files extracted.")) << batch.out;
+    EXPECT_TRUE(test::exists(folder.path("parts/composed_name2.png")));
 
-    arguments.push_back("--raw");
-    test::CliResult raw = test::runProgram(alone, arguments);
-    EXPECT_EQ(0, raw.exit) << describe(raw);
-    EXPECT_TRUE(contains(raw.out, "3 of 3 files extracted.")) << raw.out;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string destination;
+    } drawing[] = {
+        {{"preview", folder.path("track.img"), "-o", folder.path("preview.png")},
+         folder.path("preview.png")},
+        {{"palette-show", "-o", folder.path("swatches.png"), "--palette-file",
+          folder.path("Palette.555")},
+         folder.path("swatches.png")},
+    };
+    const std::string message = "Drawn pictures need '" + module + "', which could not be loaded";
+    for (const auto& command : drawing) {
+        SCOPED_TRACE(command.arguments.front());
+        test::CliResult result = test::runProgram(alone, command.arguments);
+        EXPECT_EQ(1, result.exit) << describe(result);
+        EXPECT_EQ("", result.out);
+        EXPECT_EQ(0u, result.err.find(message)) << result.err;
+        EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
+        EXPECT_FALSE(test::exists(command.destination));
+    }
+    // The fits are made and their lines shown before they are drawn: then the same one failure.
+    test::CliResult fits =
+        test::runProgram(alone, {"img-compose", "--image", folder.path("image.png"),
+                                 "--palette-file", folder.path("Palette.555"), "--remap", "nearest",
+                                 "--preview", folder.path("fits.png")});
+    EXPECT_EQ(1, fits.exit) << describe(fits);
+    EXPECT_EQ(0u, fits.err.find(message)) << fits.err;
+    EXPECT_EQ(1, std::count(fits.err.begin(), fits.err.end(), '\n')) << fits.err;
+    EXPECT_FALSE(test::exists(folder.path("fits.png")));
 }
 
 } // namespace

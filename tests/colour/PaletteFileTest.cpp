@@ -64,12 +64,11 @@ protected:
 
     // The two conversions with the palette where this test keeps it.
     void create(const std::string& source) {
-        pictures::createPalette555(source, palettePath(), pictures::WrongSizeRaw::ConvertsNothing,
-                                   nullptr);
+        pictures::createPalette555(source, palettePath(), pictures::WrongSizeRaw::ConvertsNothing);
     }
     void extract(const std::string& destination) {
         pictures::extractPalette555(palettePath(), destination, pictures::FileKind::Raw,
-                                    pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                                    pictures::WrongSizeRaw::ConvertsNothing);
     }
 
     test::TempFolder m_folder;
@@ -395,12 +394,12 @@ TEST_F(PaletteFile, GivenPathIsUsedByBothConversions) {
     Bytes raw = makeRawPalette();
     test::writeBytes(path("in.raw"), raw);
     pictures::createPalette555(path("in.raw"), path("elsewhere.555"),
-                               pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                               pictures::WrongSizeRaw::ConvertsNothing);
     EXPECT_FALSE(test::exists(palettePath()));
     EXPECT_TRUE(test::bytesEqual(expectedPalette555(raw), test::readBytes(path("elsewhere.555"))));
 
     pictures::extractPalette555(path("elsewhere.555"), path("out.raw"), pictures::FileKind::Raw,
-                                pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                                pictures::WrongSizeRaw::ConvertsNothing);
     EXPECT_TRUE(
         test::bytesEqual(expectedRaw(expectedPalette555(raw)), test::readBytes(path("out.raw"))));
 }

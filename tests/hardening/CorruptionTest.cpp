@@ -84,15 +84,15 @@ protected:
         std::array<std::uint16_t, img::ImgHeaderWords> header = document->header();
         if (!m_exportedHeaders.insert(header).second)
             return;
-        pictures::exportCircuitImage(*document, m_exported, pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitImage(*document, m_exported, pictures::FileKind::Raw);
         EXPECT_EQ(sizeOf(m_exported), 3 * pixels);
-        pictures::exportCircuitPalette(*document, m_exported, pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitPalette(*document, m_exported, pictures::FileKind::Raw);
         EXPECT_EQ(sizeOf(m_exported), 768u);
         pictures::exportCircuitName(*document, img::NameImage::Normal, m_exported,
-                                    pictures::FileKind::Raw, nullptr);
+                                    pictures::FileKind::Raw);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
         pictures::exportCircuitName(*document, img::NameImage::Mirrored, m_exported,
-                                    pictures::FileKind::Raw, nullptr);
+                                    pictures::FileKind::Raw);
         EXPECT_EQ(sizeOf(m_exported), 3468u);
     }
 

@@ -59,8 +59,8 @@ const std::vector<SourceCase>& cases() {
         {"ImportCircuitImage",
          [](const std::string& source) {
              auto document = std::make_unique<img::ImgFile>();
-             return result(pictures::importCircuitImageFile(
-                               *document, source, scratchFolder() + "Palette.555", nullptr)
+             return result(pictures::importCircuitImageFile(*document, source,
+                                                            scratchFolder() + "Palette.555")
                                .outcome.result);
          },
          "result 4"},
@@ -68,8 +68,7 @@ const std::vector<SourceCase>& cases() {
          [](const std::string& source) {
              auto document = std::make_unique<img::ImgFile>();
              return result(
-                 pictures::importCircuitNameFile(*document, img::NameImage::Normal, source, nullptr)
-                     .result);
+                 pictures::importCircuitNameFile(*document, img::NameImage::Normal, source).result);
          },
          "result 2"},
         {"ReadTrackList",
@@ -80,7 +79,7 @@ const std::vector<SourceCase>& cases() {
         {"CreatePalette555",
          [](const std::string& source) {
              pictures::createPalette555(source, scratchFolder() + "Palette.555",
-                                        pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                                        pictures::WrongSizeRaw::ConvertsNothing);
              return std::string("done");
          },
          "Not a regular file."},
@@ -88,7 +87,7 @@ const std::vector<SourceCase>& cases() {
          [](const std::string& source) {
              pictures::extractPalette555(source, scratchFolder() + "out.raw",
                                          pictures::FileKind::Raw,
-                                         pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                                         pictures::WrongSizeRaw::ConvertsNothing);
              return std::string("done");
          },
          "Not a regular file."},
@@ -98,7 +97,7 @@ const std::vector<SourceCase>& cases() {
              test::writeBytes(image, Bytes(288 * 167 * 3, 0));
              auto document = std::make_unique<img::ImgFile>();
              const img::ImageImportOutcome outcome =
-                 pictures::importCircuitImageFile(*document, image, source, nullptr).outcome;
+                 pictures::importCircuitImageFile(*document, image, source).outcome;
              return result(outcome.result) + (outcome.box ? ", " + outcome.box->text : "");
          },
          "Not a regular file."},

@@ -68,33 +68,33 @@ const std::vector<Writer>& writers() {
                            const std::string& path) { pictures::saveImgFile(*s.document, path); }},
         {"ExportCircuitImage",
          [](const Sources& s, const std::string& path) {
-             pictures::exportCircuitImage(*s.document, path, pictures::FileKind::Raw, nullptr);
+             pictures::exportCircuitImage(*s.document, path, pictures::FileKind::Raw);
          },
          true},
         {"ExportCircuitPalette",
          [](const Sources& s, const std::string& path) {
-             pictures::exportCircuitPalette(*s.document, path, pictures::FileKind::Raw, nullptr);
+             pictures::exportCircuitPalette(*s.document, path, pictures::FileKind::Raw);
          }},
         {"ExportCircuitName1",
          [](const Sources& s, const std::string& path) {
              pictures::exportCircuitName(*s.document, img::NameImage::Normal, path,
-                                         pictures::FileKind::Raw, nullptr);
+                                         pictures::FileKind::Raw);
          }},
         {"ExportCircuitName2",
          [](const Sources& s, const std::string& path) {
              pictures::exportCircuitName(*s.document, img::NameImage::Mirrored, path,
-                                         pictures::FileKind::Raw, nullptr);
+                                         pictures::FileKind::Raw);
          }},
         {"CreatePalette555",
          // Its destination is wherever "Palette.555" is kept.
          [](const Sources& s, const std::string& path) {
-             pictures::createPalette555(s.rawPalette, path, pictures::WrongSizeRaw::ConvertsNothing,
-                                        nullptr);
+             pictures::createPalette555(s.rawPalette, path,
+                                        pictures::WrongSizeRaw::ConvertsNothing);
          }},
         {"ExtractPalette555",
          [](const Sources& s, const std::string& path) {
              pictures::extractPalette555(s.palette555, path, pictures::FileKind::Raw,
-                                         pictures::WrongSizeRaw::ConvertsNothing, nullptr);
+                                         pictures::WrongSizeRaw::ConvertsNothing);
          }},
         {"WriteTrackList",
          [](const Sources&, const std::string& path) {

@@ -101,16 +101,15 @@ TEST(ImgCompose, ThreeImportsAndSaveMakeAValidFile) {
 
     auto document = newDocument();
     img::initComposerHeader(*document);
-    ASSERT_EQ(pictures::importCircuitImageFile(*document, folder.path("circuit.raw"), palettePath,
-                                               nullptr)
+    ASSERT_EQ(pictures::importCircuitImageFile(*document, folder.path("circuit.raw"), palettePath)
                   .outcome.result,
               img::ImageImportResult::Imported);
-    ASSERT_EQ(pictures::importCircuitNameFile(*document, img::NameImage::Normal,
-                                              folder.path("name1.raw"), nullptr)
-                  .result,
-              img::NameImportResult::Imported);
+    ASSERT_EQ(
+        pictures::importCircuitNameFile(*document, img::NameImage::Normal, folder.path("name1.raw"))
+            .result,
+        img::NameImportResult::Imported);
     ASSERT_EQ(pictures::importCircuitNameFile(*document, img::NameImage::Mirrored,
-                                              folder.path("name2.raw"), nullptr)
+                                              folder.path("name2.raw"))
                   .result,
               img::NameImportResult::Imported);
     pictures::saveImgFile(*document, folder.path("composed.img"));
@@ -212,19 +211,19 @@ TEST(ImgCompose, NameImagesSurviveExportAndImport) {
     ASSERT_EQ(pictures::loadImgFile(*source, folder.path("source.img")).result,
               img::LoadResult::Loaded);
     pictures::exportCircuitName(*source, img::NameImage::Normal, folder.path("name1.raw"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
     pictures::exportCircuitName(*source, img::NameImage::Mirrored, folder.path("name2.raw"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
 
     auto target = newDocument();
-    ASSERT_EQ(pictures::importCircuitNameFile(*target, img::NameImage::Normal,
-                                              folder.path("name1.raw"), nullptr)
-                  .result,
-              img::NameImportResult::Imported);
-    ASSERT_EQ(pictures::importCircuitNameFile(*target, img::NameImage::Mirrored,
-                                              folder.path("name2.raw"), nullptr)
-                  .result,
-              img::NameImportResult::Imported);
+    ASSERT_EQ(
+        pictures::importCircuitNameFile(*target, img::NameImage::Normal, folder.path("name1.raw"))
+            .result,
+        img::NameImportResult::Imported);
+    ASSERT_EQ(
+        pictures::importCircuitNameFile(*target, img::NameImage::Mirrored, folder.path("name2.raw"))
+            .result,
+        img::NameImportResult::Imported);
     for (int k = 0; k < 2; ++k)
         for (std::size_t i = 0; i < 1156; ++i)
             ASSERT_EQ(target->nameImage(nameImage(k))[i],
@@ -255,11 +254,9 @@ TEST(ImgCompose, CircuitImageSurvivesExportAndImport) {
         auto source = newDocument();
         ASSERT_EQ(pictures::loadImgFile(*source, folder.path("source.img")).result,
                   img::LoadResult::Loaded);
-        pictures::exportCircuitImage(*source, folder.path("circuit.raw"), pictures::FileKind::Raw,
-                                     nullptr);
+        pictures::exportCircuitImage(*source, folder.path("circuit.raw"), pictures::FileKind::Raw);
         auto target = newDocument();
-        ASSERT_EQ(pictures::importCircuitImageFile(*target, folder.path("circuit.raw"), palettePath,
-                                                   nullptr)
+        ASSERT_EQ(pictures::importCircuitImageFile(*target, folder.path("circuit.raw"), palettePath)
                       .outcome.result,
                   img::ImageImportResult::Imported);
         EXPECT_EQ(target->width(), 288);
@@ -431,8 +428,7 @@ TEST(ImgCompose, ImportMatchesLikePlainSearch) {
     test::writeBytes(folder.path("circuit.raw"), raw);
 
     auto document = newDocument();
-    ASSERT_EQ(pictures::importCircuitImageFile(*document, folder.path("circuit.raw"), palettePath,
-                                               nullptr)
+    ASSERT_EQ(pictures::importCircuitImageFile(*document, folder.path("circuit.raw"), palettePath)
                   .outcome.result,
               img::ImageImportResult::Imported);
     EXPECT_EQ(document->paletteCount(), 181);

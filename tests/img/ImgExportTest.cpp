@@ -54,7 +54,7 @@ TEST(ImgExport, CircuitImageHasThreeBytesPerPixel) {
         auto document = loaded(folder, file);
         const std::string path = folder.path("circuit.raw");
         test::writeBytes(path, Bytes(10, 0xEE)); // an old file is replaced
-        pictures::exportCircuitImage(*document, path, pictures::FileKind::Raw, nullptr);
+        pictures::exportCircuitImage(*document, path, pictures::FileKind::Raw);
         Bytes written = test::readBytes(path);
         EXPECT_EQ(written.size(), c.size);
         EXPECT_TRUE(test::bytesEqual(expectedCircuitImage(file, c.height), written));
@@ -68,8 +68,7 @@ TEST(ImgExport, WhiteEntryIsWrittenAs248) {
     file[572] = 9;
     file[572 + 1] = 9;
     auto document = loaded(folder, file);
-    pictures::exportCircuitImage(*document, folder.path("white.raw"), pictures::FileKind::Raw,
-                                 nullptr);
+    pictures::exportCircuitImage(*document, folder.path("white.raw"), pictures::FileKind::Raw);
     Bytes written = test::readBytes(folder.path("white.raw"));
     ASSERT_GE(written.size(), 6u);
     EXPECT_EQ((Bytes(written.begin(), written.begin() + 6)), (Bytes{248, 248, 248, 248, 248, 248}));
@@ -85,12 +84,11 @@ TEST(ImgExport, PaletteAndNameImages) {
     test::putU16(file, name2At(height) + 2, 0xFC00);
     auto document = loaded(folder, file);
 
-    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw,
-                                   nullptr);
+    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw);
     pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.raw"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
     pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.raw"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
 
     Bytes palette = test::readBytes(folder.path("palette.raw"));
     EXPECT_EQ(palette.size(), 768u);
@@ -156,14 +154,12 @@ TEST(ImgExport, EachExportGivesTheBytesSpelledOut) {
     EXPECT_TRUE(test::bytesEqual(name2, document->circuitNameRgb(img::NameImage::Mirrored)));
 
     test::TempFolder folder;
-    pictures::exportCircuitImage(*document, folder.path("image.raw"), pictures::FileKind::Raw,
-                                 nullptr);
-    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw,
-                                   nullptr);
+    pictures::exportCircuitImage(*document, folder.path("image.raw"), pictures::FileKind::Raw);
+    pictures::exportCircuitPalette(*document, folder.path("palette.raw"), pictures::FileKind::Raw);
     pictures::exportCircuitName(*document, img::NameImage::Normal, folder.path("name1.raw"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
     pictures::exportCircuitName(*document, img::NameImage::Mirrored, folder.path("name2.raw"),
-                                pictures::FileKind::Raw, nullptr);
+                                pictures::FileKind::Raw);
     EXPECT_TRUE(test::bytesEqual(image, test::readBytes(folder.path("image.raw"))));
     EXPECT_TRUE(test::bytesEqual(paletteRgb, test::readBytes(folder.path("palette.raw"))));
     EXPECT_TRUE(test::bytesEqual(name1, test::readBytes(folder.path("name1.raw"))));
@@ -192,8 +188,8 @@ TEST(ImgExport, RejectedHeaderNeverReadsPastPixels) {
         ASSERT_EQ(pictures::loadImgFile(*document, folder.path("bad.img")).result,
                   img::LoadResult::BadHeader);
         EXPECT_GT(static_cast<std::size_t>(document->width()) * document->height(), 48960u);
-        pictures::exportCircuitImage(*document, folder.path("circuit.raw"), pictures::FileKind::Raw,
-                                     nullptr);
+        pictures::exportCircuitImage(*document, folder.path("circuit.raw"),
+                                     pictures::FileKind::Raw);
         Bytes expected;
         for (std::uint8_t index : document->pixels())
             appendTriple(expected, document->paletteRgb()[index]);

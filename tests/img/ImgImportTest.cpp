@@ -49,7 +49,7 @@ struct ImportSetup {
     // kept in Shown.
     int import(img::ImgFile& document, const std::string& path) {
         const img::ImageImportOutcome outcome =
-            pictures::importCircuitImageFile(document, path, palettePath(), nullptr).outcome;
+            pictures::importCircuitImageFile(document, path, palettePath()).outcome;
         if (outcome.box)
             shown.push_back(*outcome.box);
         return img::resultCode(outcome.result);
@@ -317,7 +317,7 @@ TEST(ImgImport, MissingPaletteFileRaisesAfterSettingTheSize) {
     auto document = patternedDocument();
     auto before = copyOf(*document);
     try {
-        pictures::importCircuitImageFile(*document, path, folder.path("Palette.555"), nullptr);
+        pictures::importCircuitImageFile(*document, path, folder.path("Palette.555"));
         ADD_FAILURE() << "no error";
     } catch (const platform::IoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
@@ -369,7 +369,7 @@ TEST(ImgImport, PathFormAgreesWithTheFormOnBytes) {
     auto fromPath = patternedDocument();
     auto fromBytes = copyOf(*fromPath);
     const img::ImageImportOutcome byPath =
-        pictures::importCircuitImageFile(*fromPath, path, setup.palettePath(), nullptr).outcome;
+        pictures::importCircuitImageFile(*fromPath, path, setup.palettePath()).outcome;
     const Bytes paletteBytes = paletteFile(palette);
     const img::ImageImportOutcome byBytes =
         fromBytes->importCircuitImageRgb(raw, static_cast<std::int64_t>(raw.size()), [&] {
@@ -388,7 +388,7 @@ struct NameImport {
     img::NameImage which;
     // The import of the file at `path`, as the window and quarnel-cli make it.
     img::NameImportResult import(img::ImgFile& document, const std::string& path) const {
-        return pictures::importCircuitNameFile(document, which, path, nullptr).result;
+        return pictures::importCircuitNameFile(document, which, path).result;
     }
 };
 

@@ -29,8 +29,8 @@ TEST(ColourListing, AnIndexedPictureIsListedAgainstPalette555) {
                                        fixtures::storedZlib(fixtures::pngScanlines(rows)),
                                        {{"PLTE", table}}));
 
-    const pictures::ColourListing listing = pictures::listColoursNotInPalette(
-        folder.path("indexed.png"), folder.path("Palette.555"), pictures::pictureFunctions);
+    const pictures::ColourListing listing =
+        pictures::listColoursNotInPalette(folder.path("indexed.png"), folder.path("Palette.555"));
     EXPECT_TRUE(listing.import.indexed);
     EXPECT_EQ(img::ImageImportResult::ColourNotInPalette, listing.import.outcome.result);
     ASSERT_EQ(1u, listing.colours.size());
@@ -45,9 +45,8 @@ TEST(ColourListing, AnIndexedPictureIsListedAgainstPalette555) {
     // Its import keeps its own palette all the same.
     img::ImgFile document;
     img::initComposerHeader(document);
-    const pictures::CircuitImageImport import =
-        pictures::importCircuitImageFile(document, folder.path("indexed.png"),
-                                         folder.path("Palette.555"), pictures::pictureFunctions);
+    const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
+        document, folder.path("indexed.png"), folder.path("Palette.555"));
     EXPECT_EQ(img::ImageImportResult::Imported, import.outcome.result);
     EXPECT_EQ(fixtures::word(255, 0, 0), document.palette()[1]);
     EXPECT_EQ(2, document.paletteCount());

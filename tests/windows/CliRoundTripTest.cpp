@@ -80,30 +80,34 @@ TEST(WindowsCli, ExtractsIntoAnAccentedFolder) {
     EXPECT_EQ(test::readBytes(folder + "/r\xC3\xA9sum\xC3\xA9_image.raw").size(), 288u * 167u * 3u);
 }
 
-// Without the Qt module (a build without Qt for Windows) a PNG fails with one message that says
-// what is missing; with it, the PNG is written (a copy without the module is tested with the
-// command line's PNG tests). Raw files work all the same. Failures keep the exit codes of every
-// system.
-TEST(WindowsCli, PngWithoutTheQtModuleAndExitCodes) {
+// PNG needs no Qt: the PNG is written with or without the Qt module. Without it (a build without
+// Qt for Windows) a drawn picture fails with one message that says what is missing; a copy
+// without the module is tested with the command line's PNG tests. Raw files work all the same.
+// Failures keep the exit codes of every system.
+TEST(WindowsCli, PngNeedsNoQtModuleAndExitCodes) {
     test::TempFolder folder;
     const std::string source = folder.path("track.img");
     test::writeBytes(source, test::makeImgBytes(167, 3));
 
     const CliResult png = runCli({"img-extract", source, "--image", folder.path("image.png")});
-#ifdef QUARNEL_PICTURE_MODULE
     EXPECT_EQ(png.exit, 0) << describe(png);
     const test::Bytes written = test::readBytes(folder.path("image.png"));
     EXPECT_EQ(
         std::string(written.begin(), written.begin() + std::min<std::size_t>(4, written.size())),
         "\x89PNG");
+
+    const CliResult preview = runCli({"preview", source, "-o", folder.path("preview.png")});
+#ifdef QUARNEL_PICTURE_MODULE
+    EXPECT_EQ(preview.exit, 0) << describe(preview);
+    EXPECT_TRUE(test::exists(folder.path("preview.png")));
 #else
-    EXPECT_EQ(png.exit, 1) << describe(png);
-    EXPECT_NE(png.err.find("PNG files and pictures need '"), std::string::npos) << png.err;
-    EXPECT_NE(png.err.find("libquarnel-cli-qt.dll', which could not be loaded (the Qt module, "
-                           "or a Qt DLL that it needs, is not there)"),
+    EXPECT_EQ(preview.exit, 1) << describe(preview);
+    EXPECT_NE(preview.err.find("Drawn pictures need '"), std::string::npos) << preview.err;
+    EXPECT_NE(preview.err.find("libquarnel-cli-qt.dll', which could not be loaded (the Qt module, "
+                               "or a Qt DLL that it needs, is not there)"),
               std::string::npos)
-        << png.err;
-    EXPECT_FALSE(test::exists(folder.path("image.png")));
+        << preview.err;
+    EXPECT_FALSE(test::exists(folder.path("preview.png")));
 #endif
 
     const CliResult raw = runCli({"img-extract", source, "--image", folder.path("image.raw")});

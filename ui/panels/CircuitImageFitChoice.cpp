@@ -14,8 +14,7 @@ std::optional<img::RemapMode> chooseCircuitImageFit(MessageBoxes& boxes, const Q
                                                     img::RemapMode mode) {
     FitPreviewRequest request{path, {}, mode};
     try {
-        request.fits =
-            pictures::fitCircuitImageFile(toPath(path), palettePath, LinkedPngFunctions).fits;
+        request.fits = pictures::fitCircuitImageFile(toPath(path), palettePath).fits;
     } catch (const platform::BadContent&) {
         // The import says why, in its own words, where it has always said it.
         return mode;

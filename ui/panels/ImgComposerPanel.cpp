@@ -151,8 +151,7 @@ img::ImageImportResult ImgComposerPanel::takeCircuitImage(const QString& path,
     showStepFields();
     CircuitImageReport report;
     try {
-        report = m_composition.importCircuitImage(colour::palette555ToRead(m_palettePlaces),
-                                                  LinkedPngFunctions, remap);
+        report = m_composition.importCircuitImage(colour::palette555ToRead(m_palettePlaces), remap);
     } catch (...) {
         // An import that raises may have changed the document that the held fields show.
         showStepFields();
@@ -219,8 +218,8 @@ void ImgComposerPanel::offerCircuitImageMenu(const QPoint& globalPosition,
 }
 
 void ImgComposerPanel::listCircuitImageColours(const QString& path) {
-    const ColourListAnswer answer = colourListAnswer(
-        toPath(path), colour::palette555ToRead(m_palettePlaces), LinkedPngFunctions);
+    const ColourListAnswer answer =
+        colourListAnswer(toPath(path), colour::palette555ToRead(m_palettePlaces));
     if (answer.box) {
         m_boxes.showMessageBox(*answer.box, fromPath(answer.detail));
         return;
@@ -251,7 +250,7 @@ void ImgComposerPanel::takeCircuitName(ComposerStep step, const QString& path) {
     showStepFields();
     // "Error : N" is all a failed step's field shows: why is in its tooltip and description.
     try {
-        m_composition.importCircuitName(step, LinkedPngFunctions);
+        m_composition.importCircuitName(step);
     } catch (...) {
         showStepFields();
         throw;

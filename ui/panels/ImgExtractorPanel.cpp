@@ -184,7 +184,7 @@ void ImgExtractorPanel::extract(ImgPart part, const QString& filter) {
             return;
         // A part never replaces the open IMG.
         platform::refuseSameFile(toPath(*path), {m_extraction.sourceField().text});
-        m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path), LinkedPngFunctions);
+        m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path));
     });
 }
 
@@ -215,7 +215,7 @@ void ImgExtractorPanel::createNewPalette555() {
         // of these is a raw palette, which converts at 768 bytes and at any other size converts
         // nothing without a word, as it always did.
         pictures::createPalette555(toPath(*path), colour::preparePalette555ToWrite(m_palettePlaces),
-                                   pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
+                                   pictures::WrongSizeRaw::ConvertsNothing);
     });
 }
 
@@ -228,7 +228,7 @@ void ImgExtractorPanel::extractPalette555() {
         // raw file, but no PNG or editor's palette: it is refused.
         pictures::extractPalette555(colour::palette555ToRead(m_palettePlaces), toPath(*path),
                                     savedKind(m_dialogs, *path),
-                                    pictures::WrongSizeRaw::ConvertsNothing, LinkedPngFunctions);
+                                    pictures::WrongSizeRaw::ConvertsNothing);
     });
 }
 

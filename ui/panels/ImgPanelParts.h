@@ -48,9 +48,6 @@ inline pictures::FileKind savedKind(const FileDialogs& dialogs, const QString& p
                                  entryExtension(dialogs.saveFilter(), QString()).toStdString());
 }
 
-// The window links the PNG functions.
-inline constexpr pictures::PngFunctions LinkedPngFunctions = pictures::pictureFunctions;
-
 // "Error : " and a result code, shown in a step's edit.
 template <typename Result> QString errorText(Result result) {
     return QString::fromStdString(errorFieldText(result));

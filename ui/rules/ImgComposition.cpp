@@ -76,13 +76,12 @@ void ImgComposition::showFailure(ComposerStep step, const std::string& errorText
 }
 
 CircuitImageReport ImgComposition::importCircuitImage(const std::string& palettePath,
-                                                      pictures::PngFunctions png,
                                                       std::optional<img::RemapMode> remap) {
     const std::string& path = m_chosen[sourceIndex(ComposerStep::CircuitImage)];
     // A picture of another format or a PNG of the wrong size is refused here, before the
     // document changes.
     const pictures::CircuitImageImport import =
-        pictures::importCircuitImageFile(*m_document, path, palettePath, png, remap);
+        pictures::importCircuitImageFile(*m_document, path, palettePath, remap);
     const img::ImageImportOutcome& outcome = import.outcome;
     const bool imported = outcome.result == img::ImageImportResult::Imported;
     const std::string reason = pictures::failureReason(
@@ -107,14 +106,13 @@ CircuitImageReport ImgComposition::importCircuitImage(const std::string& palette
     return report;
 }
 
-img::NameImportResult ImgComposition::importCircuitName(ComposerStep step,
-                                                        pictures::PngFunctions png) {
+img::NameImportResult ImgComposition::importCircuitName(ComposerStep step) {
     const img::NameImage which = step == ComposerStep::CircuitNameMirrored
                                      ? img::NameImage::Mirrored
                                      : img::NameImage::Normal;
     const std::string& path = m_chosen[sourceIndex(step)];
     const img::NameImportOutcome outcome =
-        pictures::importCircuitNameFile(*m_document, which, path, png);
+        pictures::importCircuitNameFile(*m_document, which, path);
     m_held[sourceIndex(step)] = outcome.result == img::NameImportResult::Imported;
     if (outcome.result == img::NameImportResult::Imported) {
         open(nextStep(step));
@@ -133,9 +131,8 @@ bool ImgComposition::save(const std::string& path) const {
     return true;
 }
 
-ColourListAnswer colourListAnswer(const std::string& path, const std::string& palettePath,
-                                  pictures::PngFunctions png) {
-    ColourListAnswer answer{pictures::listColoursNotInPalette(path, palettePath, png), {}, {}};
+ColourListAnswer colourListAnswer(const std::string& path, const std::string& palettePath) {
+    ColourListAnswer answer{pictures::listColoursNotInPalette(path, palettePath), {}, {}};
     const img::ImageImportOutcome& outcome = answer.listing.import.outcome;
     // Said of an indexed picture, whatever its colours: its import keeps its own palette.
     const std::string indexed =

@@ -69,14 +69,13 @@ public:
     // and the next step stays as it was (the document may have changed). Precondition:
     // choose(CircuitImage, ...) succeeded.
     CircuitImageReport importCircuitImage(const std::string& palettePath,
-                                          pictures::PngFunctions png,
                                           std::optional<img::RemapMode> remap = std::nullopt);
 
     // Imports the name image chosen last for CircuitName (the normal one) or CircuitNameMirrored.
     // A failure shows "Error : N" and why in the field; a success opens the next step. Throws as
     // pictures::importCircuitNameFile does, leaving the field and the steps as they were.
     // Precondition: choose(step, ...) succeeded.
-    img::NameImportResult importCircuitName(ComposerStep step, pictures::PngFunctions png);
+    img::NameImportResult importCircuitName(ComposerStep step);
 
     // Writes the document's IMG file to `path`, replacing it only once all of it is written.
     // False, writing nothing, before there is a document. Throws platform::IoError when the file
@@ -110,7 +109,6 @@ struct ColourListAnswer {
 // Matches the picture at `path` against "Palette.555" at `palettePath` as the circuit image's
 // import matches it, into a document of its own, so that the one being composed stays as it is.
 // Throws as pictures::listColoursNotInPalette does.
-ColourListAnswer colourListAnswer(const std::string& path, const std::string& palettePath,
-                                  pictures::PngFunctions png);
+ColourListAnswer colourListAnswer(const std::string& path, const std::string& palettePath);
 
 } // namespace ui

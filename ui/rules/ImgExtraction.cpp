@@ -36,22 +36,21 @@ void ImgExtraction::cancel() {
     m_extractionsEnabled = m_imgFileSelected;
 }
 
-bool ImgExtraction::extract(ImgPart part, const std::string& path, pictures::FileKind kind,
-                            pictures::PngFunctions png) const {
+bool ImgExtraction::extract(ImgPart part, const std::string& path, pictures::FileKind kind) const {
     if (!m_document)
         return false;
     switch (part) {
     case ImgPart::CircuitImage:
-        pictures::exportCircuitImage(*m_document, path, kind, png);
+        pictures::exportCircuitImage(*m_document, path, kind);
         break;
     case ImgPart::CircuitPalette:
-        pictures::exportCircuitPalette(*m_document, path, kind, png);
+        pictures::exportCircuitPalette(*m_document, path, kind);
         break;
     case ImgPart::CircuitName:
-        pictures::exportCircuitName(*m_document, img::NameImage::Normal, path, kind, png);
+        pictures::exportCircuitName(*m_document, img::NameImage::Normal, path, kind);
         break;
     case ImgPart::CircuitNameMirrored:
-        pictures::exportCircuitName(*m_document, img::NameImage::Mirrored, path, kind, png);
+        pictures::exportCircuitName(*m_document, img::NameImage::Mirrored, path, kind);
         break;
     }
     return true;

@@ -60,8 +60,7 @@ public:
     // Writes one part of the document as a file of `kind` (pictures/PictureFiles.h's exports).
     // False, writing nothing, before a file was ever chosen. Throws platform::IoError when the
     // destination cannot be written.
-    bool extract(ImgPart part, const std::string& path, pictures::FileKind kind,
-                 pictures::PngFunctions png) const;
+    bool extract(ImgPart part, const std::string& path, pictures::FileKind kind) const;
 
 private:
     std::unique_ptr<img::ImgFile> m_document;

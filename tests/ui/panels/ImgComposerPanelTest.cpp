@@ -407,14 +407,14 @@ protected:
     Bytes coreImg(const std::string& picture, img::RemapMode mode) {
         auto document = std::make_unique<img::ImgFile>();
         img::initComposerHeader(*document);
-        const pictures::CircuitImageImport import = pictures::importCircuitImageFile(
-            *document, picture, palettePath(), pictures::pictureFunctions, mode);
+        const pictures::CircuitImageImport import =
+            pictures::importCircuitImageFile(*document, picture, palettePath(), mode);
         EXPECT_EQ(import.outcome.result, img::ImageImportResult::Imported);
         EXPECT_TRUE(import.outcome.remapped.has_value());
         pictures::importCircuitNameFile(*document, img::NameImage::Normal,
-                                        m_files.path("name1.raw"), pictures::pictureFunctions);
+                                        m_files.path("name1.raw"));
         pictures::importCircuitNameFile(*document, img::NameImage::Mirrored,
-                                        m_files.path("name2.raw"), pictures::pictureFunctions);
+                                        m_files.path("name2.raw"));
         return document->imgFileBytes();
     }
 

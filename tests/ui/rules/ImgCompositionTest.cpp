@@ -1,7 +1,6 @@
 // The IMG Composer tab's rules without its controls: the steps open one after another and never
 // close, a failed step leaves the next as it was, the fields show the path or "Error : N" and
 // why, and the document is made once and saved whole.
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,11 +22,6 @@ constexpr std::size_t NameBytes = 68 * 17 * 3;
 constexpr ComposerStep AllSteps[] = {ComposerStep::CircuitImage, ComposerStep::CircuitName,
                                      ComposerStep::CircuitNameMirrored,
                                      ComposerStep::CreateImgFile};
-
-// These tests read raw files only: a PNG would fail them here.
-const pictures::PictureFunctions& noPng() {
-    throw std::logic_error("no PNG in these tests");
-}
 
 class ImgCompositionTest : public ::testing::Test {
 protected:
@@ -69,12 +63,12 @@ protected:
 
     void importImage(int height) {
         ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, circuitImage(height)));
-        ASSERT_EQ(m_composition.importCircuitImage(palettePath(), noPng).result,
+        ASSERT_EQ(m_composition.importCircuitImage(palettePath()).result,
                   img::ImageImportResult::Imported);
     }
     void importName(ComposerStep step, const char* name) {
         ASSERT_TRUE(m_composition.choose(step, nameImage(name)));
-        ASSERT_EQ(m_composition.importCircuitName(step, noPng), img::NameImportResult::Imported);
+        ASSERT_EQ(m_composition.importCircuitName(step), img::NameImportResult::Imported);
     }
 
     test::TempFolder m_files;
@@ -117,7 +111,7 @@ TEST_F(ImgCompositionTest, AClosedStepTakesNoFile) {
 TEST_F(ImgCompositionTest, AFailedImageShowsItsCodeAndWhyAndOpensNothing) {
     const std::string path = circuitImage(166, "c166.raw");
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, path));
-    const ui::CircuitImageReport report = m_composition.importCircuitImage(palettePath(), noPng);
+    const ui::CircuitImageReport report = m_composition.importCircuitImage(palettePath());
     EXPECT_EQ(report.result, img::ImageImportResult::HeightOutOfRange);
     const std::string why =
         "'" + path +
@@ -134,7 +128,7 @@ TEST_F(ImgCompositionTest, AFailedImageShowsItsCodeAndWhyAndOpensNothing) {
 
     // A missing file: its code and "File not found.", no box.
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, m_files.path("gone.raw")));
-    const ui::CircuitImageReport missing = m_composition.importCircuitImage(palettePath(), noPng);
+    const ui::CircuitImageReport missing = m_composition.importCircuitImage(palettePath());
     EXPECT_EQ(missing.result, img::ImageImportResult::NoSuchFile);
     EXPECT_FALSE(missing.box.has_value());
     EXPECT_EQ(m_composition.field(ComposerStep::CircuitImage),
@@ -148,7 +142,7 @@ TEST_F(ImgCompositionTest, FailuresAfterSuccessCloseNoStepAndKeepTheDocument) {
     const img::ImgFile* document = m_composition.document();
 
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, circuitImage(171, "tall.raw")));
-    EXPECT_EQ(m_composition.importCircuitImage(palettePath(), noPng).result,
+    EXPECT_EQ(m_composition.importCircuitImage(palettePath()).result,
               img::ImageImportResult::HeightOutOfRange);
     struct Case {
         const char* name;
@@ -164,13 +158,13 @@ TEST_F(ImgCompositionTest, FailuresAfterSuccessCloseNoStepAndKeepTheDocument) {
         SCOPED_TRACE(nameCase.name);
         for (ComposerStep step : {ComposerStep::CircuitName, ComposerStep::CircuitNameMirrored}) {
             ASSERT_TRUE(m_composition.choose(step, nameImage("bad.raw", nameCase.size)));
-            EXPECT_EQ(m_composition.importCircuitName(step, noPng), nameCase.result);
+            EXPECT_EQ(m_composition.importCircuitName(step), nameCase.result);
             EXPECT_EQ(m_composition.field(step).text, nameCase.shown);
             EXPECT_FALSE(m_composition.field(step).reason.empty());
         }
     }
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitName, m_files.path("gone.raw")));
-    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName, noPng),
+    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName),
               img::NameImportResult::NoSuchFile);
     EXPECT_EQ(m_composition.field(ComposerStep::CircuitName),
               (StepField{"Error : 2", m_files.path("gone.raw") + ": File not found."}));
@@ -182,12 +176,12 @@ TEST_F(ImgCompositionTest, FailuresAfterSuccessCloseNoStepAndKeepTheDocument) {
 TEST_F(ImgCompositionTest, AFailedNameLeavesTheNextStepAsItWas) {
     importImage(169);
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitName, nameImage("short.raw", 100)));
-    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName, noPng),
+    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName),
               img::NameImportResult::WrongSize);
     EXPECT_EQ(openSteps(), (std::vector<bool>{true, true, false, false}));
     // 3,470 bytes still hold 1,156 triples.
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitName, nameImage("n.raw", NameBytes + 2)));
-    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName, noPng),
+    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName),
               img::NameImportResult::Imported);
     EXPECT_EQ(m_composition.field(ComposerStep::CircuitName),
               (StepField{m_files.path("n.raw"), ""}));
@@ -200,7 +194,7 @@ TEST_F(ImgCompositionTest, AnImportThatRaisesKeepsThePathAndTheSteps) {
     test::removeFile(palettePath());
     const std::string path = circuitImage(170, "again.raw");
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, path));
-    EXPECT_THROW(m_composition.importCircuitImage(palettePath(), noPng), platform::IoError);
+    EXPECT_THROW(m_composition.importCircuitImage(palettePath()), platform::IoError);
     EXPECT_EQ(m_composition.field(ComposerStep::CircuitImage), (StepField{path, ""}));
     EXPECT_EQ(openSteps(), (std::vector<bool>{true, true, false, false}));
 
@@ -210,7 +204,7 @@ TEST_F(ImgCompositionTest, AnImportThatRaisesKeepsThePathAndTheSteps) {
     const std::string bmp = m_files.path("painted.bmp");
     test::writeBytes(bmp, fixtures::bmpFile(288, 168));
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, bmp));
-    EXPECT_THROW(m_composition.importCircuitImage(palettePath(), noPng), platform::BadContent);
+    EXPECT_THROW(m_composition.importCircuitImage(palettePath()), platform::BadContent);
     EXPECT_EQ(m_composition.field(ComposerStep::CircuitImage), (StepField{bmp, ""}));
     EXPECT_EQ(m_composition.document()->imgFileBytes(), before);
     EXPECT_EQ(openSteps(), (std::vector<bool>{true, true, false, false}));
@@ -235,11 +229,11 @@ TEST_F(ImgCompositionTest, ASourceIsHeldOnlyWhileItsLastChoiceIsImported) {
     // Chosen again: not held until its import succeeds; a failure leaves it so.
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitName, nameImage("short.raw", 100)));
     EXPECT_EQ(held(), (std::vector<bool>{true, false, true, false}));
-    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName, noPng),
+    EXPECT_EQ(m_composition.importCircuitName(ComposerStep::CircuitName),
               img::NameImportResult::WrongSize);
     EXPECT_EQ(held(), (std::vector<bool>{true, false, true, false}));
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, circuitImage(100, "short.raw")));
-    EXPECT_EQ(m_composition.importCircuitImage(palettePath(), noPng).result,
+    EXPECT_EQ(m_composition.importCircuitImage(palettePath()).result,
               img::ImageImportResult::HeightOutOfRange);
     EXPECT_EQ(held(), (std::vector<bool>{false, false, true, false}));
     // An import that raises: not held either.
@@ -247,7 +241,7 @@ TEST_F(ImgCompositionTest, ASourceIsHeldOnlyWhileItsLastChoiceIsImported) {
     test::writeBytes(bmp, fixtures::bmpFile(288, 168));
     importImage(170);
     ASSERT_TRUE(m_composition.choose(ComposerStep::CircuitImage, bmp));
-    EXPECT_THROW(m_composition.importCircuitImage(palettePath(), noPng), platform::BadContent);
+    EXPECT_THROW(m_composition.importCircuitImage(palettePath()), platform::BadContent);
     EXPECT_EQ(held(), (std::vector<bool>{false, false, true, false}));
 }
 

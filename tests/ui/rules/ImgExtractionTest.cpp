@@ -1,6 +1,5 @@
 // The IMG Extractor tab's rules without its controls: the file chosen, what the source field
 // shows, when the four extraction buttons are enabled, and the parts written.
-#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,11 +13,6 @@ namespace {
 using test::Bytes;
 using ui::ImgExtraction;
 using ui::StepField;
-
-// These tests read and write raw files only.
-const pictures::PictureFunctions& noPng() {
-    throw std::logic_error("no PNG in these tests");
-}
 
 class ImgExtractionTest : public ::testing::Test {
 protected:
@@ -38,7 +32,7 @@ TEST_F(ImgExtractionTest, NothingIsChosenAtFirst) {
     EXPECT_FALSE(m_extraction.extractionsEnabled());
     EXPECT_EQ(m_extraction.sourceField(), StepField{});
     EXPECT_FALSE(m_extraction.extract(ui::ImgPart::CircuitImage, m_files.path("out.raw"),
-                                      pictures::FileKind::Raw, noPng));
+                                      pictures::FileKind::Raw));
     EXPECT_FALSE(test::exists(m_files.path("out.raw")));
 }
 
@@ -115,8 +109,8 @@ TEST_F(ImgExtractionTest, EachButtonWritesItsPartOfTheFileChosenLast) {
     };
     for (const Case& part : cases) {
         SCOPED_TRACE(part.name);
-        ASSERT_TRUE(m_extraction.extract(part.part, m_files.path(part.name),
-                                         pictures::FileKind::Raw, noPng));
+        ASSERT_TRUE(
+            m_extraction.extract(part.part, m_files.path(part.name), pictures::FileKind::Raw));
         EXPECT_EQ(test::readBytes(m_files.path(part.name)).size(), part.size);
     }
     // The first pixel's triple is its palette entry's word unpacked, each channel times 8.

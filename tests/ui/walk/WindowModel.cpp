@@ -14,7 +14,6 @@
 #include "colour/PaletteFile.h"
 #include "img/ColourReport.h"
 #include "img/PaletteRemap.h"
-#include "pictures/PictureFunctions.h"
 #include "pictures/Pictures.h"
 #include "pictures/Png.h"
 #include "support/TestSupport.h"
@@ -821,7 +820,6 @@ void WindowModel::extract(Ctl button, const Action& answer) {
         const std::string destination = filePath(*chosen);
         // Never over the IMG file that the source field names.
         refuseSameFile(destination, {filePath(m_sourceImgText)});
-        const auto& png = pictures::pictureFunctions();
         const FileKind kind = kindWritten(destination, m_chosenFilter);
         const bool asPng = kind == FileKind::Png;
         switch (button) {
@@ -832,14 +830,23 @@ void WindowModel::extract(Ctl button, const Action& answer) {
             const std::size_t count =
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
             // The circuit image replaces a read-only destination too; an editor's palette's name
-            // gives a raw file, as any other name does.
-            write(destination,
-                  asPng ? png.encodeIndexedPng(
-                              width, height,
-                              std::span<const std::uint8_t>(document.pixels().data(), count),
-                              document.paletteRgb())
-                        : document.circuitImageRgb(),
-                  true);
+            // gives a raw file, as any other name does. A picture that makes no PNG (no rows) is
+            // refused naming the destination.
+            Bytes bytes;
+            if (!asPng) {
+                bytes = document.circuitImageRgb();
+            } else {
+                try {
+                    bytes = pictures::encodeIndexedPng(
+                        width, height,
+                        std::span<const std::uint8_t>(document.pixels().data(), count),
+                        document.paletteRgb());
+                } catch (const std::runtime_error& error) {
+                    throw std::runtime_error("'" + destination +
+                                             "' could not be encoded as a PNG: " + error.what());
+                }
+            }
+            write(destination, bytes, true);
             break;
         }
         case Ctl::ExtractPalette:
@@ -847,14 +854,16 @@ void WindowModel::extract(Ctl button, const Action& answer) {
                 write(destination,
                       colour::editorPaletteBytes(*format, document.circuitPaletteRgb()));
             else
-                write(destination, asPng ? png.encodeRgbPng(16, 16, document.circuitPaletteRgb())
-                                         : document.circuitPaletteRgb());
+                write(destination,
+                      asPng ? pictures::encodeRgbPng(16, 16, document.circuitPaletteRgb())
+                            : document.circuitPaletteRgb());
             break;
         default: {
             const img::NameImage which =
                 button == Ctl::ExtractName1 ? img::NameImage::Normal : img::NameImage::Mirrored;
-            write(destination, asPng ? png.encodeRgbPng(68, 17, document.circuitNameRgb(which))
-                                     : document.circuitNameRgb(which));
+            write(destination, asPng
+                                   ? pictures::encodeRgbPng(68, 17, document.circuitNameRgb(which))
+                                   : document.circuitNameRgb(which));
             break;
         }
         }
@@ -914,7 +923,7 @@ void WindowModel::extractPalette555(const Action& answer) {
                               " bytes, but a Palette.555 must be exactly 512 bytes");
             const Bytes raw = colour::rawFromPalette(palette.words());
             write(destination, format ? colour::editorPaletteBytes(*format, raw)
-                                      : pictures::pictureFunctions().encodeRgbPng(16, 16, raw));
+                                      : pictures::encodeRgbPng(16, 16, raw));
         } else {
             write(destination, bytes.size() == colour::Palette555Bytes
                                    ? colour::rawFromPalette(palette.words())
