@@ -168,9 +168,10 @@ const std::vector<ExitStatus>& exitStatuses() {
         {1, "the operation failed: a file could not be read or written, a result code was not "
             "0, a palette file or PNG had the wrong size, or a file was not a track list; with "
             "several files, at least one of them failed. The reason is on standard error, in the "
-            "texts the window shows, after the name of the file it is about: \"alder.img: File "
-            "not found.\", \"alder.img: Error : 3\". A failure that every file would meet (the "
-            "picture module missing) is reported once and stops a batch."},
+            "texts the window shows, after the name of the file it is about, with why where the "
+            "text does not say it: \"alder.img: Error : 1\" then \"alder.img: File not found.\". "
+            "A failure that every file would meet (the picture module missing) is reported once "
+            "and stops a batch."},
         {2, "the command line was refused: an unknown subcommand or option, or an argument too "
             "many; a missing, empty or repeated option or argument; a value outside its rules; "
             "or options that do not go together. Nothing was written."},
@@ -195,6 +196,9 @@ std::string programHelp() {
         name.resize(18, ' ');
         text += "  " + name + entry.summary + "\n";
     }
+    std::string help = HelpCommand;
+    help.resize(18, ' ');
+    text += "  " + help + HelpCommandSummary + "\n";
     text += "Run 'quarnel-cli help SUBCOMMAND' for its options, details and examples.\n"
             "\n"
             "Exit status:\n";
@@ -209,6 +213,15 @@ std::string programHelp() {
                     "its name; a file that is written is the kind --format names, or else the "
                     "kind its name says: .png (any case) a PNG, .gpl, .act or .pal that "
                     "editor's palette, any other name raw.") +
+            "\n" +
+            wrapped("A file named - is standard input where one file is read (FILE of img-info, "
+                    "img-extract, preview and circuits-read; IN of palette-create; --image, "
+                    "--name1, --name2 and a --palette-file that is read) and standard output "
+                    "where a file is written (--output, img-extract's parts, OUT of "
+                    "palette-extract and circuits-write, palette-create's --palette-file); every "
+                    "message then goes to standard error. A file named - is written ./-. A "
+                    "destination that is one of the command's own files, however it is spelt, "
+                    "is refused: 'OUT' and 'IN' are the same file: nothing was written.") +
             "\n";
     return text + paletteHelp();
 }

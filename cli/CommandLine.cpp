@@ -42,6 +42,8 @@ std::vector<std::string> unmarked(std::vector<std::string> values) {
 }
 
 const char* const VersionFlag = "--version";
+// As the window takes it too.
+const char* const VersionFlagNames = "-v,--version";
 const char* const HelpArgument = "SUBCOMMAND";
 
 // One subcommand's parser, from its table entry. Options with a value take exactly one; the
@@ -132,6 +134,60 @@ void refuseOtherChoices(const CommandEntry& entry, const CommandArguments& argum
     }
 }
 
+// The first word after the subcommand's name that starts like an option but is none of the
+// subcommand's (the values of its options passed over); empty when there is none.
+std::string firstUnknownOption(const CommandEntry& entry, const std::vector<std::string>& words) {
+    auto word = std::find(words.begin(), words.end(), std::string(entry.name));
+    if (word == words.end())
+        return {};
+    for (++word; word != words.end() && *word != "--"; ++word) {
+        if (word->size() < 2 || word->front() != '-')
+            continue;
+        const std::string name = word->substr(0, word->find('='));
+        if (name == "-h" || name == "--help")
+            continue;
+        const auto option =
+            std::find_if(entry.options.begin(), entry.options.end(), [&](const OptionEntry& o) {
+                return name == "--" + std::string(o.name) ||
+                       (o.shortName && name == "-" + std::string(o.shortName));
+            });
+        if (option == entry.options.end())
+            return *word;
+        // Its value is the next word, whatever it looks like.
+        if (option->valueName && name.size() == word->size() && word + 1 != words.end())
+            ++word;
+    }
+    return {};
+}
+
+// What the parser found wrong, said as quarnel-cli says it: the option or the word, and what to
+// do. `words` is the command line in its order; the parser's own text where nothing better is
+// known.
+std::string refusalText(const CLI::ParseError& error, const CommandEntry* entry,
+                        const std::vector<std::string>& words) {
+    const std::string text = unmarked(error.what());
+    const std::string name = entry ? entry->name : HelpCommand;
+    const std::string option = text.substr(0, text.find(':'));
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        if (text.find("At Most") != std::string::npos)
+            return option + " is given more than once: give it once";
+        if (text.find("missing") != std::string::npos)
+            return option + " needs a value after it";
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        if (entry) {
+            if (const std::string unknown = firstUnknownOption(*entry, words); !unknown.empty())
+                return "'" + unknown + "' is not an option of " + name + ": run '" + ProgramName +
+                       " help " + name + "' for its options";
+        }
+        // The parser lists the words left over last first.
+        const std::string left = text.substr(text.rfind(' ') + 1);
+        const std::string takes = entry ? entry->argument : HelpArgument;
+        return "unexpected argument '" + left + "': " + name + " takes one " + takes;
+    }
+    return text;
+}
+
 } // namespace
 
 CommandLine::CommandLine()
@@ -143,7 +199,7 @@ CommandLine::CommandLine()
     // Subcommands take their help flag from here.
     m_app->set_help_flag("-h,--help", "Shows this help.");
     const std::string versionDescription = "Prints quarnel-cli's version.";
-    m_app->add_flag(VersionFlag, versionDescription)->disable_flag_override();
+    m_app->add_flag(VersionFlagNames, versionDescription)->disable_flag_override();
     for (const CommandEntry& entry : commands())
         addSubcommand(*m_app, entry);
     m_app->add_subcommand(HelpCommand, HelpCommandSummary)
@@ -178,7 +234,9 @@ Request CommandLine::parse(const std::vector<std::string>& arguments) {
         }
         return request;
     } catch (const CLI::ParseError& error) {
-        throw UsageError(unmarked(error.what()));
+        const CLI::App* named = namedSubcommand();
+        throw UsageError(
+            refusalText(error, named ? findCommand(named->get_name()) : nullptr, arguments));
     }
 
     // Left over here: words before any subcommand, and what follows "--" once the subcommand's
@@ -192,6 +250,15 @@ Request CommandLine::parse(const std::vector<std::string>& arguments) {
                 break;
             }
         }
+        // A word like an option before the subcommand is one that belongs after it, or none.
+        const auto at = std::find(arguments.begin(), arguments.end(), first);
+        const auto subcommand =
+            named ? std::find(arguments.begin(), arguments.end(), named->get_name())
+                  : arguments.end();
+        if (first.size() > 1 && first.front() == '-' && at < subcommand)
+            throw UsageError("'" + first + "' is not an option of " + ProgramName +
+                             ": options go after the subcommand; run '" + ProgramName +
+                             " --help' for the subcommands");
         throw UsageError(named ? "unexpected argument '" + first + "'"
                                : "unknown subcommand '" + first + "'");
     }

@@ -65,7 +65,11 @@ std::string sizeText(int width, int height) {
 
 std::string ioFailureText(const platform::IoError& error) {
     const std::string text = platform::errorDisplayText(error.what());
-    return error.path().empty() ? text : error.path() + ": " + text;
+    return withReason(error.path().empty() ? text : error.path() + ": " + text, error);
+}
+
+std::string withReason(const std::string& text, const platform::IoError& error) {
+    return error.reason().empty() ? text : text + "\n" + error.reason();
 }
 
 } // namespace cli

@@ -51,7 +51,11 @@ std::string formatOf(const CommandArguments& command);
 std::string sizeText(int width, int height);
 
 // The error display's text for an operating-system failure, after the name of the file it is
-// about when that is known: "alder.img: File not found."
+// about when that is known: "alder.img: File not found.", then its reason on a line of its own
+// where there is one ("parts: Invalid filename.\nThe folder 'tracks/' does not exist.").
 std::string ioFailureText(const platform::IoError& error);
+
+// `text`, then the reason of `error` on a line of its own when it has one.
+std::string withReason(const std::string& text, const platform::IoError& error);
 
 } // namespace cli

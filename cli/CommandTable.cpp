@@ -83,6 +83,9 @@ const std::vector<CommandEntry>& commands() {
                      "only when every result is 0; otherwise it also prints 'PATH: Error : N' on "
                      "standard error. With several files, each file's lines follow a line "
                      "'file: PATH', and one bad file does not stop the others.") +
+             wrapped("A file whose size is not the one its header describes (cut short, or "
+                     "with bytes after it) gives 2, with both sizes; 3 to 6 are left for a file "
+                     "that changes while it is read.") +
              wrapped("Results: 0 " + std::string(img::meaning(img::LoadResult::Loaded)) + ", " +
                      img::failureList<img::LoadResult>() + ".") +
              "Example: quarnel-cli img-info alder.img ridge.img\n",
@@ -151,7 +154,8 @@ const std::vector<CommandEntry>& commands() {
                      "standard output (to standard error "
                      "when OUT.img is standard output), error texts to standard error. An import "
                      "whose result is not 0 prints its text after the name of the file it is "
-                     "about, then 'IN: Error : N', and nothing is written. " +
+                     "about, then 'IN: Error : N' (a picture of another format, or a PNG that "
+                     "cannot be read, is refused by name instead), and nothing is written. " +
                      failures<img::ImageImportResult>("Circuit image results") + " " +
                      failures<img::NameImportResult>("Name image results")) +
              wrapped("With --report-colours, colours not in the palette are all listed on "
@@ -182,8 +186,9 @@ const std::vector<CommandEntry>& commands() {
              "           --preview fits.png\n",
          .options =
              {valueOption("image", "IN",
-                          "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 144288 to "
-                          "146880 bytes).",
+                          "The circuit image: 288 pixels wide, 167 to 170 rows (raw: 864 bytes a "
+                          "row, 144288 to 146880 bytes; up to 147743 are taken, the bytes after "
+                          "the last whole row said).",
                           true),
               neededForComposing(valueOption(
                   "name1", "IN", "The name image drawn normally: 68 x 17 pixels (raw: 3468 bytes).",
@@ -232,7 +237,10 @@ const std::vector<CommandEntry>& commands() {
                      "column i % 16 of row i / 16; an image editor's palette must hold 256 "
                      "colours. A source of any other size or count converts nothing: it is "
                      "named with the reason, Palette.555 is left as it was and the exit status "
-                     "is 1.") +
+                     "is 1. After it is written, lines say which entries a picture can use: "
+                     "those up to the first black (0) entry after entry 0, which ends them "
+                     "(entry 255 is never used when it is black), and each colour that two of "
+                     "those entries hold, with the entry that a pixel of it takes (the lower).") +
              "Example: quarnel-cli palette-create palette.png --palette-file ./Palette.555\n",
          .options = {PaletteFileToWrite},
          .body = paletteCreate},
@@ -268,6 +276,8 @@ const std::vector<CommandEntry>& commands() {
          .details = wrapped("Each of the 256 entries is a swatch with its index, entry 0 at the "
                             "top left, rows of 16; the picture is 592 x 612 pixels. A "
                             "Palette.555 of any size but 512 bytes is refused with its size. "
+                            "Then, as palette-create does, lines say which entries a picture "
+                            "can use and which colours two of them hold. "
                             "Needs no display; without a font the labels are left out, with a "
                             "warning.") +
                     "Example: quarnel-cli palette-show -o palette.png\n",
@@ -284,7 +294,9 @@ const std::vector<CommandEntry>& commands() {
                      "with its first letter in upper case and the rest in lower case, which "
                      "changes only the letters A to Z (an accented letter stays as typed); the "
                      "picture names sm_P.tga, sk_P.tga and sk_P_2.tga take P, the first 6 "
-                     "characters of the file name, as typed. A value outside these rules is "
+                     "characters of the file name, as typed. Each picture name has 14 "
+                     "characters in the file, so for a P of 6 characters the third is stored "
+                     "as sk_abcdef_2.tg, as the game reads it. A value outside these rules is "
                      "refused with a message naming its option, the exit status is 2 and "
                      "nothing is written.") +
              "Example: quarnel-cli circuits-write Circuits.bin --file-name alder --menu-name Ridge "

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CommandSupport.h"
@@ -170,8 +171,9 @@ bool forFile(const std::string& path, Progress& progress, const Output& output, 
         progress.clear();
         // A part written for the file is named after it: "alder.img: parts/alder_image.png: ...".
         output.printError(path + ": " +
-                          (error.path() == path ? platform::errorDisplayText(error.what())
-                                                : ioFailureText(error)));
+                          (error.path() == path
+                               ? withReason(platform::errorDisplayText(error.what()), error)
+                               : ioFailureText(error)));
     } catch (const std::exception& error) {
         progress.clear();
         output.printError(path + ": " + platform::errorDisplayText(error.what()));
@@ -179,62 +181,107 @@ bool forFile(const std::string& path, Progress& progress, const Output& output, 
     return false;
 }
 
-int extractToFolder(const CommandArguments& command, const std::string& folder,
-                    const Output& output) {
-    const bool raw = command.flag("raw");
-    const std::string extension = raw ? ".raw" : ".png";
+// Makes the folder that --output-dir names; false, with the reason said, when it is not there
+// afterwards.
+bool makeOutputFolder(const std::string& folder, const Output& output) {
     std::string reason;
     try {
         platform::makeFolders(folder, platform::NewFolders::Usual);
     } catch (const platform::IoError& error) {
         reason = ": " + ioFailureText(error);
     }
-    if (!platform::folderExists(folder)) {
-        output.printError("Nothing was extracted: the folder '" + folder + "' could not be made" +
-                          (reason.empty() ? "." : reason));
-        return 1;
+    if (platform::folderExists(folder))
+        return true;
+    output.printError("Nothing was extracted: the folder '" + folder + "' could not be made" +
+                      (reason.empty() ? "." : reason));
+    return false;
+}
+
+// The IMG files given, by identity: a part written over one of them would lose it before it is
+// read.
+class GivenFiles {
+public:
+    explicit GivenFiles(const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            if (auto identity = platform::fileIdentity(path))
+                m_files.emplace_back(std::move(*identity), path);
+        }
+    }
+    // Throws platform::SameFileError when `part` is one of them.
+    void refuse(const std::string& part) const {
+        const std::optional<platform::FileIdentity> identity = platform::fileIdentity(part);
+        for (const auto& [given, path] : m_files) {
+            if (identity == given)
+                throw platform::SameFileError(part, path);
+        }
     }
 
+private:
+    std::vector<std::pair<platform::FileIdentity, std::string>> m_files;
+};
+
+// The four parts of one IMG file in --output-dir: DIR/NAME_image.png and so on.
+struct PartFiles {
+    std::string image, palette, name1, name2;
+
+    PartFiles(const std::string& folder, const std::string& name, const std::string& extension)
+        : image(platform::pathIn(folder, name) + "_image" + extension),
+          palette(platform::pathIn(folder, name) + "_palette" + extension),
+          name1(platform::pathIn(folder, name) + "_name1" + extension),
+          name2(platform::pathIn(folder, name) + "_name2" + extension) {}
+};
+
+void writeParts(const img::ImgFile& document, const PartFiles& parts, pictures::FileKind kind) {
+    pictures::exportCircuitImage(document, parts.image, kind);
+    pictures::exportCircuitPalette(document, parts.palette, kind);
+    pictures::exportCircuitName(document, img::NameImage::Normal, parts.name1, kind);
+    pictures::exportCircuitName(document, img::NameImage::Mirrored, parts.name2, kind);
+}
+
+int extractToFolder(const CommandArguments& command, const std::string& folder,
+                    const Output& output) {
+    const bool raw = command.flag("raw");
+    const std::string extension = raw ? ".raw" : ".png";
+    const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
+    if (!makeOutputFolder(folder, output))
+        return 1;
+
     const std::size_t total = command.arguments.size();
+    const GivenFiles given(command.arguments);
     std::size_t extracted = 0;
     std::map<std::string, std::string> names; // part name prefix -> the file that took it
     Progress progress(total, output);
+    // One file: its parts' name claimed, the file loaded, its parts checked and written.
+    auto extractOne = [&](const std::string& path) {
+        // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
+        const std::string name = platform::nameWithoutExtension(path);
+        auto [taken, fresh] = names.try_emplace(name, path);
+        if (!fresh) {
+            progress.clear();
+            output.printError(path + ": skipped: its parts would replace those of '" +
+                              taken->second + "' (both are named " + name + ").");
+            return false;
+        }
+        auto document = std::make_unique<img::ImgFile>();
+        const img::LoadOutcome load = pictures::loadImgFile(*document, path);
+        if (load.result != img::LoadResult::Loaded) {
+            progress.clear();
+            printLoadFailure(path, load, output);
+            return false;
+        }
+        const PartFiles parts(folder, name, extension);
+        for (const std::string* part : {&parts.image, &parts.palette, &parts.name1, &parts.name2})
+            given.refuse(*part);
+        writeParts(*document, parts, kind);
+        progress.clear();
+        output.print(path + ": " + sizeText(document->width(), document->height()) + ", wrote " +
+                     parts.image + ", " + parts.palette + ", " + parts.name1 + ", " + parts.name2);
+        return true;
+    };
     for (std::size_t i = 0; i < total; ++i) {
         const std::string& path = command.arguments[i];
         progress.show(i, path);
-        const bool done = forFile(path, progress, output, [&]() {
-            // The file's name without its last extension ("ridge.v2.img" gives "ridge.v2").
-            const std::string name = platform::nameWithoutExtension(path);
-            auto [taken, fresh] = names.try_emplace(name, path);
-            if (!fresh) {
-                progress.clear();
-                output.printError(path + ": skipped: its parts would replace those of '" +
-                                  taken->second + "' (both are named " + name + ").");
-                return false;
-            }
-            auto document = std::make_unique<img::ImgFile>();
-            const img::LoadOutcome load = pictures::loadImgFile(*document, path);
-            if (load.result != img::LoadResult::Loaded) {
-                progress.clear();
-                printLoadFailure(path, load, output);
-                return false;
-            }
-            const std::string prefix = platform::pathIn(folder, name);
-            const std::string image = prefix + "_image" + extension;
-            const std::string palette = prefix + "_palette" + extension;
-            const std::string name1 = prefix + "_name1" + extension;
-            const std::string name2 = prefix + "_name2" + extension;
-            const pictures::FileKind kind = raw ? pictures::FileKind::Raw : pictures::FileKind::Png;
-            pictures::exportCircuitImage(*document, image, kind);
-            pictures::exportCircuitPalette(*document, palette, kind);
-            pictures::exportCircuitName(*document, img::NameImage::Normal, name1, kind);
-            pictures::exportCircuitName(*document, img::NameImage::Mirrored, name2, kind);
-            progress.clear();
-            output.print(path + ": " + sizeText(document->width(), document->height()) +
-                         ", wrote " + image + ", " + palette + ", " + name1 + ", " + name2);
-            return true;
-        });
-        if (done)
+        if (forFile(path, progress, output, [&]() { return extractOne(path); }))
             ++extracted;
     }
     progress.clear();
@@ -305,6 +352,16 @@ int imgExtract(const CommandArguments& command, const Output& output) {
     if (command.arguments.size() > 1)
         throw UsageError("several IMG files need --output-dir instead of --image, --palette, "
                          "--name1 and --name2");
+    // No part over the IMG, nor over another part.
+    const std::string* const parts[] = {image, palette, name1, name2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!parts[i])
+            continue;
+        std::vector<std::string> others{command.argument};
+        for (std::size_t j = i + 1; j < 4; ++j)
+            others.push_back(parts[j] ? *parts[j] : std::string());
+        platform::refuseSameFile(*parts[i], others);
+    }
 
     auto document = std::make_unique<img::ImgFile>();
     const img::LoadOutcome load = pictures::loadImgFile(*document, command.argument);
@@ -336,6 +393,7 @@ int imgCompose(const CommandArguments& command, const Output& output) {
         if (!remap)
             throw UsageError("--preview draws the fits of --remap: give --remap nearest or dither");
         const std::string& source = command.required("image");
+        platform::refuseSameFile(*preview, {source, palettePath});
         try {
             return previewFits(source, palettePath, *preview, output);
         } catch (const platform::BadContent& error) {
@@ -343,6 +401,9 @@ int imgCompose(const CommandArguments& command, const Output& output) {
             return nothingWritten("image", source, output);
         }
     }
+    const std::string& destination = command.required("output");
+    platform::refuseSameFile(destination, {command.required("image"), command.required("name1"),
+                                           command.required("name2"), palettePath});
     auto document = std::make_unique<img::ImgFile>();
     img::initComposerHeader(*document);
 
@@ -364,7 +425,7 @@ int imgCompose(const CommandArguments& command, const Output& output) {
         if (result != 0)
             return nothingWritten(steps[step], source, output);
     }
-    pictures::saveImgFile(*document, command.required("output"));
+    pictures::saveImgFile(*document, destination);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "platform/CommandLine.h"
+#include "platform/FileSystem.h"
 
 namespace cli {
 
@@ -21,7 +22,7 @@ void Output::printError(const std::string& text) const {
 }
 
 bool Output::carries(const std::string& path) const {
-    return platform::sameFileAsStream(path, m_out);
+    return path == platform::StandardStream || platform::sameFileAsStream(path, m_out);
 }
 
 Output Output::messagesToError() const {

@@ -22,8 +22,8 @@ public:
     // The standard error stream, for a progress line kept up to date in place.
     std::FILE* errorStream() const { return m_err; }
 
-    // True when `path` names the file, device or pipe that standard output writes to
-    // (/dev/stdout, or the file it was redirected to). Never throws.
+    // True when `path` names the file, device or pipe that standard output writes to ("-",
+    // /dev/stdout, or the file it was redirected to). Never throws.
     bool carries(const std::string& path) const;
 
     // The same streams with every message going to standard error, for a command whose file

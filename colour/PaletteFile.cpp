@@ -1,6 +1,8 @@
 #include "colour/PaletteFile.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "colour/Rgb555.h"
 
@@ -34,6 +36,54 @@ std::int32_t usableEntries(const PaletteWords& palette) {
     if (i < 255)
         return i + 1;
     return palette[255] != 0 ? 256 : 255;
+}
+
+std::vector<std::string> paletteUseLines(const PaletteWords& palette) {
+    std::vector<std::string> lines;
+    int zero = 1;
+    while (zero < 256 && palette[static_cast<std::size_t>(zero)] != 0)
+        ++zero;
+    const int usable = usableEntries(palette);
+    if (zero == 256) {
+        lines.push_back("A picture can use all 256 entries: none after entry 0 is black (0).");
+    } else if (zero == 255) {
+        lines.push_back("A picture can use entries 0 to 254: entry 255 is black (0), which a "
+                        "picture may not use.");
+    } else {
+        const std::string after =
+            zero == 254 ? "entry 255 is" : "entries " + std::to_string(zero + 1) + " to 255 are";
+        lines.push_back("A picture can use entries 0 to " + std::to_string(zero) + ": entry " +
+                        std::to_string(zero) +
+                        " is black (0), which ends the entries a picture may use, so " + after +
+                        " never used.");
+    }
+    // Each colour's entries, in the order of its lowest entry.
+    std::vector<std::vector<int>> holders;
+    std::map<std::array<std::uint8_t, 3>, std::size_t> byColour;
+    for (int entry = 0; entry < usable; ++entry) {
+        const RgbTriple rgb = color555ToRgb(palette[static_cast<std::size_t>(entry)]);
+        const auto [at, fresh] =
+            byColour.try_emplace({rgb.red, rgb.green, rgb.blue}, holders.size());
+        if (fresh)
+            holders.emplace_back();
+        holders[at->second].push_back(entry);
+    }
+    for (const std::vector<int>& entries : holders) {
+        if (entries.size() < 2)
+            continue;
+        std::string list;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            list += (i == 0                    ? ""
+                     : i + 1 == entries.size() ? " and "
+                                               : ", ") +
+                    std::to_string(entries[i]);
+        const RgbTriple rgb = color555ToRgb(palette[static_cast<std::size_t>(entries.front())]);
+        lines.push_back("Entries " + list + " hold the same colour R:" + std::to_string(rgb.red) +
+                        " G:" + std::to_string(rgb.green) + " B:" + std::to_string(rgb.blue) +
+                        ": a picture's pixel of that colour takes entry " +
+                        std::to_string(entries.front()) + ".");
+    }
+    return lines;
 }
 
 std::optional<std::vector<std::uint8_t>> palette555FromRaw(std::span<const std::uint8_t> raw,

@@ -50,6 +50,11 @@ Palette555Contents palette555FromBytes(std::span<const std::uint8_t> bytes, std:
 // zero and 255 when it is.
 std::int32_t usableEntries(const PaletteWords& palette);
 
+// What a picture matched against `palette` can use, in sentences for the person who made it:
+// which entries, and the black (zero) entry that ends them when not all 256; then each colour
+// that two or more of those entries hold, and the entry that a pixel of it takes (the lowest).
+std::vector<std::string> paletteUseLines(const PaletteWords& palette);
+
 // The 512 bytes of "Palette.555" for a raw palette, each triple packed with rgbToColor555; nothing
 // unless exactly 768 bytes arrived of a file of 768 bytes.
 std::optional<std::vector<std::uint8_t>> palette555FromRaw(std::span<const std::uint8_t> raw,

@@ -397,12 +397,15 @@ std::optional<std::vector<std::uint8_t>> palette555FromSource(const FileBytes& s
     return words;
 }
 
-void createPalette555(const std::string& sourcePath, const std::string& palettePath,
-                      WrongSizeRaw wrongSize) {
+std::optional<std::vector<std::uint8_t>> createPalette555(const std::string& sourcePath,
+                                                          const std::string& palettePath,
+                                                          WrongSizeRaw wrongSize) {
     // The source is read first, so that a missing source leaves "Palette.555" alone.
     const FileBytes source = readPickedFile(sourcePath, PictureReadLimit);
-    if (const auto words = palette555FromSource(source, wrongSize))
+    auto words = palette555FromSource(source, wrongSize);
+    if (words)
         platform::replaceFile(palettePath, *words);
+    return words;
 }
 
 void extractPalette555(const std::string& palettePath, const std::string& destinationPath,

@@ -197,9 +197,11 @@ enum class WrongSizeRaw {
 // palette must hold 256 colours, a raw palette must be exactly 768 bytes. Throws
 // platform::BadContent for a source that holds no palette of 256 entries (but a raw one as
 // `wrongSize` says) and platform::IoError when the source cannot be read or Palette.555 cannot be
-// replaced; nothing is written but on success (the old Palette.555 stays whole).
-void createPalette555(const std::string& sourcePath, const std::string& palettePath,
-                      WrongSizeRaw wrongSize);
+// replaced; nothing is written but on success (the old Palette.555 stays whole). Returns the 512
+// bytes written, or nothing where nothing was.
+std::optional<std::vector<std::uint8_t>> createPalette555(const std::string& sourcePath,
+                                                          const std::string& palettePath,
+                                                          WrongSizeRaw wrongSize);
 // The 512 bytes of "Palette.555" from a palette source already read; nothing where a raw one of
 // the wrong size converts nothing. Throws as createPalette555 does.
 std::optional<std::vector<std::uint8_t>> palette555FromSource(const FileBytes& source,

@@ -5,6 +5,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/FileSystem.h"
 #include "platform/FileSystemShared.h"
 
 namespace platform {
@@ -58,6 +59,57 @@ BadContent::BadContent(std::string file, std::string found, std::string expected
 
 BadContent BadContent::about(const std::string& file) const {
     return BadContent(file, m_found, m_expected, m_remedy);
+}
+
+namespace shared {
+
+std::string noSpaceReason(const std::string& path) {
+    return "No space is left on the device for '" + path + "': free some space and try again.";
+}
+
+std::string quotaReason(const std::string& path) {
+    return "Your disk quota is used up, so '" + path + "' could not be written.";
+}
+
+std::string missingFolderReason(const std::string& path) {
+    const std::string folder = folderOf(path);
+    // A path that starts with two separators names a server and a share first (Windows'
+    // \\server\share\), which are no folders to look for.
+    std::size_t start = 0;
+    if (folder.size() >= 2 && isFolderSeparator(folder[0]) && isFolderSeparator(folder[1])) {
+        for (int separators = 0; start < folder.size() && separators < 4; ++start)
+            separators += isFolderSeparator(folder[start]) ? 1 : 0;
+    }
+    for (std::size_t at = start; at < folder.size(); ++at) {
+        if (!isFolderSeparator(folder[at]))
+            continue;
+        const std::string prefix = folder.substr(0, at + 1);
+        // The root, or a drive's root ("C:\"), is always there.
+        if (prefix.find_first_not_of(FolderSeparators) == std::string::npos ||
+            (prefix.size() == 3 && prefix[1] == ':') || folderExists(prefix))
+            continue;
+        const std::string named = prefix.substr(0, prefix.size() - 1);
+        if (pathExists(named))
+            return "'" + named + "' is a file, not a folder.";
+        return "The folder '" + prefix + "' does not exist.";
+    }
+    return {};
+}
+
+std::string folderReason(const std::string& path) {
+    if (path.empty() || !folderExists(path))
+        return {};
+    return "'" + path + "' is a folder, not a file.";
+}
+
+} // namespace shared
+
+SameFileError::SameFileError(const std::string& destination, const std::string& other)
+    : std::runtime_error("'" + destination + "' and '" + other +
+                         "' are the same file: nothing was written.") {}
+
+std::string readOnlyReason(const std::string& path) {
+    return "'" + path + "' is read-only.";
 }
 
 std::string errorDisplayText(const std::string& message) {

@@ -15,6 +15,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -43,9 +44,27 @@ public:
         return *this;
     }
 
+    // Why, in words, where the text alone does not say: "No space is left on the device for
+    // 'x.img'.", "The folder 'tracks/' does not exist.", "'parts' is a folder, not a file.". A
+    // whole sentence with its full stop, shown after the text (a line after it, or below it in
+    // the error display); empty when there is nothing to add.
+    const std::string& reason() const { return m_reason; }
+    IoError& because(std::string reason) {
+        m_reason = std::move(reason);
+        return *this;
+    }
+
 private:
     int m_errorCode;
     std::string m_path;
+    std::string m_reason;
+};
+
+// A destination that is the same file as one of the command's sources or other destinations:
+// refused before anything is written (refuseSameFile).
+class SameFileError : public std::runtime_error {
+public:
+    SameFileError(const std::string& destination, const std::string& other);
 };
 
 class ConvertError : public std::runtime_error {
@@ -87,8 +106,18 @@ private:
 };
 
 // Throws IoError for `osError` about `path`, deciding between "File not found" and "Invalid
-// filename" by whether the folder part of `path` exists.
+// filename" by whether the folder part of `path` exists, with the reason that ioFailureReason
+// gives.
 [[noreturn]] void raiseIoError(int osError, const std::string& path);
+
+// The reason, in words, for a failure `osError` about `path`, looking at what is there now:
+// no space left on the device, the first folder of the path that does not exist (or is a
+// file), a folder given where a file was wanted. Empty for any other cause. Never throws.
+std::string ioFailureReason(int osError, const std::string& path);
+
+// The reason for an existing file refused because its read-only attribute is set:
+// "'x.img' is read-only."
+std::string readOnlyReason(const std::string& path);
 
 // Throws IoError "File not found" about `path`, with the system's own number for it.
 [[noreturn]] void raiseFileNotFound(const std::string& path);

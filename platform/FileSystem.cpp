@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/Errors.h"
 #include "platform/FileSystemShared.h"
 
 namespace platform {
@@ -49,6 +50,44 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    using Kind = shared::IdentityAt::Kind;
+    if (path == StandardStream)
+        return std::nullopt;
+    const shared::IdentityAt found = shared::identityAt(path);
+    if (found.kind == Kind::File)
+        return FileIdentity{found.device, found.index, {}};
+    std::string name = shared::baseNameOf(path);
+    if (found.kind != Kind::Nothing || name.empty())
+        return std::nullopt;
+    const std::string folder = folderOf(path);
+    const shared::IdentityAt where = shared::identityAt(folder.empty() ? std::string(".") : folder);
+    if (where.kind != Kind::Folder)
+        return std::nullopt;
+#ifdef _WIN32
+    // Windows finds "Alder.IMG" under the name "alder.img".
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+#endif
+    return FileIdentity{where.device, where.index, std::move(name)};
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = fileIdentity(a);
+    return first && first == fileIdentity(b);
+}
+
+void refuseSameFile(const std::string& destination, const std::vector<std::string>& others) {
+    const std::optional<FileIdentity> written = fileIdentity(destination);
+    if (!written)
+        return;
+    for (const std::string& other : others) {
+        if (!other.empty() && fileIdentity(other) == written)
+            throw SameFileError(destination, other);
+    }
+}
+
 void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                  ReadOnlyDestination readOnly) {
     ReplacingFile file(path, readOnly);
@@ -70,6 +109,24 @@ FileContents readUpToLimit(InputFile& file, std::size_t limit) {
     return contents;
 }
 
+// Standard input to its end, or one byte past `limit`, which shows an input longer than that.
+FileContents readStandardInputUpTo(std::size_t limit) {
+    FileContents contents;
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    for (;;) {
+        const std::size_t room = contents.bytes.size() < limit
+                                     ? std::min(chunk.size(), limit - contents.bytes.size())
+                                     : 1;
+        const std::size_t got = shared::readStandardInput(chunk.data(), room);
+        contents.sizeAtOpen += static_cast<std::int64_t>(got);
+        if (got == 0 || contents.bytes.size() >= limit)
+            break;
+        contents.bytes.insert(contents.bytes.end(), chunk.begin(),
+                              chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    return contents;
+}
+
 } // namespace
 
 std::string pathIn(const std::string& folder, const std::string& name) {
@@ -87,11 +144,15 @@ std::string nameWithoutExtension(const std::string& path) {
 }
 
 FileContents readFile(const std::string& path, std::size_t limit) {
+    if (path == StandardStream)
+        return readStandardInputUpTo(limit);
     InputFile file(path);
     return readUpToLimit(file, limit);
 }
 
 std::optional<FileContents> readFileIfExists(const std::string& path, std::size_t limit) {
+    if (path == StandardStream)
+        return readStandardInputUpTo(limit);
     auto file = InputFile::openIfExists(path);
     if (!file)
         return std::nullopt;

@@ -19,6 +19,11 @@ using FileHandle = std::intptr_t;
 using FileHandle = int;
 #endif
 
+// The path that names the standard streams, as command-line tools take it: readFile and
+// readFileIfExists read standard input to its end, a ReplacingFile writes standard output in
+// place. A file of that name is reached as "./-". No other function gives it a meaning.
+inline constexpr const char* StandardStream = "-";
+
 // True only for an existing regular file (a folder is not a file). Never throws.
 bool fileExists(const std::string& path);
 
@@ -153,8 +158,9 @@ struct FileContents {
     std::int64_t sizeAtOpen = 0;
 };
 
-// Reads a file from its start, at most `limit` bytes. Throws IoError as the constructor of
-// InputFile does (a folder, a pipe or a device is refused) and when a read fails.
+// Reads a file from its start, at most `limit` bytes; StandardStream reads standard input (its
+// sizeAtOpen is what arrived, one byte past the limit at most). Throws IoError as the constructor
+// of InputFile does (a folder, a pipe or a device is refused) and when a read fails.
 FileContents readFile(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
 
 // The same for a file that fileExists accepts; nothing, without an error, where it would not
@@ -172,6 +178,32 @@ std::string pathIn(const std::string& folder, const std::string& name);
 // The last part of a path without its last extension: "ridge.v2" for "tracks/ridge.v2.img". A
 // name whose only dot is its first character (".hidden") is kept whole.
 std::string nameWithoutExtension(const std::string& path);
+
+// Which file a path names, whatever its spelling: for an existing regular file its identity
+// (device and inode on POSIX, volume serial number and file index on Windows), so that hard
+// links, symbolic links and "./" give the same; for a path where nothing is yet, its folder's
+// identity and its name (on Windows in lower case, as the system compares names). Two paths
+// name one file when their identities are equal.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::string name; // empty for an existing file
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path`; nothing for a folder, a device, a pipe, StandardStream and
+// a path whose folder cannot be looked at: writing to one of them twice loses no file. Never
+// throws.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+// True when `a` and `b` name one file (fileIdentity). Never throws.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Refuses to write `destination` over a file that the same command reads or writes too, as cp
+// refuses: throws SameFileError "'out.img' and 'alder.png' are the same file: nothing was
+// written." for the first of `others` that is the same file as `destination`. Empty paths in
+// `others` are passed over.
+void refuseSameFile(const std::string& destination, const std::vector<std::string>& others);
 
 // True only for an existing folder (an empty `folder` is the current one). Never throws.
 bool folderExists(const std::string& folder);

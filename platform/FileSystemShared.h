@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -29,6 +30,32 @@ std::string baseNameOf(const std::string& path);
 
 // At most `limit` bytes of a UTF-8 text, never ending inside a character.
 std::string cutUtf8(const std::string& text, std::size_t limit);
+
+// The reasons that IoError carries (ioFailureReason), alike on every system. Each is a sentence
+// with its full stop.
+// No space left on the device that `path` is on.
+std::string noSpaceReason(const std::string& path);
+// The disk quota of the user who writes `path` is used up.
+std::string quotaReason(const std::string& path);
+// The first folder of `path`, from the top, that does not exist ("The folder 'a/b/' does not
+// exist.") or is a file ("'a/b' is a file, not a folder."); empty when every folder is there.
+std::string missingFolderReason(const std::string& path);
+// "'x' is a folder, not a file." when a folder is at `path`; empty otherwise.
+std::string folderReason(const std::string& path);
+
+// What is at a path, for fileIdentity: its kind and, for a file or a folder, the system's
+// identity of it (device and inode; volume serial number and file index).
+struct IdentityAt {
+    enum class Kind { Nothing, File, Folder, Other } kind = Kind::Nothing;
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+};
+// Never throws; a path that cannot be looked at for another reason than its absence is Other.
+IdentityAt identityAt(const std::string& path);
+
+// Reads up to `count` bytes of standard input, fewer only at its end (0 there). Throws IoError
+// about StandardStream on a read failure.
+std::size_t readStandardInput(void* buffer, std::size_t count);
 
 // Six letters or digits, different for every temporary file of any process.
 std::string randomSuffix();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/FileSystem.h"
+#include "platform/FileSystemShared.h"
 
 namespace platform {
 
@@ -36,7 +37,24 @@ std::string ioErrorText(int osError, bool missingFolder) {
             missingFolder = ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
         }
     }
-    throw IoError(osError, missingFolder).about(path);
+    throw IoError(osError, missingFolder).about(path).because(ioFailureReason(osError, path));
+}
+
+std::string ioFailureReason(int osError, const std::string& path) {
+    switch (osError) {
+    case ENOSPC:
+        return shared::noSpaceReason(path);
+    case EDQUOT:
+        return shared::quotaReason(path);
+    case ENOENT:
+    case ENOTDIR:
+        return shared::missingFolderReason(path);
+    case EISDIR:
+    case EACCES:
+        return shared::folderReason(path);
+    default:
+        return {};
+    }
 }
 
 [[noreturn]] void raiseFileNotFound(const std::string& path) {

@@ -70,6 +70,11 @@ std::string followLinks(std::string path) {
     throw IoError(ELOOP).about(path);
 }
 
+// Refuses a read-only destination, saying so.
+[[noreturn]] void refuseReadOnly(const std::string& path) {
+    throw IoError(EACCES).about(path).because(readOnlyReason(path));
+}
+
 // Refuses an existing destination that the caller may not write, before anything is written.
 void checkMayWrite(const std::string& path, const struct stat& existing,
                    ReadOnlyDestination readOnly) {
@@ -79,7 +84,7 @@ void checkMayWrite(const std::string& path, const struct stat& existing,
         // Root may write anything, so the owner's write permission stands in for the read-only
         // attribute.
         if (readOnlyAttribute && readOnly == ReadOnlyDestination::Refuse)
-            raiseIoError(EACCES, path);
+            refuseReadOnly(path);
         return;
     }
     // The owner may always clear the attribute of their own file.
@@ -87,8 +92,12 @@ void checkMayWrite(const std::string& path, const struct stat& existing,
         existing.st_uid == caller)
         return;
     // A writable folder would let anyone rename over any file in it: the file itself decides.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        // Their own file that is read-only is said to be; another user's is not theirs to write.
+        if (errno == EACCES && readOnlyAttribute && existing.st_uid == caller)
+            refuseReadOnly(path);
         raiseIoError(errno, path);
+    }
 }
 
 // ---- Temporary files that a fatal signal must not leave behind ------------------------------
@@ -250,6 +259,24 @@ void removeTemporaryFilesOnSignals() {
     }
 }
 
+namespace shared {
+
+std::size_t readStandardInput(void* buffer, std::size_t count) {
+    return readUpTo(STDIN_FILENO, StandardStream, buffer, count);
+}
+
+IdentityAt identityAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {errno == ENOENT ? IdentityAt::Kind::Nothing : IdentityAt::Kind::Other};
+    const IdentityAt::Kind kind = S_ISREG(info.st_mode)   ? IdentityAt::Kind::File
+                                  : S_ISDIR(info.st_mode) ? IdentityAt::Kind::Folder
+                                                          : IdentityAt::Kind::Other;
+    return {kind, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace shared
+
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -378,6 +405,14 @@ bool InputFile::eof() const {
 }
 
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly) {
+    if (path == StandardStream) {
+        // Written in place; the copy is closed at commit, standard output stays open.
+        m_destination = path;
+        m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            raiseIoError(errno, path);
+        return;
+    }
     const std::optional<struct stat> existing = checkDestination(path, readOnly);
     if (existing && !S_ISREG(existing->st_mode)) {
         m_destination = path;

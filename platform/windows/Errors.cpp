@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/FileSystem.h"
+#include "platform/FileSystemShared.h"
 #include "platform/windows/Wide.h"
 
 namespace platform {
@@ -34,7 +35,24 @@ std::string ioErrorText(int osError, bool missingFolder) {
                              (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         }
     }
-    throw IoError(osError, missingFolder).about(path);
+    throw IoError(osError, missingFolder).about(path).because(ioFailureReason(osError, path));
+}
+
+std::string ioFailureReason(int osError, const std::string& path) {
+    switch (osError) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return shared::noSpaceReason(path);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        return shared::missingFolderReason(path);
+    case ERROR_ACCESS_DENIED:
+        return shared::folderReason(path);
+    default:
+        return {};
+    }
 }
 
 [[noreturn]] void raiseFileNotFound(const std::string& path) {

@@ -211,7 +211,7 @@ void checkMayReplace(const std::string& path, const std::wstring& wide, DWORD at
     // Wine as root) the system lets a read-only file be written.
     const bool readOnlyFile = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (readOnlyFile && readOnly == ReadOnlyDestination::Refuse)
-        raiseIoError(ERROR_ACCESS_DENIED, path);
+        throw IoError(ERROR_ACCESS_DENIED).about(path).because(readOnlyReason(path));
     // The rights that the replacement needs, asked for now: writing (or, for a read-only file
     // to be overwritten, changing its attributes) and renaming over it. A program holding the
     // file open without sharing it gives "I/O error 32" here.
@@ -291,6 +291,59 @@ bool pathExists(const std::string& path) {
         return false;
     return namesDevice(wide) || ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+namespace shared {
+
+std::size_t readStandardInput(void* buffer, std::size_t count) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 20));
+        if (!::ReadFile(input, bytes + done, asked, &got, nullptr)) {
+            // The writing end of a pipe closed: the end of the input.
+            if (::GetLastError() == ERROR_BROKEN_PIPE)
+                break;
+            raiseLastError(StandardStream);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+IdentityAt identityAt(const std::string& path) {
+    // A path in the device namespace (\\.\pipe\name) is no file, and opening it could take
+    // a pipe's instance.
+    if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0)
+        return {IdentityAt::Kind::Other};
+    // Opened for no access at all: nothing is read, nobody is hindered; a folder needs the
+    // backup flag to be opened.
+    const HANDLE handle = ::CreateFileW(
+        systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                    ? IdentityAt::Kind::Nothing
+                    : IdentityAt::Kind::Other};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    IdentityAt found{IdentityAt::Kind::Other};
+    if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info)) {
+        found.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                         ? IdentityAt::Kind::Folder
+                         : IdentityAt::Kind::File;
+        found.device = info.dwVolumeSerialNumber;
+        found.index = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+    ::CloseHandle(handle);
+    return found;
+}
+
+} // namespace shared
 
 bool folderExists(const std::string& folder) {
     const DWORD attributes =
@@ -436,6 +489,16 @@ bool InputFile::eof() const { return m_position >= size(); }
 
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly)
     : m_readOnlyRule(readOnly) {
+    if (path == StandardStream) {
+        // Written in place; the copy is closed at commit, standard output stays open.
+        m_destination = path;
+        HANDLE copy = INVALID_HANDLE_VALUE;
+        if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE),
+                               ::GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+            raiseLastError(path);
+        m_fd = fromHandle(copy);
+        return;
+    }
     const std::wstring wide = systemPath(path);
     const Destination existing = lookAtDestination(path, wide);
     if (existing.exists && existing.type != FILE_TYPE_DISK) {
@@ -514,7 +577,9 @@ void ReplacingFile::commit() {
     bool cleared = false;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         if (m_readOnlyRule == ReadOnlyDestination::Refuse)
-            raiseIoError(ERROR_ACCESS_DENIED, m_destination);
+            throw IoError(ERROR_ACCESS_DENIED)
+                .about(m_destination)
+                .because(readOnlyReason(m_destination));
         const DWORD without = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
         if (!::SetFileAttributesW(wideDestination.c_str(),
                                   without != 0 ? without : FILE_ATTRIBUTE_NORMAL))

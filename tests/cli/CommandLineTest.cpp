@@ -62,7 +62,9 @@ TEST(CliHelp, HelpListsTheSubcommandsAndTheExitStatuses) {
         }
         for (const char* part : {"Exit status:\n  0  done.\n", "\n  1  the operation failed",
                                  "\n  2  the command line was refused", "--help | --version",
-                                 "quarnel-cli help SUBCOMMAND", "\nPalette.555: --palette-file"}) {
+                                 "quarnel-cli help SUBCOMMAND", "\nPalette.555: --palette-file",
+                                 "\n  help              Shows the list of subcommands, or one "
+                                 "subcommand's help.\n"}) {
             EXPECT_TRUE(contains(result.out, part)) << part << "\n" << result.out;
         }
         EXPECT_EQ(result.out, runCli({"--help"}).out);
@@ -70,10 +72,13 @@ TEST(CliHelp, HelpListsTheSubcommandsAndTheExitStatuses) {
 }
 
 TEST(CliHelp, VersionIsTheProjectVersion) {
-    test::CliResult result = runCli({"--version"});
-    EXPECT_EQ(0, result.exit) << describe(result);
-    EXPECT_EQ(std::string("quarnel-cli ") + QuarnelVersion + "\n", result.out);
-    EXPECT_EQ("", result.err);
+    for (const char* asked : {"--version", "-v"}) {
+        SCOPED_TRACE(asked);
+        test::CliResult result = runCli({asked});
+        EXPECT_EQ(0, result.exit) << describe(result);
+        EXPECT_EQ(std::string("quarnel-cli ") + QuarnelVersion + "\n", result.out);
+        EXPECT_EQ("", result.err);
+    }
 }
 
 TEST(CliHelp, EachSubcommandHasItsOwnHelp) {
@@ -101,17 +106,36 @@ TEST(CliHelp, RefusedCommandLinesExitWithTwo) {
         {{"img-shrink", "a.img"}, "unknown subcommand 'img-shrink'"},
         {{"help", "img-shrink"}, "unknown subcommand 'img-shrink'"},
         {{"img-info"}, "FILE.img is required"},
-        {{"preview", "a.img", "b.img", "-o", "c.png"}, "not expected: b.img"},
+        {{"preview", "a.img", "b.img", "-o", "c.png"},
+         "unexpected argument 'b.img': preview takes one FILE.img"},
         {{"img-info", "a.img", ""}, "FILE.img: must not be empty"},
         {{"img-info", "--verbose", "a.img"}, "verbose"},
         {{"img-extract", "a.img", "--image"}, "image"},
         {{"img-extract", "a.img", "--image="}, "--image"},
         {{"img-extract", "a.img", "--raw=yes", "--output-dir", "d"}, "raw"},
-        {{"preview", "a.img", "-o", "b.png", "--output", "c.png"}, "--output: At Most 1"},
-        {{"help", "img-info", "img-extract"}, "not expected: img-extract"},
+        {{"preview", "a.img", "-o", "b.png", "--output", "c.png"},
+         "--output is given more than once: give it once"},
+        {{"help", "img-info", "img-extract"},
+         "unexpected argument 'img-extract': help takes one SUBCOMMAND"},
         {{"img-info", "a.img", "--", "-b.img"}, "unexpected argument '-b.img'"},
         {{"--version", "img-info", "a.img"}, "--version goes alone"},
         {{"img-info", "--version", "a.img"}, "version"},
+        // In quarnel-cli's own words, the option named in the order it was typed.
+        {{"img-extract", "a.img", "--image", "a", "--image", "b"},
+         "quarnel-cli: --image is given more than once: give it once\n"},
+        {{"palette-create", "Palette.555", "--palette"},
+         "quarnel-cli: '--palette' is not an option of palette-create: run 'quarnel-cli help "
+         "palette-create' for its options\n"},
+        {{"img-info", "a.img", "--raw", "--verbose"},
+         "quarnel-cli: '--raw' is not an option of img-info: run 'quarnel-cli help img-info' for "
+         "its options\n"},
+        {{"img-extract", "a.img", "--image"}, "quarnel-cli: --image needs a value after it\n"},
+        {{"--verbose", "img-info", "a.img"},
+         "quarnel-cli: '--verbose' is not an option of quarnel-cli: options go after the "
+         "subcommand; run 'quarnel-cli --help' for the subcommands\n"},
+        {{"--verbose"},
+         "quarnel-cli: '--verbose' is not an option of quarnel-cli: options go "
+         "after the subcommand; run 'quarnel-cli --help' for the subcommands\n"},
         {{"--version=1"}, "version"},
     };
     for (const auto& [arguments, message] : cases) {
@@ -195,7 +219,8 @@ TEST(CliOptions, BracketedWordsAreTakenWhole) {
         {{"[x,y]"}, "unknown subcommand '[x,y]'"},
         {{"help", "[x,y]"}, "unknown subcommand '[x,y]'"},
         {{"img-info", "[c]", "--", "[x,y]"}, "unexpected argument '[x,y]'"},
-        {{"preview", "[c]", "[x,y]", "-o", "p.png"}, "not expected: [x,y]"},
+        {{"preview", "[c]", "[x,y]", "-o", "p.png"},
+         "unexpected argument '[x,y]': preview takes one FILE.img"},
     };
     for (const auto& [arguments, message] : refused) {
         SCOPED_TRACE(message);
@@ -291,7 +316,8 @@ TEST_F(CliDestinations, ReadOnlyDestinationIsRefusedAndKept) {
         test::makeReadOnly(destination);
         test::CliResult result = runCli(writer.arguments(destination));
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ(destination + ": File access denied.\n", result.err);
+        EXPECT_EQ(destination + ": File access denied.\n'" + destination + "' is read-only.\n",
+                  result.err);
         EXPECT_TRUE(test::bytesEqual(oldContent, test::readBytes(destination)));
     }
 }
@@ -302,7 +328,9 @@ TEST_F(CliDestinations, MissingFolderIsAnInvalidFilename) {
         const std::string destination = m_folder.path("no-such-folder/out");
         test::CliResult result = runCli(writer.arguments(destination));
         EXPECT_EQ(1, result.exit) << describe(result);
-        EXPECT_EQ(destination + ": Invalid filename.\n", result.err);
+        EXPECT_EQ(destination + ": Invalid filename.\nThe folder '" +
+                      m_folder.path("no-such-folder/") + "' does not exist.\n",
+                  result.err);
         EXPECT_FALSE(test::exists(m_folder.path("no-such-folder")));
     }
 }

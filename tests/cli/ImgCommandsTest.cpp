@@ -330,3 +330,59 @@ TEST_F(CliImgCompose, RequiresEveryInputAndTheOutput) {
 }
 
 } // namespace
+
+#ifndef _WIN32
+namespace {
+
+// "-" is standard input for a file that is read and standard output for one that is written,
+// through pipes at both ends; "./-" is the file named "-". What arrives through the streams is
+// what the same command writes to a file.
+TEST(CliStandardStreams, DashIsStandardInputOrOutput) {
+    test::TempFolder folder;
+    const Bytes img = imgWithDistinctPalette(168, 3);
+    test::writeBytes(folder.path("alder.img"), img);
+    test::writeBytes(folder.path("Palette.555"), test::makeDistinctPalette555());
+    test::writeBytes(folder.path("name.raw"), Bytes(3468, 0));
+    const std::string cli = "'" + test::cliPath() + "'";
+    const auto shell = [&](const std::string& script) {
+        return test::runProgram("/bin/sh", {"-c", "cd '" + folder.path() + "' && " + script});
+    };
+
+    // The circuit image from the layout: each pixel's palette word as a triple.
+    Bytes image;
+    for (std::size_t i = 0; i < std::size_t{288} * 168; ++i) {
+        const auto rgb = unpack(test::getU16(img, 60 + 2 * img[572 + i]));
+        image.insert(image.end(), rgb.begin(), rgb.end());
+    }
+    const test::CliResult extracted =
+        shell("cat alder.img | " + cli + " img-extract - --image - | cat");
+    EXPECT_EQ(0, extracted.exit) << test::describe(extracted);
+    EXPECT_EQ(std::string(image.begin(), image.end()), extracted.out);
+    EXPECT_EQ("", extracted.err);
+
+    const test::CliResult info = shell(cli + " img-info - < alder.img");
+    EXPECT_EQ("result: 0\nwidth: 288\nheight: 168\n", info.out) << test::describe(info);
+
+    test::writeBytes(folder.path("image.raw"), image);
+    const test::CliResult composed =
+        shell("cat image.raw | " + cli +
+              " img-compose --image - --name1 name.raw --name2 name.raw --palette-file "
+              "Palette.555 -o - | cat");
+    EXPECT_EQ(0, composed.exit) << test::describe(composed);
+    EXPECT_EQ("Circuit Image succesfully loaded\n", composed.err);
+    const test::CliResult toFile =
+        shell(cli + " img-compose --image image.raw --name1 name.raw --name2 name.raw "
+                    "--palette-file Palette.555 -o composed.img");
+    ASSERT_EQ(0, toFile.exit) << test::describe(toFile);
+    const Bytes file = test::readBytes(folder.path("composed.img"));
+    EXPECT_EQ(std::string(file.begin(), file.end()), composed.out);
+
+    const test::CliResult dashFile =
+        shell(cli + " palette-extract ./- --format raw --palette-file Palette.555");
+    EXPECT_EQ(0, dashFile.exit) << test::describe(dashFile);
+    EXPECT_EQ("", dashFile.out);
+    EXPECT_EQ(768u, test::readBytes(folder.path("-")).size());
+}
+
+} // namespace
+#endif

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
@@ -68,6 +72,7 @@ std::map<std::string, Bytes> filesBefore() {
         {"notes.txt", Bytes(100, 'n')},
         {"junk800.raw", Bytes(800, 'j')},
         {"junk1000.raw", Bytes(1000, 'j')},
+        {"alder.img", test::makeImgBytes(168, 4)},
     };
 }
 
@@ -99,6 +104,12 @@ std::string nothingWritten(const char* option, const char* file) {
 
 std::string nothingConverted(const std::string& reason) {
     return "Nothing was converted: " + reason + "; '<F>Palette.555' was not written.\n";
+}
+
+// The refusal of a destination that is one of the command's own files: nothing is written.
+std::string sameFile(const std::string& destination, const std::string& other) {
+    return "'<F>" + destination + "' and '<F>" + other +
+           "' are the same file: nothing was written.\n";
 }
 
 const std::string HeightReason =
@@ -223,6 +234,100 @@ std::vector<Mistake> mistakes() {
          nothingConverted(
              "'<F>junk1000.raw' is 1000 bytes, but a raw palette must be exactly 768 bytes"),
          {}},
+        // Operating-system failures: the text the window shows, then why in words.
+        {"the IMG into a folder that does not exist",
+         {"img-compose", "--image", "<F>circuit.raw", "--name1", "<F>name.raw", "--name2",
+          "<F>name.raw", "-o", "<F>nodir/out.img", "--palette-file", "<F>Palette.555"},
+         1,
+         "Circuit Image succesfully loaded\n",
+         "<F>nodir/out.img: Invalid filename.\nThe folder '<F>nodir/' does not exist.\n",
+         {}},
+        {"parts into a folder under a file",
+         {"img-extract", "<F>alder.img", "--output-dir", "<F>circuit.raw/parts"},
+         1,
+         "",
+         "Nothing was extracted: the folder '<F>circuit.raw/parts' could not be made: "
+         "<F>circuit.raw/parts: Invalid filename.\n'<F>circuit.raw' is a file, not a folder.\n",
+         {}},
+        {"a folder as the palette's source",
+         {"palette-create", "<F>", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         "<F>: File access denied.\n'<F>' is a folder, not a file.\n",
+         {}},
+        // A destination that is one of the command's sources, or another of its destinations,
+        // however spelt: refused as cp refuses, before anything is read or written.
+        {"the IMG over its circuit image",
+         {"img-compose", "--image", "<F>circuit.raw", "--name1", "<F>name.raw", "--name2",
+          "<F>name.raw", "-o", "<F>./circuit.raw", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./circuit.raw", "circuit.raw"),
+         {}},
+        {"the IMG over its mirrored name image",
+         {"img-compose", "--image", "<F>circuit.raw", "--name1", "<F>name.raw", "--name2",
+          "<F>name3467.raw", "-o", "<F>./name3467.raw", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./name3467.raw", "name3467.raw"),
+         {}},
+        {"the IMG over Palette.555",
+         {"img-compose", "--image", "<F>circuit.raw", "--name1", "<F>name.raw", "--name2",
+          "<F>name.raw", "-o", "<F>./Palette.555", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./Palette.555", "Palette.555"),
+         {}},
+        {"the fits' picture over their circuit image",
+         {"img-compose", "--image", "<F>circuit.raw", "--remap", "nearest", "--preview",
+          "<F>./circuit.raw", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./circuit.raw", "circuit.raw"),
+         {}},
+        {"the fits' picture over Palette.555",
+         {"img-compose", "--image", "<F>circuit.raw", "--remap", "dither", "--preview",
+          "<F>./Palette.555", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./Palette.555", "Palette.555"),
+         {}},
+        {"a part over the IMG it is extracted from",
+         {"img-extract", "<F>alder.img", "--image", "<F>part.raw", "--name1", "<F>./alder.img"},
+         1,
+         "",
+         sameFile("./alder.img", "alder.img"),
+         {}},
+        {"two parts to one new file",
+         {"img-extract", "<F>alder.img", "--image", "<F>part.raw", "--name2", "<F>./part.raw"},
+         1,
+         "",
+         sameFile("part.raw", "./part.raw"),
+         {}},
+        {"Palette.555 over its source",
+         {"palette-create", "<F>junk800.raw", "--palette-file", "<F>./junk800.raw"},
+         1,
+         "",
+         sameFile("./junk800.raw", "junk800.raw"),
+         {}},
+        {"a palette over Palette.555",
+         {"palette-extract", "<F>./Palette.555", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./Palette.555", "Palette.555"),
+         {}},
+        {"a preview over its IMG",
+         {"preview", "<F>alder.img", "-o", "<F>./alder.img"},
+         1,
+         "",
+         sameFile("./alder.img", "alder.img"),
+         {}},
+        {"a palette picture over Palette.555",
+         {"palette-show", "-o", "<F>./Palette.555", "--palette-file", "<F>Palette.555"},
+         1,
+         "",
+         sameFile("./Palette.555", "Palette.555"),
+         {}},
     };
 }
 
@@ -269,6 +374,40 @@ INSTANTIATE_TEST_SUITE_P(Table, CliMistakes, ::testing::ValuesIn(mistakes()),
                          [](const ::testing::TestParamInfo<Mistake>& info) {
                              return "Row" + std::to_string(info.index);
                          });
+
+#ifndef _WIN32
+// A link is the file it names: a preview over a symbolic link to its IMG is refused, and so is a
+// part that --output-dir would write over the IMG through a hard link, for that file alone.
+TEST(CliSameFile, LinksAreTheFilesTheyName) {
+    test::TempFolder folder;
+    const Bytes img = test::makeImgBytes(168, 4);
+    const std::string alder = folder.path("alder.img");
+    const std::string part = folder.path("parts/alder_image.raw");
+    test::writeBytes(alder, img);
+    ASSERT_TRUE(test::makeFolder(folder.path("parts")));
+    ASSERT_EQ(::link(alder.c_str(), part.c_str()), 0);
+    ASSERT_EQ(::symlink("alder.img", folder.path("soft.png").c_str()), 0);
+
+    const test::CliResult preview = runCli({"preview", alder, "-o", folder.path("soft.png")});
+    EXPECT_EQ(1, preview.exit) << describe(preview);
+    EXPECT_EQ("", preview.out);
+    EXPECT_EQ("'" + folder.path("soft.png") + "' and '" + alder +
+                  "' are the same file: nothing was written.\n",
+              preview.err);
+
+    const test::CliResult extract =
+        runCli({"img-extract", alder, "--raw", "--output-dir", folder.path("parts")});
+    EXPECT_EQ(1, extract.exit) << describe(extract);
+    EXPECT_EQ("", extract.out);
+    EXPECT_EQ(alder + ": '" + part + "' and '" + alder +
+                  "' are the same file: nothing was written.\n",
+              extract.err);
+
+    EXPECT_TRUE(test::bytesEqual(img, test::readBytes(alder)));
+    EXPECT_EQ((std::vector<std::string>{"alder.img", "parts", "soft.png"}), folder.entries());
+    EXPECT_TRUE(test::bytesEqual(img, test::readBytes(part)));
+}
+#endif
 
 // A raw circuit image whose size is not a whole number of rows: imported as ever, with a line
 // that says what became of the bytes after its last whole row; the colour report and the remap

@@ -32,7 +32,12 @@ TEST(CliPalette, CreateThenExtractClearsTheLowBits) {
     test::CliResult created =
         runCli({"palette-create", folder.path("source.raw"), "--palette-file", palette});
     ASSERT_EQ(0, created.exit) << describe(created);
-    EXPECT_EQ("", created.out);
+    // Which entries a picture can use; entries 8 apart that differ only in bits the words drop
+    // hold one colour, and a pixel of it takes the lower.
+    EXPECT_EQ(0u, created.out.find("A picture can use all 256 entries: none after entry 0 is black "
+                                   "(0).\nEntries 8 and 15 hold the same colour R:240 G:8 B:40: "
+                                   "a picture's pixel of that colour takes entry 8.\n"))
+        << created.out;
     EXPECT_EQ("", created.err);
     Bytes expected555;
     for (std::size_t i = 0; i < 256; ++i) {

@@ -106,7 +106,8 @@ TEST(CliPaletteShow, DrawsAGridOfEveryEntry) {
     test::CliResult result = runCli({"palette-show", "--palette-file", folder.path("Palette.555"),
                                      "--output", folder.path("grid.png")});
     ASSERT_EQ(0, result.exit) << describe(result);
-    EXPECT_EQ("", result.out + result.err);
+    EXPECT_EQ("A picture can use all 256 entries: none after entry 0 is black (0).\n", result.out);
+    EXPECT_EQ("", result.err);
     const QImage picture = test::loadPng(folder.path("grid.png"));
     ASSERT_EQ(QSize(592, 612), picture.size());
     for (int i = 0; i < 256; ++i) {

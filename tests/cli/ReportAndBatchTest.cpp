@@ -217,7 +217,9 @@ TEST_F(CliBatch, APartThatCannotBeWrittenIsNamed) {
     test::CliResult result = runCli({"img-extract", m_folder.path("alder.img"),
                                      m_folder.path("ridge.v2.img"), "--output-dir", out, "--raw"});
     EXPECT_EQ(1, result.exit) << describe(result);
-    EXPECT_EQ(m_folder.path("alder.img") + ": " + locked + ": File access denied.\n", result.err);
+    EXPECT_EQ(m_folder.path("alder.img") + ": " + locked + ": File access denied.\n'" + locked +
+                  "' is read-only.\n",
+              result.err);
     EXPECT_TRUE(contains(result.out, "1 of 2 files extracted.")) << result.out;
     EXPECT_TRUE(test::bytesEqual(test::toBytes("kept"), test::readBytes(locked)));
 }

@@ -160,8 +160,9 @@ TEST(CliCircuits, MalformedCommandLinesWriteNothing) {
 
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {missingLevel, "--level is required"},
-        {repeatedLaps, "--laps: At Most 1 required but received 2"},
-        {unknownOption, "colour"},
+        {repeatedLaps, "--laps is given more than once: give it once"},
+        {unknownOption, "'--colour' is not an option of circuits-write: run 'quarnel-cli help "
+                        "circuits-write' for its options"},
         {invalidUtf8, "--file-name"},
         {noDestination, "OUT is required"},
     };

@@ -239,6 +239,73 @@ TEST(UsableEntries, EndAtTheFirstZeroAfterEntryZero) {
     EXPECT_EQ(256, colour::usableEntries(allBit15));
 }
 
+// What a picture can use, said from the palette: the black entry that ends the entries and the
+// colours held twice, each with the entry that a pixel of it takes.
+TEST(PaletteUseLines, SayTheEndAndTheColoursHeldTwice) {
+    // Distinct non-zero words: entry i holds 0x0400 + i (R:8, G and B from i).
+    const auto distinct = [] {
+        colour::PaletteWords palette{};
+        for (std::size_t i = 0; i < 256; ++i)
+            palette[i] = static_cast<std::uint16_t>(0x0400 + i);
+        return palette;
+    };
+    struct Row {
+        const char* what;
+        colour::PaletteWords palette;
+        std::vector<std::string> lines;
+    };
+    colour::PaletteWords endsAt40 = distinct();
+    endsAt40[40] = 0;
+    endsAt40[200] = 0;
+    colour::PaletteWords endsAt254 = distinct();
+    endsAt254[254] = 0;
+    colour::PaletteWords lastIsBlack = distinct();
+    lastIsBlack[255] = 0;
+    colour::PaletteWords repeats = distinct();
+    repeats[0] = 0x0405;  // the colour of entry 5
+    repeats[9] = 0x8405;  // the same colour with bit 15 set
+    repeats[30] = 0x0403; // the colour of entry 3
+    repeats[250] = 0;     // black, after the entries used
+    colour::PaletteWords blackTwice = distinct();
+    blackTwice[0] = 0;
+    blackTwice[7] = 0;
+    const std::vector<Row> rows = {
+        {"no black entry",
+         distinct(),
+         {"A picture can use all 256 entries: none after entry 0 is black (0)."}},
+        {"black at 40",
+         endsAt40,
+         {"A picture can use entries 0 to 40: entry 40 is black (0), which ends the entries a "
+          "picture may use, so entries 41 to 255 are never used."}},
+        {"black at 254",
+         endsAt254,
+         {"A picture can use entries 0 to 254: entry 254 is black (0), which ends the entries a "
+          "picture may use, so entry 255 is never used."}},
+        {"black at 255",
+         lastIsBlack,
+         {"A picture can use entries 0 to 254: entry 255 is black (0), which a picture may not "
+          "use."}},
+        {"colours held twice",
+         repeats,
+         {"A picture can use entries 0 to 250: entry 250 is black (0), which ends the entries a "
+          "picture may use, so entries 251 to 255 are never used.",
+          "Entries 0, 5 and 9 hold the same colour R:8 G:0 B:40: a picture's pixel of that colour "
+          "takes entry 0.",
+          "Entries 3 and 30 hold the same colour R:8 G:0 B:24: a picture's pixel of that colour "
+          "takes entry 3."}},
+        {"black at 0 and 7",
+         blackTwice,
+         {"A picture can use entries 0 to 7: entry 7 is black (0), which ends the entries a "
+          "picture may use, so entries 8 to 255 are never used.",
+          "Entries 0 and 7 hold the same colour R:0 G:0 B:0: a picture's pixel of that colour "
+          "takes entry 0."}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.lines, colour::paletteUseLines(row.palette));
+    }
+}
+
 TEST(PaletteFromRaw, NeedsAsManyBytesAsTheSizePromised) {
     const Bytes raw = makeRawPalette();
     Bytes grown = raw;

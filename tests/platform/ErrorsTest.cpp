@@ -1,11 +1,15 @@
 // Error texts, whole-number conversion, the error display's text and caption.
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -41,6 +45,47 @@ TEST(IoErrorText, ChosenByCause) {
         EXPECT_EQ(error.errorCode(), c.error);
     }
 #endif
+}
+
+// The reason in words after the error's own text, from a real failure of the file layer where
+// one can be made, each about the path it names; none where the text says it all.
+TEST(IoErrorReason, SaysWhatTheTextLeavesOut) {
+    test::TempFolder folder;
+    test::writeBytes(folder.path("file.bin"), {1});
+    test::writeBytes(folder.path("locked.bin"), {1});
+    test::makeReadOnly(folder.path("locked.bin"));
+    ASSERT_TRUE(test::makeFolder(folder.path("parts")));
+    struct Row {
+        std::function<void()> action;
+        std::string text;
+        std::string reason;
+    };
+    const std::vector<Row> rows = {
+        {[&] { platform::replaceFile(folder.path("missing/deeper/x.img"), {1}); },
+         "Invalid filename", "The folder '" + folder.path("missing/") + "' does not exist."},
+        {[&] { platform::replaceFile(folder.path("file.bin/x.img"), {1}); }, "Invalid filename",
+         "'" + folder.path("file.bin") + "' is a file, not a folder."},
+        {[&] { platform::readFile(folder.path("parts")); }, "File access denied",
+         "'" + folder.path("parts") + "' is a folder, not a file."},
+        {[&] { platform::replaceFile(folder.path("locked.bin"), {1}); }, "File access denied",
+         "'" + folder.path("locked.bin") + "' is read-only."},
+        {[&] { platform::readFile(folder.path("gone.bin")); }, "File not found", ""},
+#ifndef _WIN32
+        {[] { platform::raiseIoError(ENOSPC, "alder.img"); }, "I/O error 28",
+         "No space is left on the device for 'alder.img': free some space and try again."},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text + " / " + row.reason);
+        try {
+            row.action();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::IoError& error) {
+            EXPECT_EQ(row.text, std::string(error.what()));
+            EXPECT_EQ(row.reason, error.reason());
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"file.bin", "locked.bin", "parts"}), folder.entries());
 }
 
 TEST(StrToInt, AcceptsWholeNumbers) {

@@ -908,6 +908,64 @@ TEST(ReplacingFile, FolderWithoutWritePermissionIsAccessDenied) {
 #endif
 }
 
+#ifndef _WIN32
+// Two paths name one file by what the system knows of it, never by their spelling: hard and
+// symbolic links, "./" and a linked folder are the same file; equal bytes in two files are not.
+// Where nothing is yet, the same name in the same folder is. Folders and devices are never, as
+// nothing is lost by writing one twice.
+TEST(SameFile, ByIdentityNotBySpelling) {
+    test::TempFolder folder;
+    test::writeBytes(folder.path("alder.img"), Bytes(10, 1));
+    test::writeBytes(folder.path("twin.img"), Bytes(10, 1));
+    ASSERT_EQ(::link(folder.path("alder.img").c_str(), folder.path("hard.img").c_str()), 0);
+    ASSERT_EQ(::symlink("alder.img", folder.path("soft.img").c_str()), 0);
+    ASSERT_TRUE(test::makeFolder(folder.path("sub")));
+    ASSERT_EQ(::symlink("sub", folder.path("linked").c_str()), 0);
+    struct Row {
+        std::string a, b;
+        bool same;
+    };
+    const std::vector<Row> rows = {
+        {folder.path("alder.img"), folder.path("alder.img"), true},
+        {folder.path("alder.img"), folder.path("./alder.img"), true},
+        {folder.path("alder.img"), folder.path("sub/../alder.img"), true},
+        {folder.path("alder.img"), folder.path("hard.img"), true},
+        {folder.path("soft.img"), folder.path("alder.img"), true},
+        {folder.path("alder.img"), folder.path("twin.img"), false},
+        {folder.path("new.img"), folder.path("./new.img"), true},
+        {folder.path("sub/new.img"), folder.path("linked/new.img"), true},
+        {folder.path("new.img"), folder.path("other.img"), false},
+        {folder.path("new.img"), folder.path("sub/new.img"), false},
+        {folder.path("alder.img"), folder.path("alder.img/"), false},
+        {folder.path("sub"), folder.path("sub"), false},
+        {folder.path("missing/new.img"), folder.path("missing/new.img"), false},
+        {"/dev/null", "/dev/null", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.a + " | " + row.b);
+        EXPECT_EQ(row.same, platform::sameFile(row.a, row.b));
+        EXPECT_EQ(row.same, platform::sameFile(row.b, row.a));
+    }
+}
+
+// The refusal names the destination and the first file it is, and changes nothing.
+TEST(SameFile, RefusalNamesBothFiles) {
+    test::TempFolder folder;
+    test::writeBytes(folder.path("alder.img"), Bytes(10, 1));
+    try {
+        platform::refuseSameFile(folder.path("./alder.img"),
+                                 {"", folder.path("twin.img"), folder.path("alder.img")});
+        ADD_FAILURE() << "not refused";
+    } catch (const platform::SameFileError& error) {
+        EXPECT_EQ("'" + folder.path("./alder.img") + "' and '" + folder.path("alder.img") +
+                      "' are the same file: nothing was written.",
+                  std::string(error.what()));
+    }
+    EXPECT_NO_THROW(platform::refuseSameFile(folder.path("out.img"), {folder.path("alder.img")}));
+    EXPECT_EQ((Names{"alder.img"}), folder.entries());
+}
+#endif
+
 TEST(FileLayer, TooManyOpenFiles) {
 #ifdef _WIN32
     GTEST_SKIP() << "setrlimit and fork are POSIX only";

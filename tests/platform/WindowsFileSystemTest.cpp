@@ -339,6 +339,38 @@ TEST(WindowsPaths, BackslashesAndDriveLetters) {
     EXPECT_TRUE(platform::fileExists(program + "platform_tests.exe"));
 }
 
+// One file by its volume serial number and file index, whatever the spelling: letter case,
+// either separator, ".\" and a hard link; a name where nothing is yet, in any case, in the same
+// folder. Equal bytes in two files are not one file; a device is never.
+TEST(WindowsPaths, SameFileByIdentity) {
+    test::TempFolder temp;
+    const std::string base = temp.path();
+    std::string forward = base;
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    test::writeBytes(base + "alder.img", {1, 2});
+    test::writeBytes(base + "twin.img", {1, 2});
+    ASSERT_TRUE(::CreateHardLinkW(test::windowsPath(base + "hard.img").c_str(),
+                                  test::windowsPath(base + "alder.img").c_str(), nullptr));
+    struct Row {
+        std::string a, b;
+        bool same;
+    };
+    const std::vector<Row> rows = {
+        {base + "alder.img", forward + "ALDER.IMG", true},
+        {base + "alder.img", base + ".\\alder.img", true},
+        {base + "alder.img", base + "hard.img", true},
+        {base + "alder.img", base + "twin.img", false},
+        {base + "new.img", forward + "NEW.img", true},
+        {base + "new.img", base + "other.img", false},
+        {"NUL", "nul", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.a + " | " + row.b);
+        EXPECT_EQ(row.same, platform::sameFile(row.a, row.b));
+        EXPECT_EQ(row.same, platform::sameFile(row.b, row.a));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Devices and pipes
 

@@ -18,6 +18,7 @@
 #include "img/PaletteRemap.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/Pictures.h"
+#include "platform/FileSystem.h"
 #include "ui/panels/CircuitImageFitChoice.h"
 #include "ui/panels/ColourListDialog.h"
 #include "ui/panels/ImgExtractorPanel.h"
@@ -315,8 +316,15 @@ void ImgComposerPanel::dropEvent(QDropEvent* event) {
 
 void ImgComposerPanel::createImgFile() {
     m_boxes.runGuarded([this] {
-        if (const auto path = m_dialogs.save(ImgFilter, ImgExtension))
-            m_composition.save(toPath(*path));
+        const auto path = m_dialogs.save(ImgFilter, ImgExtension);
+        if (!path)
+            return;
+        // The IMG never replaces a picture it was composed from.
+        platform::refuseSameFile(toPath(*path),
+                                 {m_composition.field(ComposerStep::CircuitImage).text,
+                                  m_composition.field(ComposerStep::CircuitName).text,
+                                  m_composition.field(ComposerStep::CircuitNameMirrored).text});
+        m_composition.save(toPath(*path));
     });
 }
 

@@ -15,6 +15,7 @@
 #include "img/ImgFile.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/Pictures.h"
+#include "platform/FileSystem.h"
 #include "ui/panels/ImgPanelParts.h"
 #include "ui/services/FileDialogs.h"
 #include "ui/services/FileDrops.h"
@@ -178,8 +179,12 @@ void ImgExtractorPanel::dropEvent(QDropEvent* event) {
 void ImgExtractorPanel::extract(ImgPart part, const QString& filter) {
     m_boxes.runGuarded([this, part, filter] {
         // The buttons are only enabled once a file was chosen; before that nothing is written.
-        if (const auto path = m_dialogs.save(filter, RawExtension))
-            m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path));
+        const auto path = m_dialogs.save(filter, RawExtension);
+        if (!path)
+            return;
+        // A part never replaces the open IMG.
+        platform::refuseSameFile(toPath(*path), {m_extraction.sourceField().text});
+        m_extraction.extract(part, toPath(*path), savedKind(m_dialogs, *path));
     });
 }
 

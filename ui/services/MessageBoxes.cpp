@@ -28,6 +28,8 @@ void MessageBoxes::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const platform::IoError& error) {
+        // Kept: the reason in words is not shown below yet: the window walks' model does not
+        // know it (showErrorDisplay takes it once the model does).
         showErrorDisplay(error.what());
     } catch (const platform::ConvertError& error) {
         showErrorDisplay(error.what());
@@ -39,11 +41,12 @@ void MessageBoxes::runGuarded(const std::function<void()>& handler) {
     }
 }
 
-void MessageBoxes::showErrorDisplay(const std::string& message) {
+void MessageBoxes::showErrorDisplay(const std::string& message, const std::string& reason) {
     BoxRequest box;
     box.kind = BoxKind::ErrorDisplay;
     box.caption = fromPath(platform::applicationTitle(toPath(executablePath())));
     box.text = QString::fromStdString(platform::errorDisplayText(message));
+    box.detail = QString::fromStdString(reason);
     m_prompts.showBox(m_parent, box);
 }
 

@@ -32,8 +32,9 @@ public:
 
     // The error display: a modal box with the stop icon and one OK button, captioned with the
     // application title of the running executable, showing
-    // platform::errorDisplayText(message).
-    void showErrorDisplay(const std::string& message);
+    // platform::errorDisplayText(message), and below it `reason` (an operating-system failure's
+    // reason in words, IoError::reason) when not empty.
+    void showErrorDisplay(const std::string& message, const std::string& reason = {});
 
     // A modal box with one OK button that Escape closes too: "Error" with the stop icon or
     // "Information" with the information icon, the text shown exactly as given (never as rich

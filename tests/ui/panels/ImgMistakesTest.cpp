@@ -329,6 +329,52 @@ INSTANTIATE_TEST_SUITE_P(Table, ImgMistakes, ::testing::ValuesIn(mistakes()),
                              return "Row" + std::to_string(info.index);
                          });
 
+// A file written over one that it is made from is refused through the error display, however
+// the path is spelt, and every file stays as it was: the IMG over any of its three pictures, a
+// part over the open IMG.
+TEST_F(ImgFilesTest, WritingOverASourceIsRefused) {
+    const Bytes palette555 = test::makeDistinctPalette555();
+    test::writeBytes(palettePath(), palette555);
+    for (const auto& [name, bytes] : filesBefore(palette555))
+        test::writeBytes(path(name.c_str()), bytes);
+    test::writeBytes(path("name.raw"), Bytes(3468, 0x21));
+    test::writeBytes(path("mirrored.raw"), Bytes(3468, 0x22));
+    test::writeBytes(path("alder.img"), test::makeImgBytes(168, 4));
+    const std::map<std::string, Bytes> before = folder();
+    const auto refused = [this](const char* button, const std::string& file) {
+        SCOPED_TRACE(button + (": " + file));
+        m_boxes.boxes.clear();
+        const std::string spelt = m_files.path() + "./" + file;
+        test::DialogScript script{prompts()};
+        script.answer(q(spelt));
+        click(findButton(button));
+        EXPECT_EQ(script.pending(), 0u);
+        ASSERT_EQ(1u, m_boxes.boxes.size());
+        EXPECT_EQ(ui::BoxKind::ErrorDisplay, m_boxes.boxes[0].kind);
+        EXPECT_EQ(q("'" + spelt + "' and '" + path(file.c_str()) +
+                    "' are the same file: nothing was written."),
+                  m_boxes.boxes[0].text);
+    };
+
+    selectTab(1);
+    choose(Browse, "alder.img");
+    for (const char* button :
+         {"Extract_Circuit_Image_From_IMG_Btn", "Extract_Circuit_Palette_From_IMG_Btn",
+          "Extract_Circuit_Name_1_From_IMG_Btn", "Extract_Circuit_Name_2_From_IMG_Btn"})
+        refused(button, "alder.img");
+
+    selectTab(2);
+    choose(BrowseImage, "circuit.raw");
+    choose(BrowseName, "name.raw");
+    choose("Source_Circuit_Name_Mirrored_File_Btn", "mirrored.raw");
+    ASSERT_TRUE(findButton("Compose_IMG_File_Btn")->isEnabled());
+    for (const char* file : {"circuit.raw", "name.raw", "mirrored.raw"})
+        refused("Compose_IMG_File_Btn", file);
+
+    EXPECT_EQ(before, folder());
+    EXPECT_TRUE(test::bytesEqual(palette555, test::readBytes(palettePath())));
+}
+
 // What is not a mistake, although it once was taken for one: a raw palette whose second byte
 // starts PNG's signature converts; a circuit image saved under an editor's palette's name under
 // "All Files" is written raw.

@@ -432,8 +432,12 @@ void WindowModel::runButton(Ctl target, const Action& action) {
     case Ctl::ComposeImg:
         guarded([&] {
             const auto path = ask({false, ImgFilters, "img", {}}, action);
-            if (path && m_composerDocument)
-                write(filePath(*path), m_composerDocument->imgFileBytes());
+            if (!path || !m_composerDocument)
+                return;
+            // Never over a picture that a source field names, whatever its import gave.
+            refuseSameFile(filePath(*path), {filePath(m_stepText[0]), filePath(m_stepText[1]),
+                                             filePath(m_stepText[2])});
+            write(filePath(*path), m_composerDocument->imgFileBytes());
         });
         break;
     default:
@@ -814,6 +818,8 @@ void WindowModel::extract(Ctl button, const Action& answer) {
             return;
         const img::ImgFile& document = *m_extractorDocument;
         const std::string destination = filePath(*chosen);
+        // Never over the IMG file that the source field names.
+        refuseSameFile(destination, {filePath(m_sourceImgText)});
         const FileKind kind = kindWritten(destination, m_chosenFilter);
         const bool asPng = kind == FileKind::Png;
         switch (button) {
@@ -1391,6 +1397,25 @@ const DiskEntry& WindowModel::readable(const std::string& path) const {
     if (found->type == PoolEntry::Type::Folder)
         throw Refusal("File access denied");
     return *found;
+}
+
+bool WindowModel::sameFile(const std::string& a, const std::string& b) const {
+    // The walk's paths are spelt one way each, so one file has one path. A folder is no file; a
+    // name not there yet is the file it would make, where its folder exists.
+    if (a != b)
+        return false;
+    const DiskEntry* found = entry(a);
+    return found ? found->type == PoolEntry::Type::File
+                 : folderExists(a.substr(0, a.rfind('/') + 1));
+}
+
+void WindowModel::refuseSameFile(const std::string& destination,
+                                 const std::vector<std::string>& sources) const {
+    for (const std::string& source : sources) {
+        if (sameFile(destination, source))
+            throw Refusal("'" + destination + "' and '" + source +
+                          "' are the same file: nothing was written.");
+    }
 }
 
 void WindowModel::write(const std::string& path, const Bytes& bytes, bool overwriteReadOnly) {

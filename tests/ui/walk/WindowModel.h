@@ -227,6 +227,12 @@ private:
     bool regularFile(const std::string& path) const;
     bool folderExists(const std::string& folder) const;
     void write(const std::string& path, const Bytes& bytes, bool overwriteReadOnly = false);
+    // Whether two paths name one file.
+    bool sameFile(const std::string& a, const std::string& b) const;
+    // A destination that is one of the action's sources is refused before anything is written:
+    // throws Refusal naming the destination, then the first such source.
+    void refuseSameFile(const std::string& destination,
+                        const std::vector<std::string>& sources) const;
     std::string palettePath() const { return path("Palette.555"); }
 
     const Places m_places;

@@ -42,6 +42,18 @@ const KeptWalk Kept[] = {
      "coarse",
      {"tab 2", "drop Source_Circuit_Image_File_Edit c168.raw",
       "drop Source_Circuit_Image_File_Btn stray168.raw", "key Tab"}},
+    {"a palette extracted over the IMG file open was refused by the window, which the model did "
+     "not expect",
+     "bit15",
+     {"open h169.img", "open long.bin", "key Ctrl+Tab",
+      "click Extract_Circuit_Palette_From_IMG_Btn h169.img 2"}},
+    {"Create IMG File over a picture that a source field names: refused, nothing written; then "
+     "over a new file: written",
+     "distinct",
+     {"tab 2", "click Source_Circuit_Image_File_Btn c168.raw 0",
+      "click Source_Circuit_Name_File_Btn n1.raw 0",
+      "click Source_Circuit_Name_Mirrored_File_Btn n2.raw 0", "click Compose_IMG_File_Btn n2.raw 0",
+      "click Compose_IMG_File_Btn c168.raw 0", "click Compose_IMG_File_Btn out.img 0"}},
     {"without Palette.555, circuit images whose import raised changed the document's height, and "
      "the name row's hover showed the document as it was before the last one",
      "missing",
