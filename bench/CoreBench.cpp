@@ -257,26 +257,26 @@ void remapNearestFits(benchmark::State& state) {
 BENCHMARK(remapNearestFits);
 
 void remapNearestEdited(benchmark::State& state) {
-    static const Bytes edited = editedImage(theFiles().rawImage);
-    remapBench(state, edited, &Nearest);
+    static const Bytes Edited = editedImage(theFiles().rawImage);
+    remapBench(state, Edited, &Nearest);
 }
 BENCHMARK(remapNearestEdited);
 
 void remapDitherEdited(benchmark::State& state) {
-    static const Bytes edited = editedImage(theFiles().rawImage);
-    remapBench(state, edited, &Dither);
+    static const Bytes Edited = editedImage(theFiles().rawImage);
+    remapBench(state, Edited, &Dither);
 }
 BENCHMARK(remapDitherEdited);
 
 void remapNearestGradient(benchmark::State& state) {
-    static const Bytes gradient = gradientImage(theFiles().rawImage.size() / 3);
-    remapBench(state, gradient, &Nearest);
+    static const Bytes Gradient = gradientImage(theFiles().rawImage.size() / 3);
+    remapBench(state, Gradient, &Nearest);
 }
 BENCHMARK(remapNearestGradient);
 
 void remapDitherGradient(benchmark::State& state) {
-    static const Bytes gradient = gradientImage(theFiles().rawImage.size() / 3);
-    remapBench(state, gradient, &Dither);
+    static const Bytes Gradient = gradientImage(theFiles().rawImage.size() / 3);
+    remapBench(state, Gradient, &Dither);
 }
 BENCHMARK(remapDitherGradient);
 

@@ -27,13 +27,13 @@ img::ImgFile::PaletteReader memoryPalette() {
 }
 
 const Bytes& fitting() {
-    static const Bytes image = bench::rawImage(bench::imgBytes());
-    return image;
+    static const Bytes Image = bench::rawImage(bench::imgBytes());
+    return Image;
 }
 
 // A tenth of the rows painted over in 64 shades that are never multiples of 8.
 const Bytes& stroke() {
-    static const Bytes image = [] {
+    static const Bytes Image = [] {
         Bytes edited = fitting();
         for (std::size_t i = 0; i < edited.size() / 3; ++i) {
             if (i / 288 >= 80 && i / 288 < 97) {
@@ -45,11 +45,11 @@ const Bytes& stroke() {
         }
         return edited;
     }();
-    return image;
+    return Image;
 }
 
 const Bytes& gradient() {
-    static const Bytes image = [] {
+    static const Bytes Image = [] {
         Bytes pixels(3 * 288 * bench::Height);
         for (std::size_t i = 0; i < pixels.size() / 3; ++i) {
             const std::size_t x = i % 288;
@@ -60,7 +60,7 @@ const Bytes& gradient() {
         }
         return pixels;
     }();
-    return image;
+    return Image;
 }
 
 const Bytes& picture(std::int64_t which) {

@@ -42,8 +42,8 @@ struct Pictures {
 };
 
 const Pictures& thePictures() {
-    static const Pictures pictures;
-    return pictures;
+    static const Pictures Made;
+    return Made;
 }
 
 void decodeIndexed(benchmark::State& state) {

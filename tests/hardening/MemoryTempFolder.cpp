@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool memoryTempFolder = [] {
+const bool MemoryTempFolder = [] {
     if (std::getenv("TMPDIR") == nullptr && ::access("/dev/shm", W_OK | X_OK) == 0)
         ::setenv("TMPDIR", "/dev/shm", 0);
     return true;

@@ -179,8 +179,8 @@ PngSample makePngSample(const PngKind& kind, int width, int height) {
                 if (!samples.empty())
                     rows.push_back(packSamples(samples, kind.bitDepth));
             }
-            const Bytes pass_ = fixtures::pngScanlines(rows);
-            scanlines.insert(scanlines.end(), pass_.begin(), pass_.end());
+            const Bytes passBytes = fixtures::pngScanlines(rows);
+            scanlines.insert(scanlines.end(), passBytes.begin(), passBytes.end());
         }
     } else {
         std::vector<Bytes> rows;

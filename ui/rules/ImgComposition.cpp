@@ -44,8 +44,8 @@ bool ImgComposition::isOpen(ComposerStep step) const {
 }
 
 const StepField& ImgComposition::field(ComposerStep step) const {
-    static const StepField none;
-    return isSource(step) ? m_fields[sourceIndex(step)] : none;
+    static const StepField None;
+    return isSource(step) ? m_fields[sourceIndex(step)] : None;
 }
 
 bool ImgComposition::holds(ComposerStep step) const {

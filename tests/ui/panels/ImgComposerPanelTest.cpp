@@ -521,7 +521,11 @@ TEST_F(ComposerFitTest, AFitKeptInItsPreviewGoesOnAsASuccessfulImportAndWritesWh
         {"Fit_Colours_Dithered_Action", img::RemapMode::Dither, img::RemapMode::Nearest,
          nearestSummary},
     };
-    for (const auto& [action, shown, kept, summary] : fits) {
+    for (const auto& fit : fits) {
+        const char* const action = fit.action;
+        const img::RemapMode shown = fit.shown;
+        const img::RemapMode kept = fit.kept;
+        const char* const summary = fit.summary;
         SCOPED_TRACE(std::string(action) +
                      (kept == img::RemapMode::Dither ? " kept dithered" : " kept nearest"));
         m_boxes.boxes.clear();

@@ -57,13 +57,13 @@ void LineCursor::right(int size) {
 }
 
 bool arrowsStopAtSelectionEdge() {
-    static const bool stops = [] {
+    static const bool Stops = [] {
         QLineEdit probe(QStringLiteral("ab"));
         probe.setSelection(2, -2); // the cursor at the start
         QTest::keyClick(&probe, Qt::Key_Right);
         return probe.cursorPosition() == 2;
     }();
-    return stops;
+    return Stops;
 }
 
 // ---- Masked field -------------------------------------------------------------------------

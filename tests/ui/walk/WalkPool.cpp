@@ -22,8 +22,8 @@ constexpr std::size_t Row = 288 * 3;
 constexpr std::size_t NameBytes = 68 * 17 * 3;
 
 const colour::PaletteWords& distinct() {
-    static const colour::PaletteWords words = fixtures::distinctPaletteWords();
-    return words;
+    static const colour::PaletteWords Words = fixtures::distinctPaletteWords();
+    return Words;
 }
 
 // Every third entry with bit 15 set: those colours are in no usable entry.
@@ -110,8 +110,7 @@ Bytes indexedPng(int height) {
             rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>((x * 5 + y) % 256);
     return fixtures::pngFile(288, static_cast<std::uint32_t>(height), 8, 3,
-                             fixtures::storedZlib(fixtures::pngScanlines(rows)),
-                             {{"PLTE", table}});
+                             fixtures::storedZlib(fixtures::pngScanlines(rows)), {{"PLTE", table}});
 }
 
 Bytes trackList(const tracklist::TrackRecord& record) {
@@ -176,13 +175,13 @@ std::vector<PoolEntry> makeEntries() {
     Bytes longer = trackList(noNumbers);
     longer.resize(4600, 0x50);
 
-    const unsigned Any = DestinationRole;
+    const unsigned asDestination = DestinationRole;
     std::vector<PoolEntry> entries = {
         // IMG files
-        file("h167.img", test::makeImgBytes(167, 11), ImgRole | Any),
-        file("h168.img", test::makeImgBytes(168, 12), ImgRole | Any),
-        file("h169.img", test::makeImgBytes(169, 13), ImgRole | Any),
-        file("h170.img", test::makeImgBytes(170, 14), ImgRole | Any),
+        file("h167.img", test::makeImgBytes(167, 11), ImgRole | asDestination),
+        file("h168.img", test::makeImgBytes(168, 12), ImgRole | asDestination),
+        file("h169.img", test::makeImgBytes(169, 13), ImgRole | asDestination),
+        file("h170.img", test::makeImgBytes(170, 14), ImgRole | asDestination),
         file("h0.img", test::makeImgBytes(0, 15), ImgRole),
         file("truncated.img", imgWith(168, 16, [](Bytes& b) { b.resize(30000); }), ImgRole),
         file("oversized.img", imgWith(170, 17, [](Bytes& b) { b.push_back(7); }), ImgRole),
@@ -190,7 +189,7 @@ std::vector<PoolEntry> makeEntries() {
         file("badword.img", imgWith(167, 19, [](Bytes& b) { test::putU16(b, 40, 0); }), ImgRole),
         file("tiny.img", Bytes(59, 3), ImgRole),
         // Circuit images: raw and PNG, of every height around the accepted ones
-        file("c167.raw", rawImage(distinct(), 256, 167 * Row), ImageRole | Any),
+        file("c167.raw", rawImage(distinct(), 256, 167 * Row), ImageRole | asDestination),
         file("c168.raw", image168, ImageRole),
         file("c169.raw", rawImage(distinct(), 256, 169 * Row), ImageRole),
         file("c170.raw", rawImage(distinct(), 256, 170 * Row), ImageRole),
@@ -203,7 +202,7 @@ std::vector<PoolEntry> makeEntries() {
         // A few colours off the palette, for the fits; and with transparency, which is ignored
         file("soft168.raw", softened(image168), ImageRole),
         file("soft168a.png", rgbaPng(softened(image168), 300), ImageRole),
-        file("c168.png", rgbPng(288, 168, image168), ImageRole | Any),
+        file("c168.png", rgbPng(288, 168, image168), ImageRole | asDestination),
         file("c167i.png", indexedPng(167), ImageRole),
         file("c100.png", rgbPng(288, 100, rawImage(distinct(), 256, 100 * Row)), ImageRole),
         file("notpng.png", distinctRaw, ImageRole | NameRole | PaletteRole),
@@ -213,26 +212,26 @@ std::vector<PoolEntry> makeEntries() {
              ImgRole | ImageRole | NameRole | PaletteRole),
         file("bm168.raw", bmLike, ImageRole),
         // Name images
-        file("n1.raw", varied(NameBytes, 1), NameRole | Any),
+        file("n1.raw", varied(NameBytes, 1), NameRole | asDestination),
         file("n2.raw", varied(NameBytes + 2, 2), NameRole),
         file("n3471.raw", varied(NameBytes + 3, 3), NameRole),
         file("n3467.raw", varied(NameBytes - 1, 4), NameRole),
-        file("n.png", rgbPng(68, 17, varied(NameBytes, 5)), NameRole | Any),
+        file("n.png", rgbPng(68, 17, varied(NameBytes, 5)), NameRole | asDestination),
         file("n16.png", rgbPng(68, 16, varied(NameBytes, 6)), NameRole),
         // Palettes of every kind
-        file("distinct.raw", distinctRaw, PaletteRole | Any),
+        file("distinct.raw", distinctRaw, PaletteRole | asDestination),
         file("coarse.raw", colour::rawFromPalette(coarse), PaletteRole),
         file("p767.raw", Bytes(distinctRaw.begin(), distinctRaw.end() - 1), PaletteRole),
         file("p769.raw", varied(769, 7), PaletteRole),
-        file("distinct.png", rgbPng(16, 16, distinctRaw), PaletteRole | Any),
+        file("distinct.png", rgbPng(16, 16, distinctRaw), PaletteRole | asDestination),
         file("p16x15.png", rgbPng(16, 15, distinctRaw), PaletteRole),
         file("distinct.gpl", colour::editorPaletteBytes(colour::EditorPalette::Gpl, distinctRaw),
-             PaletteRole | Any),
+             PaletteRole | asDestination),
         file("coarse.act",
              colour::editorPaletteBytes(colour::EditorPalette::Act, colour::rawFromPalette(coarse)),
-             PaletteRole | Any),
+             PaletteRole | asDestination),
         file("distinct.pal", colour::editorPaletteBytes(colour::EditorPalette::Pal, distinctRaw),
-             PaletteRole | Any),
+             PaletteRole | asDestination),
         file("broken.gpl", Bytes{'G', 'I',  'M', 'P', ' ', 'P', 'a', 'l',  'e', 't', 't',
                                  'e', '\n', '1', ' ', '2', ' ', '3', '\t', 'x', '\n'},
              PaletteRole),
@@ -252,7 +251,7 @@ std::vector<PoolEntry> makeEntries() {
         // Track lists
         file("track.bin",
              trackList(record("Ridge", "Ridge Run", "sk_Ridge_2.tga", 2, 40, 2500, 5, 3)),
-             TrackRole | Any),
+             TrackRole | asDestination),
         file("long.bin",
              trackList(record("mountain", "TenLetters", "sk_Mounta_2.tga", 3, 255, 65535, 255, 4)),
              TrackRole),
@@ -263,32 +262,34 @@ std::vector<PoolEntry> makeEntries() {
         file("badstart.bin", badStart, TrackRole),
         file("longer.bin", longer, TrackRole),
         // What cannot be read or written
-        {"folder", PoolEntry::Type::Folder, {}, false, false, Any},
+        {"folder", PoolEntry::Type::Folder, {}, false, false, asDestination},
         absent("missing.img", ImgRole),
         absent("missing.raw", ImageRole | NameRole | PaletteRole),
         absent("missing.png", ImageRole | NameRole | PaletteRole),
         absent("missing.bin", TrackRole),
-        absent("nofolder/out.raw", Any),
-        {"readonly.raw", PoolEntry::Type::File, distinctRaw, true, false, PaletteRole | Any},
+        absent("nofolder/out.raw", asDestination),
+        {"readonly.raw", PoolEntry::Type::File, distinctRaw, true, false,
+         PaletteRole | asDestination},
         {"readonly.img", PoolEntry::Type::File, test::makeImgBytes(169, 20), true, false,
-         ImgRole | Any},
-        {"readonly.bin", PoolEntry::Type::File, trackList(noNumbers), true, false, TrackRole | Any},
+         ImgRole | asDestination},
+        {"readonly.bin", PoolEntry::Type::File, trackList(noNumbers), true, false,
+         TrackRole | asDestination},
         // New destinations, one for each kind of file that the window writes
-        absent("out.raw", Any),
-        absent("out.png", Any),
-        absent("OUT.PNG", Any),
-        absent("out.img", Any),
-        absent("out.gpl", Any),
-        absent("out.act", Any),
-        absent("out.pal", Any),
-        absent("Circuits.bin", Any),
+        absent("out.raw", asDestination),
+        absent("out.png", asDestination),
+        absent("OUT.PNG", asDestination),
+        absent("out.img", asDestination),
+        absent("out.gpl", asDestination),
+        absent("out.act", asDestination),
+        absent("out.pal", asDestination),
+        absent("Circuits.bin", asDestination),
     };
     if (canMakeOtherUsersFiles()) {
         // Root may replace another user's file, but not a read-only one.
         entries.push_back({"others.raw", PoolEntry::Type::File, varied(NameBytes, 9), false, true,
-                           NameRole | Any});
-        entries.push_back(
-            {"othersro.raw", PoolEntry::Type::File, distinctRaw, true, true, PaletteRole | Any});
+                           NameRole | asDestination});
+        entries.push_back({"othersro.raw", PoolEntry::Type::File, distinctRaw, true, true,
+                           PaletteRole | asDestination});
     }
     return entries;
 }
@@ -296,7 +297,7 @@ std::vector<PoolEntry> makeEntries() {
 } // namespace
 
 const std::vector<PaletteSetup>& paletteSetups() {
-    static const std::vector<PaletteSetup> setups = [] {
+    static const std::vector<PaletteSetup> Setups = [] {
         const Bytes exact = fixtures::palette555Of(distinct());
         Bytes longer = exact;
         longer.resize(600, 1);
@@ -311,7 +312,7 @@ const std::vector<PaletteSetup>& paletteSetups() {
             {"folder", PoolEntry::Type::Folder, {}, false},
         };
     }();
-    return setups;
+    return Setups;
 }
 
 int paletteSetupNamed(const std::string& name) {
