@@ -29,10 +29,9 @@ std::string ioErrorText(int osError, bool missingFolder) {
     if (osError == ERROR_FILE_NOT_FOUND) {
         const std::string folder = folderOf(path);
         if (!folder.empty()) {
-            const DWORD attributes =
-                ::GetFileAttributesW(windows::systemPath(folder).c_str());
+            const DWORD attributes = ::GetFileAttributesW(windows::systemPath(folder).c_str());
             missingFolder = attributes == INVALID_FILE_ATTRIBUTES ||
-                             (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+                            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         }
     }
     throw IoError(osError, missingFolder).about(path).because(ioFailureReason(osError, path));

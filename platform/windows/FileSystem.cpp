@@ -24,8 +24,12 @@ constexpr std::size_t Chunk = 1u << 30;
 // The error number of a refusal that has a text of its own.
 constexpr int NotRegularFileError = ERROR_BAD_FILE_TYPE;
 
-HANDLE asHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-FileHandle fromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+HANDLE asHandle(FileHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+FileHandle fromHandle(HANDLE handle) {
+    return reinterpret_cast<FileHandle>(handle);
+}
 
 [[noreturn]] void raiseLastError(const std::string& path) {
     raiseIoError(static_cast<int>(::GetLastError()), path);
@@ -132,14 +136,14 @@ std::string followLinks(const std::string& path, const std::wstring& wide) {
     if (handle == INVALID_HANDLE_VALUE)
         return path;
     std::wstring target(MAX_PATH, L'\0');
-    DWORD length = ::GetFinalPathNameByHandleW(handle, target.data(),
-                                               static_cast<DWORD>(target.size()),
-                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    DWORD length =
+        ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length >= target.size()) {
         target.resize(length + 1);
-        length = ::GetFinalPathNameByHandleW(handle, target.data(),
-                                             static_cast<DWORD>(target.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        length =
+            ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
     ::CloseHandle(handle);
     if (length == 0 || length >= target.size())
@@ -477,7 +481,9 @@ InputFile::~InputFile() {
         ::CloseHandle(asHandle(m_fd));
 }
 
-std::int64_t InputFile::size() const { return sizeOf(asHandle(m_fd), m_path); }
+std::int64_t InputFile::size() const {
+    return sizeOf(asHandle(m_fd), m_path);
+}
 
 std::size_t InputFile::read(void* buffer, std::size_t count) {
     const std::size_t done = readUpTo(asHandle(m_fd), m_path, buffer, count);
@@ -485,7 +491,9 @@ std::size_t InputFile::read(void* buffer, std::size_t count) {
     return done;
 }
 
-bool InputFile::eof() const { return m_position >= size(); }
+bool InputFile::eof() const {
+    return m_position >= size();
+}
 
 ReplacingFile::ReplacingFile(const std::string& path, ReadOnlyDestination readOnly)
     : m_readOnlyRule(readOnly) {

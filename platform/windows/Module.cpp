@@ -9,15 +9,17 @@
 
 namespace platform {
 
-std::string moduleFileName(const std::string& name) { return "lib" + name + ".dll"; }
+std::string moduleFileName(const std::string& name) {
+    return "lib" + name + ".dll";
+}
 
 void* loadModule(const std::string& path, std::string& reason) {
     // No message box for a missing disk or DLL: the caller reports the failure.
     DWORD previousMode = 0;
     ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
     // The DLLs that the module needs are looked for in its own folder first.
-    HMODULE module = ::LoadLibraryExW(windows::systemPath(path).c_str(), nullptr,
-                                      LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE module =
+        ::LoadLibraryExW(windows::systemPath(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD error = ::GetLastError();
     ::SetThreadErrorMode(previousMode, nullptr);
     if (!module) {

@@ -43,8 +43,7 @@ std::string toUtf8(const wchar_t* wide) {
 
 std::wstring systemPath(const std::string& path) {
     std::wstring wide = toWide(path);
-    if (wide.size() < ClassicLimit || startsWith(wide, L"\\\\?\\") ||
-        startsWith(wide, L"\\\\.\\"))
+    if (wide.size() < ClassicLimit || startsWith(wide, L"\\\\?\\") || startsWith(wide, L"\\\\.\\"))
         return wide;
     const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0)

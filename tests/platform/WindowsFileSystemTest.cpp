@@ -42,8 +42,7 @@ DWORD attributesOf(const std::string& path) {
 }
 
 void addAttributes(const std::string& path, DWORD added) {
-    ASSERT_TRUE(::SetFileAttributesW(test::windowsPath(path).c_str(),
-                                     attributesOf(path) | added));
+    ASSERT_TRUE(::SetFileAttributesW(test::windowsPath(path).c_str(), attributesOf(path) | added));
 }
 
 // Sorted names in a folder (given with a trailing separator or not).
@@ -59,9 +58,9 @@ Names entriesOf(std::string folder) {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        std::string utf8(::WideCharToMultiByte(CP_UTF8, 0, name.c_str(), -1, nullptr, 0,
-                                               nullptr, nullptr),
-                         '\0');
+        std::string utf8(
+            ::WideCharToMultiByte(CP_UTF8, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr),
+            '\0');
         ::WideCharToMultiByte(CP_UTF8, 0, name.c_str(), -1, utf8.data(),
                               static_cast<int>(utf8.size()), nullptr, nullptr);
         utf8.pop_back(); // the terminating zero
@@ -77,7 +76,7 @@ class HeldFile {
 public:
     HeldFile(const std::string& path, DWORD access, DWORD sharing)
         : m_handle(::CreateFileW(test::windowsPath(path).c_str(), access, sharing, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~HeldFile() {
         if (m_handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(m_handle);
@@ -117,10 +116,8 @@ TEST(WindowsReadOnly, IsTheAttributeAndClearingLeavesTheOthers) {
     EXPECT_TRUE(test::bytesEqual({1, 2}, test::readBytes(path)));
 
     expectIoError([&] { platform::isReadOnly(folder.path("missing")); }, "File not found");
-    expectIoError([&] { platform::clearReadOnly(folder.path("missing")); },
-                    "File not found");
-    expectIoError([&] { platform::isReadOnly(folder.path("none\\missing")); },
-                    "Invalid filename");
+    expectIoError([&] { platform::clearReadOnly(folder.path("missing")); }, "File not found");
+    expectIoError([&] { platform::isReadOnly(folder.path("none\\missing")); }, "Invalid filename");
 }
 
 // Refused, the file stays as it was; overwritten, the new content has no read-only attribute
@@ -226,7 +223,7 @@ TEST(WindowsSharing, ReadingSharesAndIsRefusedOnlyByAHolderThatSharesNothing) {
     {
         platform::InputFile reading(path);
         HeldFile writer(path, GENERIC_WRITE | DELETE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
         EXPECT_TRUE(writer.open()) << "an open for reading hinders another program";
     }
     HeldFile exclusive(path, GENERIC_READ, 0);
@@ -242,10 +239,11 @@ TEST(WindowsPaths, NonAsciiNamesReadAndReplace) {
     const std::string sub = folder.path("Pistes \xC3\xA9t\xC3\xA9 \xC3\xBC"); // "Pistes été ü"
     ASSERT_TRUE(test::makeFolder(sub));
     const std::string names[] = {
-        "r\xC3\xA9sum\xC3\xA9.img",                 // "résumé.img"
-        "\xC3\xBC" "ber.raw",                       // "über.raw"
-        "\xE6\x97\xA5\xE6\x9C\xAC.bin",             // "日本.bin"
-        "\xF0\x9F\x8F\x81 flag.bin",                // outside the BMP: a surrogate pair
+        "r\xC3\xA9sum\xC3\xA9.img", // "résumé.img"
+        "\xC3\xBC"
+        "ber.raw",                      // "über.raw"
+        "\xE6\x97\xA5\xE6\x9C\xAC.bin", // "日本.bin"
+        "\xF0\x9F\x8F\x81 flag.bin",    // outside the BMP: a surrogate pair
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -294,14 +292,12 @@ TEST(WindowsPaths, LongPathsWork) {
 
         test::makeReadOnly(path);
         EXPECT_TRUE(platform::isReadOnly(path));
-        expectIoError([&] { platform::replaceFile(path, pattern(5, 12)); },
-                        "File access denied");
+        expectIoError([&] { platform::replaceFile(path, pattern(5, 12)); }, "File access denied");
         platform::replaceFile(path, pattern(5, 12), platform::ReadOnlyDestination::Overwrite);
         EXPECT_FALSE(platform::isReadOnly(path));
         EXPECT_TRUE(test::bytesEqual(pattern(5, 12), test::readBytes(path)));
     }
-    expectIoError([&] { platform::replaceFile(deep + "none\\new.img", {1}); },
-                    "Invalid filename");
+    expectIoError([&] { platform::replaceFile(deep + "none\\new.img", {1}); }, "Invalid filename");
     EXPECT_EQ(entriesOf(deep).size(), 3u) << "a temporary file was left";
 }
 
@@ -399,8 +395,8 @@ TEST(WindowsDevices, DeviceAndPipeSourcesAreRefusedAtOnce) {
                                        PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const std::string pipe = "\\\\.\\pipe\\quarnel-test-" + std::to_string(::GetCurrentProcessId());
-    const std::string sources[] = {"NUL", "CON", "COM1", "LPT1", "aux.c",
-                                   folder.path("nul.txt"), folder.path("con"), pipe};
+    const std::string sources[] = {
+        "NUL", "CON", "COM1", "LPT1", "aux.c", folder.path("nul.txt"), folder.path("con"), pipe};
     for (const std::string& path : sources) {
         SCOPED_TRACE(path);
         const DWORD started = ::GetTickCount();
@@ -424,11 +420,11 @@ TEST(WindowsDevices, PipeDestinationIsWrittenInPlace) {
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const Bytes content = pattern(1000, 15);
     platform::replaceFile("\\\\.\\pipe\\quarnel-out-" + std::to_string(::GetCurrentProcessId()),
-                           content);
+                          content);
     Bytes received(2000);
     DWORD got = 0;
-    EXPECT_TRUE(::ReadFile(server, received.data(), static_cast<DWORD>(received.size()), &got,
-                           nullptr));
+    EXPECT_TRUE(
+        ::ReadFile(server, received.data(), static_cast<DWORD>(received.size()), &got, nullptr));
     received.resize(got);
     EXPECT_TRUE(test::bytesEqual(content, received));
     ::CloseHandle(server);
@@ -485,12 +481,11 @@ TEST(WindowsErrors, RealFailuresCarryTheWindowsNumber) {
             EXPECT_STREQ(e.what(), c.text);
         }
     }
-    expectIoError([&] { platform::replaceFile(folder.path("sub"), {1}); },
-                    "File access denied");
+    expectIoError([&] { platform::replaceFile(folder.path("sub"), {1}); }, "File access denied");
     expectIoError([&] { platform::replaceFile(folder.path("no folder\\x.bin"), {1}); },
-                    "Invalid filename");
+                  "Invalid filename");
     expectIoError([&] { platform::replaceFile(folder.path("file.bin\\x.bin"), {1}); },
-                    "Invalid filename");
+                  "Invalid filename");
     EXPECT_EQ(folder.entries(), (Names{"file.bin", "sub"}));
 }
 

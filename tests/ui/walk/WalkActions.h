@@ -113,13 +113,13 @@ enum class Key {
     CtrlPageDown,
     CtrlPageUp,
 };
-inline constexpr const char* KeyNames[] = {"Tab",    "Backtab", "Escape", "Enter", "Backspace",
-                                           "Delete", "Home",    "End",    "Left",  "Right",
-                                           "Up",     "Down",    "Space",  "Ctrl+Tab",
-                                           "Ctrl+Shift+Tab",    "Ctrl+PgDn",       "Ctrl+PgUp"};
+inline constexpr const char* KeyNames[] = {
+    "Tab",   "Backtab",  "Escape",         "Enter",     "Backspace", "Delete",
+    "Home",  "End",      "Left",           "Right",     "Up",        "Down",
+    "Space", "Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+PgDn", "Ctrl+PgUp"};
 // The keys that select another tab, and which way: 1 the next, -1 the previous, 0 none.
 constexpr int tabStep(Key key) {
-    return key == Key::CtrlTab || key == Key::CtrlPageDown   ? 1
+    return key == Key::CtrlTab || key == Key::CtrlPageDown      ? 1
            : key == Key::CtrlShiftTab || key == Key::CtrlPageUp ? -1
                                                                 : 0;
 }

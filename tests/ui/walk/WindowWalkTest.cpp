@@ -94,8 +94,8 @@ std::string divergenceReport(std::uint64_t seed, const walk::Generated& generate
     const auto again = walk::play(shortest, broken);
     return "walk of seed " + std::to_string(seed) + " diverged " +
            generated.divergence->toString(generated.walk) + "\nshortest walk that still does, " +
-           (again ? again->toString(shortest) : std::string("(no longer fails)")) +
-           "; keep it:\n" + shortest.toString();
+           (again ? again->toString(shortest) : std::string("(no longer fails)")) + "; keep it:\n" +
+           shortest.toString();
 }
 
 // Plays the walk of `seed`; on a divergence, the report as a failure. Returns the number of
