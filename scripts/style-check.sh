@@ -43,7 +43,11 @@ while (($# > 0)); do
   shift
 done
 
-scripts/install-deps.sh --style
+# The layout alone (the test command's check) needs only clang-format, which the test command's
+# own set-up installs: it installs nothing from inside a test.
+if ((tidy || fix)) || ! command -v clang-format-14 >/dev/null; then
+  scripts/install-deps.sh --style
+fi
 # One version, so that every machine formats alike.
 clang_format=clang-format-14
 clang_tidy=clang-tidy-14
