@@ -145,19 +145,22 @@ TEST(PngCodec, SizesAreJudgedFromTheHeaderBeforeAnythingIsDecoded) {
             if (kind->accepts(width, height))
                 continue;
             SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-            const Bytes png =
-                fixtures::makePng(width, height, 8, 0,
-                                  std::vector<Bytes>(static_cast<std::size_t>(height),
-                                                     Bytes(static_cast<std::size_t>(width), 7)));
-            try {
-                decode(png, *kind);
-                ADD_FAILURE() << "accepted";
-            } catch (const platform::BadContent& error) {
-                EXPECT_EQ("x.png", error.file());
-                EXPECT_EQ("is " + std::to_string(width) + " x " + std::to_string(height) +
-                              " pixels",
-                          error.found());
-                EXPECT_EQ(kind->rule, error.expected());
+            // Grey and RGB pixels alike: the size alone decides.
+            for (const int channels : {1, 3}) {
+                const Bytes png = fixtures::makePng(
+                    width, height, 8, channels == 1 ? 0 : 2,
+                    std::vector<Bytes>(static_cast<std::size_t>(height),
+                                       Bytes(static_cast<std::size_t>(width * channels), 7)));
+                try {
+                    decode(png, *kind);
+                    ADD_FAILURE() << "accepted";
+                } catch (const platform::BadContent& error) {
+                    EXPECT_EQ("x.png", error.file());
+                    EXPECT_EQ("is " + std::to_string(width) + " x " + std::to_string(height) +
+                                  " pixels",
+                              error.found());
+                    EXPECT_EQ(kind->rule, error.expected());
+                }
             }
         }
         try {
@@ -523,9 +526,17 @@ TEST(PngCodecWrite, TheIndexedCircuitImageReadsBackWithItsIndicesAndTable) {
     EXPECT_EQ(0, picture.notOpaque);
 }
 
+// Each size a kind takes, read back by the reader written here and by the codec with that kind.
 TEST(PngCodecWrite, RgbPicturesReadBackPixelForPixel) {
-    const std::pair<int, int> sizes[] = {{68, 17}, {16, 16}, {288, 170}};
-    for (const auto& [width, height] : sizes) {
+    const struct {
+        int width;
+        int height;
+        const pictures::PngSize* kind;
+    } sizes[] = {{68, 17, &pictures::NameImagePngSize},
+                 {16, 16, &pictures::PalettePngSize},
+                 {288, 167, &pictures::CircuitImagePngSize},
+                 {288, 170, &pictures::CircuitImagePngSize}};
+    for (const auto& [width, height, kind] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const Bytes triples = fixtures::photoLikePicture(width, height, 3);
         const Bytes png = pictures::encodeRgbPng(width, height, triples);
@@ -538,8 +549,9 @@ TEST(PngCodecWrite, RgbPicturesReadBackPixelForPixel) {
         EXPECT_TRUE(back.table.empty());
         EXPECT_EQ(triples, back.pixels);
 
-        const pictures::PngSize any{width, height, height, "any"};
-        const pictures::PngPicture picture = decode(png, any);
+        const pictures::PngPicture picture = decode(png, *kind);
+        EXPECT_EQ(width, picture.width);
+        EXPECT_EQ(height, picture.height);
         EXPECT_FALSE(picture.indexed);
         EXPECT_EQ(triples, picture.triples);
     }
